@@ -1,0 +1,317 @@
+#include <arpa/inet.h>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "cryptolink.h"
+#include "loopback_peer.h"
+
+namespace {
+
+using testsupport::Bytes;
+using testsupport::bytesOf;
+using testsupport::LoopbackPeer;
+using testsupport::PeerScript;
+using Action = PeerScript::Action;
+
+constexpr unsigned char kUnread = 0xEE;
+constexpr std::size_t kReplyArea = CRYPTOLINK_REPLY_MAX + 64;
+
+// Restores the library's process-wide limits after each test that changes them.
+class HsmLink : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(secSetTimeouts(2000, 2000), CRYPTOLINK_OK); }
+    void TearDown() override { secSetTimeouts(5000, 15000); }
+};
+
+struct Outcome {
+    std::int32_t link = 0;
+    std::int32_t length = 0;
+    Bytes reply;
+};
+
+Outcome exchange(std::uint16_t port, const Bytes& request, unsigned char firstByteBefore = kUnread)
+{
+    std::int32_t handle = 0;
+    const std::string address = "127.0.0.1";
+    EXPECT_EQ(secConnectToHsm(address.c_str(), port, &handle), CRYPTOLINK_OK);
+    Outcome out;
+    out.reply.assign(kReplyArea, kUnread);
+    out.reply[0] = firstByteBefore;
+    out.length = static_cast<std::int32_t>(request.size());
+    out.link = HSM_LINK(handle, request.data(), &out.length, out.reply.data());
+    secCloseConnect(&handle);
+    EXPECT_EQ(handle, 0);
+    return out;
+}
+
+struct ReplyCase {
+    const char* name;
+    PeerScript script;
+    Bytes request;
+    unsigned char firstByteBefore;
+    std::int32_t link;
+    std::int32_t length;  // -2: the request length, i.e. unchanged
+    Bytes replyStart;
+};
+
+void PrintTo(const ReplyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HsmLinkReplies : public HsmLink, public testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(HsmLinkReplies, Exchange)
+{
+    const ReplyCase& c = GetParam();
+    LoopbackPeer peer(c.script);
+    const Outcome out = exchange(peer.port(), c.request, c.firstByteBefore);
+    EXPECT_EQ(out.link, c.link);
+    const std::int32_t expectedLength = c.length == -2 ? static_cast<std::int32_t>(c.request.size()) : c.length;
+    EXPECT_EQ(out.length, expectedLength);
+    EXPECT_EQ(Bytes(out.reply.begin(), out.reply.begin() + static_cast<std::ptrdiff_t>(c.replyStart.size())),
+              c.replyStart);
+    // Nothing is written past what was read, and never past the limit.
+    const std::size_t written = out.length >= 0 && c.length != -2 ? static_cast<std::size_t>(out.length) : 0;
+    for (std::size_t i = std::max<std::size_t>(written, 1); i < out.reply.size(); ++i) {
+        ASSERT_EQ(out.reply[i], kUnread) << "byte " << i;
+    }
+    if (c.script.readFirst) {
+        EXPECT_EQ(peer.received(), c.request);
+    }
+}
+
+Bytes bigReply()
+{
+    Bytes reply(5000, 'x');
+    reply[0] = 'A';
+    return reply;
+}
+
+const ReplyCase kReplyCases[] = {
+    {"ReplyWithA", {Action::Reply, bytesOf("A00ok"), true}, bytesOf("NC"), kUnread, CRYPTOLINK_OK, 5,
+     bytesOf("A00ok")},
+    {"ReplyWithoutA", {Action::Reply, bytesOf("B00"), true}, bytesOf("NC"), kUnread, CRYPTOLINK_ERR_REPLY, 3,
+     bytesOf("B00")},
+    {"PrefixHighByteIsNotA", {Action::Reply, {0x00, 0x02, 'O', 'K'}, true}, {0x00, 0x02, 'N', 'C'}, kUnread,
+     CRYPTOLINK_ERR_REPLY, 4, {0x00, 0x02, 'O', 'K'}},
+    {"ZeroLengthRequest", {Action::Reply, bytesOf("AB"), false}, {}, kUnread, CRYPTOLINK_OK, 2, bytesOf("AB")},
+    // No reply: the length becomes 0 and the stale first byte decides.
+    {"ClosedStaleA", {Action::CloseSilently, {}, true}, bytesOf("01"), 'A', CRYPTOLINK_OK, 0, bytesOf("A")},
+    {"ClosedStaleOther", {Action::CloseSilently, {}, true}, bytesOf("01"), 'Z', CRYPTOLINK_ERR_REPLY, 0,
+     bytesOf("Z")},
+    {"ResetIsReadError", {Action::Reset, {}, true}, bytesOf("0102"), kUnread, CRYPTOLINK_ERR_REPLY, -2, {kUnread}},
+    {"CutAt4096", {Action::Reply, bigReply(), true}, bytesOf("x"), kUnread, CRYPTOLINK_OK, 4096, bytesOf("Axxx")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, HsmLinkReplies, testing::ValuesIn(kReplyCases),
+                         [](const testing::TestParamInfo<ReplyCase>& p) { return p.param.name; });
+
+TEST_F(HsmLink, NoReplyInTimeIsAReadErrorAndLeavesTheLength)
+{
+    ASSERT_EQ(secSetTimeouts(2000, 150), CRYPTOLINK_OK);
+    LoopbackPeer peer({Action::Hang, {}, true});
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome out = exchange(peer.port(), bytesOf("0102"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(out.link, CRYPTOLINK_ERR_REPLY);
+    EXPECT_EQ(out.length, 4);
+    EXPECT_EQ(out.reply[0], kUnread);
+}
+
+TEST_F(HsmLink, SendToAPeerThatHasGoneFailsWithoutSigpipe)
+{
+    LoopbackPeer peer({Action::CloseSilently, {}, false});
+    std::int32_t handle = 0;
+    ASSERT_EQ(secConnectToHsm("127.0.0.1", peer.port(), &handle), CRYPTOLINK_OK);
+    // The peer closes at once; the first request draws a reset, the second
+    // send then hits a broken pipe, which must not end the process.
+    pollfd closed{handle, POLLIN, 0};
+    ASSERT_EQ(::poll(&closed, 1, 2000), 1);
+    const Bytes request = bytesOf("NC");
+    Bytes reply(kReplyArea, kUnread);
+    std::int32_t length = 2;
+    HSM_LINK(handle, request.data(), &length, reply.data());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    length = 2;
+    EXPECT_EQ(HSM_LINK(handle, request.data(), &length, reply.data()), CRYPTOLINK_ERR_SEND);
+    EXPECT_EQ(length, 2);
+    secCloseConnect(&handle);
+}
+
+TEST_F(HsmLink, SendOnABadHandleOrLengthFails)
+{
+    const Bytes request = bytesOf("NC");
+    Bytes reply(kReplyArea, kUnread);
+    std::int32_t length = 2;
+    EXPECT_EQ(HSM_LINK(-1, request.data(), &length, reply.data()), CRYPTOLINK_ERR_SEND);
+    EXPECT_EQ(length, 2);
+    length = -1;
+    EXPECT_EQ(HSM_LINK(-1, request.data(), &length, reply.data()), CRYPTOLINK_ERR_SEND);
+    EXPECT_EQ(length, -1);
+    EXPECT_EQ(reply[0], kUnread);
+}
+
+struct ConnectCase {
+    const char* name;
+    std::string address;
+    std::int32_t port;  // 0: the test peer's port
+    std::int32_t result;
+};
+
+void PrintTo(const ConnectCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HsmConnect : public HsmLink, public testing::WithParamInterface<ConnectCase> {};
+
+TEST_P(HsmConnect, Result)
+{
+    const ConnectCase& c = GetParam();
+    LoopbackPeer peer({Action::CloseSilently, {}, false});
+    std::int32_t handle = 12345;
+    const std::int32_t port = c.port == 0 ? peer.port() : c.port;
+    EXPECT_EQ(secConnectToHsm(c.address.c_str(), port, &handle), c.result);
+    if (c.result == CRYPTOLINK_ERR_PARAM) {
+        EXPECT_EQ(handle, 12345) << "untouched";
+    } else if (c.result == CRYPTOLINK_ERR_CONNECT) {
+        EXPECT_EQ(handle, 0) << "closed by the library";
+    } else {
+        EXPECT_GT(handle, 0);
+    }
+    secCloseConnect(&handle);
+}
+
+const ConnectCase kConnectCases[] = {
+    {"Loopback", "127.0.0.1", 0, CRYPTOLINK_OK},
+    {"FifteenCharacters", "127.000.000.001", 0, CRYPTOLINK_OK},
+    {"SixteenCharacters", "127.000.000.0001", 0, CRYPTOLINK_ERR_PARAM},
+    {"Port65536", "127.0.0.1", 65536, CRYPTOLINK_ERR_PARAM},
+    {"AllOnesAddress", "255.255.255.255", 0, CRYPTOLINK_ERR_CONNECT},
+    {"NotAnAddress", "hsm.example", 0, CRYPTOLINK_ERR_CONNECT},
+    {"Empty", "", 0, CRYPTOLINK_ERR_CONNECT},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, HsmConnect, testing::ValuesIn(kConnectCases),
+                         [](const testing::TestParamInfo<ConnectCase>& p) { return p.param.name; });
+
+TEST_F(HsmLink, NegativePortUsesItsLow16Bits)
+{
+    LoopbackPeer peer({Action::CloseSilently, {}, false});
+    std::int32_t handle = 0;
+    EXPECT_EQ(secConnectToHsm("127.0.0.1", static_cast<std::int32_t>(peer.port()) - 65536, &handle),
+              CRYPTOLINK_OK);
+    secCloseConnect(&handle);
+}
+
+TEST_F(HsmLink, Port65535IsNotRefusedAsAParameter)
+{
+    std::int32_t handle = 0;
+    EXPECT_NE(secConnectToHsm("127.0.0.1", 65535, &handle), CRYPTOLINK_ERR_PARAM);
+    secCloseConnect(&handle);
+}
+
+TEST_F(HsmLink, MissingPointersAreBadParameters)
+{
+    std::int32_t handle = 7;
+    EXPECT_EQ(secConnectToHsm("127.0.0.1", 6666, nullptr), CRYPTOLINK_ERR_PARAM);
+    EXPECT_EQ(secConnectToHsm(nullptr, 6666, &handle), CRYPTOLINK_ERR_PARAM);
+    EXPECT_EQ(handle, 7);
+}
+
+TEST_F(HsmLink, NobodyListeningClosesTheSocketAndLeaksNothing)
+{
+    const std::uint16_t port = testsupport::unusedPort();
+    const int before = testsupport::openDescriptorCount();
+    for (int i = 0; i < 300; ++i) {
+        std::int32_t handle = 0;
+        ASSERT_EQ(secConnectToHsm("127.0.0.1", port, &handle), CRYPTOLINK_ERR_CONNECT);
+        ASSERT_EQ(handle, 0);
+        secCloseConnect(&handle);  // does nothing now
+    }
+    EXPECT_EQ(testsupport::openDescriptorCount(), before);
+}
+
+TEST_F(HsmLink, ConnectThatNeverCompletesTimesOut)
+{
+    // A listener that never accepts, with its queue filled: further SYNs
+    // are dropped and the connect would wait for minutes.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof addr;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &size), 0);
+    const int port = ntohs(addr.sin_port);
+
+    ASSERT_EQ(secSetTimeouts(200, 200), CRYPTOLINK_OK);
+    std::vector<std::int32_t> queued;
+    std::int32_t result = CRYPTOLINK_OK;
+    for (int i = 0; i < 8 && result == CRYPTOLINK_OK; ++i) {
+        std::int32_t handle = 0;
+        result = secConnectToHsm("127.0.0.1", port, &handle);
+        queued.push_back(handle);
+    }
+    EXPECT_EQ(result, CRYPTOLINK_ERR_CONNECT);
+    EXPECT_EQ(queued.back(), 0);
+    for (std::int32_t& handle : queued) {
+        secCloseConnect(&handle);
+    }
+    ::close(listener);
+}
+
+TEST_F(HsmLink, NoSocketLeftIsASocketError)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Use up every descriptor the child may have.
+        const rlimit limit{64, 64};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        while (::dup(1) >= 0) {
+        }
+        std::int32_t handle = 0;
+        const std::int32_t result = secConnectToHsm("127.0.0.1", 6666, &handle);
+        ::_exit(result == CRYPTOLINK_ERR_SOCKET && handle < 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(SecCloseConnect, ZeroAndNullDoNothing)
+{
+    std::int32_t handle = 0;
+    secCloseConnect(&handle);
+    EXPECT_EQ(handle, 0);
+    secCloseConnect(nullptr);
+}
+
+TEST(SecSetTimeouts, NegativeValuesChangeNothing)
+{
+    ASSERT_EQ(secSetTimeouts(2000, 100), CRYPTOLINK_OK);
+    EXPECT_EQ(secSetTimeouts(-1, 60000), CRYPTOLINK_ERR_PARAM);
+    EXPECT_EQ(secSetTimeouts(60000, -1), CRYPTOLINK_ERR_PARAM);
+    // The 100 ms reply limit still holds.
+    LoopbackPeer peer({Action::Hang, {}, true});
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome out = exchange(peer.port(), bytesOf("01"));
+    EXPECT_EQ(out.link, CRYPTOLINK_ERR_REPLY);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(secSetTimeouts(5000, 15000), CRYPTOLINK_OK);
+}
+
+} // namespace
