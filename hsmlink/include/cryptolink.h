@@ -77,8 +77,9 @@ CRYPTOLINK_EXPORT int32_t secConnectToHsm(const char *address, int32_t port, int
 
 /*
  * Sends *length bytes of request with one send, then reads the reply with
- * one read of at most CRYPTOLINK_REPLY_MAX bytes into reply, waiting at
- * most the reply time limit. A reply in several pieces is cut after the
+ * one read of at most CRYPTOLINK_REPLY_MAX bytes into reply. The send waits
+ * at most the connect time limit, the read the reply time limit (see
+ * secSetTimeouts). A reply in several pieces is cut after the
  * first; a longer one is cut at CRYPTOLINK_REPLY_MAX.
  * Returns:
  *   CRYPTOLINK_OK          *length holds the reply length and the reply's
@@ -103,9 +104,9 @@ CRYPTOLINK_EXPORT void secCloseConnect(int32_t *handle);
 
 /*
  * Sets, for the whole process, how long secConnectToHsm waits for a connect
- * and how long HSM_LINK waits for its send and for the reply, in
- * milliseconds. 0 waits as long as the system does. Defaults: 5000 and
- * 15000. Returns CRYPTOLINK_OK, or CRYPTOLINK_ERR_PARAM for a negative
+ * and HSM_LINK for its send (connectMs), and how long HSM_LINK waits for
+ * the reply (replyMs), in milliseconds. 0 waits as long as the system does. Defaults: 5000 and
+ * 15000. A connection keeps the limits in force when it was opened. Returns CRYPTOLINK_OK, or CRYPTOLINK_ERR_PARAM for a negative
  * value, in which case neither limit changes.
  */
 CRYPTOLINK_EXPORT int32_t secSetTimeouts(int32_t connectMs, int32_t replyMs);

@@ -7,6 +7,8 @@
 
 namespace {
 
+namespace net = cryptolink::net;
+
 // A payment HSM answers in milliseconds and its host raises an alarm after
 // five seconds, so these bound the waits without cutting off a slow device.
 std::atomic<std::int32_t> g_connectTimeoutMs{5000};
@@ -25,13 +27,19 @@ extern "C" std::int32_t secConnectToHsm(const char* address, std::int32_t port, 
     }
     // A negative port is not refused: only its low 16 bits count.
     const auto wirePort = static_cast<std::uint16_t>(port & 0xFFFF);
-    const std::uint32_t peer = cryptolink::net::parseDotted(address);
+    const std::uint32_t peer = net::parseDotted(address);
 
-    *handle = cryptolink::net::openStream();
+    *handle = net::openStream();
     if (*handle < 0) {
         return CRYPTOLINK_ERR_SOCKET;
     }
-    if (!cryptolink::net::connectWithin(*handle, peer, wirePort, g_connectTimeoutMs.load())) {
+    // The limits in force now bound this connection for its whole life: the
+    // connect limit also bounds the send (getting the request onto the
+    // connection), the reply limit the read.
+    const bool connected = net::setSendTimeout(*handle, g_connectTimeoutMs.load()) &&
+                           net::setReceiveTimeout(*handle, g_replyTimeoutMs.load()) &&
+                           net::connectTo(*handle, peer, wirePort);
+    if (!connected) {
         // The caller has no connection to close, so none is left open.
         secCloseConnect(handle);
         return CRYPTOLINK_ERR_CONNECT;
@@ -42,15 +50,14 @@ extern "C" std::int32_t secConnectToHsm(const char* address, std::int32_t port, 
 extern "C" std::int32_t HSM_LINK(std::int32_t handle, const unsigned char* request, std::int32_t* length,
                                   unsigned char* reply)
 {
-    const std::int32_t timeoutMs = g_replyTimeoutMs.load();
     if (*length < 0) {
         return CRYPTOLINK_ERR_SEND;
     }
-    const long sent = cryptolink::net::sendOnce(handle, request, static_cast<std::size_t>(*length), timeoutMs);
+    const long sent = net::sendOnce(handle, request, static_cast<std::size_t>(*length));
     if (sent != *length) {
         return CRYPTOLINK_ERR_SEND;
     }
-    const long got = cryptolink::net::receiveOnce(handle, reply, CRYPTOLINK_REPLY_MAX, timeoutMs);
+    const long got = net::receiveOnce(handle, reply, CRYPTOLINK_REPLY_MAX);
     if (got < 0) {
         return CRYPTOLINK_ERR_REPLY;
     }
@@ -63,7 +70,7 @@ extern "C" void secCloseConnect(std::int32_t* handle)
     if (handle == nullptr || *handle == 0) {
         return;
     }
-    cryptolink::net::closeHandle(*handle);
+    net::closeHandle(*handle);
     *handle = 0;
 }
 

@@ -15,23 +15,25 @@ using Handle = std::int32_t;
 // address reads as all ones.
 std::uint32_t parseDotted(const char* text);
 
-// A new TCP socket, or a negative value. Never 0, since 0 means "no
-// connection" to the callers.
+// A new blocking TCP socket, or a negative value. Never 0, since 0 means
+// "no connection" to the callers.
 Handle openStream();
 
+// Bounds later connects and sends (send) and reads (receive) on the socket;
+// 0 waits as long as the system does.
+bool setSendTimeout(Handle socket, std::int32_t timeoutMs);
+bool setReceiveTimeout(Handle socket, std::int32_t timeoutMs);
+
 // Connects to address (network order, as parseDotted gives it) and port
-// (host order) within timeoutMs (0: as long as the system waits). The
-// socket is left blocking.
-bool connectWithin(Handle socket, std::uint32_t address, std::uint16_t port, std::int32_t timeoutMs);
+// (host order) within the send time limit.
+bool connectTo(Handle socket, std::uint32_t address, std::uint16_t port);
 
-// One send; returns the count taken, or -1. Gives up after timeoutMs
-// (0: no limit) and never raises SIGPIPE.
-long sendOnce(Handle socket, const void* data, std::size_t size, std::int32_t timeoutMs);
+// One send; returns the count taken, or -1. Never raises SIGPIPE.
+long sendOnce(Handle socket, const void* data, std::size_t size);
 
-// One read of at most size bytes once data or end of stream is there;
-// returns the count read (0 at end of stream), or -1 on error or when
-// nothing came within timeoutMs (0: no limit).
-long receiveOnce(Handle socket, void* data, std::size_t size, std::int32_t timeoutMs);
+// One read of at most size bytes; returns the count read (0 at end of
+// stream), or -1 on error or when nothing came within the receive limit.
+long receiveOnce(Handle socket, void* data, std::size_t size);
 
 void closeHandle(Handle socket);
 

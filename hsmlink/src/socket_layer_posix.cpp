@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -14,39 +13,28 @@ namespace cryptolink::net {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Waits for events on the socket, resuming after signals with what is left
-// of the time. Returns poll's revents, or 0 on timeout or error.
-short waitFor(Handle socket, short events, std::int32_t timeoutMs)
+bool setTimeout(Handle socket, int option, std::int32_t timeoutMs)
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        int wait = -1;
-        if (timeoutMs > 0) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            wait = left > 0 ? static_cast<int>(left) : 0;
-        }
-        pollfd entry{socket, events, 0};
-        const int ready = ::poll(&entry, 1, wait);
-        if (ready > 0) {
-            return entry.revents;
-        }
-        if (ready == 0 || errno != EINTR) {
-            return 0;
-        }
-    }
+    const timeval limit{timeoutMs / 1000, static_cast<suseconds_t>((timeoutMs % 1000) * 1000)};
+    return ::setsockopt(socket, SOL_SOCKET, option, &limit, sizeof limit) == 0;
 }
 
-bool setBlocking(Handle socket, bool blocking)
+// A connect interrupted by a signal goes on in the background; wait for its
+// end as the blocking call would have, within the send time limit.
+bool finishInterruptedConnect(Handle socket)
 {
-    const int flags = ::fcntl(socket, F_GETFL);
-    if (flags < 0) {
-        return false;
-    }
-    const int wanted = blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK);
-    return ::fcntl(socket, F_SETFL, wanted) == 0;
+    timeval limit{};
+    socklen_t size = sizeof limit;
+    ::getsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, &size);
+    const long ms = limit.tv_sec * 1000 + limit.tv_usec / 1000;
+    pollfd entry{socket, POLLOUT, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&entry, 1, ms > 0 ? static_cast<int>(ms) : -1);
+    } while (ready < 0 && errno == EINTR);
+    int error = 0;
+    size = sizeof error;
+    return ready > 0 && ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
 }
 
 } // namespace
@@ -69,33 +57,31 @@ Handle openStream()
     return fd;
 }
 
-bool connectWithin(Handle socket, std::uint32_t address, std::uint16_t port, std::int32_t timeoutMs)
+bool setSendTimeout(Handle socket, std::int32_t timeoutMs)
+{
+    return setTimeout(socket, SO_SNDTIMEO, timeoutMs);
+}
+
+bool setReceiveTimeout(Handle socket, std::int32_t timeoutMs)
+{
+    return setTimeout(socket, SO_RCVTIMEO, timeoutMs);
+}
+
+bool connectTo(Handle socket, std::uint32_t address, std::uint16_t port)
 {
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(port);
     peer.sin_addr.s_addr = address;
-
-    if (!setBlocking(socket, false)) {
-        return false;
+    // A blocking connect gives up after the socket's send time limit.
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) {
+        return true;
     }
-    bool connected = ::connect(socket, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0;
-    if (!connected && (errno == EINPROGRESS || errno == EINTR)) {
-        if (waitFor(socket, POLLOUT, timeoutMs) != 0) {
-            int error = 0;
-            socklen_t size = sizeof error;
-            connected = ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
-        }
-    }
-    return setBlocking(socket, true) && connected;
+    return errno == EINTR && finishInterruptedConnect(socket);
 }
 
-long sendOnce(Handle socket, const void* data, std::size_t size, std::int32_t timeoutMs)
+long sendOnce(Handle socket, const void* data, std::size_t size)
 {
-    timeval limit{timeoutMs / 1000, static_cast<suseconds_t>((timeoutMs % 1000) * 1000)};
-    if (::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0) {
-        return -1;
-    }
     for (;;) {
         const ssize_t sent = ::send(socket, data, size, MSG_NOSIGNAL);
         if (sent >= 0 || errno != EINTR) {
@@ -104,11 +90,8 @@ long sendOnce(Handle socket, const void* data, std::size_t size, std::int32_t ti
     }
 }
 
-long receiveOnce(Handle socket, void* data, std::size_t size, std::int32_t timeoutMs)
+long receiveOnce(Handle socket, void* data, std::size_t size)
 {
-    if ((waitFor(socket, POLLIN, timeoutMs) & (POLLIN | POLLHUP | POLLERR)) == 0) {
-        return -1;
-    }
     for (;;) {
         const ssize_t got = ::recv(socket, data, size, 0);
         if (got >= 0 || errno != EINTR) {

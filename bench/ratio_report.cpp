@@ -1,0 +1,74 @@
+#include "ratio_report.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+namespace benchsupport {
+
+namespace {
+
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration) {
+                single_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            } else if (run.aggregate_name == "median") {
+                median_[run.run_name.str()] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // The median of repetitions where there were any, else the one run.
+    std::optional<double> time(const std::string& name) const
+    {
+        if (const auto found = median_.find(name); found != median_.end()) {
+            return found->second;
+        }
+        if (const auto found = single_.find(name); found != single_.end()) {
+            return found->second;
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::map<std::string, double> single_;
+    std::map<std::string, double> median_;
+};
+
+} // namespace
+
+int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nratios (time of subject / time of baseline, same run):\n");
+    for (const Ratio& ratio : ratios) {
+        const auto subject = reporter.time(ratio.subject);
+        const auto baseline = reporter.time(ratio.baseline);
+        if (!subject || !baseline) {
+            continue;
+        }
+        const double value = *subject / *baseline;
+        const bool met = ratio.target <= 0 || value <= ratio.target;
+        std::printf("  %-40s / %-32s %6.3f", ratio.subject.c_str(), ratio.baseline.c_str(), value);
+        if (ratio.target > 0) {
+            std::printf("   target <= %.2f: %s", ratio.target, met ? "met" : "MISSED");
+        }
+        std::printf("\n");
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace benchsupport
