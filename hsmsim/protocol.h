@@ -1,0 +1,58 @@
+// What the stand-in HSM understands and answers, apart from any socket, so
+// it can be tested and fuzzed on plain byte streams.
+#ifndef HSMSIM_PROTOCOL_H
+#define HSMSIM_PROTOCOL_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace hsmsim {
+
+using Bytes = std::vector<unsigned char>;
+
+enum class Framing { Trx48, Racal, Cpcc };
+std::string_view nameOf(Framing framing);
+
+struct FramingConfig {
+    Framing framing = Framing::Trx48;
+    int headerLength = 0;   // RACAL only
+    int trailerLength = 0;  // RACAL only
+};
+
+// Largest request frame taken, prefix included; a longer one cannot be a
+// request a client of ours sends and is treated as garbage.
+inline constexpr std::size_t kMaxRequest = 4096;
+
+// Cuts a byte stream into request frames. TRX48 has no length, so whatever
+// one read brought is one request; RACAL and CPCC frames carry a 2-byte
+// length prefix, so several may come on one connection, or one in pieces.
+class RequestAssembler {
+public:
+    explicit RequestAssembler(FramingConfig config) : config_(config) {}
+
+    enum class Status { Request, NeedMore, Malformed };
+
+    // Appends what one read brought.
+    void feed(const unsigned char* data, std::size_t size);
+    // Takes the next whole request frame; Malformed means the stream cannot
+    // be trusted any more and the connection should end.
+    Status next(Bytes& request);
+    // Bytes held that do not yet make a whole request.
+    std::size_t pending() const { return buffer_.size(); }
+
+private:
+    FramingConfig config_;
+    Bytes buffer_;
+};
+
+// The answer to one whole request frame.
+Bytes answer(const FramingConfig& config, const Bytes& request);
+
+// reply grown to size bytes, its length prefix (if any) kept true.
+Bytes lengthened(const FramingConfig& config, Bytes reply, std::size_t size);
+
+} // namespace hsmsim
+
+#endif

@@ -1,0 +1,77 @@
+// The stand-in HSM's TCP side: one listener per framing, many connections
+// at once, many requests per connection, and the fault modes tests ask for.
+#ifndef HSMSIM_SERVER_H
+#define HSMSIM_SERVER_H
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "protocol.h"
+
+namespace hsmsim {
+
+enum class Fault {
+    None,
+    Silent,  // never reply; the connection stays open until it idles out
+    Close,   // close without replying
+    Reset,   // reset the connection instead of replying
+    Split,   // the reply in two pieces, a moment apart
+    Short,   // only the reply's first byte, less than any framing needs
+    Long,    // the reply grown past 4096 bytes
+    Delay,   // the reply after a delay
+};
+
+struct ListenerConfig {
+    FramingConfig framing;
+    std::string address = "127.0.0.1";
+    std::uint16_t port = 0;  // 0: any free port
+};
+
+struct ServerConfig {
+    std::vector<ListenerConfig> listeners;
+    Fault fault = Fault::None;
+    std::chrono::milliseconds delay{2000};
+    std::chrono::milliseconds idleTimeout{30000};
+    // At the limit the connection idle the longest is closed to make room,
+    // so a crowd of idle clients cannot lock others out.
+    std::size_t maxConnections = 512;
+    int threads = 2;
+    std::ostream* log = nullptr;  // one line per request and reply; null: quiet
+};
+
+struct ServerStats {
+    std::uint64_t accepted = 0;
+    std::uint64_t requests = 0;
+    std::uint64_t malformed = 0;
+    std::uint64_t evicted = 0;
+    std::uint64_t idledOut = 0;
+    std::size_t open = 0;
+};
+
+class Server {
+public:
+    // Binds every listener at once, so a port clash fails here; throws
+    // std::system_error then.
+    explicit Server(ServerConfig config);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // The port listener i got (useful when it asked for 0).
+    std::uint16_t port(std::size_t i) const;
+    ServerStats stats() const;
+    // Stops accepting, closes every connection and joins the threads.
+    void stop();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace hsmsim
+
+#endif

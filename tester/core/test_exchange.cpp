@@ -1,0 +1,203 @@
+#include "test_exchange.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "cryptolink.h"
+#include "texts.h"
+
+namespace vaultcheck {
+
+namespace {
+
+constexpr std::int32_t kPrefixBytes = 2;
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+bool isSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+void writePrefix(unsigned char* at, std::int32_t value)
+{
+    at[0] = static_cast<unsigned char>((value >> 8) & 0xFF);
+    at[1] = static_cast<unsigned char>(value & 0xFF);
+}
+
+// Gathers the hex digits of a request, or says why it has none to send.
+std::optional<std::string> hexDigitsOf(std::string_view request, std::string& digits)
+{
+    digits.reserve(request.size());
+    for (std::size_t i = 0; i < request.size(); ++i) {
+        if (isSeparator(request[i])) {
+            continue;
+        }
+        if (!isHexDigit(request[i])) {
+            return texts::format(texts::kNotHexDigit, {std::to_string(i + 1)});
+        }
+        digits += request[i];
+    }
+    if (digits.size() % 2 != 0) {
+        return texts::format(texts::kOddHexDigits, {std::to_string(digits.size())});
+    }
+    return std::nullopt;
+}
+
+std::string hexOf(const unsigned char* bytes, std::int32_t count)
+{
+    std::string text(static_cast<std::size_t>(std::max(count, 0)) * 2, '\0');
+    char* cursor = text.data();
+    hex2str(bytes, &cursor, count);
+    return text;
+}
+
+std::optional<std::string> checkRange(std::int32_t value, std::int32_t low, std::int32_t high)
+{
+    if (value < low || value > high) {
+        return texts::format(texts::kIntegerRange, {std::to_string(low), std::to_string(high)});
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+CommandType CommandTypeOf(std::int32_t index)
+{
+    switch (index) {
+    case 0:
+        return CommandType::Trx48;
+    case 1:
+        return CommandType::Racal;
+    default:
+        return CommandType::Cpcc;
+    }
+}
+
+std::string BuildDottedAddress(const std::array<std::uint8_t, 4>& octets)
+{
+    std::string text;
+    for (std::size_t i = 0; i < octets.size(); ++i) {
+        if (i > 0) {
+            text += '.';
+        }
+        text += std::to_string(octets[i]);
+    }
+    return text;
+}
+
+std::optional<std::string> BuildRequestFrame(std::int32_t commandType, std::string_view request, std::int32_t h,
+                                             std::int32_t t, RequestFrame& frame)
+{
+    if (request.size() > static_cast<std::size_t>(kRequestMaxChars)) {
+        return texts::format(texts::kTooManyChars, {std::to_string(kRequestMaxChars)});
+    }
+    frame = RequestFrame{};
+    const CommandType type = CommandTypeOf(commandType);
+    if (type == CommandType::Racal) {
+        if (auto refusal = checkRange(h, kLengthFieldMin, kLengthFieldMax)) {
+            return refusal;
+        }
+        if (auto refusal = checkRange(t, kLengthFieldMin, kLengthFieldMax)) {
+            return refusal;
+        }
+        const auto length = static_cast<std::int32_t>(request.size());
+        writePrefix(frame.bytes.data(), length + h + t);
+        std::memcpy(frame.bytes.data() + kPrefixBytes + h, request.data(), request.size());
+        frame.length = kPrefixBytes + length + h + t;
+        return std::nullopt;
+    }
+
+    std::string digits;
+    if (auto refusal = hexDigitsOf(request, digits)) {
+        return refusal;
+    }
+    const auto count = static_cast<std::int32_t>(digits.size());
+    const std::int32_t offset = type == CommandType::Cpcc ? kPrefixBytes : 0;
+    str2hex(digits.data(), frame.bytes.data() + offset, count);
+    if (type == CommandType::Cpcc) {
+        writePrefix(frame.bytes.data(), count / 2);
+    }
+    frame.length = offset + count / 2;
+    return std::nullopt;
+}
+
+ReplyText BuildReplyText(std::int32_t commandType, const unsigned char* reply, std::int32_t n, std::int32_t h,
+                         std::int32_t t)
+{
+    const CommandType type = CommandTypeOf(commandType);
+    ReplyText out;
+    out.needed = type == CommandType::Trx48 ? 0 : type == CommandType::Cpcc ? kPrefixBytes : kPrefixBytes + h + t;
+    // Lengths the fields cannot hold give no framing to cut by: show it raw.
+    const bool framable = type != CommandType::Racal || (h >= kLengthFieldMin && h <= kLengthFieldMax &&
+                                                          t >= kLengthFieldMin && t <= kLengthFieldMax);
+    if (!framable || n < out.needed) {
+        out.complete = false;
+        out.text = hexOf(reply, n);
+        return out;
+    }
+    switch (type) {
+    case CommandType::Trx48:
+        out.text = hexOf(reply, n);
+        break;
+    case CommandType::Cpcc:
+        out.text = hexOf(reply + kPrefixBytes, n - kPrefixBytes);
+        break;
+    case CommandType::Racal: {
+        const unsigned char* body = reply + kPrefixBytes + h;
+        const auto size = static_cast<std::size_t>(n - out.needed);
+        const void* zero = std::memchr(body, 0, size);
+        const std::size_t shown =
+            zero != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - body) : size;
+        out.text.assign(reinterpret_cast<const char*>(body), shown);
+        break;
+    }
+    }
+    return out;
+}
+
+ExchangeResult RunTestExchange(const ExchangeInputs& inputs)
+{
+    const std::string address = BuildDottedAddress(inputs.octets);
+    RequestFrame frame;
+    if (auto refusal = BuildRequestFrame(inputs.commandType, inputs.request, inputs.headerLength,
+                                         inputs.trailerLength, frame)) {
+        return {Outcome::Refused, {}, *refusal, 0};
+    }
+
+    std::int32_t handle = 0;
+    if (secConnectToHsm(address.c_str(), inputs.port, &handle) != CRYPTOLINK_OK) {
+        secCloseConnect(&handle);
+        return {Outcome::ConnectFailed, {}, texts::kConnectFailed, 0};
+    }
+    std::array<unsigned char, CRYPTOLINK_REPLY_MAX> reply;
+    // A reply that begins with 'A' makes HSM_LINK succeed, so if this 'A'
+    // is still there after a failure, nothing was read.
+    reply[0] = 'A';
+    std::int32_t length = frame.length;
+    const std::int32_t link = HSM_LINK(handle, frame.bytes.data(), &length, reply.data());
+    secCloseConnect(&handle);
+
+    if (link == CRYPTOLINK_ERR_SEND) {
+        return {Outcome::ExchangeFailed, {}, texts::kSendFailed, 0};
+    }
+    if (link != CRYPTOLINK_OK && reply[0] == 'A') {
+        return {Outcome::ExchangeFailed, {}, texts::kReadFailed, 0};
+    }
+    if (length == 0) {
+        return {Outcome::ExchangeFailed, {}, texts::kNoReply, 0};
+    }
+    ReplyText text = BuildReplyText(inputs.commandType, reply.data(), length, inputs.headerLength,
+                                    inputs.trailerLength);
+    if (!text.complete) {
+        std::string message = texts::format(texts::kReplyTooShort,
+                                            {std::to_string(length), std::to_string(text.needed), text.text});
+        return {Outcome::ReplyTooShort, std::move(text.text), std::move(message), length};
+    }
+    return {Outcome::Reply, std::move(text.text), {}, length};
+}
+
+} // namespace vaultcheck

@@ -1,0 +1,84 @@
+// One run of the Test button: frame the operator's request, make one
+// exchange with the HSM through cryptolink, and turn the reply into the text
+// the dialog shows. No GUI here, so the command line and the tests drive
+// exactly what the dialog does.
+#ifndef VAULTCHECK_TEST_EXCHANGE_H
+#define VAULTCHECK_TEST_EXCHANGE_H
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "field_checks.h"
+
+namespace vaultcheck {
+
+// The radio group's index; every value other than 0 and 1 frames as CPCC.
+enum class CommandType : std::int32_t { Trx48 = 0, Racal = 1, Cpcc = 2 };
+CommandType CommandTypeOf(std::int32_t index);
+
+// Room for the longest frame the fields allow: prefix, a 2800-character
+// RACAL body, and the largest header and trailer.
+inline constexpr std::size_t kFrameArea = 2 + kRequestMaxChars + kLengthFieldMax + kLengthFieldMax;
+
+// Bytes the program does not fill (RACAL header and trailer) stay 0x00,
+// so nothing left over from earlier work goes on the wire.
+struct RequestFrame {
+    std::array<unsigned char, kFrameArea> bytes{};
+    std::int32_t length = 0;
+};
+
+std::string BuildDottedAddress(const std::array<std::uint8_t, 4>& octets);
+
+// Frames request (8-bit text) for the command type, with header length h and
+// trailer length t for RACAL. Hex requests may hold blanks, tabs and line
+// breaks between digits. Returns the refusal message if the request cannot
+// be framed; then nothing is to be sent.
+std::optional<std::string> BuildRequestFrame(std::int32_t commandType, std::string_view request, std::int32_t h,
+                                             std::int32_t t, RequestFrame& frame);
+
+struct ReplyText {
+    // False when the reply is shorter than its framing; text is then the
+    // whole raw reply in hex.
+    bool complete = true;
+    std::string text;
+    // The least reply length the framing needs.
+    std::int32_t needed = 0;
+};
+
+// The reply text of the n bytes at reply: hex for TRX48 and CPCC (without
+// the CPCC prefix), the RACAL body up to its first zero byte.
+ReplyText BuildReplyText(std::int32_t commandType, const unsigned char* reply, std::int32_t n, std::int32_t h,
+                         std::int32_t t);
+
+struct ExchangeInputs {
+    std::array<std::uint8_t, 4> octets{};
+    std::int32_t port = 0;
+    std::int32_t commandType = 0;
+    std::int32_t headerLength = 0;
+    std::int32_t trailerLength = 0;
+    std::string request;
+};
+
+enum class Outcome {
+    Reply,           // replyText is the reply as the dialog shows it
+    Refused,         // nothing was sent; message says why
+    ConnectFailed,   // no connection
+    ExchangeFailed,  // send failed, read failed or timed out, or no reply
+    ReplyTooShort,   // replyText is the raw reply in hex
+};
+
+struct ExchangeResult {
+    Outcome outcome = Outcome::Reply;
+    std::string replyText;
+    std::string message;
+    std::int32_t replyBytes = 0;
+};
+
+ExchangeResult RunTestExchange(const ExchangeInputs& inputs);
+
+} // namespace vaultcheck
+
+#endif

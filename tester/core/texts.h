@@ -1,0 +1,44 @@
+// Every text the program shows the operator, in one place. UTF-8 in the
+// source; the dialog turns them into its own strings, the command line
+// prints them as they are.
+#ifndef VAULTCHECK_TEXTS_H
+#define VAULTCHECK_TEXTS_H
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace vaultcheck::texts {
+
+// Messages of the Test action.
+inline constexpr const char* kNoAddress = "请输入加密机IP地址";
+inline constexpr const char* kConnectFailed = "连接加密机失败！";
+inline constexpr const char* kSendFailed = "发送请求报文失败！";
+inline constexpr const char* kReadFailed = "接收加密机应答失败或超时！";
+inline constexpr const char* kNoReply = "加密机没有应答就关闭了连接！";
+inline constexpr const char* kReplyTooShort =
+    "加密机应答只有%1个字节，不足报文格式要求的%2个字节。原始应答（十六进制）：%3";
+inline constexpr const char* kNotHexDigit =
+    "请求报文第%1个字符不是十六进制数字（只能是0-9、A-F，可用空格或换行分隔）。";
+inline constexpr const char* kOddHexDigits = "请求报文有%1个十六进制数字，是奇数个，不能组成整字节。";
+inline constexpr const char* kReplyCut = "加密机应答%1个字节，处理结果显示%2个字符，只显示了前%3个字符。";
+
+// The framework's field-check prompts, curly quotes included.
+inline constexpr const char* kNotAnInteger = "请键入一个整数。";
+inline constexpr const char* kIntegerRange = "“请填入一个在%1和%2之间的整数。”";
+inline constexpr const char* kTooManyChars = "“请填入不多于%1个的字符。”";
+
+// Start-up, help and the About entry.
+inline constexpr const char* kSocketInitFailed = "Windows 通信端口初始化失败。";
+inline constexpr const char* kHelpFailed = "启动帮助失败。";
+inline constexpr const char* kAboutEntry = "关于 vaultcheck(&A)...";
+
+// Command line only.
+inline constexpr const char* kBadAddress = "“%1”不是点分十进制的IPv4地址。";
+
+// Replaces %1, %2, ... in pattern with the arguments in order.
+std::string format(std::string_view pattern, std::initializer_list<std::string_view> args);
+
+} // namespace vaultcheck::texts
+
+#endif
