@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# vaultcheck-cli against a real hsmsim process on loopback: each command
+# type, the reply on standard output, and the exit status of each outcome.
+set -uo pipefail
+hsmsim="$1"; cli="$2"
+work=$(mktemp -d)
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; rm -rf "$work"; }
+trap cleanup EXIT
+failures=0; passed=0
+
+# start NAME ARGS...: starts an hsmsim on free ports; sets PORT_TRX48 etc.
+start() {
+  local name="$1"; shift
+  "$hsmsim" --trx48-port 0 --racal-port 0 --cpcc-port 0 "$@" > "$work/$name.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    [ "$(grep -c ' on 127.0.0.1:' "$work/$name.log")" = 3 ] && break
+    sleep 0.05
+  done
+  PORT_TRX48=$(sed -n 's/^hsmsim: TRX48 on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/$name.log")
+  PORT_RACAL=$(sed -n 's/^hsmsim: RACAL on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/$name.log")
+  PORT_CPCC=$(sed -n 's/^hsmsim: CPCC on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/$name.log")
+}
+
+# expect NAME STATUS STDOUT [STDERR-SUBSTRING] -- CLI-ARGS...
+expect() {
+  local name="$1" status="$2" out="$3" err="$4"; shift 5
+  local got_out got_err got_status
+  got_out=$("$cli" "$@" 2>"$work/err" <"${STDIN_FILE:-/dev/null}"); got_status=$?
+  got_err=$(cat "$work/err")
+  if [ "$got_status" != "$status" ] || [ "$got_out" != "$out" ] || [[ "$got_err" != *"$err"* ]]; then
+    echo "FAIL $name: status $got_status (want $status), out [$got_out] (want [$out]), err [$got_err] (want ~[$err])"
+    failures=$((failures + 1))
+  else
+    echo "ok   $name"; passed=$((passed + 1))
+  fi
+}
+
+start normal --header 8 --trailer 0
+expect trx48 0 "41303001020A" "" -- --port "$PORT_TRX48" 127.0.0.1 "01 02 0a"
+expect racal 0 "ND007B4D1C9E2F6A80350007-0001" "" -- --type racal --port "$PORT_RACAL" 127.0.0.1 NC
+expect racal-echo 0 "A100XYZ" "" -- --type RACAL --port "$PORT_RACAL" --header 8 127.0.0.1 A0XYZ
+expect cpcc 0 "0A0B0C" "" -- --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B0C
+printf '0102\n' > "$work/stdin"
+STDIN_FILE="$work/stdin" expect stdin 0 "4130300102" "" -- --port "$PORT_TRX48" 127.0.0.1
+STDIN_FILE="$work/stdin" expect stdin-dash 0 "4130300102" "" -- --port "$PORT_TRX48" 127.0.0.1 -
+grep -q 'TRX48 127.0.0.1:[0-9]* request 01020A' "$work/normal.log" && { echo "ok   logged"; passed=$((passed + 1)); } \
+  || { echo "FAIL logged: no request line"; failures=$((failures + 1)); }
+
+expect odd-digits 2 "" "奇数" -- --port "$PORT_TRX48" 127.0.0.1 ABC
+expect port-range 1 "" "“请填入一个在0和65535之间的整数。”" -- --port 70000 127.0.0.1 01
+expect port-not-integer 1 "" "请键入一个整数。" -- --port " -0" 127.0.0.1 01
+expect header-range 1 "" "“请填入一个在0和99之间的整数。”" -- --type racal --header 100 127.0.0.1 NC
+expect trailer-letter 1 "" "请键入一个整数。" -- --type racal --trailer x 127.0.0.1 NC
+expect too-long 1 "" "“请填入不多于2800个的字符。”" -- 127.0.0.1 "$(printf 'A%.0s' $(seq 2801))"
+expect bad-address 1 "" "不是点分十进制的IPv4地址" -- 127.0.0.256 01
+expect bad-type 1 "" "" -- --type iso 127.0.0.1 01
+
+unused=$PORT_TRX48
+kill "${pids[0]}"; wait "${pids[0]}" 2>/dev/null
+expect connect-failed 3 "" "连接加密机失败！" -- --port "$unused" 127.0.0.1 01
+
+start silent --fault silent
+expect no-reply-in-time 4 "" "接收加密机应答失败或超时！" -- --timeout 1 --port "$PORT_TRX48" 127.0.0.1 01
+start short --fault short --header 8
+expect reply-too-short 5 "00" "不足" -- --type racal --port "$PORT_RACAL" 127.0.0.1 NC
+start close --fault close
+expect closed-without-reply 4 "" "加密机没有应答就关闭了连接！" -- --type cpcc --port "$PORT_CPCC" 127.0.0.1 01
+
+"$cli" --help | grep -q -- '--timeout' && { echo "ok   help"; passed=$((passed + 1)); } \
+  || { echo "FAIL help"; failures=$((failures + 1)); }
+
+echo "$passed passed, $failures failed"
+[ "$failures" = 0 ]

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+#include <string>
+
+#include "protocol.h"
+
+namespace {
+
+using hsmsim::answer;
+using hsmsim::Bytes;
+using hsmsim::Framing;
+using hsmsim::FramingConfig;
+using hsmsim::RequestAssembler;
+using Status = RequestAssembler::Status;
+
+Bytes bytesOf(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes concat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& part : parts) {
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+}
+
+std::vector<Bytes> requestsOf(RequestAssembler& assembler, Status& last)
+{
+    std::vector<Bytes> out;
+    Bytes request;
+    while ((last = assembler.next(request)) == Status::Request) {
+        out.push_back(request);
+    }
+    return out;
+}
+
+TEST(RequestAssembler, PrefixedFramesComeWholeWhateverTheReads)
+{
+    RequestAssembler assembler({Framing::Cpcc, 0, 0});
+    const Bytes stream = {0x00, 0x02, 0xAA, 0xBB, 0x00, 0x00, 0x00, 0x01, 0xCC, 0x00, 0x03, 0x01};
+    // Two whole frames and a part of the third in one read.
+    assembler.feed(stream.data(), stream.size());
+    Status last{};
+    const auto first = requestsOf(assembler, last);
+    EXPECT_EQ(last, Status::NeedMore);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0], (Bytes{0x00, 0x02, 0xAA, 0xBB}));
+    EXPECT_EQ(first[1], (Bytes{0x00, 0x00}));
+    EXPECT_EQ(first[2], (Bytes{0x00, 0x01, 0xCC}));
+    EXPECT_EQ(assembler.pending(), 3u);
+    // The rest one byte at a time.
+    const Bytes rest = {0x02, 0x03};
+    for (const unsigned char& b : rest) {
+        assembler.feed(&b, 1);
+    }
+    const auto second = requestsOf(assembler, last);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0], (Bytes{0x00, 0x03, 0x01, 0x02, 0x03}));
+}
+
+TEST(RequestAssembler, OversizedPrefixIsMalformed)
+{
+    RequestAssembler assembler({Framing::Racal, 8, 0});
+    const Bytes garbage = {0xFF, 0xFF, 'x'};
+    assembler.feed(garbage.data(), garbage.size());
+    Bytes request;
+    EXPECT_EQ(assembler.next(request), Status::Malformed);
+
+    RequestAssembler largest({Framing::Cpcc, 0, 0});
+    const Bytes prefix = {0x0F, 0xFE};  // 4094 + 2 = 4096: still taken
+    largest.feed(prefix.data(), prefix.size());
+    EXPECT_EQ(largest.next(request), Status::NeedMore);
+}
+
+TEST(RequestAssembler, Trx48TakesEachReadAsOneRequest)
+{
+    RequestAssembler assembler({Framing::Trx48, 0, 0});
+    Bytes request;
+    EXPECT_EQ(assembler.next(request), Status::NeedMore);
+    const Bytes read = {0x01, 0x02, 0x03};
+    assembler.feed(read.data(), read.size());
+    EXPECT_EQ(assembler.next(request), Status::Request);
+    EXPECT_EQ(request, read);
+    EXPECT_EQ(assembler.next(request), Status::NeedMore);
+    const Bytes huge(hsmsim::kMaxRequest + 1, 0x55);
+    assembler.feed(huge.data(), huge.size());
+    EXPECT_EQ(assembler.next(request), Status::Malformed);
+}
+
+struct AnswerCase {
+    const char* name;
+    FramingConfig config;
+    Bytes request;
+    Bytes reply;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Answers : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(Answers, Reply)
+{
+    EXPECT_EQ(answer(GetParam().config, GetParam().request), GetParam().reply);
+}
+
+const Bytes kHeader = bytesOf("HDR1");
+
+const AnswerCase kAnswerCases[] = {
+    {"Trx48", {Framing::Trx48, 0, 0}, {0x01, 0x02}, {'A', '0', '0', 0x01, 0x02}},
+    {"CpccEchoes", {Framing::Cpcc, 0, 0}, {0x00, 0x02, 0x12, 0x34}, {0x00, 0x02, 0x12, 0x34}},
+    {"RacalNC", {Framing::Racal, 4, 0}, concat({{0x00, 0x06}, kHeader, bytesOf("NC")}),
+     concat({{0x00, 0x21}, kHeader, bytesOf("ND007B4D1C9E2F6A80350007-0001")})},
+    {"RacalOtherEchoesData", {Framing::Racal, 4, 2}, concat({{0x00, 0x0B}, kHeader, bytesOf("A0XYZ"), bytesOf("TT")}),
+     concat({{0x00, 0x0D}, kHeader, bytesOf("A100XYZ"), bytesOf("TT")})},
+    {"RacalNoCommandCode", {Framing::Racal, 4, 0}, concat({{0x00, 0x05}, kHeader, bytesOf("N")}),
+     concat({{0x00, 0x08}, kHeader, bytesOf("ZZ15")})},
+    {"RacalShorterThanHeader", {Framing::Racal, 4, 0}, {0x00, 0x02, 'H', 'D'},
+     concat({{0x00, 0x08}, {'H', 'D', 0, 0}, bytesOf("ZZ15")})},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Answers, testing::ValuesIn(kAnswerCases),
+                         [](const testing::TestParamInfo<AnswerCase>& p) { return p.param.name; });
+
+TEST(Lengthened, KeepsThePrefixTrue)
+{
+    const Bytes reply = hsmsim::lengthened({Framing::Cpcc, 0, 0}, {0x00, 0x01, 0xAB}, 6000);
+    ASSERT_EQ(reply.size(), 6000u);
+    EXPECT_EQ((reply[0] << 8) | reply[1], 5998);
+    EXPECT_EQ(reply[2], 0xAB);
+}
+
+} // namespace

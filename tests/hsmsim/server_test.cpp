@@ -1,0 +1,178 @@
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#include "cryptolink.h"
+#include "server.h"
+
+namespace {
+
+using hsmsim::Bytes;
+using hsmsim::Framing;
+
+hsmsim::ServerConfig loopbackConfig(hsmsim::Fault fault = hsmsim::Fault::None)
+{
+    hsmsim::ServerConfig config;
+    config.listeners = {{{Framing::Trx48, 0, 0}, "127.0.0.1", 0},
+                        {{Framing::Racal, 4, 0}, "127.0.0.1", 0},
+                        {{Framing::Cpcc, 0, 0}, "127.0.0.1", 0}};
+    config.fault = fault;
+    return config;
+}
+
+// A raw client, so tests can send what cryptolink never would.
+class RawClient {
+public:
+    explicit RawClient(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(port);
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    }
+    ~RawClient() { ::close(fd_); }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool connected() const { return connected_; }
+    void send(const Bytes& bytes) { ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size())); }
+
+    // Reads exactly size bytes, or what came before the end or the timeout.
+    Bytes read(std::size_t size, int timeoutMs = 2000)
+    {
+        Bytes out;
+        while (out.size() < size) {
+            pollfd entry{fd_, POLLIN, 0};
+            if (::poll(&entry, 1, timeoutMs) != 1) {
+                break;
+            }
+            unsigned char buffer[8192];
+            const ssize_t n = ::recv(fd_, buffer, std::min(sizeof buffer, size - out.size()), 0);
+            if (n <= 0) {
+                break;
+            }
+            out.insert(out.end(), buffer, buffer + n);
+        }
+        return out;
+    }
+
+    // True once the server has closed its end.
+    bool closedByPeer(int timeoutMs = 2000)
+    {
+        pollfd entry{fd_, POLLIN, 0};
+        unsigned char b = 0;
+        return ::poll(&entry, 1, timeoutMs) == 1 && ::recv(fd_, &b, 1, 0) <= 0;
+    }
+
+private:
+    int fd_;
+    bool connected_ = false;
+};
+
+TEST(HsmsimServer, ManyRequestsOnOneConnection)
+{
+    hsmsim::Server server(loopbackConfig());
+    RawClient client(server.port(2));
+    ASSERT_TRUE(client.connected());
+    // Three CPCC frames in one write, then one more in two pieces.
+    client.send({0x00, 0x01, 0x11, 0x00, 0x01, 0x22, 0x00, 0x02, 0x33, 0x44});
+    EXPECT_EQ(client.read(10), (Bytes{0x00, 0x01, 0x11, 0x00, 0x01, 0x22, 0x00, 0x02, 0x33, 0x44}));
+    client.send({0x00, 0x02, 0x55});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    client.send({0x66});
+    EXPECT_EQ(client.read(4), (Bytes{0x00, 0x02, 0x55, 0x66}));
+    EXPECT_EQ(server.stats().requests, 4u);
+}
+
+TEST(HsmsimServer, ManyConnectionsAtOnce)
+{
+    hsmsim::Server server(loopbackConfig());
+    constexpr int kClients = 16;
+    constexpr int kEach = 25;
+    std::atomic<int> good{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.emplace_back([&] {
+            for (int i = 0; i < kEach; ++i) {
+                std::int32_t handle = 0;
+                if (secConnectToHsm("127.0.0.1", server.port(0), &handle) != CRYPTOLINK_OK) {
+                    continue;
+                }
+                const unsigned char request[] = {0x01, 0x02};
+                unsigned char reply[CRYPTOLINK_REPLY_MAX];
+                std::int32_t length = 2;
+                if (HSM_LINK(handle, request, &length, reply) == CRYPTOLINK_OK && length == 5 &&
+                    reply[3] == 0x01 && reply[4] == 0x02) {
+                    ++good;
+                }
+                secCloseConnect(&handle);
+            }
+        });
+    }
+    for (auto& t : clients) {
+        t.join();
+    }
+    EXPECT_EQ(good.load(), kClients * kEach);
+}
+
+TEST(HsmsimServer, MalformedStreamClosesThatConnectionOnly)
+{
+    hsmsim::Server server(loopbackConfig());
+    {
+        RawClient garbage(server.port(1));
+        garbage.send({0xFF, 0xFF, 'N', 'C'});
+        EXPECT_TRUE(garbage.closedByPeer());
+    }
+    RawClient next(server.port(1));
+    next.send({0x00, 0x06, 'H', 'D', 'R', '1', 'N', 'C'});
+    const Bytes reply = next.read(2 + 4 + 29);
+    ASSERT_EQ(reply.size(), 35u);
+    EXPECT_EQ(Bytes(reply.begin() + 6, reply.begin() + 10), (Bytes{'N', 'D', '0', '0'}));
+    EXPECT_EQ(server.stats().malformed, 1u);
+}
+
+TEST(HsmsimServer, IncompleteRequestIdlesOut)
+{
+    auto config = loopbackConfig();
+    config.idleTimeout = std::chrono::milliseconds(200);
+    hsmsim::Server server(config);
+    RawClient client(server.port(1));
+    client.send({0x00, 0x40, 'H'});  // promises 64 bytes, sends 1
+    EXPECT_TRUE(client.closedByPeer(3000));
+    EXPECT_EQ(server.stats().idledOut, 1u);
+}
+
+TEST(HsmsimServer, AtTheLimitTheLongestIdleMakesRoom)
+{
+    auto config = loopbackConfig();
+    config.maxConnections = 4;
+    hsmsim::Server server(config);
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 4; ++i) {
+        idle.push_back(std::make_unique<RawClient>(server.port(0)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    RawClient fresh(server.port(0));
+    fresh.send({0x01});
+    EXPECT_EQ(fresh.read(4), (Bytes{'A', '0', '0', 0x01}));
+    EXPECT_TRUE(idle.front()->closedByPeer());
+    EXPECT_EQ(server.stats().evicted, 1u);
+}
+
+TEST(HsmsimServer, StopEndsOpenConnections)
+{
+    hsmsim::Server server(loopbackConfig(hsmsim::Fault::Silent));
+    RawClient client(server.port(0));
+    client.send({0x01});
+    server.stop();
+    EXPECT_TRUE(client.closedByPeer());
+}
+
+} // namespace

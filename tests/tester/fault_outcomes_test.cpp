@@ -1,0 +1,112 @@
+// Each way a stand-in HSM can misbehave, and the outcome the operator sees.
+#include <gtest/gtest.h>
+#include <string>
+
+#include "cryptolink.h"
+#include "server.h"
+#include "test_exchange.h"
+#include "texts.h"
+
+namespace {
+
+using hsmsim::Fault;
+using hsmsim::Framing;
+using vaultcheck::Outcome;
+namespace texts = vaultcheck::texts;
+
+struct FaultCase {
+    const char* name;
+    Fault fault;
+    std::int32_t type;  // also the listener index
+    std::string request;
+    Outcome outcome;
+    std::string shown;  // reply text, or message for failures
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FaultOutcomes : public testing::TestWithParam<FaultCase> {
+protected:
+    void SetUp() override { secSetTimeouts(2000, 500); }
+    void TearDown() override { secSetTimeouts(5000, 15000); }
+};
+
+TEST_P(FaultOutcomes, AreReportedAsSuch)
+{
+    const FaultCase& c = GetParam();
+    hsmsim::ServerConfig config;
+    config.listeners = {{{Framing::Trx48, 0, 0}, "127.0.0.1", 0},
+                        {{Framing::Racal, 8, 0}, "127.0.0.1", 0},
+                        {{Framing::Cpcc, 0, 0}, "127.0.0.1", 0}};
+    config.fault = c.fault;
+    config.delay = std::chrono::milliseconds(c.fault == Fault::Delay && c.outcome == Outcome::Reply ? 50 : 3000);
+    hsmsim::Server server(config);
+
+    vaultcheck::ExchangeInputs in;
+    in.octets = {127, 0, 0, 1};
+    in.port = server.port(static_cast<std::size_t>(c.type));
+    in.commandType = c.type;
+    in.headerLength = 8;
+    in.request = c.request;
+    const auto result = vaultcheck::RunTestExchange(in);
+    EXPECT_EQ(result.outcome, c.outcome);
+    const bool replied = result.outcome == Outcome::Reply || result.outcome == Outcome::ReplyTooShort;
+    EXPECT_EQ(replied ? result.replyText : result.message, c.shown);
+}
+
+const FaultCase kFaultCases[] = {
+    {"NoneTrx48", Fault::None, 0, "0102", Outcome::Reply, "4130300102"},
+    {"NoneRacal", Fault::None, 1, "NC", Outcome::Reply, "ND007B4D1C9E2F6A80350007-0001"},
+    {"NoneCpcc", Fault::None, 2, "0A0B0C", Outcome::Reply, "0A0B0C"},
+    {"SilentIsNoReplyInTime", Fault::Silent, 0, "01", Outcome::ExchangeFailed, texts::kReadFailed},
+    {"DelayBeyondTheLimit", Fault::Delay, 2, "01", Outcome::ExchangeFailed, texts::kReadFailed},
+    {"DelayWithinTheLimit", Fault::Delay, 2, "01", Outcome::Reply, "01"},
+    {"CloseIsNoReply", Fault::Close, 1, "NC", Outcome::ExchangeFailed, texts::kNoReply},
+    {"ResetIsReadFailure", Fault::Reset, 0, "01", Outcome::ExchangeFailed, texts::kReadFailed},
+    // One read: only the first piece of a split reply is seen.
+    {"SplitShowsFirstPiece", Fault::Split, 1, "NC", Outcome::Reply, "ND007B4D1"},
+    {"ShortRacal", Fault::Short, 1, "NC", Outcome::ReplyTooShort, "00"},
+    {"ShortCpcc", Fault::Short, 2, "0102", Outcome::ReplyTooShort, "00"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, FaultOutcomes, testing::ValuesIn(kFaultCases),
+                         [](const testing::TestParamInfo<FaultCase>& p) { return p.param.name; });
+
+TEST(FaultOutcomes, LongReplyIsCutAt4096Bytes)
+{
+    hsmsim::ServerConfig config;
+    config.listeners = {{{Framing::Trx48, 0, 0}, "127.0.0.1", 0}};
+    config.fault = Fault::Long;
+    hsmsim::Server server(config);
+    vaultcheck::ExchangeInputs in;
+    in.octets = {127, 0, 0, 1};
+    in.port = server.port(0);
+    in.request = "0102";
+    const auto result = vaultcheck::RunTestExchange(in);
+    // A single read may bring less than all 4096 bytes; never more.
+    ASSERT_EQ(result.outcome, Outcome::Reply);
+    EXPECT_LE(result.replyBytes, CRYPTOLINK_REPLY_MAX);
+    EXPECT_EQ(result.replyText.size(), static_cast<std::size_t>(result.replyBytes) * 2);
+    EXPECT_EQ(result.replyText.substr(0, 10), "4130300102");
+}
+
+TEST(FaultOutcomes, ShortReplyMessageCarriesTheRawHex)
+{
+    hsmsim::ServerConfig config;
+    config.listeners = {{{Framing::Racal, 8, 0}, "127.0.0.1", 0}};
+    config.fault = Fault::Short;
+    hsmsim::Server server(config);
+    vaultcheck::ExchangeInputs in;
+    in.octets = {127, 0, 0, 1};
+    in.port = server.port(0);
+    in.commandType = 1;
+    in.headerLength = 8;
+    in.request = "NC";
+    const auto result = vaultcheck::RunTestExchange(in);
+    EXPECT_EQ(result.message, texts::format(texts::kReplyTooShort, {"1", "10", "00"}));
+}
+
+} // namespace
