@@ -1,0 +1,94 @@
+#include "app.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "message_box.h"
+#include "texts.h"
+
+namespace dlgkit {
+
+namespace {
+
+App* g_app = nullptr;
+
+} // namespace
+
+App::App() : previous_(g_app)
+{
+    g_app = this;
+}
+
+App::~App()
+{
+    if (g_app == this) {
+        g_app = previous_;
+    }
+}
+
+App* App::instance()
+{
+    return g_app;
+}
+
+QString App::appName()
+{
+    const QString path = QCoreApplication::instance() != nullptr ? QCoreApplication::applicationFilePath()
+                                                                 : QString();
+    return QFileInfo(path).completeBaseName();
+}
+
+bool App::OnCmdMsg(unsigned command)
+{
+    const auto found = handlers_.find(command);
+    if (found == handlers_.end()) {
+        return false;
+    }
+    found->second();
+    return true;
+}
+
+void App::RequestHelp(unsigned context)
+{
+    helpContext_ = context;
+    OnCmdMsg(ID_HELP);
+}
+
+void App::OnHelp()
+{
+    if (!WinHelp(appName() + QStringLiteral(".HLP"), helpContext_)) {
+        MessageBox(QApplication::activeWindow(), QString::fromUtf8(vaultcheck::texts::kHelpFailed),
+                   MessageIcon::Exclamation);
+    }
+}
+
+int AppMain(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    App* app = App::instance();
+    if (app == nullptr || !app->InitInstance()) {
+        return 0;
+    }
+    return QApplication::exec();
+}
+
+bool SocketInit()
+{
+    // POSIX sockets need no start; what can fail is getting one at all.
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (probe < 0) {
+        return false;
+    }
+    ::close(probe);
+    return true;
+}
+
+bool WinHelp(const QString& /*helpFile*/, unsigned /*topic*/)
+{
+    return false;
+}
+
+} // namespace dlgkit

@@ -1,0 +1,66 @@
+// The application object: exactly one, made before the main routine runs;
+// the main routine calls its InitInstance and ends when that returns.
+#ifndef DLGKIT_APP_H
+#define DLGKIT_APP_H
+
+#include <QString>
+#include <functional>
+#include <map>
+
+class QWidget;
+
+namespace dlgkit {
+
+inline constexpr unsigned ID_HELP = 0xE146;
+inline constexpr unsigned kHelpContextBase = 0x20000;
+
+class App {
+public:
+    App();
+    virtual ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    static App* instance();
+    // The executable's file name without extension: every box's caption.
+    static QString appName();
+
+    // Returns whether to enter a message loop; a dialog program returns
+    // false once its dialog has closed.
+    virtual bool InitInstance() { return false; }
+
+    // Routes a command through the handler table; false if none takes it.
+    bool OnCmdMsg(unsigned command);
+    // Help for the window with this help context (0x20000 + template id).
+    void RequestHelp(unsigned context);
+
+    QWidget* m_pMainWnd = nullptr;
+
+protected:
+    void OnCommandId(unsigned command, std::function<void()> handler) { handlers_[command] = std::move(handler); }
+    // Asks the help engine for the current context's topic; prompts if it
+    // refuses.
+    void OnHelp();
+
+private:
+    // One object at a time is the application; a second (made by a test)
+    // hands the role back when it goes.
+    App* previous_;
+    std::map<unsigned, std::function<void()>> handlers_;
+    unsigned helpContext_ = 0;
+};
+
+// The framework's main routine: makes the Qt application, runs the
+// application object's InitInstance and returns the exit code.
+int AppMain(int argc, char** argv);
+
+// Starts the socket layer for the program; false if sockets cannot be used.
+bool SocketInit();
+
+// The platform's help engine. There is none here, so every request is
+// refused.
+bool WinHelp(const QString& helpFile, unsigned topic);
+
+} // namespace dlgkit
+
+#endif

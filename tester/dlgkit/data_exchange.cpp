@@ -1,0 +1,121 @@
+#include "data_exchange.h"
+
+#include <QAbstractButton>
+
+#include "dialog.h"
+#include "edit_controls.h"
+#include "field_checks.h"
+#include "ip_address_ctrl.h"
+#include "message_box.h"
+#include "texts.h"
+
+namespace dlgkit {
+
+namespace texts = vaultcheck::texts;
+
+namespace {
+
+void prompt(DataExchange& dx, const std::string& text)
+{
+    MessageBox(dx.m_pDlgWnd, QString::fromStdString(text), MessageIcon::Exclamation);
+}
+
+} // namespace
+
+QWidget* DataExchange::PrepareCtrl(int id)
+{
+    last_ = m_pDlgWnd->GetDlgItem(id);
+    lastIsEdit_ = false;
+    return last_;
+}
+
+QWidget* DataExchange::PrepareEditCtrl(int id)
+{
+    PrepareCtrl(id);
+    lastIsEdit_ = true;
+    return last_;
+}
+
+void DataExchange::Fail()
+{
+    if (last_ != nullptr) {
+        last_->setFocus(Qt::OtherFocusReason);
+        if (lastIsEdit_) {
+            selectAllText(last_);
+        }
+    }
+    throw UserException{};
+}
+
+void DDX_Control(DataExchange& dx, int id, IpAddressCtrl*& control)
+{
+    if (control == nullptr) {
+        control = qobject_cast<IpAddressCtrl*>(dx.PrepareCtrl(id));
+    }
+}
+
+void DDX_Text(DataExchange& dx, int id, std::int32_t& value)
+{
+    QWidget* edit = dx.PrepareEditCtrl(id);
+    if (!dx.m_bSaveAndValidate) {
+        setEditText(edit, QString::number(value));
+        return;
+    }
+    const auto read = vaultcheck::ReadIntegerField(editText(edit).left(31).toStdString());
+    if (!read) {
+        prompt(dx, texts::kNotAnInteger);
+        dx.Fail();
+    }
+    value = *read;
+}
+
+void DDX_Text(DataExchange& dx, int id, QString& value)
+{
+    QWidget* edit = dx.PrepareEditCtrl(id);
+    if (dx.m_bSaveAndValidate) {
+        value = editText(edit);
+    } else {
+        setEditText(edit, value);
+    }
+}
+
+void DDX_Radio(DataExchange& dx, int firstId, std::int32_t& index)
+{
+    dx.PrepareCtrl(firstId);
+    const auto group = dx.m_pDlgWnd->radioGroup(firstId);
+    if (dx.m_bSaveAndValidate) {
+        index = -1;
+    }
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        auto* button = static_cast<QAbstractButton*>(group[i]);
+        if (dx.m_bSaveAndValidate) {
+            if (button->isChecked()) {
+                index = static_cast<std::int32_t>(i);
+            }
+        } else {
+            button->setChecked(static_cast<std::int32_t>(i) == index);
+        }
+    }
+}
+
+void DDV_MinMaxInt(DataExchange& dx, std::int32_t value, std::int32_t minimum, std::int32_t maximum)
+{
+    if (dx.m_bSaveAndValidate && (value < minimum || value > maximum)) {
+        prompt(dx, texts::format(texts::kIntegerRange, {std::to_string(minimum), std::to_string(maximum)}));
+        dx.Fail();
+    }
+}
+
+void DDV_MaxChars(DataExchange& dx, const QString& value, int maxChars)
+{
+    if (dx.m_bSaveAndValidate && value.size() > maxChars) {
+        prompt(dx, texts::format(texts::kTooManyChars, {std::to_string(maxChars)}));
+        dx.Fail();
+    }
+    // The edit box is the one DDX_Text just prepared.
+    if (QWidget* edit = dx.lastControl()) {
+        setEditLimit(edit, maxChars);
+    }
+}
+
+} // namespace dlgkit

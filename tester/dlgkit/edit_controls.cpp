@@ -1,0 +1,113 @@
+#include "edit_controls.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QRegularExpressionValidator>
+
+namespace dlgkit {
+
+SingleLineEdit::SingleLineEdit(bool digitsOnly, QWidget* parent) : QLineEdit(parent)
+{
+    if (digitsOnly) {
+        setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    }
+}
+
+MultiLineEdit::MultiLineEdit(bool upperCase, QWidget* parent) : QPlainTextEdit(parent), upperCase_(upperCase)
+{
+    setTabChangesFocus(true);
+}
+
+QString MultiLineEdit::admit(QString text) const
+{
+    if (upperCase_) {
+        text = text.toUpper();
+    }
+    const int kept = static_cast<int>(toPlainText().size()) - static_cast<int>(textCursor().selectedText().size());
+    const int room = std::max(0, limit_ - kept);
+    return text.left(room);
+}
+
+void MultiLineEdit::keyPressEvent(QKeyEvent* event)
+{
+    // Enter belongs to the dialog (its default button), as in an edit box
+    // that does not want returns.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    const QString typed = event->text();
+    const bool command = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    if (isReadOnly() || command || typed.isEmpty() || !typed.at(0).isPrint()) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    const QString admitted = admit(typed);
+    if (admitted.isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    QKeyEvent replaced(event->type(), event->key(), event->modifiers(), admitted, event->isAutoRepeat(),
+                       static_cast<ushort>(event->count()));
+    QPlainTextEdit::keyPressEvent(&replaced);
+}
+
+void MultiLineEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (source == nullptr || !source->hasText()) {
+        return;
+    }
+    insertPlainText(admit(source->text()));
+}
+
+void MultiLineEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (event->commitString().isEmpty()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent replaced(event->preeditString(), event->attributes());
+    replaced.setCommitString(admit(event->commitString()), event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&replaced);
+}
+
+QString editText(const QWidget* edit)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(edit)) {
+        return line->text();
+    }
+    if (const auto* multi = qobject_cast<const QPlainTextEdit*>(edit)) {
+        return multi->toPlainText();
+    }
+    return {};
+}
+
+void setEditText(QWidget* edit, const QString& text)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(edit)) {
+        line->setText(text);
+    } else if (auto* multi = qobject_cast<QPlainTextEdit*>(edit)) {
+        multi->setPlainText(text);
+    }
+}
+
+void selectAllText(QWidget* edit)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(edit)) {
+        line->selectAll();
+    } else if (auto* multi = qobject_cast<QPlainTextEdit*>(edit)) {
+        multi->selectAll();
+    }
+}
+
+void setEditLimit(QWidget* edit, int characters)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(edit)) {
+        line->setMaxLength(characters);
+    } else if (auto* multi = qobject_cast<MultiLineEdit*>(edit)) {
+        multi->setLimit(characters);
+    }
+}
+
+} // namespace dlgkit

@@ -1,0 +1,35 @@
+#include "vaultcheck.h"
+
+#include <QApplication>
+
+#include "dlgkit/message_box.h"
+#include "dlgkit/resources.h"
+#include "resource.h"
+#include "resources.h"
+#include "vaultcheckDlg.h"
+
+CVaultcheckApp::CVaultcheckApp()
+{
+    OnCommandId(dlgkit::ID_HELP, [this] { OnHelp(); });
+}
+
+CVaultcheckApp::~CVaultcheckApp() = default;
+
+bool CVaultcheckApp::InitInstance()
+{
+    vaultcheck::RegisterResources();
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
+    QApplication::setWindowIcon(dlgkit::LoadIcon(IDR_MAINFRAME));
+    if (!m_startSockets()) {
+        dlgkit::MessageBox(nullptr, dlgkit::LoadString(IDP_SOCKETS_INIT_FAILED), dlgkit::MessageIcon::Exclamation);
+        return false;
+    }
+    // Control containment and the three-dimensional look are the toolkit's
+    // own here; there is nothing to switch on.
+
+    CVaultcheckDlg dlg;
+    m_pMainWnd = &dlg;
+    dlg.DoModal();
+    m_pMainWnd = nullptr;
+    return false;
+}

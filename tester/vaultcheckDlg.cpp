@@ -1,0 +1,213 @@
+#include "vaultcheckDlg.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+
+#include "dlgkit/data_exchange.h"
+#include "dlgkit/ip_address_ctrl.h"
+#include "dlgkit/message_box.h"
+#include "dlgkit/resources.h"
+#include "field_checks.h"
+#include "resource.h"
+#include "resources.h"
+#include "test_exchange.h"
+#include "texts.h"
+
+namespace {
+
+using dlgkit::DataExchange;
+
+constexpr std::uint32_t kDefaultAddress = (192u << 24) | (168u << 16) | (6u << 8) | 200u;
+
+QString fromText(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The wait cursor for as long as the exchange blocks the dialog.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+CAboutDlg::CAboutDlg() : dlgkit::Dialog(vaultcheck::AboutDialogTemplate()) {}
+
+void CAboutDlg::DoDataExchange(DataExchange& dx)
+{
+    dlgkit::Dialog::DoDataExchange(dx);
+}
+
+CVaultcheckDlg::CVaultcheckDlg(QWidget* parent)
+    : dlgkit::Dialog(vaultcheck::TestDialogTemplate(), parent), m_nPort(6666), m_nCommandType(0),
+      m_nHeaderLength(8), m_nTrailerLength(0), m_hIcon(dlgkit::LoadIcon(IDR_MAINFRAME))
+{
+    OnCommandId(IDC_ABOUT, [this] { OnAbout(); });
+    OnCommandId(IDC_TRX48, [this] { OnTrx48(); });
+    OnCommandId(IDC_RACAL, [this] { OnRacal(); });
+    OnCommandId(IDC_CPCC, [this] { OnCpcc(); });
+}
+
+void CVaultcheckDlg::DoDataExchange(DataExchange& dx)
+{
+    dlgkit::Dialog::DoDataExchange(dx);
+    dlgkit::DDX_Control(dx, IDC_ADDRESS, m_ctlAddress);
+    dlgkit::DDX_Text(dx, IDC_PORT, m_nPort);
+    dlgkit::DDV_MinMaxInt(dx, m_nPort, vaultcheck::kPortMin, vaultcheck::kPortMax);
+    dlgkit::DDX_Text(dx, IDC_REQUEST, m_strRequest);
+    dlgkit::DDV_MaxChars(dx, m_strRequest, vaultcheck::kRequestMaxChars);
+    dlgkit::DDX_Text(dx, IDC_RESULT, m_strResult);
+    dlgkit::DDV_MaxChars(dx, m_strResult, vaultcheck::kRequestMaxChars);
+    dlgkit::DDX_Radio(dx, IDC_TRX48, m_nCommandType);
+    dlgkit::DDX_Text(dx, IDC_HEADER_LENGTH, m_nHeaderLength);
+    dlgkit::DDV_MinMaxInt(dx, m_nHeaderLength, vaultcheck::kLengthFieldMin, vaultcheck::kLengthFieldMax);
+    dlgkit::DDX_Text(dx, IDC_TRAILER_LENGTH, m_nTrailerLength);
+    dlgkit::DDV_MinMaxInt(dx, m_nTrailerLength, vaultcheck::kLengthFieldMin, vaultcheck::kLengthFieldMax);
+}
+
+bool CVaultcheckDlg::OnInitDialog()
+{
+    dlgkit::Dialog::OnInitDialog();
+    m_ctlAddress->SetAddress(kDefaultAddress);
+
+    if (dlgkit::SystemMenu* menu = GetSystemMenu(false)) {
+        const QString about = dlgkit::LoadString(IDS_ABOUTBOX);
+        if (!about.isEmpty()) {
+            menu->AppendMenu(dlgkit::MF_SEPARATOR);
+            menu->AppendMenu(dlgkit::MF_STRING, IDM_ABOUTBOX, about);
+        }
+    }
+    SetIcon(m_hIcon, true);
+    SetIcon(m_hIcon, false);
+
+    EnableLengthFields(false);
+    return true;
+}
+
+void CVaultcheckDlg::OnSysCommand(unsigned command)
+{
+    if ((command & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg about;
+        about.DoModal();
+    } else {
+        dlgkit::Dialog::OnSysCommand(command);
+    }
+}
+
+void CVaultcheckDlg::OnPaint()
+{
+    if (!IsIconic()) {
+        dlgkit::Dialog::OnPaint();
+        return;
+    }
+    QPainter dc(this);
+    dc.fillRect(rect(), palette().window());  // the icon's background erase
+    const int side = style()->pixelMetric(QStyle::PM_LargeIconSize);
+    const QRect client = rect();
+    const int x = (client.width() - side + 1) / 2;
+    const int y = (client.height() - side + 1) / 2;
+    m_hIcon.paint(&dc, x, y, side, side);
+}
+
+QIcon CVaultcheckDlg::OnQueryDragIcon()
+{
+    return m_hIcon;
+}
+
+void CVaultcheckDlg::OnAbout()
+{
+    CAboutDlg about;
+    about.DoModal();
+}
+
+void CVaultcheckDlg::EnableLengthFields(bool enable)
+{
+    GetDlgItem(IDC_HEADER_LENGTH)->setEnabled(enable);
+    GetDlgItem(IDC_TRAILER_LENGTH)->setEnabled(enable);
+}
+
+// The radio handlers refresh the members whatever the checks say.
+void CVaultcheckDlg::OnTrx48()
+{
+    UpdateData(true);
+    EnableLengthFields(false);
+}
+
+void CVaultcheckDlg::OnRacal()
+{
+    UpdateData(true);
+    EnableLengthFields(true);
+}
+
+void CVaultcheckDlg::OnCpcc()
+{
+    UpdateData(true);
+    EnableLengthFields(false);
+}
+
+void CVaultcheckDlg::OnOK()
+{
+    if (!UpdateData(true)) {
+        return;
+    }
+    if (m_ctlAddress->IsBlank()) {
+        MessageBox(QString::fromUtf8(vaultcheck::texts::kNoAddress));
+        return;
+    }
+    vaultcheck::ExchangeInputs inputs;
+    m_ctlAddress->GetAddress(inputs.octets[0], inputs.octets[1], inputs.octets[2], inputs.octets[3]);
+    inputs.port = m_nPort;
+    inputs.commandType = m_nCommandType;
+    inputs.headerLength = m_nHeaderLength;
+    inputs.trailerLength = m_nTrailerLength;
+    // The wire carries 8-bit text in the system's encoding.
+    inputs.request = m_strRequest.toLocal8Bit().toStdString();
+
+    vaultcheck::ExchangeResult result;
+    {
+        const WaitCursor wait;
+        result = vaultcheck::RunTestExchange(inputs);
+    }
+
+    QString note;
+    switch (result.outcome) {
+    case vaultcheck::Outcome::Reply: {
+        const QByteArray bytes(result.replyText.data(), static_cast<qsizetype>(result.replyText.size()));
+        note = ShowReply(QString::fromLocal8Bit(bytes), result.replyBytes);
+        break;
+    }
+    case vaultcheck::Outcome::ReplyTooShort:
+        // The raw reply goes into the box so nothing is hidden.
+        ShowReply(fromText(result.replyText), result.replyBytes);
+        note = fromText(result.message);
+        break;
+    case vaultcheck::Outcome::Refused:
+    case vaultcheck::Outcome::ConnectFailed:
+    case vaultcheck::Outcome::ExchangeFailed:
+        note = fromText(result.message);
+        break;
+    }
+    if (!note.isEmpty()) {
+        MessageBox(note);
+    }
+}
+
+QString CVaultcheckDlg::ShowReply(const QString& text, std::int32_t replyBytes)
+{
+    // Every later data exchange reads the result box back and refuses more
+    // than it may hold, so the box never gets more.
+    const auto limit = static_cast<qsizetype>(vaultcheck::kRequestMaxChars);
+    m_strResult = text.left(limit);
+    UpdateData(false);
+    if (text.size() <= limit) {
+        return {};
+    }
+    return fromText(vaultcheck::texts::format(
+        vaultcheck::texts::kReplyCut,
+        {std::to_string(replyBytes), std::to_string(text.size()), std::to_string(limit)}));
+}

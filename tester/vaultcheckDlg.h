@@ -1,0 +1,58 @@
+// The Test dialog and the About box.
+#ifndef VAULTCHECK_VAULTCHECKDLG_H
+#define VAULTCHECK_VAULTCHECKDLG_H
+
+#include <QIcon>
+#include <QString>
+#include <cstdint>
+
+#include "dlgkit/dialog.h"
+
+namespace dlgkit {
+class IpAddressCtrl;
+}
+
+class CAboutDlg : public dlgkit::Dialog {
+    Q_OBJECT
+public:
+    CAboutDlg();
+
+protected:
+    void DoDataExchange(dlgkit::DataExchange& dx) override;
+};
+
+class CVaultcheckDlg : public dlgkit::Dialog {
+    Q_OBJECT
+public:
+    explicit CVaultcheckDlg(QWidget* parent = nullptr);
+
+    dlgkit::IpAddressCtrl* m_ctlAddress = nullptr;
+    std::int32_t m_nPort;
+    QString m_strRequest;
+    QString m_strResult;
+    std::int32_t m_nCommandType;
+    std::int32_t m_nHeaderLength;
+    std::int32_t m_nTrailerLength;
+
+protected:
+    QIcon m_hIcon;
+
+    void DoDataExchange(dlgkit::DataExchange& dx) override;
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnSysCommand(unsigned command) override;
+    void OnPaint() override;
+    QIcon OnQueryDragIcon() override;
+
+private:
+    void OnAbout();
+    void OnTrx48();
+    void OnRacal();
+    void OnCpcc();
+    void EnableLengthFields(bool enable);
+    // Puts reply text into the result box, cut to what the box may hold;
+    // returns the message telling what was cut, or an empty one.
+    QString ShowReply(const QString& text, std::int32_t replyBytes);
+};
+
+#endif

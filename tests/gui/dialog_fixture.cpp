@@ -1,0 +1,95 @@
+#include "dialog_fixture.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include "cryptolink.h"
+
+void DialogTest::SetUp()
+{
+    secSetTimeouts(2000, 2000);
+    dlgkit::setMessageBoxHandler([this](const dlgkit::MessageBoxRequest& request) {
+        boxes.push_back(request);
+        return dlgkit::IDOK;
+    });
+    dialog = std::make_unique<CVaultcheckDlg>();
+    dialog->Create();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+}
+
+void DialogTest::TearDown()
+{
+    dialog.reset();
+    hsm.reset();
+    dlgkit::setMessageBoxHandler(nullptr);
+    secSetTimeouts(5000, 15000);
+}
+
+void DialogTest::startHsm(hsmsim::Fault fault)
+{
+    hsmsim::ServerConfig config;
+    config.listeners = {{{hsmsim::Framing::Trx48, 0, 0}, "127.0.0.1", 0},
+                        {{hsmsim::Framing::Racal, 8, 0}, "127.0.0.1", 0},
+                        {{hsmsim::Framing::Cpcc, 0, 0}, "127.0.0.1", 0}};
+    config.fault = fault;
+    hsm = std::make_unique<hsmsim::Server>(config);
+}
+
+void DialogTest::retype(QWidget* field, const QString& text)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+void DialogTest::typeLoopbackAddress()
+{
+    for (int i = 0; i < 4; ++i) {
+        dialog->m_ctlAddress->field(i)->clear();
+    }
+    QLineEdit* first = dialog->m_ctlAddress->field(0);
+    click(first);
+    // The dots move on to the next field; each key goes where the focus is.
+    for (const QChar c : QStringLiteral("127.0.0.1")) {
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+}
+
+void DialogTest::aimAt(int commandType)
+{
+    typeLoopbackAddress();
+    retype(edit(IDC_PORT), QString::number(hsm->port(static_cast<std::size_t>(commandType))));
+    click(button(IDC_TRX48 + commandType));
+}
+
+void DialogTest::click(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+void DialogTest::pressTest()
+{
+    click(button(dlgkit::IDOK));
+}
+
+bool DialogTest::waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        if (done()) {
+            return true;
+        }
+        QTest::qWait(10);
+    }
+    return done();
+}
+
+QStringList DialogTest::messages() const
+{
+    QStringList texts;
+    for (const auto& b : boxes) {
+        texts << b.text;
+    }
+    return texts;
+}

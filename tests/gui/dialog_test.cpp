@@ -1,0 +1,442 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "dialog_fixture.h"
+#include "dlgkit/dialog_units.h"
+#include "dlgkit/edit_controls.h"
+#include "texts.h"
+#include "vaultcheck.h"
+
+namespace {
+
+namespace texts = vaultcheck::texts;
+
+QString q(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QString q(const std::string& utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
+TEST_F(DialogTest, StartsWithTheDefaults)
+{
+    EXPECT_EQ(dialog->windowTitle(), q("TRX48金融数据加密机测试程序"));
+    EXPECT_TRUE(qobject_cast<QRadioButton*>(button(IDC_TRX48))->isChecked());
+    EXPECT_EQ(edit(IDC_PORT)->text(), "6666");
+    EXPECT_EQ(edit(IDC_HEADER_LENGTH)->text(), "8");
+    EXPECT_EQ(edit(IDC_TRAILER_LENGTH)->text(), "0");
+    EXPECT_FALSE(edit(IDC_HEADER_LENGTH)->isEnabled());
+    EXPECT_FALSE(edit(IDC_TRAILER_LENGTH)->isEnabled());
+    EXPECT_TRUE(box(IDC_REQUEST)->toPlainText().isEmpty());
+    EXPECT_TRUE(box(IDC_RESULT)->toPlainText().isEmpty());
+    EXPECT_TRUE(box(IDC_RESULT)->isReadOnly());
+    std::uint8_t a = 0, b = 0, c = 0, d = 0;
+    EXPECT_EQ(dialog->m_ctlAddress->GetAddress(a, b, c, d), 4);
+    EXPECT_EQ((std::array<int, 4>{a, b, c, d}), (std::array<int, 4>{192, 168, 6, 200}));
+    EXPECT_EQ(QApplication::focusWidget(), button(dlgkit::IDOK));
+    // The first data exchange applies the typing limits.
+    EXPECT_EQ(static_cast<dlgkit::MultiLineEdit*>(box(IDC_REQUEST))->limit(), 2800);
+    EXPECT_EQ(static_cast<dlgkit::MultiLineEdit*>(box(IDC_RESULT))->limit(), 2800);
+}
+
+TEST_F(DialogTest, ControlsSitWhereTheTemplatePutsThem)
+{
+    const dlgkit::DialogUnits units(dialog->font());
+    EXPECT_EQ(button(dlgkit::IDOK)->geometry(), units.toPixels(260, 7, 50, 14));
+    EXPECT_EQ(box(IDC_REQUEST)->geometry(), units.toPixels(45, 70, 268, 57));
+    EXPECT_EQ(dialog->size(), units.toPixels(0, 0, 320, 213).size());
+}
+
+TEST_F(DialogTest, TabCyclesTheLengthFieldsWhileEnabledAndTheButtons)
+{
+    auto tabs = [&] {
+        QStringList order;
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* w = QApplication::focusWidget();
+            order << (w == edit(IDC_HEADER_LENGTH)     ? "header"
+                      : w == edit(IDC_TRAILER_LENGTH)  ? "trailer"
+                      : w == button(dlgkit::IDOK)      ? "test"
+                      : w == button(dlgkit::IDCANCEL)  ? "exit"
+                      : w == button(IDC_ABOUT)         ? "about"
+                                                       : "other");
+        }
+        return order.join(' ');
+    };
+    EXPECT_EQ(tabs(), "exit about test exit about test");
+    click(button(IDC_RACAL));
+    button(dlgkit::IDOK)->setFocus();
+    EXPECT_EQ(tabs(), "exit about header trailer test exit");
+}
+
+TEST_F(DialogTest, RadioButtonsEnableTheLengthFieldsForRacalOnly)
+{
+    retype(edit(IDC_PORT), "7000");
+    const struct {
+        int radio;
+        bool enabled;
+    } steps[] = {{IDC_RACAL, true}, {IDC_TRX48, false}, {IDC_RACAL, true}, {IDC_CPCC, false}};
+    for (const auto& step : steps) {
+        click(button(step.radio));
+        EXPECT_EQ(edit(IDC_HEADER_LENGTH)->isEnabled(), step.enabled) << step.radio;
+        EXPECT_EQ(edit(IDC_TRAILER_LENGTH)->isEnabled(), step.enabled) << step.radio;
+        EXPECT_EQ(dialog->m_nCommandType, step.radio - IDC_TRX48) << "members refreshed";
+    }
+    EXPECT_EQ(dialog->m_nPort, 7000);
+    EXPECT_EQ(edit(IDC_HEADER_LENGTH)->text(), "8");
+}
+
+struct ExchangeCase {
+    const char* name;
+    int type;
+    const char* typed;
+    const char* result;
+};
+
+void PrintTo(const ExchangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DialogExchange : public DialogTest, public testing::WithParamInterface<ExchangeCase> {};
+
+TEST_P(DialogExchange, ShowsTheReply)
+{
+    startHsm();
+    aimAt(GetParam().type);
+    click(box(IDC_REQUEST));
+    QTest::keyClicks(box(IDC_REQUEST), GetParam().typed);
+    pressTest();
+    EXPECT_EQ(box(IDC_RESULT)->toPlainText(), q(GetParam().result));
+    EXPECT_TRUE(boxes.empty()) << messages().join('\n').toStdString();
+    EXPECT_EQ(hsm->stats().requests, 1u);
+}
+
+const ExchangeCase kExchangeCases[] = {
+    {"Trx48", 0, "01 02", "4130300102"},
+    {"RacalTypedLowerCase", 1, "nc", "ND007B4D1C9E2F6A80350007-0001"},
+    {"RacalEcho", 1, "a0xyz", "A100XYZ"},
+    {"Cpcc", 2, "0a0b0c", "0A0B0C"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, DialogExchange, testing::ValuesIn(kExchangeCases),
+                         [](const testing::TestParamInfo<ExchangeCase>& p) { return p.param.name; });
+
+struct CheckCase {
+    const char* name;
+    bool racal;
+    int field;
+    const char* text;
+    std::string prompt;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DialogFieldChecks : public DialogTest, public testing::WithParamInterface<CheckCase> {};
+
+TEST_P(DialogFieldChecks, PromptFocusAndSelectAndSendNothing)
+{
+    const CheckCase& c = GetParam();
+    startHsm();
+    aimAt(c.racal ? 1 : 0);
+    QLineEdit* field = edit(c.field);
+    field->setText(q(c.text));
+    pressTest();
+    ASSERT_EQ(boxes.size(), 1u) << messages().join('\n').toStdString();
+    EXPECT_EQ(boxes[0].text, q(c.prompt));
+    EXPECT_EQ(boxes[0].icon, dlgkit::MessageIcon::Exclamation);
+    EXPECT_EQ(boxes[0].caption, dlgkit::App::appName());
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(field->selectedText(), field->text());
+    EXPECT_EQ(hsm->stats().accepted, 0u);
+}
+
+const std::string kRange0To99 = texts::format(texts::kIntegerRange, {"0", "99"});
+
+const CheckCase kCheckCases[] = {
+    {"Port70000", false, IDC_PORT, "70000", texts::format(texts::kIntegerRange, {"0", "65535"})},
+    {"PortEmpty", false, IDC_PORT, "", texts::kNotAnInteger},
+    {"PortHuge", false, IDC_PORT, "99999999999", texts::format(texts::kIntegerRange, {"0", "65535"})},
+    {"Header100", true, IDC_HEADER_LENGTH, "100", kRange0To99},
+    {"TrailerLetter", true, IDC_TRAILER_LENGTH, "x", texts::kNotAnInteger},
+    {"TrailerMinusZero", true, IDC_TRAILER_LENGTH, "-0", texts::kNotAnInteger},
+    {"TrailerNegative", true, IDC_TRAILER_LENGTH, " -1 ", kRange0To99},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, DialogFieldChecks, testing::ValuesIn(kCheckCases),
+                         [](const testing::TestParamInfo<CheckCase>& p) { return p.param.name; });
+
+TEST_F(DialogTest, TrailerWithBlanksAroundIsAnInteger)
+{
+    startHsm();
+    aimAt(1);
+    edit(IDC_TRAILER_LENGTH)->setText(" \t0 ");
+    QTest::keyClicks(box(IDC_REQUEST), "NC");
+    pressTest();
+    EXPECT_TRUE(boxes.empty()) << messages().join('\n').toStdString();
+    EXPECT_EQ(edit(IDC_TRAILER_LENGTH)->text(), "0") << "members written back";
+}
+
+TEST_F(DialogTest, BlankAddressAsksForOneAndSendsNothing)
+{
+    startHsm();
+    aimAt(0);
+    dialog->m_ctlAddress->ClearAddress();
+    pressTest();
+    EXPECT_EQ(messages(), QStringList{q(texts::kNoAddress)});
+    EXPECT_EQ(boxes[0].icon, dlgkit::MessageIcon::None);
+    EXPECT_EQ(hsm->stats().accepted, 0u);
+}
+
+TEST_F(DialogTest, EmptyAddressFieldsCountAsZero)
+{
+    startHsm();
+    aimAt(0);
+    // 127 . . . 1 is 127.0.0.1, where the stand-in listens.
+    dialog->m_ctlAddress->field(1)->clear();
+    dialog->m_ctlAddress->field(2)->clear();
+    QTest::keyClicks(box(IDC_REQUEST), "01");
+    pressTest();
+    EXPECT_EQ(box(IDC_RESULT)->toPlainText(), "41303001");
+    // With only the first field filled the test still runs: 127.0.0.0 has
+    // nobody listening.
+    dialog->m_ctlAddress->field(3)->clear();
+    pressTest();
+    EXPECT_EQ(messages(), QStringList{q(texts::kConnectFailed)});
+}
+
+TEST_F(DialogTest, FailedConnectKeepsTheResult)
+{
+    startHsm();
+    aimAt(0);
+    QTest::keyClicks(box(IDC_REQUEST), "AB");
+    pressTest();
+    ASSERT_EQ(box(IDC_RESULT)->toPlainText(), "413030AB");
+    const std::uint16_t port = hsm->port(0);
+    hsm.reset();  // nobody listens there now
+    retype(edit(IDC_PORT), QString::number(port));
+    pressTest();
+    EXPECT_EQ(messages(), QStringList{q(texts::kConnectFailed)});
+    EXPECT_EQ(box(IDC_RESULT)->toPlainText(), "413030AB");
+}
+
+TEST_F(DialogTest, ExchangeFailuresAndRefusalsKeepTheResultAndSayWhy)
+{
+    startHsm(hsmsim::Fault::Close);
+    aimAt(0);
+    box(IDC_RESULT)->setPlainText("EARLIER");
+    QTest::keyClicks(box(IDC_REQUEST), "ABC");
+    pressTest();
+    EXPECT_EQ(messages().value(0), q(texts::format(texts::kOddHexDigits, {"3"})));
+    QTest::keyClicks(box(IDC_REQUEST), "D");
+    pressTest();
+    EXPECT_EQ(messages().value(1), q(texts::kNoReply));
+    EXPECT_EQ(box(IDC_RESULT)->toPlainText(), "EARLIER");
+}
+
+TEST_F(DialogTest, ShortReplyShowsItsRawHex)
+{
+    startHsm(hsmsim::Fault::Short);
+    aimAt(1);
+    QTest::keyClicks(box(IDC_REQUEST), "NC");
+    pressTest();
+    EXPECT_EQ(box(IDC_RESULT)->toPlainText(), "00");
+    EXPECT_EQ(messages(), QStringList{q(texts::format(texts::kReplyTooShort, {"1", "10", "00"}))});
+}
+
+TEST_F(DialogTest, LongReplyIsCutToWhatTheBoxHoldsAndSaysSo)
+{
+    startHsm(hsmsim::Fault::Long);
+    aimAt(0);
+    QTest::keyClicks(box(IDC_REQUEST), "01");
+    pressTest();
+    const QString shown = box(IDC_RESULT)->toPlainText();
+    EXPECT_EQ(shown.size(), 2800);
+    EXPECT_TRUE(shown.startsWith("41303001"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.endsWith(q("只显示了前2800个字符。"))) << boxes[0].text.toStdString();
+    // The box still passes the checks of the next exchange.
+    pressTest();
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[1].text, q(texts::format(texts::kTooManyChars, {"2800"})));
+}
+
+TEST_F(DialogTest, RequestLettersAreForcedToUpperCaseTypedOrPasted)
+{
+    QPlainTextEdit* request = box(IDC_REQUEST);
+    click(request);
+    QTest::keyClicks(request, "ab1f");
+    EXPECT_EQ(request->toPlainText(), "AB1F");
+    QApplication::clipboard()->setText("cd ef");
+    QTest::keyClick(request, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(request->toPlainText(), "AB1FCD EF");
+}
+
+TEST_F(DialogTest, RequestTakesAt2800Characters)
+{
+    QPlainTextEdit* request = box(IDC_REQUEST);
+    click(request);
+    QApplication::clipboard()->setText(QString(2799, 'A'));
+    QTest::keyClick(request, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(request, "BC");
+    EXPECT_EQ(request->toPlainText().size(), 2800);
+    EXPECT_TRUE(request->toPlainText().endsWith("AB"));
+    // A paste is cut to what is left.
+    QTest::keyClick(request, Qt::Key_A, Qt::ControlModifier);
+    QApplication::clipboard()->setText(QString(3000, 'D'));
+    QTest::keyClick(request, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(request->toPlainText(), QString(2800, 'D'));
+}
+
+TEST_F(DialogTest, EnterInTheRequestBoxRunsTheTest)
+{
+    startHsm();
+    aimAt(2);
+    click(box(IDC_REQUEST));
+    QTest::keyClicks(box(IDC_REQUEST), "0102");
+    QTest::keyClick(box(IDC_REQUEST), Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return !box(IDC_RESULT)->toPlainText().isEmpty(); }));
+    EXPECT_EQ(box(IDC_RESULT)->toPlainText(), "0102");
+    EXPECT_EQ(box(IDC_REQUEST)->toPlainText(), "0102") << "no line break typed";
+}
+
+// Closes the About box once it shows, noting its title; fails the wait if
+// it never shows.
+class AboutWatcher {
+public:
+    explicit AboutWatcher(int key) { poll(key); }
+    QString title;
+
+private:
+    void poll(int key)
+    {
+        QTimer::singleShot(20, [this, key] {
+            if (auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget())) {
+                title = about->windowTitle();
+                if (key == Qt::Key_Escape) {
+                    QTest::keyClick(about, Qt::Key_Escape);
+                } else {
+                    QTest::mouseClick(about->GetDlgItem(dlgkit::IDOK), Qt::LeftButton);
+                }
+            } else if (++tries_ < 200) {
+                poll(key);
+            }
+        });
+    }
+    int tries_ = 0;
+};
+
+TEST_F(DialogTest, AboutButtonOpensTheAboutBoxAndFieldsStay)
+{
+    retype(edit(IDC_PORT), "1234");
+    for (const int key : {int(Qt::Key_Escape), 0}) {
+        AboutWatcher watcher(key);
+        click(button(IDC_ABOUT));
+        EXPECT_EQ(watcher.title, q("关于金融数据加密机TCP通信测试程序"));
+    }
+    EXPECT_EQ(edit(IDC_PORT)->text(), "1234");
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(DialogTest, WindowMenuEndsWithTheAboutEntryThatOpensTheAboutBox)
+{
+    const auto& entries = dialog->GetSystemMenu(false)->entries();
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_TRUE(entries[entries.size() - 2].separator);
+    EXPECT_EQ(entries.back().text, q("关于 vaultcheck(&A)..."));
+    EXPECT_EQ(entries.back().command, 16u);
+
+    // Choose it from the real menu: the dialog's context menu here.
+    AboutWatcher watcher(Qt::Key_Escape);
+    QTimer::singleShot(20, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        menu->setActiveAction(menu->actions().back());
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), dialog->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(dialog.get(), &event);
+    EXPECT_EQ(watcher.title, q("关于金融数据加密机TCP通信测试程序"));
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(DialogTest, F1EndsInTheHelpPrompt)
+{
+    QTest::keyClick(dialog.get(), Qt::Key_F1);
+    EXPECT_EQ(messages(), QStringList{q(texts::kHelpFailed)});
+    EXPECT_EQ(boxes[0].icon, dlgkit::MessageIcon::Exclamation);
+}
+
+struct EndCase {
+    const char* name;
+    std::function<void(CVaultcheckDlg&)> end;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DialogEnds : public DialogTest, public testing::WithParamInterface<EndCase> {};
+
+TEST_P(DialogEnds, WithCancel)
+{
+    GetParam().end(*dialog);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), dlgkit::IDCANCEL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DialogEnds,
+                         testing::Values(EndCase{"ExitButton",
+                                                 [](CVaultcheckDlg& d) {
+                                                     QTest::mouseClick(d.GetDlgItem(dlgkit::IDCANCEL), Qt::LeftButton);
+                                                 }},
+                                         EndCase{"Escape", [](CVaultcheckDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+                                         EndCase{"CloseBox", [](CVaultcheckDlg& d) { d.close(); }},
+                                         EndCase{"WindowMenuClose",
+                                                 [](CVaultcheckDlg& d) { d.SendSysCommand(dlgkit::SC_CLOSE); }}),
+                         [](const testing::TestParamInfo<EndCase>& p) { return p.param.name; });
+
+TEST(Application, NoSocketsMeansTheMessageAndNoDialog)
+{
+    std::vector<dlgkit::MessageBoxRequest> boxes;
+    dlgkit::setMessageBoxHandler([&](const dlgkit::MessageBoxRequest& r) {
+        boxes.push_back(r);
+        return dlgkit::IDOK;
+    });
+    CVaultcheckApp app;
+    app.m_startSockets = [] { return false; };
+    EXPECT_FALSE(app.InitInstance());
+    dlgkit::setMessageBoxHandler(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, q(texts::kSocketInitFailed));
+    EXPECT_EQ(boxes[0].icon, dlgkit::MessageIcon::Exclamation);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+}
+
+TEST(Application, RunsTheTestDialogModallyAndEndsWhenItCloses)
+{
+    CVaultcheckApp app;
+    app.m_startSockets = [] { return true; };
+    QString shown;
+    QTimer::singleShot(50, [&] {
+        if (auto* dlg = qobject_cast<CVaultcheckDlg*>(QApplication::activeModalWidget())) {
+            shown = dlg->windowTitle();
+            QTest::mouseClick(dlg->GetDlgItem(dlgkit::IDCANCEL), Qt::LeftButton);
+        }
+    });
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(shown, q("TRX48金融数据加密机测试程序"));
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+// Renders the Test dialog after a RACAL exchange with a stand-in HSM, and
+// the About box, to PNG files, from the real widgets.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <cstdio>
+
+#include "dlgkit/ip_address_ctrl.h"
+#include "dlgkit/message_box.h"
+#include "resource.h"
+#include "resources.h"
+#include "server.h"
+#include "vaultcheckDlg.h"
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(outDir);
+    vaultcheck::RegisterResources();
+    dlgkit::setMessageBoxHandler([](const dlgkit::MessageBoxRequest& box) {
+        std::fprintf(stderr, "message: %s\n", box.text.toUtf8().constData());
+        return dlgkit::IDOK;
+    });
+
+    hsmsim::ServerConfig config;
+    config.listeners = {{{hsmsim::Framing::Racal, 8, 0}, "127.0.0.1", 0}};
+    hsmsim::Server hsm(config);
+
+    CVaultcheckDlg dialog;
+    dialog.Create();
+    dialog.m_ctlAddress->SetAddress(0x7F000001);  // loopback: the stand-in HSM
+    qobject_cast<QLineEdit*>(dialog.GetDlgItem(IDC_PORT))->setText(QString::number(hsm.port(0)));
+    qobject_cast<QAbstractButton*>(dialog.GetDlgItem(IDC_RACAL))->click();
+    qobject_cast<QPlainTextEdit*>(dialog.GetDlgItem(IDC_REQUEST))->setPlainText(QStringLiteral("NC"));
+    qobject_cast<QAbstractButton*>(dialog.GetDlgItem(dlgkit::IDOK))->click();
+    QApplication::processEvents();
+    const bool dialogSaved = dialog.grab().save(outDir + QStringLiteral("/dialog-racal.png"));
+
+    CAboutDlg about;
+    about.Create();
+    QApplication::processEvents();
+    const bool aboutSaved = about.grab().save(outDir + QStringLiteral("/about.png"));
+    return dialogSaved && aboutSaved ? 0 : 1;
+}
