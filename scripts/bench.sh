@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the release preset and runs every benchmark. Each prints its
+# figures beside a baseline measured in the same run, as ratios.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc)"
+bin=build/default/bench
+common=(--benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
+        --benchmark_report_aggregates_only=true --benchmark_color=false)
+
+echo "== hex codec, 4 KiB =="
+"$bin/codec_bench" "${common[@]}"
+echo
+echo "== one exchange over loopback: cryptolink against raw sockets =="
+"$bin/exchange_bench" "${common[@]}"

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the stand-in HSM on loopback and
+# opens the dialog. Without a display it shows one exchange of each command
+# type with vaultcheck-cli instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc)" --target hsmsim vaultcheck-cli vaultcheck
+
+bin=build/default
+log=$(mktemp)
+"$bin/hsmsim/hsmsim" --bind 127.0.0.1 --trx48-port 6666 --racal-port 6667 --cpcc-port 6668 \
+  --header 8 --trailer 0 >"$log" 2>&1 &
+sim=$!
+trap 'kill $sim 2>/dev/null; wait $sim 2>/dev/null; rm -f "$log"' EXIT
+for _ in $(seq 100); do
+  [ "$(grep -c ' on 127.0.0.1:' "$log")" = 3 ] && break
+  if ! kill -0 "$sim" 2>/dev/null; then cat "$log"; echo "hsmsim did not start (ports 6666-6668 in use?)"; exit 1; fi
+  sleep 0.05
+done
+echo "The stand-in HSM listens on loopback only:"
+grep ' on 127.0.0.1:' "$log" | sed 's/^hsmsim: /  /'
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo
+  echo "In the dialog, set the address to 127.0.0.1 (its default, 192.168.6.200, is a real HSM's place),"
+  echo "then port 6666 for TRX48 (request e.g. 0102), 6667 for RACAL (header 8, request e.g. NC),"
+  echo "or 6668 for CPCC (request e.g. 0A0B0C), and press 测试. Close the dialog to stop."
+  "$bin/tester/vaultcheck"
+  exit 0
+fi
+
+echo
+echo "No display: one exchange of each command type with vaultcheck-cli."
+demo() {
+  echo
+  printf '$ vaultcheck-cli'; printf ' %q' "$@"; echo
+  "$bin/tester/vaultcheck-cli" "$@"
+}
+demo --type trx48 --port 6666 127.0.0.1 "01 02 0A"
+demo --type racal --port 6667 --header 8 127.0.0.1 NC
+demo --type cpcc --port 6668 127.0.0.1 0A0B0C
+sleep 0.1
+echo
+echo "What the stand-in HSM saw (hex):"
+grep -v ' on 127.0.0.1:' "$log" | sed 's/^/  /'
