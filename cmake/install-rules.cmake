@@ -33,6 +33,8 @@ install(FILES ${PROJECT_BINARY_DIR}/cryptolink.pc DESTINATION ${CMAKE_INSTALL_LI
 # The programs and their desktop entry, where they are built.
 foreach(program IN ITEMS vaultcheck vaultcheck-cli hsmsim)
     if(TARGET ${program})
+        # Installed programs find the library beside them, wherever the prefix.
+        set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
         install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     endif()
 endforeach()
