@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: in the
-# default build and under AddressSanitizer with UndefinedBehaviorSanitizer.
+# Installs what is missing, then builds and runs every test: a short run of
+# each fuzz target, then the suites in the default build and under
+# AddressSanitizer with UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,7 +9,7 @@ bash scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
-for preset in default asan; do
+for preset in fuzz default asan; do
   echo "== $preset =="
   cmake --preset "$preset"
   cmake --build --preset "$preset" -j "$jobs"
