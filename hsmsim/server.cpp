@@ -1,5 +1,6 @@
 #include "server.h"
 
+#include <algorithm>
 #include <asio.hpp>
 #include <atomic>
 #include <mutex>
@@ -45,8 +46,13 @@ public:
     void forget(std::uint64_t id);
 
     const ServerConfig config_;
-    asio::io_context io_;
-    std::vector<std::unique_ptr<tcp::acceptor>> acceptors_;
+    struct Acceptor {
+        std::size_t listener;
+        std::unique_ptr<tcp::acceptor> acceptor;
+    };
+    std::vector<std::unique_ptr<asio::io_context>> contexts_;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards_;
+    std::vector<Acceptor> acceptors_;
     std::vector<std::uint16_t> ports_;
     std::vector<std::thread> threads_;
     std::once_flag stopped_;
@@ -65,51 +71,50 @@ public:
 private:
     void accept(std::size_t i);
     void admit(tcp::socket socket, std::size_t i);
+    void sweep();
+
+    std::unique_ptr<asio::steady_timer> sweeper_;
 };
 
-// One client connection. Every handler runs on the connection's strand, so
-// the socket and the timer are never touched from two threads at once.
+// One client connection. Its handlers all run on the thread whose loop
+// accepted it, so its socket is never touched from two threads at once;
+// other threads reach it only by posting to that loop.
 class Server::Impl::Session : public std::enable_shared_from_this<Session> {
 public:
     Session(Impl& server, tcp::socket socket, FramingConfig framing, std::uint64_t id)
-        : server_(server), socket_(std::move(socket)), timer_(socket_.get_executor()), framing_(framing),
-          assembler_(framing), id_(id)
+        : server_(server), socket_(std::move(socket)), framing_(framing), assembler_(framing), id_(id)
     {
-        asio::error_code ignored;
-        const auto remote = socket_.remote_endpoint(ignored);
-        peer_ = remote.address().to_string() + ":" + std::to_string(remote.port());
+        // Only a log line needs the peer's name; asking for it costs a call.
+        if (server_.config_.log != nullptr) {
+            asio::error_code ignored;
+            const auto remote = socket_.remote_endpoint(ignored);
+            peer_ = remote.address().to_string() + ":" + std::to_string(remote.port());
+        }
     }
 
-    void start()
-    {
-        armIdleTimer();
-        read();
-    }
+    void start() { read(); }
 
-    // From any thread: ends the connection on its own strand.
-    void close(bool evicted)
+    enum class Why { Evicted, IdledOut, Stopped };
+
+    // From any thread: ends the connection on its own loop.
+    void close(Why why)
     {
-        asio::post(socket_.get_executor(), [self = shared_from_this(), evicted] {
-            if (evicted) {
+        asio::post(socket_.get_executor(), [self = shared_from_this(), why] {
+            if (!self->socket_.is_open()) {
+                return;
+            }
+            if (why == Why::Evicted) {
                 ++self->server_.evicted_;
+            } else if (why == Why::IdledOut) {
+                ++self->server_.idledOut_;
             }
             self->shutdown();
         });
     }
 
-    Clock::time_point lastActive() const { return lastActive_.load(); }
+    Clock::time_point lastActive() const { return lastActive_.load(std::memory_order_relaxed); }
 
 private:
-    void armIdleTimer()
-    {
-        timer_.expires_after(server_.config_.idleTimeout);
-        timer_.async_wait([self = shared_from_this()](const asio::error_code& error) {
-            if (!error && self->socket_.is_open()) {
-                ++self->server_.idledOut_;
-                self->shutdown();
-            }
-        });
-    }
 
     void read()
     {
@@ -125,8 +130,7 @@ private:
             shutdown();
             return;
         }
-        lastActive_ = Clock::now();
-        armIdleTimer();
+        lastActive_.store(Clock::now(), std::memory_order_relaxed);
         assembler_.feed(chunk_.data(), size);
         serveNext();
     }
@@ -247,14 +251,12 @@ private:
             return;
         }
         asio::error_code ignored;
-        timer_.cancel();
         socket_.close(ignored);
         server_.forget(id_);
     }
 
     Impl& server_;
     tcp::socket socket_;
-    asio::steady_timer timer_;
     FramingConfig framing_;
     RequestAssembler assembler_;
     std::uint64_t id_;
@@ -263,37 +265,101 @@ private:
     std::atomic<Clock::time_point> lastActive_{Clock::now()};
 };
 
+namespace {
+
+using ReusePort = asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
+
+// Several acceptors share a port so that each thread accepts its own
+// connections; a port another program holds must still be refused, so it is
+// tried alone first.
+void checkPortFree(const tcp::endpoint& endpoint)
+{
+    if (endpoint.port() == 0) {
+        return;
+    }
+    asio::io_context scratch;
+    tcp::acceptor probe(scratch);
+    probe.open(endpoint.protocol());
+    probe.set_option(tcp::acceptor::reuse_address(true));
+    probe.bind(endpoint);
+}
+
+} // namespace
+
 Server::Impl::Impl(ServerConfig config) : config_(std::move(config))
 {
-    for (const ListenerConfig& listener : config_.listeners) {
-        const tcp::endpoint endpoint(asio::ip::make_address(listener.address), listener.port);
-        auto acceptor = std::make_unique<tcp::acceptor>(io_);
-        acceptor->open(endpoint.protocol());
-        acceptor->set_option(tcp::acceptor::reuse_address(true));
-        acceptor->bind(endpoint);
-        acceptor->listen(asio::socket_base::max_listen_connections);
-        ports_.push_back(acceptor->local_endpoint().port());
-        acceptors_.push_back(std::move(acceptor));
+    const int threads = std::max(config_.threads, 1);
+    for (int t = 0; t < threads; ++t) {
+        contexts_.push_back(std::make_unique<asio::io_context>(1));
+        guards_.emplace_back(contexts_.back()->get_executor());
+    }
+    for (std::size_t l = 0; l < config_.listeners.size(); ++l) {
+        tcp::endpoint endpoint(asio::ip::make_address(config_.listeners[l].address), config_.listeners[l].port);
+        checkPortFree(endpoint);
+        for (auto& context : contexts_) {
+            auto acceptor = std::make_unique<tcp::acceptor>(*context);
+            acceptor->open(endpoint.protocol());
+            acceptor->set_option(tcp::acceptor::reuse_address(true));
+            acceptor->set_option(ReusePort(true));
+            acceptor->bind(endpoint);
+            acceptor->listen(asio::socket_base::max_listen_connections);
+            // The first takes the port (any free one, if asked); the rest join it.
+            endpoint.port(acceptor->local_endpoint().port());
+            acceptors_.push_back({l, std::move(acceptor)});
+        }
+        ports_.push_back(endpoint.port());
     }
     for (std::size_t i = 0; i < acceptors_.size(); ++i) {
         accept(i);
     }
-    const int threads = std::max(config_.threads, 1);
-    for (int i = 0; i < threads; ++i) {
-        threads_.emplace_back([this] { io_.run(); });
+    sweeper_ = std::make_unique<asio::steady_timer>(*contexts_.front());
+    sweep();
+    // One loop per thread, each with its own connections: no handler ever
+    // waits for another thread.
+    for (auto& context : contexts_) {
+        threads_.emplace_back([&context] { context->run(); });
     }
 }
 
 void Server::Impl::accept(std::size_t i)
 {
-    acceptors_[i]->async_accept(asio::make_strand(io_), [this, i](const asio::error_code& error, tcp::socket socket) {
+    acceptors_[i].acceptor->async_accept([this, i](const asio::error_code& error, tcp::socket socket) {
         if (error == asio::error::operation_aborted) {
             return;
         }
         if (!error) {
-            admit(std::move(socket), i);
+            admit(std::move(socket), acceptors_[i].listener);
         }
         accept(i);
+    });
+}
+
+// One timer for all connections: a timer per connection, moved on every
+// read, would cost more than the exchanges it watches.
+void Server::Impl::sweep()
+{
+    const auto period = std::clamp(config_.idleTimeout / 4, std::chrono::milliseconds(10),
+                                   std::chrono::milliseconds(1000));
+    sweeper_->expires_after(period);
+    sweeper_->async_wait([this](const asio::error_code& error) {
+        if (error) {
+            return;
+        }
+        const auto stale = Clock::now() - config_.idleTimeout;
+        std::vector<std::shared_ptr<Session>> idle;
+        {
+            std::lock_guard lock(sessionsMutex_);
+            for (const auto& [id, weak] : sessions_) {
+                auto session = weak.lock();
+                if (session && session->lastActive() < stale) {
+                    idle.push_back(std::move(session));
+                }
+            }
+        }
+        for (const auto& session : idle) {
+            session->close(Session::Why::IdledOut);
+        }
+        sweep();
     });
 }
 
@@ -317,7 +383,7 @@ void Server::Impl::admit(tcp::socket socket, std::size_t i)
         sessions_.emplace(id, session);
     }
     if (oldest) {
-        oldest->close(true);
+        oldest->close(Session::Why::Evicted);
     }
     session->start();
 }
@@ -342,26 +408,30 @@ void Server::Impl::logLine(const FramingConfig& framing, const std::string& peer
 void Server::Impl::stop()
 {
     std::call_once(stopped_, [this] {
-        asio::post(io_, [this] {
-            for (auto& acceptor : acceptors_) {
+        for (auto& [listener, acceptor] : acceptors_) {
+            asio::post(acceptor->get_executor(), [&acceptor = acceptor] {
                 asio::error_code ignored;
                 acceptor->close(ignored);
-            }
-            std::vector<std::shared_ptr<Session>> open;
-            {
-                std::lock_guard lock(sessionsMutex_);
-                for (const auto& [id, weak] : sessions_) {
-                    if (auto session = weak.lock()) {
-                        open.push_back(session);
-                    }
+            });
+        }
+        asio::post(sweeper_->get_executor(), [this] { sweeper_->cancel(); });
+        std::vector<std::shared_ptr<Session>> open;
+        {
+            std::lock_guard lock(sessionsMutex_);
+            for (const auto& [id, weak] : sessions_) {
+                if (auto session = weak.lock()) {
+                    open.push_back(std::move(session));
                 }
             }
-            for (const auto& session : open) {
-                session->close(false);
-            }
-        });
-        // Let the closes run, then end the loop.
-        asio::post(io_, [this] { asio::post(io_, [this] { io_.stop(); }); });
+        }
+        for (const auto& session : open) {
+            session->close(Session::Why::Stopped);
+        }
+        // Each loop runs what was posted to it, in order, then ends.
+        for (auto& context : contexts_) {
+            asio::post(*context, [&context] { context->stop(); });
+        }
+        guards_.clear();
         for (auto& thread : threads_) {
             thread.join();
         }

@@ -7,6 +7,7 @@
 
 #include "cryptolink.h"
 #include "field_checks.h"
+#include "load_run.h"
 #include "test_exchange.h"
 #include "texts.h"
 
@@ -81,7 +82,11 @@ int main(int argc, char** argv)
                  "CPCC, text for RACAL. Exit status: 0 reply printed; 1 bad arguments or a failed\n"
                  "field check; 2 request refused (nothing sent); 3 connect failed; 4 exchange failed\n"
                  "(send or read failed, no reply in time, or closed without a reply); 5 reply shorter\n"
-                 "than its framing (its raw hex still printed on standard output)."};
+                 "than its framing (its raw hex still printed on standard output).\n\n"
+                 "Load mode (--repeat N): N exchanges of the request over --concurrency workers, a\n"
+                 "connection each; prints exchanges made, failures by outcome, exchanges per second\n"
+                 "and latency min / p50 / p99 / max. Exit status 0 when every exchange got a reply,\n"
+                 "4 otherwise."};
     std::string type = "trx48";
     std::string port = "6666";
     std::string header = "8";
@@ -89,6 +94,8 @@ int main(int argc, char** argv)
     int timeoutSeconds = 15;
     std::string address;
     std::string request = "-";
+    std::uint64_t repeat = 0;
+    unsigned concurrency = 1;
 
     app.add_option("--type", type, "Command type: trx48, racal or cpcc")
         ->capture_default_str()
@@ -99,6 +106,10 @@ int main(int argc, char** argv)
     app.add_option("--timeout", timeoutSeconds, "Seconds to wait for the reply (0: as long as the system does)")
         ->capture_default_str()
         ->check(CLI::Range(0, 2000000));
+    app.add_option("--repeat", repeat, "Load mode: make this many exchanges")->check(CLI::Range(1ull, 1000000000ull));
+    app.add_option("--concurrency", concurrency, "Load mode: parallel workers")
+        ->capture_default_str()
+        ->check(CLI::Range(1u, 1024u));
     app.add_option("ADDRESS", address, "HSM IPv4 address, dotted decimal")->required();
     app.add_option("REQUEST", request,
                    "Request: hex digits for TRX48 and CPCC (blanks and line breaks allowed), text for RACAL;\n"
@@ -142,6 +153,11 @@ int main(int argc, char** argv)
     inputs.trailerLength = *trailerValue;
 
     secSetTimeouts(5000, timeoutSeconds * 1000);
+    if (repeat > 0) {
+        const vaultcheck::LoadReport report = vaultcheck::RunLoad(inputs, repeat, concurrency);
+        std::cout << vaultcheck::FormatLoadReport(report);
+        return report.count(Outcome::Reply) == report.exchanges ? kReplied : kExchangeFailed;
+    }
     const vaultcheck::ExchangeResult result = vaultcheck::RunTestExchange(inputs);
     if (result.outcome == Outcome::Reply || result.outcome == Outcome::ReplyTooShort) {
         std::cout << result.replyText << "\n";

@@ -176,3 +176,16 @@ TEST(HsmsimServer, StopEndsOpenConnections)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HsmsimServer, APortInUseIsRefused)
+{
+    hsmsim::ServerConfig config;
+    config.listeners = {{{hsmsim::Framing::Trx48, 0, 0}, "127.0.0.1", 0}};
+    hsmsim::Server first(config);
+    config.listeners[0].port = first.port(0);
+    EXPECT_THROW(hsmsim::Server second(config), std::system_error);
+}
+
+} // namespace
