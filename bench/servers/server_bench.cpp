@@ -39,9 +39,9 @@ int main()
 {
     const std::vector<std::string> quiet = {"--quiet", "--trx48-port", "0", "--racal-port", "-1", "--cpcc-port", "-1"};
     std::vector<std::string> logging(quiet.begin() + 1, quiet.end());
-    benchsupport::ServerProcess baseline(BASELINE_SERVER, {});
-    benchsupport::ServerProcess hsmsimQuiet(HSMSIM, quiet);
-    benchsupport::ServerProcess hsmsimLogging(HSMSIM, logging);
+    testsupport::ServerProcess baseline(BASELINE_SERVER, {});
+    testsupport::ServerProcess hsmsimQuiet(HSMSIM, quiet);
+    testsupport::ServerProcess hsmsimLogging(HSMSIM, logging);
 
     std::printf("exchanges per second, median of %d rounds of %llu exchanges, a connection each\n", kRounds,
                 static_cast<unsigned long long>(kExchanges));

@@ -1,8 +1,8 @@
-// A server program run as a child process for a benchmark: started with
+// A server program run as a child process for a test or benchmark: started with
 // its arguments, its port read from the line it prints, its output drained
 // so it never blocks on it, and killed at the end.
-#ifndef VAULTCHECK_BENCH_SERVER_PROCESS_H
-#define VAULTCHECK_BENCH_SERVER_PROCESS_H
+#ifndef VAULTCHECK_TESTSUPPORT_SERVER_PROCESS_H
+#define VAULTCHECK_TESTSUPPORT_SERVER_PROCESS_H
 
 #include <cstdint>
 #include <string>
@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace benchsupport {
+namespace testsupport {
 
 class ServerProcess {
 public:
@@ -32,6 +32,6 @@ private:
     std::thread drain_;
 };
 
-} // namespace benchsupport
+} // namespace testsupport
 
 #endif

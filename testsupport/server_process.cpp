@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-namespace benchsupport {
+namespace testsupport {
 
 ServerProcess::ServerProcess(const std::string& program, const std::vector<std::string>& args)
 {
@@ -89,4 +89,4 @@ bool ServerProcess::alive() const
     return ::waitpid(pid_, &status, WNOHANG) == 0;
 }
 
-} // namespace benchsupport
+} // namespace testsupport

@@ -1,0 +1,174 @@
+// 10,000 exchanges through cryptolink against stand-in HSMs, normal replies
+// mixed with every fault mode: each outcome as specified, and this
+// process's descriptors and resident memory flat from start to end.
+#include <atomic>
+#include <gtest/gtest.h>
+#include <map>
+#include <mutex>
+#include <memory>
+#include <thread>
+
+#include "cryptolink.h"
+#include "loopback_peer.h"
+#include "process_probe.h"
+#include "server.h"
+#include "test_exchange.h"
+#include "texts.h"
+
+namespace {
+
+using hsmsim::Fault;
+using vaultcheck::Outcome;
+namespace texts = vaultcheck::texts;
+
+constexpr int kExchanges = 10000;
+constexpr int kWorkers = 4;
+
+struct Mode {
+    const char* name;
+    Fault fault;
+    int type;
+    Outcome outcome;
+    const char* message;  // for failures
+};
+
+// Twenty slots: mostly normal replies of the three types, one of each fault.
+const Mode kModes[] = {
+    {"trx48", Fault::None, 0, Outcome::Reply, ""},      {"racal", Fault::None, 1, Outcome::Reply, ""},
+    {"cpcc", Fault::None, 2, Outcome::Reply, ""},       {"trx48", Fault::None, 0, Outcome::Reply, ""},
+    {"racal", Fault::None, 1, Outcome::Reply, ""},      {"cpcc", Fault::None, 2, Outcome::Reply, ""},
+    {"trx48", Fault::None, 0, Outcome::Reply, ""},      {"racal", Fault::None, 1, Outcome::Reply, ""},
+    {"cpcc", Fault::None, 2, Outcome::Reply, ""},       {"trx48", Fault::None, 0, Outcome::Reply, ""},
+    {"racal", Fault::None, 1, Outcome::Reply, ""},      {"close", Fault::Close, 1, Outcome::ExchangeFailed, texts::kNoReply},
+    {"reset", Fault::Reset, 2, Outcome::ExchangeFailed, texts::kReadFailed},
+    {"split", Fault::Split, 0, Outcome::Reply, ""},     {"short", Fault::Short, 1, Outcome::ReplyTooShort, ""},
+    {"long", Fault::Long, 0, Outcome::Reply, ""},       {"delay", Fault::Delay, 2, Outcome::Reply, ""},
+    {"silent", Fault::Silent, 0, Outcome::ExchangeFailed, texts::kReadFailed},
+    {"nobody", Fault::None, 0, Outcome::ConnectFailed, texts::kConnectFailed},
+    {"cpcc", Fault::None, 2, Outcome::Reply, ""},
+};
+
+const char* const kRequests[] = {"0102030405060708", "NC", "0A0B0C0D"};
+const char* const kFullReplies[] = {"4130300102030405060708", "ND007B4D1C9E2F6A80350007-0001", "0A0B0C0D"};
+
+std::unique_ptr<hsmsim::Server> serverWith(Fault fault)
+{
+    hsmsim::ServerConfig config;
+    config.listeners = {{{hsmsim::Framing::Trx48, 0, 0}, "127.0.0.1", 0},
+                        {{hsmsim::Framing::Racal, 8, 0}, "127.0.0.1", 0},
+                        {{hsmsim::Framing::Cpcc, 0, 0}, "127.0.0.1", 0}};
+    config.fault = fault;
+    config.delay = std::chrono::milliseconds(5);
+    return std::make_unique<hsmsim::Server>(config);
+}
+
+// The outcome is as the mode says; a reply is the whole reply or, where
+// the mode cuts it (split, long), its beginning.
+std::string check(const Mode& mode, const vaultcheck::ExchangeResult& result)
+{
+    if (result.outcome != mode.outcome) {
+        return std::string(mode.name) + ": outcome " + std::to_string(static_cast<int>(result.outcome));
+    }
+    if (mode.outcome == Outcome::Reply) {
+        const std::string full = kFullReplies[mode.type];
+        const bool cut = mode.fault == Fault::Split || mode.fault == Fault::Long;
+        const std::string& text = result.replyText;
+        const bool ok = cut ? (!text.empty() && full.compare(0, std::min(text.size(), full.size()),
+                                                             text, 0, std::min(text.size(), full.size())) == 0)
+                            : text == full;
+        if (!ok) {
+            return std::string(mode.name) + ": reply " + text;
+        }
+    } else if (mode.outcome == Outcome::ReplyTooShort) {
+        if (result.replyText != "00") {
+            return std::string(mode.name) + ": raw " + result.replyText;
+        }
+    } else if (result.message != mode.message) {
+        return std::string(mode.name) + ": message " + result.message;
+    }
+    return {};
+}
+
+TEST(Soak, TenThousandExchangesKeepEveryOutcomeAndStayFlat)
+{
+    ASSERT_EQ(secSetTimeouts(2000, 100), CRYPTOLINK_OK);
+    std::map<Fault, std::unique_ptr<hsmsim::Server>> servers;
+    for (const Mode& mode : kModes) {
+        if (servers.count(mode.fault) == 0) {
+            servers[mode.fault] = serverWith(mode.fault);
+        }
+    }
+    const std::uint16_t nobody = testsupport::unusedPort();
+    auto portFor = [&](const Mode& mode) -> std::int32_t {
+        return mode.outcome == Outcome::ConnectFailed ? nobody
+                                                      : servers[mode.fault]->port(static_cast<std::size_t>(mode.type));
+    };
+
+    std::atomic<int> next{0};
+    std::atomic<int> mismatches{0};
+    std::string firstMismatch;
+    std::mutex mismatchMutex;
+    long fdsAtStart = 0;
+    long rssAtStart = 0;
+    auto runUpTo = [&](int end) {
+        std::vector<std::thread> workers;
+        for (int w = 0; w < kWorkers; ++w) {
+            workers.emplace_back([&, end] {
+                for (int i = next.fetch_add(1); i < end; i = next.fetch_add(1)) {
+                    const Mode& mode = kModes[i % 20];
+                    vaultcheck::ExchangeInputs in;
+                    in.octets = {127, 0, 0, 1};
+                    in.port = portFor(mode);
+                    in.commandType = mode.type;
+                    in.headerLength = 8;
+                    in.request = kRequests[mode.type];
+                    const std::string problem = check(mode, vaultcheck::RunTestExchange(in));
+                    if (!problem.empty() && mismatches.fetch_add(1) == 0) {
+                        std::lock_guard lock(mismatchMutex);
+                        firstMismatch = problem;
+                    }
+                }
+            });
+        }
+        for (auto& worker : workers) {
+            worker.join();
+        }
+        next = end;
+    };
+    auto settledDescriptors = [] {
+        // Server ends close a moment after the client's; wait until the
+        // count stops falling.
+        long count = testsupport::openDescriptorCount();
+        for (int i = 0; i < 100; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const long now = testsupport::openDescriptorCount();
+            if (now >= count) {
+                break;
+            }
+            count = now;
+        }
+        return count;
+    };
+
+    // The first thousand warm up allocators and pools; from there on the
+    // figures must not grow.
+    runUpTo(1000);
+    fdsAtStart = settledDescriptors();
+    rssAtStart = soak::statusKiB("self", "VmRSS");
+    runUpTo(kExchanges);
+    const long fdsAtEnd = settledDescriptors();
+    const long rssAtEnd = soak::statusKiB("self", "VmRSS");
+    secSetTimeouts(5000, 15000);
+
+    EXPECT_EQ(mismatches.load(), 0) << "first: " << firstMismatch;
+    EXPECT_EQ(fdsAtEnd, fdsAtStart);
+    std::printf("soak: %d exchanges, descriptors %ld -> %ld, resident %ld KiB -> %ld KiB, peak %ld KiB\n",
+                kExchanges, fdsAtStart, fdsAtEnd, rssAtStart, rssAtEnd, soak::statusKiB("self", "VmHWM"));
+    if (!soak::underAddressSanitizer()) {
+        // AddressSanitizer's quarantine grows on purpose; elsewhere 1 MiB
+        // covers page-level noise, not a leak per exchange.
+        EXPECT_LT(rssAtEnd - rssAtStart, 1024);
+    }
+}
+
+} // namespace
