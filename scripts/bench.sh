@@ -15,3 +15,9 @@ echo "== hex codec, 4 KiB =="
 echo
 echo "== one exchange over loopback: cryptolink against raw sockets =="
 "$bin/exchange_bench" "${common[@]}"
+echo
+echo "== hsmsim against a minimal baseline server, vaultcheck-cli's load mode =="
+build/default/bench/server_bench
+echo
+echo "== vaultcheck start and memory against a bare Qt dialog =="
+build/default/bench/startup_bench
