@@ -21,7 +21,7 @@ inline constexpr const char* kReplyTooShort =
 inline constexpr const char* kNotHexDigit =
     "请求报文第%1个字符不是十六进制数字（只能是0-9、A-F，可用空格或换行分隔）。";
 inline constexpr const char* kOddHexDigits = "请求报文有%1个十六进制数字，是奇数个，不能组成整字节。";
-inline constexpr const char* kReplyCut = "加密机应答%1个字节，处理结果显示%2个字符，只显示了前%3个字符。";
+inline constexpr const char* kReplyCut = "加密机应答%1个字节，处理结果共%2个字符，结果框只显示了前%3个字符。";
 
 // The framework's field-check prompts, curly quotes included.
 inline constexpr const char* kNotAnInteger = "请键入一个整数。";

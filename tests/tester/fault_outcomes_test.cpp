@@ -34,24 +34,34 @@ protected:
     void TearDown() override { secSetTimeouts(5000, 15000); }
 };
 
-TEST_P(FaultOutcomes, AreReportedAsSuch)
+// One exchange of type (0 TRX48, 1 RACAL with header 8, 2 CPCC) with a
+// stand-in HSM that misbehaves as fault says.
+vaultcheck::ExchangeResult exchangeWith(Fault fault, std::int32_t type, const std::string& request,
+                                        std::chrono::milliseconds delay = std::chrono::milliseconds(3000))
 {
-    const FaultCase& c = GetParam();
     hsmsim::ServerConfig config;
     config.listeners = {{{Framing::Trx48, 0, 0}, "127.0.0.1", 0},
                         {{Framing::Racal, 8, 0}, "127.0.0.1", 0},
                         {{Framing::Cpcc, 0, 0}, "127.0.0.1", 0}};
-    config.fault = c.fault;
-    config.delay = std::chrono::milliseconds(c.fault == Fault::Delay && c.outcome == Outcome::Reply ? 50 : 3000);
+    config.fault = fault;
+    config.delay = delay;
     hsmsim::Server server(config);
 
     vaultcheck::ExchangeInputs in;
     in.octets = {127, 0, 0, 1};
-    in.port = server.port(static_cast<std::size_t>(c.type));
-    in.commandType = c.type;
+    in.port = server.port(static_cast<std::size_t>(type));
+    in.commandType = type;
     in.headerLength = 8;
-    in.request = c.request;
-    const auto result = vaultcheck::RunTestExchange(in);
+    in.request = request;
+    return vaultcheck::RunTestExchange(in);
+}
+
+TEST_P(FaultOutcomes, AreReportedAsSuch)
+{
+    const FaultCase& c = GetParam();
+    const bool quickDelay = c.fault == Fault::Delay && c.outcome == Outcome::Reply;
+    const auto result = exchangeWith(c.fault, c.type, c.request,
+                                     std::chrono::milliseconds(quickDelay ? 50 : 3000));
     EXPECT_EQ(result.outcome, c.outcome);
     const bool replied = result.outcome == Outcome::Reply || result.outcome == Outcome::ReplyTooShort;
     EXPECT_EQ(replied ? result.replyText : result.message, c.shown);
@@ -77,15 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FaultOutcomes, testing::ValuesIn(kFaultCases),
 
 TEST(FaultOutcomes, LongReplyIsCutAt4096Bytes)
 {
-    hsmsim::ServerConfig config;
-    config.listeners = {{{Framing::Trx48, 0, 0}, "127.0.0.1", 0}};
-    config.fault = Fault::Long;
-    hsmsim::Server server(config);
-    vaultcheck::ExchangeInputs in;
-    in.octets = {127, 0, 0, 1};
-    in.port = server.port(0);
-    in.request = "0102";
-    const auto result = vaultcheck::RunTestExchange(in);
+    const auto result = exchangeWith(Fault::Long, 0, "0102");
     // A single read may bring less than all 4096 bytes; never more.
     ASSERT_EQ(result.outcome, Outcome::Reply);
     EXPECT_LE(result.replyBytes, CRYPTOLINK_REPLY_MAX);
@@ -95,17 +97,7 @@ TEST(FaultOutcomes, LongReplyIsCutAt4096Bytes)
 
 TEST(FaultOutcomes, ShortReplyMessageCarriesTheRawHex)
 {
-    hsmsim::ServerConfig config;
-    config.listeners = {{{Framing::Racal, 8, 0}, "127.0.0.1", 0}};
-    config.fault = Fault::Short;
-    hsmsim::Server server(config);
-    vaultcheck::ExchangeInputs in;
-    in.octets = {127, 0, 0, 1};
-    in.port = server.port(0);
-    in.commandType = 1;
-    in.headerLength = 8;
-    in.request = "NC";
-    const auto result = vaultcheck::RunTestExchange(in);
+    const auto result = exchangeWith(Fault::Short, 1, "NC");
     EXPECT_EQ(result.message, texts::format(texts::kReplyTooShort, {"1", "10", "00"}));
 }
 
