@@ -115,7 +115,6 @@ public:
     Clock::time_point lastActive() const { return lastActive_.load(std::memory_order_relaxed); }
 
 private:
-
     void read()
     {
         socket_.async_read_some(asio::buffer(chunk_),
