@@ -16,7 +16,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kReadChunk = 4096;
 constexpr std::size_t kLongReply = 6000;
-constexpr std::chrono::milliseconds kSplitPause{100};
+constexpr std::chrono::milliseconds kSplitPause{200};
 
 std::string hexOf(const Bytes& bytes)
 {

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPushButton>
@@ -102,7 +103,7 @@ void Dialog::build(const DialogTemplate& t)
         if (focusable) {
             const Qt::FocusPolicy policy = (c.style & kTabStop) != 0 ? Qt::StrongFocus : Qt::ClickFocus;
             control->setFocusPolicy(policy);
-            for (QWidget* child : control->findChildren<QWidget*>()) {
+            for (QLineEdit* child : control->findChildren<QLineEdit*>()) {
                 child->setFocusPolicy(policy);
             }
         }

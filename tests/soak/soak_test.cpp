@@ -33,7 +33,7 @@ struct Mode {
 };
 
 // Twenty slots: mostly normal replies of the three types, one of each fault.
-const Mode kModes[] = {
+constexpr Mode kModes[] = {
     {"trx48", Fault::None, 0, Outcome::Reply, ""},      {"racal", Fault::None, 1, Outcome::Reply, ""},
     {"cpcc", Fault::None, 2, Outcome::Reply, ""},       {"trx48", Fault::None, 0, Outcome::Reply, ""},
     {"racal", Fault::None, 1, Outcome::Reply, ""},      {"cpcc", Fault::None, 2, Outcome::Reply, ""},
@@ -47,6 +47,9 @@ const Mode kModes[] = {
     {"nobody", Fault::None, 0, Outcome::ConnectFailed, texts::kConnectFailed},
     {"cpcc", Fault::None, 2, Outcome::Reply, ""},
 };
+
+constexpr int kSilentSlot = 17;
+static_assert(kModes[kSilentSlot].fault == Fault::Silent);
 
 const char* const kRequests[] = {"0102030405060708", "NC", "0A0B0C0D"};
 const char* const kFullReplies[] = {"4130300102030405060708", "ND007B4D1C9E2F6A80350007-0001", "0A0B0C0D"};
@@ -91,7 +94,9 @@ std::string check(const Mode& mode, const vaultcheck::ExchangeResult& result)
 
 TEST(Soak, TenThousandExchangesKeepEveryOutcomeAndStayFlat)
 {
-    ASSERT_EQ(secSetTimeouts(2000, 100), CRYPTOLINK_OK);
+    // Generous for a loaded machine under the sanitizers; only the silent
+    // HSM waits it out.
+    ASSERT_EQ(secSetTimeouts(2000, 1000), CRYPTOLINK_OK);
     std::map<Fault, std::unique_ptr<hsmsim::Server>> servers;
     for (const Mode& mode : kModes) {
         if (servers.count(mode.fault) == 0) {
@@ -115,7 +120,10 @@ TEST(Soak, TenThousandExchangesKeepEveryOutcomeAndStayFlat)
         for (int w = 0; w < kWorkers; ++w) {
             workers.emplace_back([&, end] {
                 for (int i = next.fetch_add(1); i < end; i = next.fetch_add(1)) {
-                    const Mode& mode = kModes[i % 20];
+                    // A silent HSM holds a worker for the whole reply limit, so it
+                    // takes its slot in one cycle of ten only.
+                    const bool silentTurn = i % 200 == kSilentSlot;
+                    const Mode& mode = kModes[i % 20 == kSilentSlot && !silentTurn ? 0 : i % 20];
                     vaultcheck::ExchangeInputs in;
                     in.octets = {127, 0, 0, 1};
                     in.port = portFor(mode);

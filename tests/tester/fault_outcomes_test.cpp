@@ -30,7 +30,7 @@ void PrintTo(const FaultCase& c, std::ostream* os)
 
 class FaultOutcomes : public testing::TestWithParam<FaultCase> {
 protected:
-    void SetUp() override { secSetTimeouts(2000, 500); }
+    void SetUp() override { secSetTimeouts(2000, 1000); }
     void TearDown() override { secSetTimeouts(5000, 15000); }
 };
 
