@@ -1,6 +1,5 @@
 #include "dialog_units.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QStringList>
 
@@ -32,18 +31,13 @@ QRect DialogUnits::toPixels(int x, int y, int cx, int cy) const
 
 QFont dialogFont(const char* face, int pointSize)
 {
-    const QString wanted = QString::fromUtf8(face);
-    const QStringList families = QFontDatabase::families();
-    QString family = wanted;
-    if (!families.contains(wanted)) {
-        for (const char* fallback : {"AR PL UMing CN", "AR PL UMing TW", "Noto Serif CJK SC"}) {
-            if (families.contains(QString::fromLatin1(fallback))) {
-                family = QString::fromLatin1(fallback);
-                break;
-            }
-        }
-    }
-    QFont font(family, pointSize);
+    // The face asked for first, then Song-style CJK faces Debian ships; the
+    // font matcher takes the first that exists, without listing every
+    // family on the system.
+    QFont font;
+    font.setFamilies({QString::fromUtf8(face), QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
+                      QStringLiteral("Noto Serif CJK SC")});
+    font.setPointSize(pointSize);
     font.setStyleHint(QFont::Serif);
     return font;
 }

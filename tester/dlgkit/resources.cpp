@@ -1,5 +1,8 @@
 #include "resources.h"
 
+#include <QImageReader>
+#include <QPixmap>
+
 namespace dlgkit {
 
 namespace {
@@ -25,7 +28,14 @@ QString LoadString(int id)
 
 QIcon LoadIcon(int id)
 {
-    return QIcon(QStringLiteral(":/icons/%1.png").arg(id));
+    // Decoded once: the application, its dialogs and the About box share it.
+    static std::map<int, QIcon> loaded;
+    if (const auto found = loaded.find(id); found != loaded.end()) {
+        return found->second;
+    }
+    // Naming the format spares the reader asking every image plugin.
+    QImageReader reader(QStringLiteral(":/icons/%1.png").arg(id), "png");
+    return loaded[id] = QIcon(QPixmap::fromImage(reader.read()));
 }
 
 } // namespace dlgkit
