@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 #include "cryptolink.h"
 #include "loopback_peer.h"
@@ -37,7 +39,12 @@ void BM_ExchangeCryptolink(benchmark::State& state)
         secCloseConnect(&handle);
     }
 }
-BENCHMARK(BM_ExchangeCryptolink)->UseRealTime();
+double fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
+BENCHMARK(BM_ExchangeCryptolink)->UseRealTime()->ComputeStatistics("min", fastest);
 
 // The same exchange with bare socket calls and no time limits.
 void BM_ExchangeRawSockets(benchmark::State& state)
@@ -59,7 +66,7 @@ void BM_ExchangeRawSockets(benchmark::State& state)
         ::close(fd);
     }
 }
-BENCHMARK(BM_ExchangeRawSockets)->UseRealTime();
+BENCHMARK(BM_ExchangeRawSockets)->UseRealTime()->ComputeStatistics("min", fastest);
 
 } // namespace
 

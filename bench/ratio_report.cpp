@@ -16,18 +16,23 @@ public:
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration) {
                 single_[run.benchmark_name()] = run.GetAdjustedRealTime();
-            } else if (run.aggregate_name == "median") {
-                median_[run.run_name.str()] = run.GetAdjustedRealTime();
+            } else if (run.aggregate_name == "median" || run.aggregate_name == "min") {
+                aggregates_[run.aggregate_name][run.run_name.str()] = run.GetAdjustedRealTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // The median of repetitions where there were any, else the one run.
+    // Of repetitions, the best where the benchmark asks for it (noise only
+    // ever adds time), else the median; without repetitions, the one run.
     std::optional<double> time(const std::string& name) const
     {
-        if (const auto found = median_.find(name); found != median_.end()) {
-            return found->second;
+        for (const char* statistic : {"min", "median"}) {
+            if (const auto table = aggregates_.find(statistic); table != aggregates_.end()) {
+                if (const auto found = table->second.find(name); found != table->second.end()) {
+                    return found->second;
+                }
+            }
         }
         if (const auto found = single_.find(name); found != single_.end()) {
             return found->second;
@@ -37,7 +42,7 @@ public:
 
 private:
     std::map<std::string, double> single_;
-    std::map<std::string, double> median_;
+    std::map<std::string, std::map<std::string, double>> aggregates_;
 };
 
 } // namespace

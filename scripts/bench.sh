@@ -14,7 +14,7 @@ echo "== hex codec, 4 KiB =="
 "$bin/codec_bench" "${common[@]}"
 echo
 echo "== one exchange over loopback: cryptolink against raw sockets =="
-"$bin/exchange_bench" "${common[@]}"
+"$bin/exchange_bench" "${common[@]}" --benchmark_repetitions=15
 echo
 echo "== hsmsim against a minimal baseline server, vaultcheck-cli's load mode =="
 build/default/bench/server_bench
