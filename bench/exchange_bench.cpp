@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -46,7 +47,9 @@ double fastest(const std::vector<double>& times)
 
 BENCHMARK(BM_ExchangeCryptolink)->UseRealTime()->ComputeStatistics("min", fastest);
 
-// The same exchange with bare socket calls and no time limits.
+// The same exchange with bare socket calls; with bounded set, the same two
+// time limits the library sets, so only the library's own cost differs.
+template <bool bounded>
 void BM_ExchangeRawSockets(benchmark::State& state)
 {
     unsigned char reply[CRYPTOLINK_REPLY_MAX];
@@ -54,8 +57,14 @@ void BM_ExchangeRawSockets(benchmark::State& state)
     address.sin_family = AF_INET;
     address.sin_port = htons(peer().port());
     address.sin_addr.s_addr = inet_addr("127.0.0.1");
+    const timeval connectLimit{5, 0};
+    const timeval replyLimit{15, 0};
     for (auto _ : state) {
         const int fd = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        if (bounded) {
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &connectLimit, sizeof connectLimit);
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &replyLimit, sizeof replyLimit);
+        }
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
             ::close(fd);
             state.SkipWithError("connect failed");
@@ -66,12 +75,15 @@ void BM_ExchangeRawSockets(benchmark::State& state)
         ::close(fd);
     }
 }
-BENCHMARK(BM_ExchangeRawSockets)->UseRealTime()->ComputeStatistics("min", fastest);
+BENCHMARK_TEMPLATE(BM_ExchangeRawSockets, false)->UseRealTime()->ComputeStatistics("min", fastest);
+BENCHMARK_TEMPLATE(BM_ExchangeRawSockets, true)->UseRealTime()->ComputeStatistics("min", fastest);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return benchsupport::runWithRatios(argc, argv, {{"BM_ExchangeCryptolink/real_time",
-                                                     "BM_ExchangeRawSockets/real_time", 1.05}});
+    return benchsupport::runWithRatios(
+        argc, argv,
+        {{"BM_ExchangeCryptolink/real_time", "BM_ExchangeRawSockets<false>/real_time", 1.05},
+         {"BM_ExchangeCryptolink/real_time", "BM_ExchangeRawSockets<true>/real_time", 1.05}});
 }
