@@ -216,28 +216,24 @@ private:
         }
         server_.logLine(framing_, peer_, "reply", reply);
         auto data = std::make_shared<Bytes>(std::move(reply));
-        const std::size_t first = splitAt > 0 ? splitAt : data->size();
-        asio::async_write(socket_, asio::buffer(data->data(), first),
-                          [self = shared_from_this(), data, first](const asio::error_code& error, std::size_t) {
-                              if (error) {
-                                  self->shutdown();
-                              } else if (first < data->size()) {
-                                  self->later(kSplitPause, [self, data, first] { self->sendRest(data, first); });
-                              } else {
-                                  self->serveNext();
-                              }
-                          });
+        const std::size_t until = splitAt > 0 ? splitAt : data->size();
+        writePart(std::move(data), 0, until);
     }
 
-    void sendRest(const std::shared_ptr<Bytes>& data, std::size_t from)
+    // Writes data[from, until); what is left follows after the split pause,
+    // and once all is written the next request is served.
+    void writePart(std::shared_ptr<Bytes> data, std::size_t from, std::size_t until)
     {
         if (!socket_.is_open()) {
             return;
         }
-        asio::async_write(socket_, asio::buffer(data->data() + from, data->size() - from),
-                          [self = shared_from_this(), data](const asio::error_code& error, std::size_t) {
+        asio::async_write(socket_, asio::buffer(data->data() + from, until - from),
+                          [self = shared_from_this(), data, until](const asio::error_code& error, std::size_t) {
                               if (error) {
                                   self->shutdown();
+                              } else if (until < data->size()) {
+                                  self->later(kSplitPause,
+                                              [self, data, until] { self->writePart(data, until, data->size()); });
                               } else {
                                   self->serveNext();
                               }
