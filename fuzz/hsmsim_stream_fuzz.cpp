@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         return 0;
     }
     hsmsim::FramingConfig config;
-    config.framing = static_cast<hsmsim::Framing>(data[0] % 3);
+    config.framing = static_cast<vaultcheck::CommandType>(data[0] % 3);
     config.headerLength = data[1] % 100;
     config.trailerLength = data[2] % 100;
     const std::size_t readSize = 1 + data[3] % 64;
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
                 std::abort();
             }
             const hsmsim::Bytes reply = hsmsim::answer(config, request);
-            if (config.framing != hsmsim::Framing::Trx48 &&
+            if (config.framing != vaultcheck::CommandType::Trx48 &&
                 (reply.size() < 2 || (static_cast<std::size_t>(reply[0]) << 8 | reply[1]) + 2 != reply.size())) {
                 std::abort();
             }

@@ -2,13 +2,19 @@
 // for its tests. One process serves all three framings on their own ports.
 #include <CLI/CLI.hpp>
 #include <csignal>
+#include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include "log_sink.h"
 #include "server.h"
 
 namespace {
+
+using vaultcheck::CommandType;
 
 const std::map<std::string, hsmsim::Fault> kFaults = {
     {"none", hsmsim::Fault::None},   {"silent", hsmsim::Fault::Silent}, {"close", hsmsim::Fault::Close},
@@ -16,25 +22,41 @@ const std::map<std::string, hsmsim::Fault> kFaults = {
     {"long", hsmsim::Fault::Long},   {"delay", hsmsim::Fault::Delay},
 };
 
-// Many idle clients at once need more descriptors than the usual soft limit.
-void raiseDescriptorLimit()
+// Descriptors kept back from connections: standard streams, listeners, the
+// loops' own, and a connection being evicted while its successor arrives.
+constexpr rlim_t kDescriptorReserve = 64;
+
+// Many idle clients at once need more descriptors than the usual soft
+// limit; returns the limit in force.
+rlim_t raiseDescriptorLimit()
 {
     rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return 1024;
+    }
+    if (limit.rlim_cur < limit.rlim_max) {
         limit.rlim_cur = limit.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &limit);
+        ::getrlimit(RLIMIT_NOFILE, &limit);
     }
+    return limit.rlim_cur;
 }
 
-int waitForSignal()
+// Written whole once every listener is up, so a script that sees the file
+// sees every port.
+bool writePortFile(const std::string& path, const std::vector<std::string>& lines)
 {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    int signal = 0;
-    sigwait(&set, &signal);
-    return signal;
+    const std::string partial = path + ".partial";
+    {
+        std::ofstream out(partial, std::ios::trunc);
+        for (const std::string& line : lines) {
+            out << line << "\n";
+        }
+        if (!out.flush()) {
+            return false;
+        }
+    }
+    return std::rename(partial.c_str(), path.c_str()) == 0;
 }
 
 } // namespace
@@ -42,7 +64,8 @@ int waitForSignal()
 int main(int argc, char** argv)
 {
     CLI::App app{"hsmsim: a stand-in payment HSM speaking TRX48, RACAL and CPCC framings.\n"
-                 "Listens on loopback unless --bind names another address."};
+                 "Listens on loopback unless --bind names another address.\n"
+                 "Exit status: 0 stopped by SIGTERM or SIGINT; 1 bad arguments, or a port could not be taken."};
     std::string bind = "127.0.0.1";
     int trx48Port = 6666;
     int racalPort = 6667;
@@ -55,6 +78,7 @@ int main(int argc, char** argv)
     std::size_t maxConnections = 512;
     int threads = 2;
     bool quiet = false;
+    std::string portFile;
 
     app.add_option("--bind", bind, "Address to listen on")->capture_default_str();
     app.add_option("--trx48-port", trx48Port, "TRX48 port (0: any free port; -1: off)")
@@ -75,19 +99,39 @@ int main(int argc, char** argv)
     app.add_option("--delay-ms", delayMs, "Delay before replying with --fault delay")
         ->capture_default_str()
         ->check(CLI::Range(0, 600000));
-    app.add_option("--idle-timeout", idleSeconds, "Seconds before an idle connection is closed")
+    app.add_option("--idle-timeout", idleSeconds,
+                   "Seconds before an idle connection is closed; a request must also arrive whole within it")
         ->capture_default_str()
         ->check(CLI::Range(1, 86400));
-    app.add_option("--max-connections", maxConnections, "Open connections at most; the longest idle makes room")
+    app.add_option("--max-connections", maxConnections,
+                   "Open connections at most (lowered to what the descriptor limit allows); the longest idle makes room")
         ->capture_default_str()
         ->check(CLI::Range(1, 100000));
     app.add_option("--threads", threads, "Worker threads")->capture_default_str()->check(CLI::Range(1, 64));
+    app.add_option("--port-file", portFile,
+                   "Once every listener is up, write one line per listener to this file: TYPE ADDRESS:PORT");
     app.add_flag("--quiet", quiet, "Do not print requests and replies");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // --help and --version are not errors; every real parse error is 1.
+        return app.exit(error) == 0 ? 0 : 1;
+    }
 
+    // A reader that went away must not end the process; the write just fails.
+    std::signal(SIGPIPE, SIG_IGN);
+    // The stop signals, blocked before any thread starts so that only
+    // sigwait sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    hsmsim::LogSink log(STDOUT_FILENO);
     hsmsim::ServerConfig config;
-    const std::pair<hsmsim::Framing, int> wanted[] = {
-        {hsmsim::Framing::Trx48, trx48Port}, {hsmsim::Framing::Racal, racalPort}, {hsmsim::Framing::Cpcc, cpccPort}};
+    const std::pair<CommandType, int> wanted[] = {
+        {CommandType::Trx48, trx48Port}, {CommandType::Racal, racalPort}, {CommandType::Cpcc, cpccPort}};
     for (const auto& [framing, port] : wanted) {
         if (port >= 0) {
             config.listeners.push_back({{framing, header, trailer}, bind, static_cast<std::uint16_t>(port)});
@@ -97,37 +141,59 @@ int main(int argc, char** argv)
         std::cerr << "hsmsim: every port is off\n";
         return 1;
     }
+    if (fault == hsmsim::Fault::Delay && delayMs >= idleSeconds * 1000) {
+        std::cerr << "hsmsim: --delay-ms " << delayMs << " is not shorter than --idle-timeout " << idleSeconds
+                  << " s; the delay must end before the connection would idle out\n";
+        return 1;
+    }
+    const rlim_t descriptors = raiseDescriptorLimit();
+    const rlim_t allowed = descriptors > kDescriptorReserve * 2 ? descriptors - kDescriptorReserve : kDescriptorReserve;
+    if (maxConnections > allowed) {
+        log.line("hsmsim: --max-connections " + std::to_string(maxConnections) + " lowered to " +
+                 std::to_string(allowed) + " by the descriptor limit (" + std::to_string(descriptors) + ")");
+        maxConnections = static_cast<std::size_t>(allowed);
+    }
     config.fault = fault;
     config.delay = std::chrono::milliseconds(delayMs);
     config.idleTimeout = std::chrono::seconds(idleSeconds);
     config.maxConnections = maxConnections;
     config.threads = threads;
-    config.log = quiet ? nullptr : &std::cout;
+    config.log = quiet ? nullptr : &log;
 
-    // Block the stop signals before any thread starts, so only sigwait sees them.
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    raiseDescriptorLimit();
-
+    bool portFileWritten = true;
     try {
-        hsmsim::Server server(config);
-        for (std::size_t i = 0; i < config.listeners.size(); ++i) {
-            const auto& listener = config.listeners[i];
-            std::cout << "hsmsim: " << hsmsim::nameOf(listener.framing.framing) << " on " << bind << ":"
-                      << server.port(i);
-            if (listener.framing.framing == hsmsim::Framing::Racal) {
-                std::cout << " (header " << header << ", trailer " << trailer << ")";
+        hsmsim::Server server(config, [&](const std::vector<std::uint16_t>& ports) {
+            std::vector<std::string> lines;
+            for (std::size_t i = 0; i < config.listeners.size(); ++i) {
+                const auto& listener = config.listeners[i];
+                lines.push_back(std::string(vaultcheck::NameOf(listener.framing.framing)) + " " + bind + ":" +
+                                std::to_string(ports[i]));
+                std::string shown = "hsmsim: " + std::string(vaultcheck::NameOf(listener.framing.framing)) +
+                                    " on " + bind + ":" + std::to_string(ports[i]);
+                if (listener.framing.framing == CommandType::Racal) {
+                    shown += " (header " + std::to_string(header) + ", trailer " + std::to_string(trailer) + ")";
+                }
+                log.line(std::move(shown));
             }
-            std::cout << std::endl;
+            if (!portFile.empty()) {
+                portFileWritten = writePortFile(portFile, lines);
+            }
+        });
+        if (!portFileWritten) {
+            std::cerr << "hsmsim: cannot write the port file " << portFile << "\n";
+            return 1;
         }
-        waitForSignal();
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
         server.stop();
     } catch (const std::exception& error) {
         std::cerr << "hsmsim: " << error.what() << "\n";
         return 1;
+    }
+    // A stalled output may hold the log's writer in a write for ever: give it
+    // a moment, then end without waiting for it.
+    if (!log.drain(std::chrono::milliseconds(300))) {
+        std::_Exit(0);
     }
     return 0;
 }

@@ -77,27 +77,18 @@ Bytes answerRacal(const FramingConfig& config, const Bytes& request)
 
 } // namespace
 
-std::string_view nameOf(Framing framing)
+bool RequestAssembler::feed(const unsigned char* data, std::size_t size)
 {
-    switch (framing) {
-    case Framing::Trx48:
-        return "TRX48";
-    case Framing::Racal:
-        return "RACAL";
-    case Framing::Cpcc:
-        return "CPCC";
+    if (buffer_.size() + size > kMaxBuffered) {
+        return false;
     }
-    return "?";
-}
-
-void RequestAssembler::feed(const unsigned char* data, std::size_t size)
-{
     buffer_.insert(buffer_.end(), data, data + size);
+    return true;
 }
 
 RequestAssembler::Status RequestAssembler::next(Bytes& request)
 {
-    if (config_.framing == Framing::Trx48) {
+    if (config_.framing == CommandType::Trx48) {
         if (buffer_.empty()) {
             return Status::NeedMore;
         }
@@ -126,14 +117,14 @@ RequestAssembler::Status RequestAssembler::next(Bytes& request)
 Bytes answer(const FramingConfig& config, const Bytes& request)
 {
     switch (config.framing) {
-    case Framing::Trx48: {
+    case CommandType::Trx48: {
         Bytes out{'A', '0', '0'};
         out.insert(out.end(), request.begin(), request.end());
         return out;
     }
-    case Framing::Cpcc:
+    case CommandType::Cpcc:
         return request;  // its prefix and body, as they came
-    case Framing::Racal:
+    case CommandType::Racal:
         return answerRacal(config, request);
     }
     return {};
@@ -144,8 +135,8 @@ Bytes lengthened(const FramingConfig& config, Bytes reply, std::size_t size)
     if (reply.size() >= size) {
         return reply;
     }
-    reply.resize(size, config.framing == Framing::Racal ? ' ' : 0x5A);
-    if (config.framing != Framing::Trx48) {
+    reply.resize(size, config.framing == CommandType::Racal ? ' ' : 0x5A);
+    if (config.framing != CommandType::Trx48) {
         const std::size_t value = std::min<std::size_t>(size - kPrefix, 0xFFFF);
         reply[0] = static_cast<unsigned char>(value >> 8);
         reply[1] = static_cast<unsigned char>(value & 0xFF);

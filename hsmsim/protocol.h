@@ -8,15 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "command_type.h"
+
 namespace hsmsim {
 
 using Bytes = std::vector<unsigned char>;
-
-enum class Framing { Trx48, Racal, Cpcc };
-std::string_view nameOf(Framing framing);
+using vaultcheck::CommandType;
 
 struct FramingConfig {
-    Framing framing = Framing::Trx48;
+    CommandType framing = CommandType::Trx48;
     int headerLength = 0;   // RACAL only
     int trailerLength = 0;  // RACAL only
 };
@@ -24,6 +24,8 @@ struct FramingConfig {
 // Largest request frame taken, prefix included; a longer one cannot be a
 // request a client of ours sends and is treated as garbage.
 inline constexpr std::size_t kMaxRequest = 4096;
+// Unread input held for one connection at most: sixteen whole frames.
+inline constexpr std::size_t kMaxBuffered = 16 * kMaxRequest;
 
 // Cuts a byte stream into request frames. TRX48 has no length, so whatever
 // one read brought is one request; RACAL and CPCC frames carry a 2-byte
@@ -34,8 +36,9 @@ public:
 
     enum class Status { Request, NeedMore, Malformed };
 
-    // Appends what one read brought.
-    void feed(const unsigned char* data, std::size_t size);
+    // Appends what one read brought; false (and nothing kept) when that
+    // would hold more than kMaxBuffered unread bytes.
+    bool feed(const unsigned char* data, std::size_t size);
     // Takes the next whole request frame; Malformed means the stream cannot
     // be trusted any more and the connection should end.
     Status next(Bytes& request);

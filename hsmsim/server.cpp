@@ -4,8 +4,11 @@
 #include <asio.hpp>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
+
+#include "log_sink.h"
 
 namespace hsmsim {
 
@@ -17,6 +20,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kReadChunk = 4096;
 constexpr std::size_t kLongReply = 6000;
 constexpr std::chrono::milliseconds kSplitPause{200};
+// Out of descriptors: accepting again at once would only spin.
+constexpr std::chrono::milliseconds kAcceptBackoff{100};
 
 std::string hexOf(const Bytes& bytes)
 {
@@ -30,11 +35,16 @@ std::string hexOf(const Bytes& bytes)
     return text;
 }
 
+std::int64_t ticksOf(Clock::time_point at)
+{
+    return at.time_since_epoch().count();
+}
+
 } // namespace
 
 class Server::Impl {
 public:
-    explicit Impl(ServerConfig config);
+    Impl(ServerConfig config, const std::function<void(const std::vector<std::uint16_t>&)>& ready);
     ~Impl() { stop(); }
 
     void stop();
@@ -42,47 +52,50 @@ public:
     ServerStats stats() const;
 
     class Session;
-    void logLine(const FramingConfig& framing, const std::string& peer, const char* what, const Bytes& bytes);
+    void log(const FramingConfig& framing, const std::string& peer, const char* what, const Bytes& bytes = {});
     void forget(std::uint64_t id);
 
     const ServerConfig config_;
-    struct Acceptor {
-        std::size_t listener;
-        std::unique_ptr<tcp::acceptor> acceptor;
-    };
-    std::vector<std::unique_ptr<asio::io_context>> contexts_;
-    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards_;
-    std::vector<Acceptor> acceptors_;
-    std::vector<std::uint16_t> ports_;
-    std::vector<std::thread> threads_;
-    std::once_flag stopped_;
-
-    mutable std::mutex sessionsMutex_;
-    std::unordered_map<std::uint64_t, std::weak_ptr<Session>> sessions_;
-    std::uint64_t nextId_ = 1;
-
-    std::mutex logMutex_;
     std::atomic<std::uint64_t> accepted_{0};
     std::atomic<std::uint64_t> requests_{0};
     std::atomic<std::uint64_t> malformed_{0};
+    std::atomic<std::uint64_t> overflowed_{0};
     std::atomic<std::uint64_t> evicted_{0};
     std::atomic<std::uint64_t> idledOut_{0};
+    std::atomic<std::uint64_t> acceptErrors_{0};
 
 private:
-    void accept(std::size_t i);
-    void admit(tcp::socket socket, std::size_t i);
-    void sweep();
+    asio::awaitable<void> acceptLoop(std::size_t listener);
+    asio::awaitable<void> sweepLoop();
+    void admit(tcp::socket socket, std::size_t listener);
 
-    std::unique_ptr<asio::steady_timer> sweeper_;
+    // Loop 0 accepts and sweeps; every loop serves connections.
+    std::vector<std::unique_ptr<asio::io_context>> contexts_;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards_;
+    std::vector<std::unique_ptr<tcp::acceptor>> acceptors_;
+    std::vector<std::uint16_t> ports_;
+    std::vector<std::thread> threads_;
+    std::size_t nextLoop_ = 0;
+    std::once_flag stopped_;
+
+    // The connections that count against the limit. One chosen for eviction
+    // leaves it at once, before its close has run, so the limit holds at
+    // every instant however fast connections arrive.
+    mutable std::mutex sessionsMutex_;
+    std::unordered_map<std::uint64_t, std::shared_ptr<Session>> sessions_;
+    std::uint64_t nextId_ = 1;
 };
 
-// One client connection. Its handlers all run on the thread whose loop
-// accepted it, so its socket is never touched from two threads at once;
-// other threads reach it only by posting to that loop.
+// One client connection, served by one coroutine on the loop that owns it:
+// read, cut into frames, answer each, read on. Other threads reach it only
+// by posting to that loop.
 class Server::Impl::Session : public std::enable_shared_from_this<Session> {
 public:
+    enum class Why { Evicted, IdledOut, Stopped };
+
     Session(Impl& server, tcp::socket socket, FramingConfig framing, std::uint64_t id)
-        : server_(server), socket_(std::move(socket)), framing_(framing), assembler_(framing), id_(id)
+        : server_(server), socket_(std::move(socket)), timer_(socket_.get_executor()), framing_(framing),
+          assembler_(framing), id_(id)
     {
         // Only a log line needs the peer's name; asking for it costs a call.
         if (server_.config_.log != nullptr) {
@@ -92,9 +105,47 @@ public:
         }
     }
 
-    void start() { read(); }
-
-    enum class Why { Evicted, IdledOut, Stopped };
+    // The pointer held by the coroutine keeps the session alive while it runs.
+    asio::awaitable<void> run(std::shared_ptr<Session> /*keptAlive*/)
+    {
+        std::array<unsigned char, kReadChunk> chunk{};
+        Bytes request;
+        for (;;) {
+            for (;;) {
+                const auto status = assembler_.next(request);
+                if (status == RequestAssembler::Status::NeedMore) {
+                    break;
+                }
+                if (status == RequestAssembler::Status::Malformed) {
+                    ++server_.malformed_;
+                    server_.log(framing_, peer_, "malformed, closed after");
+                    co_return end();
+                }
+                ++server_.requests_;
+                server_.log(framing_, peer_, "request", request);
+                if (!co_await respond(answer(framing_, request))) {
+                    co_return end();
+                }
+            }
+            asio::error_code error;
+            const std::size_t size =
+                co_await socket_.async_read_some(asio::buffer(chunk), asio::redirect_error(asio::use_awaitable, error));
+            if (error) {
+                co_return end();
+            }
+            if (!assembler_.feed(chunk.data(), size)) {
+                ++server_.overflowed_;
+                server_.log(framing_, peer_, "unread input over the limit, closed");
+                co_return end();
+            }
+            if (assembler_.pending() == size && server_.config_.fault != Fault::Silent) {
+                // First bytes of a new frame: the clock starts again, and the
+                // frame must be whole within the idle limit from here. A
+                // silent connection is never answered, so it ages on.
+                idleSince_.store(ticksOf(Clock::now()), std::memory_order_relaxed);
+            }
+        }
+    }
 
     // From any thread: ends the connection on its own loop.
     void close(Why why)
@@ -103,284 +154,253 @@ public:
             if (!self->socket_.is_open()) {
                 return;
             }
-            if (why == Why::Evicted) {
+            switch (why) {
+            case Why::Evicted:
                 ++self->server_.evicted_;
-            } else if (why == Why::IdledOut) {
+                self->server_.log(self->framing_, self->peer_, "evicted to make room, closed");
+                break;
+            case Why::IdledOut:
                 ++self->server_.idledOut_;
+                self->server_.log(self->framing_, self->peer_, "idle, closed");
+                break;
+            case Why::Stopped:
+                break;
             }
-            self->shutdown();
+            self->end();
         });
     }
 
-    Clock::time_point lastActive() const { return lastActive_.load(std::memory_order_relaxed); }
+    // Since when the connection has had nothing to do, for eviction; none
+    // while a reply is under way, which is never idle time.
+    std::optional<Clock::time_point> idleSince() const
+    {
+        if (busy_.load(std::memory_order_relaxed)) {
+            return std::nullopt;
+        }
+        return Clock::time_point(Clock::duration(idleSince_.load(std::memory_order_relaxed)));
+    }
+
+    bool overdue(Clock::time_point stale) const
+    {
+        const auto since = idleSince();
+        return since && *since < stale;
+    }
+
+    asio::any_io_executor executor() { return socket_.get_executor(); }
 
 private:
-    void read()
-    {
-        socket_.async_read_some(asio::buffer(chunk_),
-                                [self = shared_from_this()](const asio::error_code& error, std::size_t size) {
-                                    self->onRead(error, size);
-                                });
-    }
-
-    void onRead(const asio::error_code& error, std::size_t size)
-    {
-        if (error) {
-            shutdown();
-            return;
-        }
-        lastActive_.store(Clock::now(), std::memory_order_relaxed);
-        assembler_.feed(chunk_.data(), size);
-        serveNext();
-    }
-
-    // Answers the whole requests held, one at a time, then reads on.
-    void serveNext()
-    {
-        Bytes request;
-        switch (assembler_.next(request)) {
-        case RequestAssembler::Status::NeedMore:
-            read();
-            return;
-        case RequestAssembler::Status::Malformed:
-            ++server_.malformed_;
-            server_.logLine(framing_, peer_, "malformed, closed after", Bytes{});
-            shutdown();
-            return;
-        case RequestAssembler::Status::Request:
-            break;
-        }
-        ++server_.requests_;
-        server_.logLine(framing_, peer_, "request", request);
-        respond(answer(framing_, request));
-    }
-
-    void respond(Bytes reply)
+    // Answers one request as the fault mode says; false once the connection
+    // has ended.
+    asio::awaitable<bool> respond(Bytes reply)
     {
         switch (server_.config_.fault) {
         case Fault::None:
-            send(std::move(reply), 0);
-            return;
+            co_return co_await send(reply, reply.size());
         case Fault::Silent:
-            // Keep reading so a closing client is noticed; never answer.
-            read();
-            return;
+            co_return true;
         case Fault::Close:
-            server_.logLine(framing_, peer_, "closed without reply", Bytes{});
-            shutdown();
-            return;
+            server_.log(framing_, peer_, "closed without reply");
+            co_return false;
         case Fault::Reset: {
-            server_.logLine(framing_, peer_, "reset", Bytes{});
+            server_.log(framing_, peer_, "reset");
             asio::error_code ignored;
             socket_.set_option(asio::socket_base::linger(true, 0), ignored);
-            shutdown();
-            return;
+            co_return false;
         }
-        case Fault::Split: {
-            const std::size_t half = reply.size() / 2;
-            send(std::move(reply), half);
-            return;
-        }
+        case Fault::Split:
+            co_return co_await send(reply, reply.size() / 2);
         case Fault::Short:
             reply.resize(std::min<std::size_t>(reply.size(), 1));
-            send(std::move(reply), 0);
-            return;
-        case Fault::Long:
-            send(lengthened(framing_, std::move(reply), kLongReply), 0);
-            return;
-        case Fault::Delay:
-            later(server_.config_.delay, [self = shared_from_this(), reply = std::move(reply)]() mutable {
-                self->send(std::move(reply), 0);
-            });
-            return;
+            co_return co_await send(reply, reply.size());
+        case Fault::Long: {
+            Bytes longer = lengthened(framing_, std::move(reply), kLongReply);
+            co_return co_await send(longer, longer.size());
         }
+        case Fault::Delay: {
+            busy_.store(true, std::memory_order_relaxed);
+            const bool waited = co_await pause(server_.config_.delay);
+            busy_.store(false, std::memory_order_relaxed);
+            co_return waited && co_await send(reply, reply.size());
+        }
+        }
+        co_return false;
     }
 
-    template <typename Action>
-    void later(std::chrono::milliseconds pause, Action action)
+    // Writes reply; the bytes from splitAt on go a moment after the rest, so
+    // a single read on the other side sees only the first part.
+    asio::awaitable<bool> send(const Bytes& reply, std::size_t splitAt)
     {
-        auto timer = std::make_shared<asio::steady_timer>(socket_.get_executor(), pause);
-        timer->async_wait([timer, action = std::move(action)](const asio::error_code& error) mutable {
-            if (!error) {
-                action();
+        server_.log(framing_, peer_, "reply", reply);
+        busy_.store(true, std::memory_order_relaxed);
+        asio::error_code error;
+        co_await asio::async_write(socket_, asio::buffer(reply.data(), splitAt),
+                                   asio::redirect_error(asio::use_awaitable, error));
+        if (!error && splitAt < reply.size()) {
+            if (co_await pause(kSplitPause)) {
+                co_await asio::async_write(socket_, asio::buffer(reply.data() + splitAt, reply.size() - splitAt),
+                                           asio::redirect_error(asio::use_awaitable, error));
+            } else {
+                error = asio::error::operation_aborted;
             }
-        });
-    }
-
-    // Sends reply; with splitAt > 0, the bytes from splitAt on go a moment
-    // after the rest, so a single read on the other side sees only the first.
-    void send(Bytes reply, std::size_t splitAt)
-    {
-        if (!socket_.is_open()) {
-            return;
         }
-        server_.logLine(framing_, peer_, "reply", reply);
-        auto data = std::make_shared<Bytes>(std::move(reply));
-        const std::size_t until = splitAt > 0 ? splitAt : data->size();
-        writePart(std::move(data), 0, until);
+        idleSince_.store(ticksOf(Clock::now()), std::memory_order_relaxed);
+        busy_.store(false, std::memory_order_relaxed);
+        co_return !error && socket_.is_open();
     }
 
-    // Writes data[from, until); what is left follows after the split pause,
-    // and once all is written the next request is served.
-    void writePart(std::shared_ptr<Bytes> data, std::size_t from, std::size_t until)
+    asio::awaitable<bool> pause(std::chrono::milliseconds length)
     {
-        if (!socket_.is_open()) {
-            return;
-        }
-        asio::async_write(socket_, asio::buffer(data->data() + from, until - from),
-                          [self = shared_from_this(), data, until](const asio::error_code& error, std::size_t) {
-                              if (error) {
-                                  self->shutdown();
-                              } else if (until < data->size()) {
-                                  self->later(kSplitPause,
-                                              [self, data, until] { self->writePart(data, until, data->size()); });
-                              } else {
-                                  self->serveNext();
-                              }
-                          });
+        timer_.expires_after(length);
+        asio::error_code error;
+        co_await timer_.async_wait(asio::redirect_error(asio::use_awaitable, error));
+        co_return !error && socket_.is_open();
     }
 
-    void shutdown()
+    void end()
     {
         if (!socket_.is_open()) {
             return;
         }
         asio::error_code ignored;
+        timer_.cancel();
         socket_.close(ignored);
         server_.forget(id_);
     }
 
     Impl& server_;
     tcp::socket socket_;
+    asio::steady_timer timer_;
     FramingConfig framing_;
     RequestAssembler assembler_;
     std::uint64_t id_;
     std::string peer_;
-    std::array<unsigned char, kReadChunk> chunk_{};
-    std::atomic<Clock::time_point> lastActive_{Clock::now()};
+    std::atomic<std::int64_t> idleSince_{ticksOf(Clock::now())};
+    std::atomic<bool> busy_{false};
 };
 
-namespace {
-
-using ReusePort = asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
-
-// Several acceptors share a port so that each thread accepts its own
-// connections; a port another program holds must still be refused, so it is
-// tried alone first.
-void checkPortFree(const tcp::endpoint& endpoint)
-{
-    if (endpoint.port() == 0) {
-        return;
-    }
-    asio::io_context scratch;
-    tcp::acceptor probe(scratch);
-    probe.open(endpoint.protocol());
-    probe.set_option(tcp::acceptor::reuse_address(true));
-    probe.bind(endpoint);
-}
-
-} // namespace
-
-Server::Impl::Impl(ServerConfig config) : config_(std::move(config))
+Server::Impl::Impl(ServerConfig config, const std::function<void(const std::vector<std::uint16_t>&)>& ready)
+    : config_(std::move(config))
 {
     const int threads = std::max(config_.threads, 1);
     for (int t = 0; t < threads; ++t) {
         contexts_.push_back(std::make_unique<asio::io_context>(1));
         guards_.emplace_back(contexts_.back()->get_executor());
     }
-    for (std::size_t l = 0; l < config_.listeners.size(); ++l) {
-        tcp::endpoint endpoint(asio::ip::make_address(config_.listeners[l].address), config_.listeners[l].port);
-        checkPortFree(endpoint);
-        for (auto& context : contexts_) {
-            auto acceptor = std::make_unique<tcp::acceptor>(*context);
-            acceptor->open(endpoint.protocol());
-            acceptor->set_option(tcp::acceptor::reuse_address(true));
-            acceptor->set_option(ReusePort(true));
-            acceptor->bind(endpoint);
-            acceptor->listen(asio::socket_base::max_listen_connections);
-            // The first takes the port (any free one, if asked); the rest join it.
-            endpoint.port(acceptor->local_endpoint().port());
-            acceptors_.push_back({l, std::move(acceptor)});
-        }
-        ports_.push_back(endpoint.port());
+    // One listening socket per port, without SO_REUSEPORT: no other process
+    // can join the port and answer part of the clients.
+    for (const ListenerConfig& listener : config_.listeners) {
+        const tcp::endpoint endpoint(asio::ip::make_address(listener.address), listener.port);
+        auto acceptor = std::make_unique<tcp::acceptor>(*contexts_.front());
+        acceptor->open(endpoint.protocol());
+        acceptor->set_option(tcp::acceptor::reuse_address(true));
+        acceptor->bind(endpoint);
+        acceptor->listen(asio::socket_base::max_listen_connections);
+        ports_.push_back(acceptor->local_endpoint().port());
+        acceptors_.push_back(std::move(acceptor));
     }
-    for (std::size_t i = 0; i < acceptors_.size(); ++i) {
-        accept(i);
+    if (ready) {
+        ready(ports_);
     }
-    sweeper_ = std::make_unique<asio::steady_timer>(*contexts_.front());
-    sweep();
-    // One loop per thread, each with its own connections: no handler ever
-    // waits for another thread.
+    for (std::size_t l = 0; l < acceptors_.size(); ++l) {
+        asio::co_spawn(*contexts_.front(), acceptLoop(l), asio::detached);
+    }
+    asio::co_spawn(*contexts_.front(), sweepLoop(), asio::detached);
     for (auto& context : contexts_) {
         threads_.emplace_back([&context] { context->run(); });
     }
 }
 
-void Server::Impl::accept(std::size_t i)
+asio::awaitable<void> Server::Impl::acceptLoop(std::size_t listener)
 {
-    acceptors_[i].acceptor->async_accept([this, i](const asio::error_code& error, tcp::socket socket) {
-        if (error == asio::error::operation_aborted) {
-            return;
+    tcp::acceptor& acceptor = *acceptors_[listener];
+    asio::steady_timer backoff(acceptor.get_executor());
+    for (;;) {
+        // Accepted connections are spread over the loops in turn.
+        asio::io_context& loop = *contexts_[nextLoop_++ % contexts_.size()];
+        asio::error_code error;
+        tcp::socket socket =
+            co_await acceptor.async_accept(loop, asio::redirect_error(asio::use_awaitable, error));
+        if (error == asio::error::operation_aborted || !acceptor.is_open()) {
+            co_return;
         }
-        if (!error) {
-            admit(std::move(socket), acceptors_[i].listener);
+        if (error) {
+            ++acceptErrors_;
+            backoff.expires_after(kAcceptBackoff);
+            co_await backoff.async_wait(asio::redirect_error(asio::use_awaitable, error));
+            continue;
         }
-        accept(i);
-    });
+        admit(std::move(socket), listener);
+    }
 }
 
 // One timer for all connections: a timer per connection, moved on every
 // read, would cost more than the exchanges it watches.
-void Server::Impl::sweep()
+asio::awaitable<void> Server::Impl::sweepLoop()
 {
-    const auto period = std::clamp(config_.idleTimeout / 4, std::chrono::milliseconds(10),
-                                   std::chrono::milliseconds(1000));
-    sweeper_->expires_after(period);
-    sweeper_->async_wait([this](const asio::error_code& error) {
+    const auto period =
+        std::clamp(config_.idleTimeout / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
+    asio::steady_timer timer(*contexts_.front());
+    for (;;) {
+        timer.expires_after(period);
+        asio::error_code error;
+        co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, error));
         if (error) {
-            return;
+            co_return;
         }
         const auto stale = Clock::now() - config_.idleTimeout;
         std::vector<std::shared_ptr<Session>> idle;
         {
             std::lock_guard lock(sessionsMutex_);
-            for (const auto& [id, weak] : sessions_) {
-                auto session = weak.lock();
-                if (session && session->lastActive() < stale) {
-                    idle.push_back(std::move(session));
+            for (auto it = sessions_.begin(); it != sessions_.end();) {
+                if (it->second->overdue(stale)) {
+                    idle.push_back(std::move(it->second));
+                    it = sessions_.erase(it);
+                } else {
+                    ++it;
                 }
             }
         }
         for (const auto& session : idle) {
             session->close(Session::Why::IdledOut);
         }
-        sweep();
-    });
+    }
 }
 
-void Server::Impl::admit(tcp::socket socket, std::size_t i)
+void Server::Impl::admit(tcp::socket socket, std::size_t listener)
 {
     ++accepted_;
-    std::shared_ptr<Session> oldest;
+    std::shared_ptr<Session> evicted;
     std::shared_ptr<Session> session;
     {
         std::lock_guard lock(sessionsMutex_);
         if (sessions_.size() >= config_.maxConnections) {
-            for (const auto& [id, weak] : sessions_) {
-                const auto candidate = weak.lock();
-                if (candidate && (!oldest || candidate->lastActive() < oldest->lastActive())) {
-                    oldest = candidate;
+            auto oldest = sessions_.end();
+            std::optional<Clock::time_point> oldestSince;
+            for (auto it = sessions_.begin(); it != sessions_.end(); ++it) {
+                const auto since = it->second->idleSince();
+                if (since && (!oldestSince || *since < *oldestSince)) {
+                    oldest = it;
+                    oldestSince = since;
                 }
             }
+            if (oldest == sessions_.end()) {
+                // Every connection is in the middle of a reply: the newcomer
+                // is the one turned away.
+                asio::error_code ignored;
+                socket.close(ignored);
+                return;
+            }
+            evicted = std::move(oldest->second);
+            sessions_.erase(oldest);
         }
         const std::uint64_t id = nextId_++;
-        session = std::make_shared<Session>(*this, std::move(socket), config_.listeners[i].framing, id);
+        session = std::make_shared<Session>(*this, std::move(socket), config_.listeners[listener].framing, id);
         sessions_.emplace(id, session);
     }
-    if (oldest) {
-        oldest->close(Session::Why::Evicted);
+    if (evicted) {
+        evicted->close(Session::Why::Evicted);
     }
-    session->start();
+    asio::co_spawn(session->executor(), session->run(session), asio::detached);
 }
 
 void Server::Impl::forget(std::uint64_t id)
@@ -389,34 +409,32 @@ void Server::Impl::forget(std::uint64_t id)
     sessions_.erase(id);
 }
 
-void Server::Impl::logLine(const FramingConfig& framing, const std::string& peer, const char* what,
-                           const Bytes& bytes)
+void Server::Impl::log(const FramingConfig& framing, const std::string& peer, const char* what, const Bytes& bytes)
 {
     if (config_.log == nullptr) {
         return;
     }
-    const std::string line = std::string(nameOf(framing.framing)) + " " + peer + " " + what + " " + hexOf(bytes);
-    std::lock_guard lock(logMutex_);
-    *config_.log << line << std::endl;
+    std::string line = std::string(vaultcheck::NameOf(framing.framing)) + " " + peer + " " + what;
+    if (!bytes.empty()) {
+        line += " " + hexOf(bytes);
+    }
+    config_.log->line(std::move(line));
 }
 
 void Server::Impl::stop()
 {
     std::call_once(stopped_, [this] {
-        for (auto& [listener, acceptor] : acceptors_) {
-            asio::post(acceptor->get_executor(), [&acceptor = acceptor] {
+        asio::post(*contexts_.front(), [this] {
+            for (auto& acceptor : acceptors_) {
                 asio::error_code ignored;
                 acceptor->close(ignored);
-            });
-        }
-        asio::post(sweeper_->get_executor(), [this] { sweeper_->cancel(); });
+            }
+        });
         std::vector<std::shared_ptr<Session>> open;
         {
             std::lock_guard lock(sessionsMutex_);
-            for (const auto& [id, weak] : sessions_) {
-                if (auto session = weak.lock()) {
-                    open.push_back(std::move(session));
-                }
+            for (auto& [id, session] : sessions_) {
+                open.push_back(session);
             }
         }
         for (const auto& session : open) {
@@ -439,14 +457,19 @@ ServerStats Server::Impl::stats() const
     out.accepted = accepted_.load();
     out.requests = requests_.load();
     out.malformed = malformed_.load();
+    out.overflowed = overflowed_.load();
     out.evicted = evicted_.load();
     out.idledOut = idledOut_.load();
+    out.acceptErrors = acceptErrors_.load();
     std::lock_guard lock(sessionsMutex_);
     out.open = sessions_.size();
     return out;
 }
 
-Server::Server(ServerConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {}
+Server::Server(ServerConfig config, const std::function<void(const std::vector<std::uint16_t>&)>& ready)
+    : impl_(std::make_unique<Impl>(std::move(config), ready))
+{
+}
 Server::~Server() = default;
 
 std::uint16_t Server::port(std::size_t i) const

@@ -5,8 +5,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,9 +14,11 @@
 
 namespace hsmsim {
 
+class LogSink;
+
 enum class Fault {
     None,
-    Silent,  // never reply; the connection stays open until it idles out
+    Silent,  // never reply; requests are taken and dropped until the connection idles out
     Close,   // close without replying
     Reset,   // reset the connection instead of replying
     Split,   // the reply in two pieces, a moment apart
@@ -35,28 +37,33 @@ struct ServerConfig {
     std::vector<ListenerConfig> listeners;
     Fault fault = Fault::None;
     std::chrono::milliseconds delay{2000};
+    // A connection with nothing to do is closed after this long, and a
+    // request frame must arrive whole within it from its first byte.
     std::chrono::milliseconds idleTimeout{30000};
     // At the limit the connection idle the longest is closed to make room,
     // so a crowd of idle clients cannot lock others out.
     std::size_t maxConnections = 512;
     int threads = 2;
-    std::ostream* log = nullptr;  // one line per request and reply; null: quiet
+    LogSink* log = nullptr;  // one line per request and reply; null: quiet
 };
 
 struct ServerStats {
     std::uint64_t accepted = 0;
     std::uint64_t requests = 0;
     std::uint64_t malformed = 0;
+    std::uint64_t overflowed = 0;
     std::uint64_t evicted = 0;
     std::uint64_t idledOut = 0;
+    std::uint64_t acceptErrors = 0;
     std::size_t open = 0;
 };
 
 class Server {
 public:
-    // Binds every listener at once, so a port clash fails here; throws
-    // std::system_error then.
-    explicit Server(ServerConfig config);
+    // Binds and listens on every listener at once, so a port clash fails
+    // here (std::system_error). Clients may connect at once; none is served
+    // before ready has been called with the ports the listeners got.
+    explicit Server(ServerConfig config, const std::function<void(const std::vector<std::uint16_t>&)>& ready = {});
     ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;

@@ -11,12 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "command_type.h"
 #include "field_checks.h"
 
 namespace vaultcheck {
 
 // The radio group's index; every value other than 0 and 1 frames as CPCC.
-enum class CommandType : std::int32_t { Trx48 = 0, Racal = 1, Cpcc = 2 };
 CommandType CommandTypeOf(std::int32_t index);
 
 // Room for the longest frame the fields allow: prefix, a 2800-character

@@ -29,9 +29,9 @@ void DialogTest::TearDown()
 void DialogTest::startHsm(hsmsim::Fault fault)
 {
     hsmsim::ServerConfig config;
-    config.listeners = {{{hsmsim::Framing::Trx48, 0, 0}, "127.0.0.1", 0},
-                        {{hsmsim::Framing::Racal, 8, 0}, "127.0.0.1", 0},
-                        {{hsmsim::Framing::Cpcc, 0, 0}, "127.0.0.1", 0}};
+    config.listeners = {{{vaultcheck::CommandType::Trx48, 0, 0}, "127.0.0.1", 0},
+                        {{vaultcheck::CommandType::Racal, 8, 0}, "127.0.0.1", 0},
+                        {{vaultcheck::CommandType::Cpcc, 0, 0}, "127.0.0.1", 0}};
     config.fault = fault;
     hsm = std::make_unique<hsmsim::Server>(config);
 }

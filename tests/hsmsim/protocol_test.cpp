@@ -7,7 +7,7 @@ namespace {
 
 using hsmsim::answer;
 using hsmsim::Bytes;
-using hsmsim::Framing;
+using vaultcheck::CommandType;
 using hsmsim::FramingConfig;
 using hsmsim::RequestAssembler;
 using Status = RequestAssembler::Status;
@@ -38,7 +38,7 @@ std::vector<Bytes> requestsOf(RequestAssembler& assembler, Status& last)
 
 TEST(RequestAssembler, PrefixedFramesComeWholeWhateverTheReads)
 {
-    RequestAssembler assembler({Framing::Cpcc, 0, 0});
+    RequestAssembler assembler({CommandType::Cpcc, 0, 0});
     const Bytes stream = {0x00, 0x02, 0xAA, 0xBB, 0x00, 0x00, 0x00, 0x01, 0xCC, 0x00, 0x03, 0x01};
     // Two whole frames and a part of the third in one read.
     assembler.feed(stream.data(), stream.size());
@@ -62,13 +62,13 @@ TEST(RequestAssembler, PrefixedFramesComeWholeWhateverTheReads)
 
 TEST(RequestAssembler, OversizedPrefixIsMalformed)
 {
-    RequestAssembler assembler({Framing::Racal, 8, 0});
+    RequestAssembler assembler({CommandType::Racal, 8, 0});
     const Bytes garbage = {0xFF, 0xFF, 'x'};
     assembler.feed(garbage.data(), garbage.size());
     Bytes request;
     EXPECT_EQ(assembler.next(request), Status::Malformed);
 
-    RequestAssembler largest({Framing::Cpcc, 0, 0});
+    RequestAssembler largest({CommandType::Cpcc, 0, 0});
     const Bytes prefix = {0x0F, 0xFE};  // 4094 + 2 = 4096: still taken
     largest.feed(prefix.data(), prefix.size());
     EXPECT_EQ(largest.next(request), Status::NeedMore);
@@ -76,7 +76,7 @@ TEST(RequestAssembler, OversizedPrefixIsMalformed)
 
 TEST(RequestAssembler, Trx48TakesEachReadAsOneRequest)
 {
-    RequestAssembler assembler({Framing::Trx48, 0, 0});
+    RequestAssembler assembler({CommandType::Trx48, 0, 0});
     Bytes request;
     EXPECT_EQ(assembler.next(request), Status::NeedMore);
     const Bytes read = {0x01, 0x02, 0x03};
@@ -111,15 +111,15 @@ TEST_P(Answers, Reply)
 const Bytes kHeader = bytesOf("HDR1");
 
 const AnswerCase kAnswerCases[] = {
-    {"Trx48", {Framing::Trx48, 0, 0}, {0x01, 0x02}, {'A', '0', '0', 0x01, 0x02}},
-    {"CpccEchoes", {Framing::Cpcc, 0, 0}, {0x00, 0x02, 0x12, 0x34}, {0x00, 0x02, 0x12, 0x34}},
-    {"RacalNC", {Framing::Racal, 4, 0}, concat({{0x00, 0x06}, kHeader, bytesOf("NC")}),
+    {"Trx48", {CommandType::Trx48, 0, 0}, {0x01, 0x02}, {'A', '0', '0', 0x01, 0x02}},
+    {"CpccEchoes", {CommandType::Cpcc, 0, 0}, {0x00, 0x02, 0x12, 0x34}, {0x00, 0x02, 0x12, 0x34}},
+    {"RacalNC", {CommandType::Racal, 4, 0}, concat({{0x00, 0x06}, kHeader, bytesOf("NC")}),
      concat({{0x00, 0x21}, kHeader, bytesOf("ND007B4D1C9E2F6A80350007-0001")})},
-    {"RacalOtherEchoesData", {Framing::Racal, 4, 2}, concat({{0x00, 0x0B}, kHeader, bytesOf("A0XYZ"), bytesOf("TT")}),
+    {"RacalOtherEchoesData", {CommandType::Racal, 4, 2}, concat({{0x00, 0x0B}, kHeader, bytesOf("A0XYZ"), bytesOf("TT")}),
      concat({{0x00, 0x0D}, kHeader, bytesOf("A100XYZ"), bytesOf("TT")})},
-    {"RacalNoCommandCode", {Framing::Racal, 4, 0}, concat({{0x00, 0x05}, kHeader, bytesOf("N")}),
+    {"RacalNoCommandCode", {CommandType::Racal, 4, 0}, concat({{0x00, 0x05}, kHeader, bytesOf("N")}),
      concat({{0x00, 0x08}, kHeader, bytesOf("ZZ15")})},
-    {"RacalShorterThanHeader", {Framing::Racal, 4, 0}, {0x00, 0x02, 'H', 'D'},
+    {"RacalShorterThanHeader", {CommandType::Racal, 4, 0}, {0x00, 0x02, 'H', 'D'},
      concat({{0x00, 0x08}, {'H', 'D', 0, 0}, bytesOf("ZZ15")})},
 };
 
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Answers, testing::ValuesIn(kAnswerCases),
 
 TEST(Lengthened, KeepsThePrefixTrue)
 {
-    const Bytes reply = hsmsim::lengthened({Framing::Cpcc, 0, 0}, {0x00, 0x01, 0xAB}, 6000);
+    const Bytes reply = hsmsim::lengthened({CommandType::Cpcc, 0, 0}, {0x00, 0x01, 0xAB}, 6000);
     ASSERT_EQ(reply.size(), 6000u);
     EXPECT_EQ((reply[0] << 8) | reply[1], 5998);
     EXPECT_EQ(reply[2], 0xAB);

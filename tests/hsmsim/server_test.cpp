@@ -14,14 +14,14 @@
 namespace {
 
 using hsmsim::Bytes;
-using hsmsim::Framing;
+using vaultcheck::CommandType;
 
 hsmsim::ServerConfig loopbackConfig(hsmsim::Fault fault = hsmsim::Fault::None)
 {
     hsmsim::ServerConfig config;
-    config.listeners = {{{Framing::Trx48, 0, 0}, "127.0.0.1", 0},
-                        {{Framing::Racal, 4, 0}, "127.0.0.1", 0},
-                        {{Framing::Cpcc, 0, 0}, "127.0.0.1", 0}};
+    config.listeners = {{{CommandType::Trx48, 0, 0}, "127.0.0.1", 0},
+                        {{CommandType::Racal, 4, 0}, "127.0.0.1", 0},
+                        {{CommandType::Cpcc, 0, 0}, "127.0.0.1", 0}};
     config.fault = fault;
     return config;
 }
@@ -182,7 +182,7 @@ namespace {
 TEST(HsmsimServer, APortInUseIsRefused)
 {
     hsmsim::ServerConfig config;
-    config.listeners = {{{hsmsim::Framing::Trx48, 0, 0}, "127.0.0.1", 0}};
+    config.listeners = {{{vaultcheck::CommandType::Trx48, 0, 0}, "127.0.0.1", 0}};
     hsmsim::Server first(config);
     config.listeners[0].port = first.port(0);
     EXPECT_THROW(hsmsim::Server second(config), std::system_error);

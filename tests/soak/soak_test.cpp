@@ -57,9 +57,9 @@ const char* const kFullReplies[] = {"4130300102030405060708", "ND007B4D1C9E2F6A8
 std::unique_ptr<hsmsim::Server> serverWith(Fault fault)
 {
     hsmsim::ServerConfig config;
-    config.listeners = {{{hsmsim::Framing::Trx48, 0, 0}, "127.0.0.1", 0},
-                        {{hsmsim::Framing::Racal, 8, 0}, "127.0.0.1", 0},
-                        {{hsmsim::Framing::Cpcc, 0, 0}, "127.0.0.1", 0}};
+    config.listeners = {{{vaultcheck::CommandType::Trx48, 0, 0}, "127.0.0.1", 0},
+                        {{vaultcheck::CommandType::Racal, 8, 0}, "127.0.0.1", 0},
+                        {{vaultcheck::CommandType::Cpcc, 0, 0}, "127.0.0.1", 0}};
     config.fault = fault;
     config.delay = std::chrono::milliseconds(5);
     return std::make_unique<hsmsim::Server>(config);

@@ -10,7 +10,7 @@
 namespace {
 
 using hsmsim::Fault;
-using hsmsim::Framing;
+using vaultcheck::CommandType;
 using vaultcheck::Outcome;
 namespace texts = vaultcheck::texts;
 
@@ -40,9 +40,9 @@ vaultcheck::ExchangeResult exchangeWith(Fault fault, std::int32_t type, const st
                                         std::chrono::milliseconds delay = std::chrono::milliseconds(3000))
 {
     hsmsim::ServerConfig config;
-    config.listeners = {{{Framing::Trx48, 0, 0}, "127.0.0.1", 0},
-                        {{Framing::Racal, 8, 0}, "127.0.0.1", 0},
-                        {{Framing::Cpcc, 0, 0}, "127.0.0.1", 0}};
+    config.listeners = {{{CommandType::Trx48, 0, 0}, "127.0.0.1", 0},
+                        {{CommandType::Racal, 8, 0}, "127.0.0.1", 0},
+                        {{CommandType::Cpcc, 0, 0}, "127.0.0.1", 0}};
     config.fault = fault;
     config.delay = delay;
     hsmsim::Server server(config);

@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     });
 
     hsmsim::ServerConfig config;
-    config.listeners = {{{hsmsim::Framing::Racal, 8, 0}, "127.0.0.1", 0}};
+    config.listeners = {{{vaultcheck::CommandType::Racal, 8, 0}, "127.0.0.1", 0}};
     hsmsim::Server hsm(config);
 
     CVaultcheckDlg dialog;

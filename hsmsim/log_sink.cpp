@@ -1,0 +1,96 @@
+#include "log_sink.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace hsmsim {
+
+namespace {
+
+void writeAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;  // the reader is gone; the log is lost, serving goes on
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+} // namespace
+
+LogSink::LogSink(int fd, std::size_t capacity) : fd_(fd), capacity_(capacity), writer_([this] { write(); }) {}
+
+LogSink::~LogSink()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    writer_.join();
+}
+
+void LogSink::line(std::string text)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (queue_.size() >= capacity_) {
+            ++dropped_;
+            return;
+        }
+        text += '\n';
+        queue_.push_back(std::move(text));
+    }
+    wake_.notify_one();
+}
+
+std::uint64_t LogSink::dropped() const
+{
+    std::lock_guard lock(mutex_);
+    return dropped_;
+}
+
+bool LogSink::drain(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, limit, [this] { return queue_.empty() && !writing_ && droppedReported_ == dropped_; });
+}
+
+void LogSink::write()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty() || droppedReported_ != dropped_; });
+        if (queue_.empty() && droppedReported_ == dropped_) {
+            if (stopping_) {
+                return;
+            }
+            continue;
+        }
+        std::string batch;
+        // Lines dropped while the output was slow are said once it moves.
+        if (droppedReported_ != dropped_) {
+            batch = "hsmsim: " + std::to_string(dropped_ - droppedReported_) +
+                    " log lines dropped while the output was slow\n";
+            droppedReported_ = dropped_;
+        }
+        while (!queue_.empty() && batch.size() < 65536) {
+            batch += queue_.front();
+            queue_.pop_front();
+        }
+        writing_ = true;
+        lock.unlock();
+        writeAll(fd_, batch);
+        lock.lock();
+        writing_ = false;
+        idle_.notify_all();
+    }
+}
+
+} // namespace hsmsim
