@@ -141,11 +141,6 @@ int main(int argc, char** argv)
         std::cerr << "hsmsim: every port is off\n";
         return 1;
     }
-    if (fault == hsmsim::Fault::Delay && delayMs >= idleSeconds * 1000) {
-        std::cerr << "hsmsim: --delay-ms " << delayMs << " is not shorter than --idle-timeout " << idleSeconds
-                  << " s; the delay must end before the connection would idle out\n";
-        return 1;
-    }
     const rlim_t descriptors = raiseDescriptorLimit();
     const rlim_t allowed = descriptors > kDescriptorReserve * 2 ? descriptors - kDescriptorReserve : kDescriptorReserve;
     if (maxConnections > allowed) {

@@ -22,6 +22,10 @@ constexpr std::size_t kLongReply = 6000;
 constexpr std::chrono::milliseconds kSplitPause{200};
 // Out of descriptors: accepting again at once would only spin.
 constexpr std::chrono::milliseconds kAcceptBackoff{100};
+// Connections evicted but not yet closed by their loop still hold their
+// descriptors; past this many, accepting waits for the closes to catch up.
+constexpr std::size_t kClosingSlack = 16;
+constexpr std::chrono::milliseconds kClosingWait{1};
 
 std::string hexOf(const Bytes& bytes)
 {
@@ -63,6 +67,8 @@ public:
     std::atomic<std::uint64_t> evicted_{0};
     std::atomic<std::uint64_t> idledOut_{0};
     std::atomic<std::uint64_t> acceptErrors_{0};
+    // Sessions whose socket is still open, counted or on their way out.
+    std::atomic<std::size_t> live_{0};
 
 private:
     asio::awaitable<void> acceptLoop(std::size_t listener);
@@ -97,6 +103,7 @@ public:
         : server_(server), socket_(std::move(socket)), timer_(socket_.get_executor()), framing_(framing),
           assembler_(framing), id_(id)
     {
+        ++server_.live_;
         // Only a log line needs the peer's name; asking for it costs a call.
         if (server_.config_.log != nullptr) {
             asio::error_code ignored;
@@ -264,6 +271,7 @@ private:
         asio::error_code ignored;
         timer_.cancel();
         socket_.close(ignored);
+        --server_.live_;
         server_.forget(id_);
     }
 
@@ -315,9 +323,13 @@ asio::awaitable<void> Server::Impl::acceptLoop(std::size_t listener)
     tcp::acceptor& acceptor = *acceptors_[listener];
     asio::steady_timer backoff(acceptor.get_executor());
     for (;;) {
+        asio::error_code error;
+        while (live_.load() >= config_.maxConnections + kClosingSlack) {
+            backoff.expires_after(kClosingWait);
+            co_await backoff.async_wait(asio::redirect_error(asio::use_awaitable, error));
+        }
         // Accepted connections are spread over the loops in turn.
         asio::io_context& loop = *contexts_[nextLoop_++ % contexts_.size()];
-        asio::error_code error;
         tcp::socket socket =
             co_await acceptor.async_accept(loop, asio::redirect_error(asio::use_awaitable, error));
         if (error == asio::error::operation_aborted || !acceptor.is_open()) {

@@ -1,8 +1,9 @@
 #include "server_process.h"
 
+#include "process_status.h"
+
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -70,17 +71,7 @@ ServerProcess::~ServerProcess()
 
 long ServerProcess::peakKiB() const
 {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-        status.ignore(1 << 20, '\n');
-    }
-    return -1;
+    return statusKiB(pid_, "VmHWM");
 }
 
 bool ServerProcess::alive() const

@@ -36,6 +36,12 @@ extern "C" {
 /* Longest dotted address text secConnectToHsm accepts, terminator excluded. */
 #define CRYPTOLINK_ADDRESS_MAX 15
 
+/* The time limits in force until secSetTimeouts changes them, in ms. A
+ * payment HSM answers in milliseconds and its host raises an alarm after
+ * five seconds, so these bound the waits without cutting off a slow device. */
+#define CRYPTOLINK_DEFAULT_CONNECT_MS 5000
+#define CRYPTOLINK_DEFAULT_REPLY_MS 15000
+
 /*
  * Writes 2 * count upper-case hex digits for the count bytes at data,
  * starting at *cursor, high nibble first, and leaves *cursor just past the
@@ -59,9 +65,10 @@ CRYPTOLINK_EXPORT void hex2str(const unsigned char *data, char **cursor, int32_t
 CRYPTOLINK_EXPORT int32_t str2hex(const char *text, unsigned char *out, int32_t count);
 
 /*
- * Opens a TCP connection to address (terminated IPv4 dotted text of at most
- * 15 characters) and port (the low 16 bits of a value up to 65535; a
- * negative value is not refused) and stores its handle in *handle.
+ * Opens a TCP connection to address (terminated IPv4 text of at most 15
+ * characters) and port (the low 16 bits of a value up to 65535; a negative
+ * value is not refused) and stores its handle in *handle. The connect waits
+ * at most the connect time limit in force when it starts.
  * Returns:
  *   CRYPTOLINK_OK          connected; *handle is the connection.
  *   CRYPTOLINK_ERR_PARAM   address longer than 15 characters or absent, port
@@ -70,22 +77,27 @@ CRYPTOLINK_EXPORT int32_t str2hex(const char *text, unsigned char *out, int32_t 
  *   CRYPTOLINK_ERR_CONNECT the connect failed or did not complete within
  *                          the connect time limit; the socket is already
  *                          closed and *handle is 0.
- * Text that is not a dotted address reads as 255.255.255.255, to which the
- * connect fails.
+ * The address is read by the classic rules of inet_addr: besides a, b, c
+ * and d as in 192.168.6.200, it takes fewer parts (127.1 is 127.0.0.1, 0 is
+ * 0.0.0.0), octal and hex parts (0x7f.1), and ends at the first blank or
+ * line break ("127.0.0.1 " and "127.0.0.1\n" are 127.0.0.1). Text it cannot
+ * read becomes 255.255.255.255, to which the connect fails.
  */
 CRYPTOLINK_EXPORT int32_t secConnectToHsm(const char *address, int32_t port, int32_t *handle);
 
 /*
- * Sends *length bytes of request with one send, then reads the reply with
- * one read of at most CRYPTOLINK_REPLY_MAX bytes into reply. The send waits
- * at most the connect time limit, the read the reply time limit (see
- * secSetTimeouts). A reply in several pieces is cut after the
- * first; a longer one is cut at CRYPTOLINK_REPLY_MAX.
+ * Sends *length bytes of request, then reads the reply with one read of at
+ * most CRYPTOLINK_REPLY_MAX bytes into reply. The send waits at most the
+ * connect time limit, the read the reply time limit, both as in force when
+ * HSM_LINK starts (see secSetTimeouts); signals that interrupt a wait do not
+ * lengthen it. A reply in several pieces is cut after the first; a longer
+ * one is cut at CRYPTOLINK_REPLY_MAX.
  * Returns:
  *   CRYPTOLINK_OK          *length holds the reply length and the reply's
  *                          first byte is 'A' (0x41).
- *   CRYPTOLINK_ERR_SEND    the send failed or took less than *length bytes;
- *                          *length and reply untouched.
+ *   CRYPTOLINK_ERR_SEND    the send failed or took less than *length bytes,
+ *                          or length is null or *length negative (nothing is
+ *                          sent); *length and reply untouched.
  *   CRYPTOLINK_ERR_REPLY   either the read failed or no reply came in time
  *                          (*length untouched), or *length holds the reply
  *                          length and the first byte is not 'A'. A peer that
@@ -105,9 +117,12 @@ CRYPTOLINK_EXPORT void secCloseConnect(int32_t *handle);
 /*
  * Sets, for the whole process, how long secConnectToHsm waits for a connect
  * and HSM_LINK for its send (connectMs), and how long HSM_LINK waits for
- * the reply (replyMs), in milliseconds. 0 waits as long as the system does. Defaults: 5000 and
- * 15000. A connection keeps the limits in force when it was opened. Returns CRYPTOLINK_OK, or CRYPTOLINK_ERR_PARAM for a negative
- * value, in which case neither limit changes.
+ * the reply (replyMs), in milliseconds. 0 waits as long as the system does.
+ * Defaults: CRYPTOLINK_DEFAULT_CONNECT_MS and CRYPTOLINK_DEFAULT_REPLY_MS.
+ * The pair changes as one: a call running beside it sees both old limits or
+ * both new ones, and each call uses the limits in force when it starts.
+ * Returns CRYPTOLINK_OK, or CRYPTOLINK_ERR_PARAM for a negative value, in
+ * which case neither limit changes.
  */
 CRYPTOLINK_EXPORT int32_t secSetTimeouts(int32_t connectMs, int32_t replyMs);
 

@@ -9,10 +9,22 @@ namespace {
 
 namespace net = cryptolink::net;
 
-// A payment HSM answers in milliseconds and its host raises an alarm after
-// five seconds, so these bound the waits without cutting off a slow device.
-std::atomic<std::int32_t> g_connectTimeoutMs{5000};
-std::atomic<std::int32_t> g_replyTimeoutMs{15000};
+// Both limits in one word, so that a call never sees one limit of an older
+// pair and one of a newer: the connect limit in the high half.
+std::atomic<std::uint64_t> g_limits{
+    std::uint64_t{static_cast<std::uint32_t>(CRYPTOLINK_DEFAULT_CONNECT_MS)} << 32 |
+    static_cast<std::uint32_t>(CRYPTOLINK_DEFAULT_REPLY_MS)};
+
+struct Limits {
+    std::int32_t connectMs;
+    std::int32_t replyMs;
+};
+
+Limits limitsNow()
+{
+    const std::uint64_t both = g_limits.load();
+    return {static_cast<std::int32_t>(both >> 32), static_cast<std::int32_t>(both & 0xFFFFFFFFu)};
+}
 
 constexpr std::int32_t kMaxPort = 65535;
 constexpr unsigned char kAcceptedReply = 'A';
@@ -33,13 +45,7 @@ extern "C" std::int32_t secConnectToHsm(const char* address, std::int32_t port, 
     if (*handle < 0) {
         return CRYPTOLINK_ERR_SOCKET;
     }
-    // The limits in force now bound this connection for its whole life: the
-    // connect limit also bounds the send (getting the request onto the
-    // connection), the reply limit the read.
-    const bool connected = net::setSendTimeout(*handle, g_connectTimeoutMs.load()) &&
-                           net::setReceiveTimeout(*handle, g_replyTimeoutMs.load()) &&
-                           net::connectTo(*handle, peer, wirePort);
-    if (!connected) {
+    if (!net::connectTo(*handle, peer, wirePort, net::deadlineAfter(limitsNow().connectMs))) {
         // The caller has no connection to close, so none is left open.
         secCloseConnect(handle);
         return CRYPTOLINK_ERR_CONNECT;
@@ -50,14 +56,18 @@ extern "C" std::int32_t secConnectToHsm(const char* address, std::int32_t port, 
 extern "C" std::int32_t HSM_LINK(std::int32_t handle, const unsigned char* request, std::int32_t* length,
                                   unsigned char* reply)
 {
-    if (*length < 0) {
+    if (length == nullptr || *length < 0) {
         return CRYPTOLINK_ERR_SEND;
     }
-    const long sent = net::sendOnce(handle, request, static_cast<std::size_t>(*length));
+    // The connect limit also bounds the send (getting the request onto the
+    // connection), the reply limit the read; each from its own start.
+    const Limits limits = limitsNow();
+    const long sent =
+        net::sendAll(handle, request, static_cast<std::size_t>(*length), net::deadlineAfter(limits.connectMs));
     if (sent != *length) {
         return CRYPTOLINK_ERR_SEND;
     }
-    const long got = net::receiveOnce(handle, reply, CRYPTOLINK_REPLY_MAX);
+    const long got = net::receiveOnce(handle, reply, CRYPTOLINK_REPLY_MAX, net::deadlineAfter(limits.replyMs));
     if (got < 0) {
         return CRYPTOLINK_ERR_REPLY;
     }
@@ -79,7 +89,6 @@ extern "C" std::int32_t secSetTimeouts(std::int32_t connectMs, std::int32_t repl
     if (connectMs < 0 || replyMs < 0) {
         return CRYPTOLINK_ERR_PARAM;
     }
-    g_connectTimeoutMs.store(connectMs);
-    g_replyTimeoutMs.store(replyMs);
+    g_limits.store(std::uint64_t{static_cast<std::uint32_t>(connectMs)} << 32 | static_cast<std::uint32_t>(replyMs));
     return CRYPTOLINK_OK;
 }

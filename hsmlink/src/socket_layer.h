@@ -3,37 +3,41 @@
 #ifndef CRYPTOLINK_SOCKET_LAYER_H
 #define CRYPTOLINK_SOCKET_LAYER_H
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace cryptolink::net {
 
 // A socket as the caller's 32-bit handle holds it; negative is invalid.
 using Handle = std::int32_t;
 
-// Dotted text to an IPv4 address in network order; text that is not an
-// address reads as all ones.
+// When a wait must end; none waits as long as the system does. Every wait
+// of one call counts against the same deadline, so signals that interrupt
+// it cannot stretch it.
+using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+Deadline deadlineAfter(std::int32_t limitMs);
+
+// Dotted text to an IPv4 address in network order, by the classic rules
+// (inet_addr): text that is not an address reads as all ones.
 std::uint32_t parseDotted(const char* text);
 
-// A new blocking TCP socket, or a negative value. Never 0, since 0 means
-// "no connection" to the callers.
+// A new TCP socket, or a negative value. Never 0, since 0 means "no
+// connection" to the callers.
 Handle openStream();
 
-// Bounds later connects and sends (send) and reads (receive) on the socket;
-// 0 waits as long as the system does.
-bool setSendTimeout(Handle socket, std::int32_t timeoutMs);
-bool setReceiveTimeout(Handle socket, std::int32_t timeoutMs);
-
 // Connects to address (network order, as parseDotted gives it) and port
-// (host order) within the send time limit.
-bool connectTo(Handle socket, std::uint32_t address, std::uint16_t port);
+// (host order), giving up at the deadline.
+bool connectTo(Handle socket, std::uint32_t address, std::uint16_t port, const Deadline& deadline);
 
-// One send; returns the count taken, or -1. Never raises SIGPIPE.
-long sendOnce(Handle socket, const void* data, std::size_t size);
+// Sends all size bytes unless the deadline comes first; returns the count
+// taken, or -1. Never raises SIGPIPE.
+long sendAll(Handle socket, const void* data, std::size_t size, const Deadline& deadline);
 
 // One read of at most size bytes; returns the count read (0 at end of
-// stream), or -1 on error or when nothing came within the receive limit.
-long receiveOnce(Handle socket, void* data, std::size_t size);
+// stream), or -1 on error or when nothing came by the deadline.
+long receiveOnce(Handle socket, void* data, std::size_t size, const Deadline& deadline);
 
 void closeHandle(Handle socket);
 

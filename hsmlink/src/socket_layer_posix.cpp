@@ -6,38 +6,44 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 namespace cryptolink::net {
 
 namespace {
 
-bool setTimeout(Handle socket, int option, std::int32_t timeoutMs)
-{
-    const timeval limit{timeoutMs / 1000, static_cast<suseconds_t>((timeoutMs % 1000) * 1000)};
-    return ::setsockopt(socket, SOL_SOCKET, option, &limit, sizeof limit) == 0;
-}
+using Clock = std::chrono::steady_clock;
 
-// A connect interrupted by a signal goes on in the background; wait for its
-// end as the blocking call would have, within the send time limit.
-bool finishInterruptedConnect(Handle socket)
+// Waits until the socket is ready for events or the deadline passes; a
+// signal only costs the time it took.
+bool waitFor(Handle socket, short events, const Deadline& deadline)
 {
-    timeval limit{};
-    socklen_t size = sizeof limit;
-    ::getsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, &size);
-    const long ms = limit.tv_sec * 1000 + limit.tv_usec / 1000;
-    pollfd entry{socket, POLLOUT, 0};
-    int ready = 0;
-    do {
-        ready = ::poll(&entry, 1, ms > 0 ? static_cast<int>(ms) : -1);
-    } while (ready < 0 && errno == EINTR);
-    int error = 0;
-    size = sizeof error;
-    return ready > 0 && ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    for (;;) {
+        int timeoutMs = -1;
+        if (deadline) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+            timeoutMs = left > 0 ? static_cast<int>(left) : 0;
+        }
+        pollfd entry{socket, events, 0};
+        const int ready = ::poll(&entry, 1, timeoutMs);
+        if (ready > 0) {
+            return true;
+        }
+        if (ready == 0 || errno != EINTR) {
+            return false;
+        }
+    }
 }
 
 } // namespace
+
+Deadline deadlineAfter(std::int32_t limitMs)
+{
+    if (limitMs == 0) {
+        return std::nullopt;
+    }
+    return Clock::now() + std::chrono::milliseconds(limitMs);
+}
 
 std::uint32_t parseDotted(const char* text)
 {
@@ -46,7 +52,8 @@ std::uint32_t parseDotted(const char* text)
 
 Handle openStream()
 {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    // Non-blocking, so that every wait is a poll on the time that is left.
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
     if (fd == 0) {
         // Standard input was closed, so the socket got descriptor 0, which
         // callers read as "no connection"; move it out of the way.
@@ -57,45 +64,53 @@ Handle openStream()
     return fd;
 }
 
-bool setSendTimeout(Handle socket, std::int32_t timeoutMs)
-{
-    return setTimeout(socket, SO_SNDTIMEO, timeoutMs);
-}
-
-bool setReceiveTimeout(Handle socket, std::int32_t timeoutMs)
-{
-    return setTimeout(socket, SO_RCVTIMEO, timeoutMs);
-}
-
-bool connectTo(Handle socket, std::uint32_t address, std::uint16_t port)
+bool connectTo(Handle socket, std::uint32_t address, std::uint16_t port, const Deadline& deadline)
 {
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(port);
     peer.sin_addr.s_addr = address;
-    // A blocking connect gives up after the socket's send time limit.
     if (::connect(socket, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) {
         return true;
     }
-    return errno == EINTR && finishInterruptedConnect(socket);
-}
-
-long sendOnce(Handle socket, const void* data, std::size_t size)
-{
-    for (;;) {
-        const ssize_t sent = ::send(socket, data, size, MSG_NOSIGNAL);
-        if (sent >= 0 || errno != EINTR) {
-            return static_cast<long>(sent);
-        }
+    if (errno != EINPROGRESS && errno != EINTR) {
+        return false;
     }
+    int error = 0;
+    socklen_t size = sizeof error;
+    return waitFor(socket, POLLOUT, deadline) &&
+           ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
 }
 
-long receiveOnce(Handle socket, void* data, std::size_t size)
+long sendAll(Handle socket, const void* data, std::size_t size, const Deadline& deadline)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::size_t done = 0;
+    // A request is far smaller than a socket's send buffer, so this is one
+    // send unless the peer has stopped reading.
+    do {
+        const ssize_t sent = ::send(socket, bytes + done, size - done, MSG_NOSIGNAL);
+        if (sent >= 0) {
+            done += static_cast<std::size_t>(sent);
+        } else if (errno != EINTR && (errno != EAGAIN || !waitFor(socket, POLLOUT, deadline))) {
+            return done > 0 ? static_cast<long>(done) : -1;
+        }
+    } while (done < size);
+    return static_cast<long>(done);
+}
+
+long receiveOnce(Handle socket, void* data, std::size_t size, const Deadline& deadline)
 {
     for (;;) {
+        if (!waitFor(socket, POLLIN, deadline)) {
+            return -1;
+        }
         const ssize_t got = ::recv(socket, data, size, 0);
-        if (got >= 0 || errno != EINTR) {
+        if (got >= 0) {
             return static_cast<long>(got);
+        }
+        if (errno != EINTR && errno != EAGAIN) {
+            return -1;
         }
     }
 }

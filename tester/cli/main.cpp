@@ -91,7 +91,7 @@ int main(int argc, char** argv)
     std::string port = "6666";
     std::string header = "8";
     std::string trailer = "0";
-    int timeoutSeconds = 15;
+    int timeoutSeconds = CRYPTOLINK_DEFAULT_REPLY_MS / 1000;
     std::string address;
     std::string request = "-";
     std::uint64_t repeat = 0;
@@ -152,7 +152,7 @@ int main(int argc, char** argv)
     inputs.headerLength = *headerValue;
     inputs.trailerLength = *trailerValue;
 
-    secSetTimeouts(5000, timeoutSeconds * 1000);
+    secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, timeoutSeconds * 1000);
     if (repeat > 0) {
         const vaultcheck::LoadReport report = vaultcheck::RunLoad(inputs, repeat, concurrency);
         std::cout << vaultcheck::FormatLoadReport(report);

@@ -23,7 +23,7 @@ void DialogTest::TearDown()
     dialog.reset();
     hsm.reset();
     dlgkit::setMessageBoxHandler(nullptr);
-    secSetTimeouts(5000, 15000);
+    secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, CRYPTOLINK_DEFAULT_REPLY_MS);
 }
 
 void DialogTest::startHsm(hsmsim::Fault fault)

@@ -1,5 +1,9 @@
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -13,6 +17,7 @@
 
 #include "cryptolink.h"
 #include "loopback_peer.h"
+#include "process_status.h"
 
 namespace {
 
@@ -29,7 +34,7 @@ constexpr std::size_t kReplyArea = CRYPTOLINK_REPLY_MAX + 64;
 class HsmLink : public testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(secSetTimeouts(2000, 2000), CRYPTOLINK_OK); }
-    void TearDown() override { secSetTimeouts(5000, 15000); }
+    void TearDown() override { secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, CRYPTOLINK_DEFAULT_REPLY_MS); }
 };
 
 struct Outcome {
@@ -161,6 +166,20 @@ TEST_F(HsmLink, SendOnABadHandleOrLengthFails)
     EXPECT_EQ(reply[0], kUnread);
 }
 
+TEST_F(HsmLink, ANullLengthSendsNothing)
+{
+    LoopbackPeer peer({Action::Hang, {}, false});
+    std::int32_t handle = 0;
+    ASSERT_EQ(secConnectToHsm("127.0.0.1", peer.port(), &handle), CRYPTOLINK_OK);
+    const Bytes request = bytesOf("NC");
+    Bytes reply(kReplyArea, kUnread);
+    EXPECT_EQ(HSM_LINK(handle, request.data(), nullptr, reply.data()), CRYPTOLINK_ERR_SEND);
+    EXPECT_EQ(reply[0], kUnread);
+    secCloseConnect(&handle);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(peer.received().empty());
+}
+
 struct ConnectCase {
     const char* name;
     std::string address;
@@ -199,6 +218,11 @@ const ConnectCase kConnectCases[] = {
     {"Port65536", "127.0.0.1", 65536, CRYPTOLINK_ERR_PARAM},
     {"AllOnesAddress", "255.255.255.255", 0, CRYPTOLINK_ERR_CONNECT},
     {"NotAnAddress", "hsm.example", 0, CRYPTOLINK_ERR_CONNECT},
+    // The classic parser's forms, as the header describes them.
+    {"TwoParts", "127.1", 0, CRYPTOLINK_OK},
+    {"HexAndShortForm", "0x7f.1", 0, CRYPTOLINK_OK},
+    {"TrailingBlank", "127.0.0.1 ", 0, CRYPTOLINK_OK},
+    {"TrailingLineBreak", "127.0.0.1\n", 0, CRYPTOLINK_OK},
     {"Empty", "", 0, CRYPTOLINK_ERR_CONNECT},
 };
 
@@ -232,14 +256,14 @@ TEST_F(HsmLink, MissingPointersAreBadParameters)
 TEST_F(HsmLink, NobodyListeningClosesTheSocketAndLeaksNothing)
 {
     const std::uint16_t port = testsupport::unusedPort();
-    const int before = testsupport::openDescriptorCount();
+    const int before = testsupport::descriptorCount(::getpid());
     for (int i = 0; i < 300; ++i) {
         std::int32_t handle = 0;
         ASSERT_EQ(secConnectToHsm("127.0.0.1", port, &handle), CRYPTOLINK_ERR_CONNECT);
         ASSERT_EQ(handle, 0);
         secCloseConnect(&handle);  // does nothing now
     }
-    EXPECT_EQ(testsupport::openDescriptorCount(), before);
+    EXPECT_EQ(testsupport::descriptorCount(::getpid()), before);
 }
 
 TEST_F(HsmLink, ConnectThatNeverCompletesTimesOut)
@@ -311,7 +335,113 @@ TEST(SecSetTimeouts, NegativeValuesChangeNothing)
     const Outcome out = exchange(peer.port(), bytesOf("01"));
     EXPECT_EQ(out.link, CRYPTOLINK_ERR_REPLY);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_EQ(secSetTimeouts(5000, 15000), CRYPTOLINK_OK);
+    EXPECT_EQ(secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, CRYPTOLINK_DEFAULT_REPLY_MS), CRYPTOLINK_OK);
+}
+
+} // namespace
+
+namespace {
+
+// Interrupts one thread with a harmless signal every 100 ms, the way a
+// program's interval timer or a debugger would, for as long as it lives.
+class SignalStorm {
+public:
+    explicit SignalStorm(pthread_t target) : target_(target)
+    {
+        struct sigaction action {};
+        action.sa_handler = [](int) {};
+        // No SA_RESTART: every wait is really interrupted.
+        ::sigaction(SIGALRM, &action, &previous_);
+        thread_ = std::thread([this] {
+            while (!done_.load()) {
+                ::pthread_kill(target_, SIGALRM);
+                ++sent_;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+    }
+    ~SignalStorm()
+    {
+        done_ = true;
+        thread_.join();
+        ::sigaction(SIGALRM, &previous_, nullptr);
+    }
+    SignalStorm(const SignalStorm&) = delete;
+    SignalStorm& operator=(const SignalStorm&) = delete;
+    int sent() const { return sent_.load(); }
+
+private:
+    pthread_t target_;
+    struct sigaction previous_ {};
+    std::atomic<bool> done_{false};
+    std::atomic<int> sent_{0};
+    std::thread thread_;
+};
+
+using Millis = std::chrono::duration<double, std::milli>;
+
+TEST_F(HsmLink, TheReplyLimitHoldsUnderASignalStorm)
+{
+    LoopbackPeer peer({Action::Hang, {}, true});
+    ASSERT_EQ(secSetTimeouts(2000, 1000), CRYPTOLINK_OK);
+    std::int32_t handle = 0;
+    ASSERT_EQ(secConnectToHsm("127.0.0.1", peer.port(), &handle), CRYPTOLINK_OK);
+    const Bytes request = bytesOf("01");
+    Bytes reply(kReplyArea, kUnread);
+    std::int32_t length = 2;
+    std::int32_t result = 0;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        SignalStorm storm(::pthread_self());
+        result = HSM_LINK(handle, request.data(), &length, reply.data());
+        EXPECT_GE(storm.sent(), 5);
+    }
+    const Millis took = std::chrono::steady_clock::now() - start;
+    secCloseConnect(&handle);
+    std::printf("reply limit 1000 ms under a signal every 100 ms: %.1f ms\n", took.count());
+    EXPECT_EQ(result, CRYPTOLINK_ERR_REPLY);
+    EXPECT_EQ(length, 2);
+    EXPECT_GE(took.count(), 990);
+    EXPECT_LT(took.count(), 1300);
+}
+
+TEST_F(HsmLink, TheConnectLimitHoldsUnderASignalStorm)
+{
+    // A listener that never accepts, its queue filled, so SYNs are dropped.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof addr;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &size), 0);
+    const int port = ntohs(addr.sin_port);
+    ASSERT_EQ(secSetTimeouts(200, 200), CRYPTOLINK_OK);
+    std::vector<std::int32_t> queued;
+    std::int32_t result = CRYPTOLINK_OK;
+    for (int i = 0; i < 8 && result == CRYPTOLINK_OK; ++i) {
+        queued.emplace_back(0);
+        result = secConnectToHsm("127.0.0.1", port, &queued.back());
+    }
+    ASSERT_EQ(result, CRYPTOLINK_ERR_CONNECT);
+
+    ASSERT_EQ(secSetTimeouts(1000, 1000), CRYPTOLINK_OK);
+    std::int32_t handle = 0;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        SignalStorm storm(::pthread_self());
+        result = secConnectToHsm("127.0.0.1", port, &handle);
+    }
+    const Millis took = std::chrono::steady_clock::now() - start;
+    std::printf("connect limit 1000 ms under a signal every 100 ms: %.1f ms\n", took.count());
+    EXPECT_EQ(result, CRYPTOLINK_ERR_CONNECT);
+    EXPECT_GE(took.count(), 990);
+    EXPECT_LT(took.count(), 1300);
+    for (std::int32_t& queuedHandle : queued) {
+        secCloseConnect(&queuedHandle);
+    }
+    ::close(listener);
 }
 
 } // namespace

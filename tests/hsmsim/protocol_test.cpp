@@ -135,3 +135,21 @@ TEST(Lengthened, KeepsThePrefixTrue)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RequestAssembler, UnreadInputIsBounded)
+{
+    RequestAssembler assembler({CommandType::Cpcc, 0, 0});
+    // Frames that would be whole, had anyone taken them.
+    const Bytes frame = concat({{0x0F, 0xFE}, Bytes(0x0FFE, 0x11)});
+    std::size_t held = 0;
+    while (assembler.feed(frame.data(), frame.size())) {
+        held += frame.size();
+    }
+    EXPECT_LE(assembler.pending(), hsmsim::kMaxBuffered);
+    EXPECT_EQ(assembler.pending(), held);
+    EXPECT_GE(held, 64u * 1024 - frame.size());
+}
+
+} // namespace

@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include "cryptolink.h"
+#include "raw_client.h"
 #include "server.h"
 
 namespace {
 
 using hsmsim::Bytes;
+using testsupport::RawClient;
 using vaultcheck::CommandType;
 
 hsmsim::ServerConfig loopbackConfig(hsmsim::Fault fault = hsmsim::Fault::None)
@@ -26,67 +28,17 @@ hsmsim::ServerConfig loopbackConfig(hsmsim::Fault fault = hsmsim::Fault::None)
     return config;
 }
 
-// A raw client, so tests can send what cryptolink never would.
-class RawClient {
-public:
-    explicit RawClient(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(port);
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    }
-    ~RawClient() { ::close(fd_); }
-    RawClient(const RawClient&) = delete;
-    RawClient& operator=(const RawClient&) = delete;
-
-    bool connected() const { return connected_; }
-    void send(const Bytes& bytes) { ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size())); }
-
-    // Reads exactly size bytes, or what came before the end or the timeout.
-    Bytes read(std::size_t size, int timeoutMs = 2000)
-    {
-        Bytes out;
-        while (out.size() < size) {
-            pollfd entry{fd_, POLLIN, 0};
-            if (::poll(&entry, 1, timeoutMs) != 1) {
-                break;
-            }
-            unsigned char buffer[8192];
-            const ssize_t n = ::recv(fd_, buffer, std::min(sizeof buffer, size - out.size()), 0);
-            if (n <= 0) {
-                break;
-            }
-            out.insert(out.end(), buffer, buffer + n);
-        }
-        return out;
-    }
-
-    // True once the server has closed its end.
-    bool closedByPeer(int timeoutMs = 2000)
-    {
-        pollfd entry{fd_, POLLIN, 0};
-        unsigned char b = 0;
-        return ::poll(&entry, 1, timeoutMs) == 1 && ::recv(fd_, &b, 1, 0) <= 0;
-    }
-
-private:
-    int fd_;
-    bool connected_ = false;
-};
-
 TEST(HsmsimServer, ManyRequestsOnOneConnection)
 {
     hsmsim::Server server(loopbackConfig());
     RawClient client(server.port(2));
     ASSERT_TRUE(client.connected());
     // Three CPCC frames in one write, then one more in two pieces.
-    client.send({0x00, 0x01, 0x11, 0x00, 0x01, 0x22, 0x00, 0x02, 0x33, 0x44});
+    ASSERT_TRUE(client.send({0x00, 0x01, 0x11, 0x00, 0x01, 0x22, 0x00, 0x02, 0x33, 0x44}));
     EXPECT_EQ(client.read(10), (Bytes{0x00, 0x01, 0x11, 0x00, 0x01, 0x22, 0x00, 0x02, 0x33, 0x44}));
-    client.send({0x00, 0x02, 0x55});
+    ASSERT_TRUE(client.send({0x00, 0x02, 0x55}));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    client.send({0x66});
+    ASSERT_TRUE(client.send({0x66}));
     EXPECT_EQ(client.read(4), (Bytes{0x00, 0x02, 0x55, 0x66}));
     EXPECT_EQ(server.stats().requests, 4u);
 }
@@ -127,11 +79,11 @@ TEST(HsmsimServer, MalformedStreamClosesThatConnectionOnly)
     hsmsim::Server server(loopbackConfig());
     {
         RawClient garbage(server.port(1));
-        garbage.send({0xFF, 0xFF, 'N', 'C'});
+        ASSERT_TRUE(garbage.send({0xFF, 0xFF, 'N', 'C'}));
         EXPECT_TRUE(garbage.closedByPeer());
     }
     RawClient next(server.port(1));
-    next.send({0x00, 0x06, 'H', 'D', 'R', '1', 'N', 'C'});
+    ASSERT_TRUE(next.send({0x00, 0x06, 'H', 'D', 'R', '1', 'N', 'C'}));
     const Bytes reply = next.read(2 + 4 + 29);
     ASSERT_EQ(reply.size(), 35u);
     EXPECT_EQ(Bytes(reply.begin() + 6, reply.begin() + 10), (Bytes{'N', 'D', '0', '0'}));
@@ -144,7 +96,7 @@ TEST(HsmsimServer, IncompleteRequestIdlesOut)
     config.idleTimeout = std::chrono::milliseconds(200);
     hsmsim::Server server(config);
     RawClient client(server.port(1));
-    client.send({0x00, 0x40, 'H'});  // promises 64 bytes, sends 1
+    ASSERT_TRUE(client.send({0x00, 0x40, 'H'}));  // promises 64 bytes, sends 1
     EXPECT_TRUE(client.closedByPeer(3000));
     EXPECT_EQ(server.stats().idledOut, 1u);
 }
@@ -160,7 +112,7 @@ TEST(HsmsimServer, AtTheLimitTheLongestIdleMakesRoom)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     RawClient fresh(server.port(0));
-    fresh.send({0x01});
+    ASSERT_TRUE(fresh.send({0x01}));
     EXPECT_EQ(fresh.read(4), (Bytes{'A', '0', '0', 0x01}));
     EXPECT_TRUE(idle.front()->closedByPeer());
     EXPECT_EQ(server.stats().evicted, 1u);
@@ -170,7 +122,7 @@ TEST(HsmsimServer, StopEndsOpenConnections)
 {
     hsmsim::Server server(loopbackConfig(hsmsim::Fault::Silent));
     RawClient client(server.port(0));
-    client.send({0x01});
+    ASSERT_TRUE(client.send({0x01}));
     server.stop();
     EXPECT_TRUE(client.closedByPeer());
 }

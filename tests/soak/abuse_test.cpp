@@ -1,40 +1,27 @@
-// hsmsim, as a process of its own, under abuse: a thousand idle
-// connections, a stream of malformed frames, connections reset in the
-// middle of a request. It must keep serving, and its memory stay bounded.
-#include <arpa/inet.h>
+// hsmsim, as a process of its own, under abuse: idle crowds and bursts far
+// past its connection limit, malformed frames, resets halfway through a
+// request, pipelined floods in every fault mode, and a descriptor limit
+// lower than its clients. It must keep serving, its descriptors stay under
+// the limit, its memory bounded and its processor idle when there is
+// nothing it can do.
+#include <chrono>
+#include <cstdio>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
-#include <unistd.h>
+#include <thread>
 #include <vector>
 
 #include "cryptolink.h"
-#include "process_probe.h"
+#include "process_status.h"
+#include "raw_client.h"
 #include "server_process.h"
 #include "test_exchange.h"
 
 namespace {
 
-int connectTo(std::uint16_t port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-void resetClose(int fd)
-{
-    const linger hard{1, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-    ::close(fd);
-}
+using namespace std::chrono_literals;
+using testsupport::RawClient;
 
 bool servesARequest(std::uint16_t port)
 {
@@ -47,55 +34,171 @@ bool servesARequest(std::uint16_t port)
     return vaultcheck::RunTestExchange(in).replyText == "ND007B4D1C9E2F6A80350007-0001";
 }
 
-TEST(HsmsimAbuse, StaysUpServingAndBounded)
+std::vector<std::string> racalOnly(std::vector<std::string> more)
 {
-    secSetTimeouts(2000, 2000);
-    testsupport::ServerProcess hsm(HSMSIM, {"--quiet", "--trx48-port", "-1", "--racal-port", "0", "--cpcc-port", "-1",
-                                            "--max-connections", "512", "--idle-timeout", "30"});
+    std::vector<std::string> args{"--quiet", "--trx48-port", "-1", "--racal-port", "0", "--cpcc-port", "-1"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// Sanitizer builds carry shadow memory; the plain build must stay small.
+long memoryBoundKiB()
+{
+    return testsupport::underAddressSanitizer() ? 512 * 1024 : 32 * 1024;
+}
+
+// The tests' own crowd of clients needs more descriptors than a shell gives.
+void raiseOwnDescriptorLimit()
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+class HsmsimAbuse : public ::testing::Test {
+protected:
+    void SetUp() override { secSetTimeouts(2000, 2000); }
+    void TearDown() override { secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, CRYPTOLINK_DEFAULT_REPLY_MS); }
+};
+
+TEST_F(HsmsimAbuse, StaysUpServingAndBounded)
+{
+    testsupport::ServerProcess hsm(HSMSIM, racalOnly({"--max-connections", "512", "--idle-timeout", "30"}));
     ASSERT_TRUE(servesARequest(hsm.port()));
 
     // A thousand connections that say nothing: past the limit the longest
     // idle make room, and others are still served.
-    std::vector<int> idle;
+    std::vector<std::unique_ptr<RawClient>> idle;
     for (int i = 0; i < 1000; ++i) {
-        const int fd = connectTo(hsm.port());
-        ASSERT_GE(fd, 0) << "connection " << i;
-        idle.push_back(fd);
+        idle.push_back(std::make_unique<RawClient>(hsm.port()));
+        ASSERT_TRUE(idle.back()->connected()) << "connection " << i;
     }
     EXPECT_TRUE(servesARequest(hsm.port()));
 
     // Garbage: oversized prefixes and random bytes; each connection ends.
     for (int i = 0; i < 300; ++i) {
-        const int fd = connectTo(hsm.port());
-        ASSERT_GE(fd, 0);
-        unsigned char garbage[64];
-        for (std::size_t b = 0; b < sizeof garbage; ++b) {
-            garbage[b] = static_cast<unsigned char>((i * 131 + static_cast<int>(b) * 17) ^ 0xFF);
+        RawClient garbage(hsm.port());
+        ASSERT_TRUE(garbage.connected());
+        RawClient::Bytes bytes(64);
+        for (std::size_t b = 0; b < bytes.size(); ++b) {
+            bytes[b] = static_cast<unsigned char>((i * 131 + static_cast<int>(b) * 17) ^ 0xFF);
         }
-        garbage[0] = 0xFF;  // a length no request has
-        ::send(fd, garbage, sizeof garbage, MSG_NOSIGNAL);
-        ::close(fd);
+        bytes[0] = 0xFF;  // a length no request has
+        garbage.send(bytes);
     }
     // Requests cut off by a reset halfway through.
     for (int i = 0; i < 300; ++i) {
-        const int fd = connectTo(hsm.port());
-        ASSERT_GE(fd, 0);
-        const unsigned char half[] = {0x00, 0x40, 'H', 'D', 'R'};
-        ::send(fd, half, sizeof half, MSG_NOSIGNAL);
-        resetClose(fd);
+        RawClient half(hsm.port());
+        ASSERT_TRUE(half.connected());
+        half.send({0x00, 0x40, 'H', 'D', 'R'});
+        half.reset();
     }
     EXPECT_TRUE(servesARequest(hsm.port()));
-    for (const int fd : idle) {
-        resetClose(fd);
+    for (auto& client : idle) {
+        client->reset();
     }
     EXPECT_TRUE(servesARequest(hsm.port()));
     EXPECT_TRUE(hsm.alive());
 
     const long peak = hsm.peakKiB();
     std::printf("hsmsim under abuse: peak resident memory %ld KiB\n", peak);
-    // Sanitizer builds carry shadow memory; the plain build must stay small.
-    EXPECT_LT(peak, soak::underAddressSanitizer() ? 512 * 1024 : 32 * 1024);
-    secSetTimeouts(5000, 15000);
+    EXPECT_LT(peak, memoryBoundKiB());
 }
+
+TEST_F(HsmsimAbuse, ABurstOfTenThousandConnectionsStaysUnderTheLimit)
+{
+    raiseOwnDescriptorLimit();
+    constexpr int kLimit = 512;
+    testsupport::ServerProcess hsm(HSMSIM, racalOnly({"--max-connections", std::to_string(kLimit)}));
+    // Each loop sets up its event descriptors on its first connection;
+    // connections go to the loops in turn.
+    ASSERT_TRUE(servesARequest(hsm.port()));
+    ASSERT_TRUE(servesARequest(hsm.port()));
+    std::this_thread::sleep_for(100ms);
+    const int baseline = testsupport::descriptorCount(hsm.pid());
+    int mostHeld = baseline;
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    for (int i = 0; i < 10000; ++i) {
+        crowd.push_back(std::make_unique<RawClient>(hsm.port()));
+        ASSERT_TRUE(crowd.back()->connected()) << "connection " << i;
+        if (i % 250 == 0) {
+            mostHeld = std::max(mostHeld, testsupport::descriptorCount(hsm.pid()));
+        }
+    }
+    std::this_thread::sleep_for(300ms);
+    const int settled = testsupport::descriptorCount(hsm.pid());
+    mostHeld = std::max(mostHeld, settled);
+    EXPECT_TRUE(servesARequest(hsm.port()));
+    std::printf("hsmsim, burst of 10000 over a limit of %d: descriptors %d idle, %d at most, %d settled; "
+                "peak resident memory %ld KiB\n",
+                kLimit, baseline, mostHeld, settled, hsm.peakKiB());
+    // Connections being evicted hold their descriptor until their loop runs
+    // the close: a few beyond the limit, never thousands.
+    EXPECT_LE(settled, baseline + kLimit);
+    EXPECT_LE(mostHeld, baseline + kLimit + 64);
+    EXPECT_LT(hsm.peakKiB(), memoryBoundKiB());
+}
+
+TEST_F(HsmsimAbuse, AtTheDescriptorLimitItWaitsInsteadOfSpinning)
+{
+    raiseOwnDescriptorLimit();
+    // The limit is set in a shell that then becomes hsmsim, soft and hard.
+    std::vector<std::string> args{"-c", "ulimit -n 256 && exec \"$0\" \"$@\"", HSMSIM};
+    const auto rest = racalOnly({"--max-connections", "100000"});
+    args.insert(args.end(), rest.begin(), rest.end());
+    testsupport::ServerProcess hsm("/bin/sh", args);
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    for (int i = 0; i < 1500; ++i) {
+        crowd.push_back(std::make_unique<RawClient>(hsm.port()));
+    }
+    std::this_thread::sleep_for(200ms);
+    const double before = testsupport::cpuSeconds(hsm.pid());
+    std::this_thread::sleep_for(2s);
+    const double busy = testsupport::cpuSeconds(hsm.pid()) - before;
+    std::printf("hsmsim with 1500 clients under ulimit -n 256: %.2f s of processor in 2 s, %d descriptors\n", busy,
+                testsupport::descriptorCount(hsm.pid()));
+    EXPECT_LT(busy, 0.5);
+    EXPECT_LE(testsupport::descriptorCount(hsm.pid()), 256);
+    EXPECT_TRUE(servesARequest(hsm.port()));
+}
+
+class HsmsimFlood : public HsmsimAbuse, public ::testing::WithParamInterface<const char*> {};
+
+// A client that pipelines frames as fast as it can and reads nothing back.
+TEST_P(HsmsimFlood, PipelinedFramesKeepMemoryBounded)
+{
+    testsupport::ServerProcess hsm(HSMSIM, racalOnly({"--fault", GetParam(), "--delay-ms", "100", "--idle-timeout",
+                                                      "1"}));
+    RawClient flood(hsm.port());
+    ASSERT_TRUE(flood.connected());
+    RawClient::Bytes frames;
+    for (int i = 0; i < 64; ++i) {
+        frames.insert(frames.end(), {0x00, 0x0A, 'H', 'E', 'A', 'D', 'E', 'R', '0', '1', 'N', 'C'});
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t sent = 0;
+    while (std::chrono::steady_clock::now() - start < 1500ms) {
+        // Whole frames only: a partial send goes on where it stopped.
+        const std::size_t at = sent % frames.size();
+        const ssize_t n = ::send(flood.fd(), frames.data() + at, frames.size() - at, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+        } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            break;  // the fault mode closed it
+        } else {
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    std::printf("--fault %s: %zu bytes pipelined, peak resident memory %ld KiB\n", GetParam(), sent, hsm.peakKiB());
+    EXPECT_TRUE(hsm.alive());
+    EXPECT_LT(hsm.peakKiB(), memoryBoundKiB());
+    RawClient next(hsm.port());
+    EXPECT_TRUE(next.connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFault, HsmsimFlood,
+                         ::testing::Values("none", "silent", "close", "reset", "split", "short", "long", "delay"),
+                         [](const ::testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 
 } // namespace

@@ -10,7 +10,8 @@
 
 #include "cryptolink.h"
 #include "loopback_peer.h"
-#include "process_probe.h"
+#include "process_status.h"
+#include <unistd.h>
 #include "server.h"
 #include "test_exchange.h"
 #include "texts.h"
@@ -146,10 +147,10 @@ TEST(Soak, TenThousandExchangesKeepEveryOutcomeAndStayFlat)
     auto settledDescriptors = [] {
         // Server ends close a moment after the client's; wait until the
         // count stops falling.
-        long count = testsupport::openDescriptorCount();
+        long count = testsupport::descriptorCount(::getpid());
         for (int i = 0; i < 100; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            const long now = testsupport::openDescriptorCount();
+            const long now = testsupport::descriptorCount(::getpid());
             if (now >= count) {
                 break;
             }
@@ -162,17 +163,17 @@ TEST(Soak, TenThousandExchangesKeepEveryOutcomeAndStayFlat)
     // figures must not grow.
     runUpTo(1000);
     fdsAtStart = settledDescriptors();
-    rssAtStart = soak::statusKiB("self", "VmRSS");
+    rssAtStart = testsupport::statusKiB(::getpid(), "VmRSS");
     runUpTo(kExchanges);
     const long fdsAtEnd = settledDescriptors();
-    const long rssAtEnd = soak::statusKiB("self", "VmRSS");
-    secSetTimeouts(5000, 15000);
+    const long rssAtEnd = testsupport::statusKiB(::getpid(), "VmRSS");
+    secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, CRYPTOLINK_DEFAULT_REPLY_MS);
 
     EXPECT_EQ(mismatches.load(), 0) << "first: " << firstMismatch;
     EXPECT_EQ(fdsAtEnd, fdsAtStart);
     std::printf("soak: %d exchanges, descriptors %ld -> %ld, resident %ld KiB -> %ld KiB, peak %ld KiB\n",
-                kExchanges, fdsAtStart, fdsAtEnd, rssAtStart, rssAtEnd, soak::statusKiB("self", "VmHWM"));
-    if (!soak::underAddressSanitizer()) {
+                kExchanges, fdsAtStart, fdsAtEnd, rssAtStart, rssAtEnd, testsupport::statusKiB(::getpid(), "VmHWM"));
+    if (!testsupport::underAddressSanitizer()) {
         // AddressSanitizer's quarantine grows on purpose; elsewhere 1 MiB
         // covers page-level noise, not a leak per exchange.
         EXPECT_LT(rssAtEnd - rssAtStart, 1024);

@@ -31,7 +31,7 @@ void PrintTo(const FaultCase& c, std::ostream* os)
 class FaultOutcomes : public testing::TestWithParam<FaultCase> {
 protected:
     void SetUp() override { secSetTimeouts(2000, 1000); }
-    void TearDown() override { secSetTimeouts(5000, 15000); }
+    void TearDown() override { secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, CRYPTOLINK_DEFAULT_REPLY_MS); }
 };
 
 // One exchange of type (0 TRX48, 1 RACAL with header 8, 2 CPCC) with a

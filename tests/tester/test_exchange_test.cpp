@@ -50,7 +50,7 @@ void PrintTo(const WireCase& c, std::ostream* os)
 class ExchangeOnTheWire : public testing::TestWithParam<WireCase> {
 protected:
     void SetUp() override { secSetTimeouts(2000, 2000); }
-    void TearDown() override { secSetTimeouts(5000, 15000); }
+    void TearDown() override { secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, CRYPTOLINK_DEFAULT_REPLY_MS); }
 };
 
 TEST_P(ExchangeOnTheWire, FramesSendsAndShows)

@@ -1,0 +1,221 @@
+// hsmsim against hostile clients, in process: bursts against the connection
+// limit, slow senders, silent floods, a second process on its port, and the
+// log lines and ordering an operator reads.
+#include <arpa/inet.h>
+#include <chrono>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#include "log_sink.h"
+#include "raw_client.h"
+#include "server.h"
+
+namespace {
+
+using hsmsim::Bytes;
+using testsupport::RawClient;
+using vaultcheck::CommandType;
+using namespace std::chrono_literals;
+
+hsmsim::ServerConfig cpccOnly(hsmsim::Fault fault = hsmsim::Fault::None)
+{
+    hsmsim::ServerConfig config;
+    config.listeners = {{{CommandType::Cpcc, 0, 0}, "127.0.0.1", 0}};
+    config.fault = fault;
+    return config;
+}
+
+// Everything a LogSink wrote to a pipe, read back once it has drained.
+class CapturedLog {
+public:
+    CapturedLog()
+    {
+        EXPECT_EQ(::pipe(fds_), 0);
+        sink_ = std::make_unique<hsmsim::LogSink>(fds_[1]);
+    }
+    ~CapturedLog()
+    {
+        sink_.reset();
+        ::close(fds_[0]);
+        ::close(fds_[1]);
+    }
+    hsmsim::LogSink* sink() { return sink_.get(); }
+    std::string text()
+    {
+        EXPECT_TRUE(sink_->drain(2000ms));
+        ::fcntl(fds_[0], F_SETFL, O_NONBLOCK);
+        std::string out;
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(fds_[0], buffer, sizeof buffer)) > 0) {
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+        return out;
+    }
+
+private:
+    int fds_[2] = {-1, -1};
+    std::unique_ptr<hsmsim::LogSink> sink_;
+};
+
+TEST(HsmsimHardening, TheConnectionLimitHoldsUnderBursts)
+{
+    auto config = cpccOnly();
+    config.maxConnections = 10;
+    hsmsim::Server server(config);
+    std::vector<std::unique_ptr<RawClient>> clients;
+    std::size_t mostOpen = 0;
+    for (int burst = 0; burst < 50; ++burst) {
+        for (int i = 0; i < 4; ++i) {
+            clients.push_back(std::make_unique<RawClient>(server.port(0)));
+            ASSERT_TRUE(clients.back()->connected());
+        }
+        mostOpen = std::max(mostOpen, server.stats().open);
+    }
+    std::this_thread::sleep_for(300ms);
+    std::size_t stillOpen = 0;
+    for (const auto& client : clients) {
+        stillOpen += client->closedByPeer(0) ? 0 : 1;
+    }
+    EXPECT_LE(mostOpen, 10u);
+    EXPECT_LE(stillOpen, 10u);
+    EXPECT_EQ(server.stats().evicted, 190u);
+    // The newest is among those kept, and it is served.
+    ASSERT_TRUE(clients.back()->send({0x00, 0x01, 0x7E}));
+    EXPECT_EQ(clients.back()->read(3), (Bytes{0x00, 0x01, 0x7E}));
+}
+
+TEST(HsmsimHardening, NoOtherSocketCanJoinTheListeningPort)
+{
+    hsmsim::Server server(cpccOnly());
+    const int intruder = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    ::setsockopt(intruder, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    ::setsockopt(intruder, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(server.port(0));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_NE(::bind(intruder, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(intruder);
+}
+
+TEST(HsmsimHardening, ASlowSenderCannotKeepAFrameOpenPastTheIdleLimit)
+{
+    auto config = cpccOnly();
+    config.idleTimeout = 300ms;
+    hsmsim::Server server(config);
+    RawClient client(server.port(0));
+    ASSERT_TRUE(client.send({0x0F, 0xFE}));  // promises 4094 bytes
+    const auto start = std::chrono::steady_clock::now();
+    bool closed = false;
+    // A byte every 50 ms keeps the connection busy but the frame never ends.
+    while (!closed && std::chrono::steady_clock::now() - start < 3s) {
+        closed = !client.send({0x11}) || client.closedByPeer(50);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+    EXPECT_EQ(server.stats().idledOut, 1u);
+}
+
+TEST(HsmsimHardening, ASilentConnectionTakesAFloodAndStillIdlesOut)
+{
+    auto config = cpccOnly(hsmsim::Fault::Silent);
+    config.idleTimeout = 500ms;
+    hsmsim::Server server(config);
+    RawClient client(server.port(0));
+    Bytes frames;
+    for (int i = 0; i < 256; ++i) {
+        frames.insert(frames.end(), {0x00, 0x0E});
+        frames.insert(frames.end(), 14, static_cast<unsigned char>(i));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    bool closed = false;
+    while (!closed && std::chrono::steady_clock::now() - start < 5s) {
+        closed = !client.send(frames) || client.closedByPeer(0);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    // The frames were taken and dropped, not held.
+    EXPECT_GT(server.stats().requests, 256u);
+    EXPECT_EQ(server.stats().overflowed, 0u);
+}
+
+TEST(HsmsimHardening, ADelayLongerThanTheIdleLimitStillReplies)
+{
+    auto config = cpccOnly(hsmsim::Fault::Delay);
+    config.idleTimeout = 200ms;
+    config.delay = 600ms;
+    hsmsim::Server server(config);
+    RawClient client(server.port(0));
+    ASSERT_TRUE(client.send({0x00, 0x01, 0x42}));
+    EXPECT_EQ(client.read(3, 3000), (Bytes{0x00, 0x01, 0x42}));
+    EXPECT_EQ(server.stats().idledOut, 0u);
+}
+
+TEST(HsmsimHardening, IdleAndEvictionClosesAreLogged)
+{
+    CapturedLog log;
+    auto config = cpccOnly();
+    config.idleTimeout = 200ms;
+    config.maxConnections = 1;
+    config.log = log.sink();
+    hsmsim::Server server(config);
+    RawClient first(server.port(0));
+    ASSERT_TRUE(first.connected());
+    std::this_thread::sleep_for(50ms);
+    RawClient second(server.port(0));
+    EXPECT_TRUE(first.closedByPeer());
+    EXPECT_TRUE(second.closedByPeer(2000));
+    server.stop();
+    const std::string text = log.text();
+    EXPECT_NE(text.find("evicted to make room, closed"), std::string::npos) << text;
+    EXPECT_NE(text.find("idle, closed"), std::string::npos) << text;
+}
+
+TEST(HsmsimHardening, NothingIsServedBeforeTheListenersAreAnnounced)
+{
+    std::unique_ptr<RawClient> early;
+    Bytes answeredWhileAnnouncing;
+    hsmsim::Server server(cpccOnly(), [&](const std::vector<std::uint16_t>& ports) {
+        // A client may connect and send at once; it waits in the backlog.
+        early = std::make_unique<RawClient>(ports.at(0));
+        ASSERT_TRUE(early->send({0x00, 0x01, 0x01}));
+        answeredWhileAnnouncing = early->read(3, 200);
+    });
+    EXPECT_TRUE(answeredWhileAnnouncing.empty());
+    EXPECT_EQ(early->read(3), (Bytes{0x00, 0x01, 0x01}));
+}
+
+TEST(LogSink, AStalledOutputNeitherBlocksNorGrows)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    {
+        hsmsim::LogSink log(fds[1], 1000);
+        const auto start = std::chrono::steady_clock::now();
+        // Far more than the pipe holds, and nobody reads it.
+        for (int i = 0; i < 100000; ++i) {
+            log.line(std::string(100, 'x'));
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+        EXPECT_GT(log.dropped(), 90000u);
+        EXPECT_FALSE(log.drain(100ms));
+        // Once the output moves again, what waited is written and the drops said.
+        std::thread reader([fd = fds[0]] {
+            char buffer[65536];
+            while (::read(fd, buffer, sizeof buffer) > 0) {
+            }
+        });
+        EXPECT_TRUE(log.drain(5000ms));
+        ::close(fds[1]);
+        reader.join();
+    }
+    ::close(fds[0]);
+}
+
+} // namespace
