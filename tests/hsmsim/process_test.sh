@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# hsmsim as operators and scripts run it: exit statuses of bad arguments,
+# the port file, a standard output that stalls or goes away, and how fast
+# the stop signals end it whatever its output does.
+set -uo pipefail
+hsmsim="$1"; cli="$2"
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
+  exec 3<&- 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0; passed=0
+ok() { echo "ok   $1"; passed=$((passed + 1)); }
+fail() { echo "FAIL $1"; failures=$((failures + 1)); }
+check() { if eval "$2"; then ok "$1"; else fail "$1"; fi; }
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+# waitfile FILE: true once FILE exists (hsmsim writes it whole).
+waitfile() { for _ in $(seq 200); do [ -s "$1" ] && return 0; sleep 0.025; done; return 1; }
+# ended PID MS: true once PID has ended within MS milliseconds.
+ended() { local until=$(( $(now_ms) + $2 )); while [ "$(now_ms)" -lt "$until" ]; do kill -0 "$1" 2>/dev/null || return 0; sleep 0.01; done; return 1; }
+
+# Every parse error is status 1 with the parser's message; help is 0.
+for args in "--bogus" "--threads x" "--fault nonsense" "--racal-port 70000"; do
+  # shellcheck disable=SC2086
+  "$hsmsim" $args >"$work/out" 2>&1; status=$?
+  check "parse error '$args' exits 1" '[ "$status" = 1 ] && [ -s "$work/out" ]'
+done
+"$hsmsim" --help >/dev/null 2>&1; check "help exits 0" '[ $? = 0 ]'
+
+# The port file: one line a listener once all are up.
+"$hsmsim" --quiet --trx48-port 0 --racal-port 0 --cpcc-port 0 --port-file "$work/ports" >/dev/null 2>&1 &
+pids+=($!)
+waitfile "$work/ports"
+check "port file has three listeners" \
+  '[ "$(grep -cE "^(TRX48|RACAL|CPCC) 127\.0\.0\.1:[0-9]+$" "$work/ports")" = 3 ]'
+racal=$(sed -n 's/^RACAL 127.0.0.1://p' "$work/ports")
+check "port file ports serve" '[ "$("$cli" --type racal --port "$racal" 127.0.0.1 NC)" = "ND007B4D1C9E2F6A80350007-0001" ]'
+kill -TERM "${pids[-1]}"; check "SIGTERM ends it at once" 'ended "${pids[-1]}" 1000'
+
+# A standard output that nobody reads: a FIFO held open, never drained.
+mkfifo "$work/stalled"
+exec 3<>"$work/stalled"
+"$hsmsim" --trx48-port 0 --racal-port -1 --cpcc-port -1 --port-file "$work/ports2" >"$work/stalled" 2>/dev/null &
+stalled=$!; pids+=($stalled)
+waitfile "$work/ports2"
+trx48=$(sed -n 's/^TRX48 127.0.0.1://p' "$work/ports2")
+# Thousands of log lines, far more than the pipe holds, must not stop it.
+"$cli" --timeout 2 --repeat 3000 --concurrency 4 --port "$trx48" 127.0.0.1 0102030405060708 >"$work/load" 2>&1
+check "serves on while its output is stalled" '[ $? = 0 ]'
+start=$(now_ms)
+kill -TERM "$stalled"
+if ended "$stalled" 1000; then
+  ok "SIGTERM with a stalled output ends it within 1 s ($(( $(now_ms) - start )) ms)"
+else
+  fail "SIGTERM with a stalled output: still running after 1 s"
+fi
+exec 3<&-
+
+# A reader that goes away: no SIGPIPE death, serving goes on.
+mkfifo "$work/gone"
+"$hsmsim" --trx48-port 0 --racal-port -1 --cpcc-port -1 --port-file "$work/ports3" >"$work/gone" 2>/dev/null &
+gone=$!; pids+=($gone)
+head -n 1 "$work/gone" >/dev/null
+waitfile "$work/ports3"
+trx48=$(sed -n 's/^TRX48 127.0.0.1://p' "$work/ports3")
+for _ in 1 2 3; do "$cli" --port "$trx48" 127.0.0.1 01 >/dev/null 2>&1; done
+check "a reader that left does not kill it" 'kill -0 "$gone" 2>/dev/null && [ "$("$cli" --port "$trx48" 127.0.0.1 01)" = "41303001" ]'
+kill -INT "$gone"; check "SIGINT ends it" 'ended "$gone" 1000'
+
+echo "$passed passed, $failures failed"
+[ "$failures" = 0 ]
