@@ -176,9 +176,14 @@ void CVaultcheckDlg::OnOK()
 
     QString note;
     switch (result.outcome) {
-    case vaultcheck::Outcome::Reply: {
+    case vaultcheck::Outcome::Reply:
+    case vaultcheck::Outcome::ReplyIncomplete: {
+        // What came goes into the box; an incomplete reply says so beside it.
         const QByteArray bytes(result.replyText.data(), static_cast<qsizetype>(result.replyText.size()));
         note = ShowReply(QString::fromLocal8Bit(bytes), result.replyBytes);
+        if (!result.message.empty()) {
+            note = note.isEmpty() ? fromText(result.message) : fromText(result.message) + "\n" + note;
+        }
         break;
     }
     case vaultcheck::Outcome::ReplyTooShort:
@@ -188,6 +193,7 @@ void CVaultcheckDlg::OnOK()
         break;
     case vaultcheck::Outcome::Refused:
     case vaultcheck::Outcome::ConnectFailed:
+    case vaultcheck::Outcome::NoLocalSocket:
     case vaultcheck::Outcome::ExchangeFailed:
         note = fromText(result.message);
         break;

@@ -1,13 +1,19 @@
 // vaultcheck-cli: the Test dialog's exchange from a shell, with the same
 // field checks, prompts and reply texts.
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <iostream>
-#include <iterator>
-#include <map>
+#include <langinfo.h>
+#include <locale.h>
+#include <unistd.h>
 
+#include "command_type.h"
 #include "cryptolink.h"
 #include "field_checks.h"
 #include "load_run.h"
+#include "terminal_text.h"
 #include "test_exchange.h"
 #include "texts.h"
 
@@ -15,22 +21,31 @@ namespace {
 
 using vaultcheck::Outcome;
 
-enum ExitCode {
-    kReplied = 0,
-    kBadArguments = 1,
-    kRefused = 2,
-    kConnectFailed = 3,
-    kExchangeFailed = 4,
-    kReplyTooShort = 5,
-};
+// Statuses of the command line itself; those of an exchange come from the
+// outcome table.
+constexpr int kBadArguments = 1;
+constexpr int kLoadHadFailures = 4;
+constexpr int kOutputNotWritten = 7;
 
-const std::map<std::string, int> kTypes = {{"trx48", 0}, {"racal", 1}, {"cpcc", 2}};
+std::string exitStatusHelp()
+{
+    std::string text = "Exit status: " + std::to_string(kBadArguments) +
+                       " bad arguments or a failed field check (the dialog's prompt on standard error)";
+    for (const auto& info : vaultcheck::kOutcomes) {
+        text += "; " + std::to_string(info.exitStatus) + " " + std::string(info.help);
+    }
+    text += "; " + std::to_string(kOutputNotWritten) + " the reply could not be written to standard output.";
+    return text;
+}
 
 // Reads an integer field as the dialog does; prints the dialog's prompt and
-// returns nothing when the text fails a check.
+// returns nothing when the text fails a check. The dialog's box holds what
+// its reading looks at; an option has no box, so longer text is refused
+// rather than cut into another number.
 std::optional<std::int32_t> integerField(const std::string& text, std::int32_t low, std::int32_t high)
 {
-    const auto value = vaultcheck::ReadIntegerField(text);
+    const auto value = text.size() <= vaultcheck::kIntegerFieldChars ? vaultcheck::ReadIntegerField(text)
+                                                                       : std::nullopt;
     if (!value) {
         std::cerr << vaultcheck::texts::kNotAnInteger << "\n";
         return std::nullopt;
@@ -44,45 +59,88 @@ std::optional<std::int32_t> integerField(const std::string& text, std::int32_t l
     return value;
 }
 
-std::string readStandardInput()
+// Standard input up to the request limit and one line break; more is
+// refused without reading the rest, so an endless stream cannot fill memory.
+std::optional<std::string> readStandardInput()
 {
-    std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    const std::size_t most = static_cast<std::size_t>(vaultcheck::kRequestMaxChars) + 2;
+    std::string text(most + 1, '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(STDIN_FILENO, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
     if (!text.empty() && text.back() == '\n') {
         text.pop_back();
         if (!text.empty() && text.back() == '\r') {
             text.pop_back();
         }
     }
+    if (text.size() > static_cast<std::size_t>(vaultcheck::kRequestMaxChars)) {
+        return std::nullopt;
+    }
     return text;
 }
 
-int exitCodeOf(Outcome outcome)
+// Writes all of text to standard output; false when it could not.
+bool writeOut(std::string_view text)
 {
-    switch (outcome) {
-    case Outcome::Reply:
-        return kReplied;
-    case Outcome::Refused:
-        return kRefused;
-    case Outcome::ConnectFailed:
-        return kConnectFailed;
-    case Outcome::ExchangeFailed:
-        return kExchangeFailed;
-    case Outcome::ReplyTooShort:
-        return kReplyTooShort;
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
     }
-    return kExchangeFailed;
+    return true;
+}
+
+// The reply line as the operator's standard output should get it: the HSM's
+// bytes exactly for a pipe or file, escaped for a terminal.
+std::string replyLine(const std::string& reply)
+{
+    if (::isatty(STDOUT_FILENO) == 0) {
+        return reply + "\n";
+    }
+    ::setlocale(LC_CTYPE, "");
+    const bool utf8 = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
+    return vaultcheck::EscapeForTerminal(reply, utf8) + "\n";
+}
+
+int printed(std::string_view text, int status)
+{
+    if (!writeOut(text)) {
+        std::cerr << "vaultcheck-cli: the reply could not be written to standard output: " << std::strerror(errno)
+                  << "\n";
+        return kOutputNotWritten;
+    }
+    return status;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // A reader that has gone is a failed write (status 7), not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+
     CLI::App app{"vaultcheck-cli: send one request to a payment HSM and print its reply.\n\n"
                  "The reply prints on standard output as the Test dialog shows it: hex for TRX48 and\n"
-                 "CPCC, text for RACAL. Exit status: 0 reply printed; 1 bad arguments or a failed\n"
-                 "field check; 2 request refused (nothing sent); 3 connect failed; 4 exchange failed\n"
-                 "(send or read failed, no reply in time, or closed without a reply); 5 reply shorter\n"
-                 "than its framing (its raw hex still printed on standard output).\n\n"
+                 "CPCC, text for RACAL. On a terminal, control and non-printable bytes of the reply are\n"
+                 "written as \\xNN escapes (and a backslash as \\\\); a pipe or file gets the bytes as sent.\n" +
+                 exitStatusHelp() +
+                 "\n\n"
                  "Load mode (--repeat N): N exchanges of the request over --concurrency workers, a\n"
                  "connection each; prints exchanges made, failures by outcome, exchanges per second\n"
                  "and latency min / p50 / p99 / max. Exit status 0 when every exchange got a reply,\n"
@@ -99,7 +157,11 @@ int main(int argc, char** argv)
 
     app.add_option("--type", type, "Command type: trx48, racal or cpcc")
         ->capture_default_str()
-        ->check(CLI::IsMember(kTypes, CLI::ignore_case));
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                return vaultcheck::CommandTypeNamed(value) ? std::string() : "not trx48, racal or cpcc: " + value;
+            },
+            "trx48|racal|cpcc"));
     app.add_option("--port", port, "HSM service port, 0 to 65535")->capture_default_str();
     app.add_option("--header", header, "RACAL message header length, 0 to 99")->capture_default_str();
     app.add_option("--trailer", trailer, "RACAL message trailer length, 0 to 99")->capture_default_str();
@@ -132,13 +194,14 @@ int main(int argc, char** argv)
     if (!portValue) {
         return kBadArguments;
     }
-    inputs.request = request == "-" ? readStandardInput() : request;
-    if (inputs.request.size() > static_cast<std::size_t>(vaultcheck::kRequestMaxChars)) {
+    std::optional<std::string> requestText = request == "-" ? readStandardInput() : request;
+    if (!requestText || requestText->size() > static_cast<std::size_t>(vaultcheck::kRequestMaxChars)) {
         std::cerr << vaultcheck::texts::format(vaultcheck::texts::kTooManyChars,
                                                {std::to_string(vaultcheck::kRequestMaxChars)})
                   << "\n";
         return kBadArguments;
     }
+    inputs.request = std::move(*requestText);
     const auto headerValue = integerField(header, vaultcheck::kLengthFieldMin, vaultcheck::kLengthFieldMax);
     if (!headerValue) {
         return kBadArguments;
@@ -148,22 +211,23 @@ int main(int argc, char** argv)
         return kBadArguments;
     }
     inputs.port = *portValue;
-    inputs.commandType = kTypes.at(CLI::detail::to_lower(type));
+    inputs.commandType = static_cast<std::int32_t>(*vaultcheck::CommandTypeNamed(type));
     inputs.headerLength = *headerValue;
     inputs.trailerLength = *trailerValue;
 
     secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, timeoutSeconds * 1000);
     if (repeat > 0) {
         const vaultcheck::LoadReport report = vaultcheck::RunLoad(inputs, repeat, concurrency);
-        std::cout << vaultcheck::FormatLoadReport(report);
-        return report.count(Outcome::Reply) == report.exchanges ? kReplied : kExchangeFailed;
+        return printed(vaultcheck::FormatLoadReport(report),
+                       report.count(Outcome::Reply) == report.exchanges ? 0 : kLoadHadFailures);
     }
     const vaultcheck::ExchangeResult result = vaultcheck::RunTestExchange(inputs);
-    if (result.outcome == Outcome::Reply || result.outcome == Outcome::ReplyTooShort) {
-        std::cout << result.replyText << "\n";
+    int status = vaultcheck::InfoOf(result.outcome).exitStatus;
+    if (vaultcheck::CarriesReply(result.outcome)) {
+        status = printed(replyLine(result.replyText), status);
     }
     if (!result.message.empty()) {
         std::cerr << result.message << "\n";
     }
-    return exitCodeOf(result.outcome);
+    return status;
 }

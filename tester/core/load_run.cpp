@@ -14,7 +14,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct WorkerTally {
-    std::array<std::uint64_t, 5> outcomes{};
+    std::array<std::uint64_t, kOutcomeCount> outcomes{};
     std::vector<double> latenciesUs;
 };
 

@@ -15,7 +15,7 @@ struct LoadReport {
     std::uint64_t exchanges = 0;
     unsigned workers = 0;
     // Counts by Outcome, in the enum's order.
-    std::array<std::uint64_t, 5> outcomes{};
+    std::array<std::uint64_t, kOutcomeCount> outcomes{};
     double seconds = 0;
     double perSecond = 0;
     // Latency of one exchange, microseconds.

@@ -165,13 +165,15 @@ ExchangeResult RunTestExchange(const ExchangeInputs& inputs)
     RequestFrame frame;
     if (auto refusal = BuildRequestFrame(inputs.commandType, inputs.request, inputs.headerLength,
                                          inputs.trailerLength, frame)) {
-        return {Outcome::Refused, {}, *refusal, 0};
+        return {.outcome = Outcome::Refused, .message = std::move(*refusal)};
     }
 
     std::int32_t handle = 0;
-    if (secConnectToHsm(address.c_str(), inputs.port, &handle) != CRYPTOLINK_OK) {
+    const std::int32_t connected = secConnectToHsm(address.c_str(), inputs.port, &handle);
+    if (connected != CRYPTOLINK_OK) {
         secCloseConnect(&handle);
-        return {Outcome::ConnectFailed, {}, texts::kConnectFailed, 0};
+        return {.outcome = connected == CRYPTOLINK_ERR_SOCKET ? Outcome::NoLocalSocket : Outcome::ConnectFailed,
+                .message = texts::kConnectFailed};
     }
     std::array<unsigned char, CRYPTOLINK_REPLY_MAX> reply;
     // A reply that begins with 'A' makes HSM_LINK succeed, so if this 'A'
@@ -182,22 +184,46 @@ ExchangeResult RunTestExchange(const ExchangeInputs& inputs)
     secCloseConnect(&handle);
 
     if (link == CRYPTOLINK_ERR_SEND) {
-        return {Outcome::ExchangeFailed, {}, texts::kSendFailed, 0};
+        return {.outcome = Outcome::ExchangeFailed, .message = texts::kSendFailed};
     }
     if (link != CRYPTOLINK_OK && reply[0] == 'A') {
-        return {Outcome::ExchangeFailed, {}, texts::kReadFailed, 0};
+        return {.outcome = Outcome::ExchangeFailed, .message = texts::kReadFailed};
     }
     if (length == 0) {
-        return {Outcome::ExchangeFailed, {}, texts::kNoReply, 0};
+        return {.outcome = Outcome::ExchangeFailed, .message = texts::kNoReply};
     }
     ReplyText text = BuildReplyText(inputs.commandType, reply.data(), length, inputs.headerLength,
                                     inputs.trailerLength);
     if (!text.complete) {
         std::string message = texts::format(texts::kReplyTooShort,
                                             {std::to_string(length), std::to_string(text.needed), text.text});
-        return {Outcome::ReplyTooShort, std::move(text.text), std::move(message), length};
+        return {.outcome = Outcome::ReplyTooShort,
+                .replyText = std::move(text.text),
+                .message = std::move(message),
+                .replyBytes = length};
     }
-    return {Outcome::Reply, std::move(text.text), {}, length};
+    // The one read is kept, but a prefix that declares more than came means
+    // the reply was cut (split by the network, or the peer gave up): that is
+    // no success. One that declares less is shown as read, with a note.
+    if (HasLengthPrefix(CommandTypeOf(inputs.commandType))) {
+        const std::int32_t declared = reply[0] << 8 | reply[1];
+        const std::int32_t arrived = length - kPrefixBytes;
+        if (declared > arrived) {
+            return {.outcome = Outcome::ReplyIncomplete,
+                    .replyText = std::move(text.text),
+                    .message = texts::format(texts::kReplyIncomplete,
+                                             {std::to_string(declared), std::to_string(arrived)}),
+                    .replyBytes = length};
+        }
+        if (declared < arrived) {
+            return {.outcome = Outcome::Reply,
+                    .replyText = std::move(text.text),
+                    .message = texts::format(texts::kReplyExtra,
+                                             {std::to_string(declared), std::to_string(arrived - declared)}),
+                    .replyBytes = length};
+        }
+    }
+    return {.outcome = Outcome::Reply, .replyText = std::move(text.text), .replyBytes = length};
 }
 
 } // namespace vaultcheck

@@ -13,6 +13,7 @@
 
 #include "command_type.h"
 #include "field_checks.h"
+#include "outcome.h"
 
 namespace vaultcheck {
 
@@ -62,17 +63,11 @@ struct ExchangeInputs {
     std::string request;
 };
 
-enum class Outcome {
-    Reply,           // replyText is the reply as the dialog shows it
-    Refused,         // nothing was sent; message says why
-    ConnectFailed,   // no connection
-    ExchangeFailed,  // send failed, read failed or timed out, or no reply
-    ReplyTooShort,   // replyText is the raw reply in hex
-};
-
 struct ExchangeResult {
     Outcome outcome = Outcome::Reply;
     std::string replyText;
+    // Why it failed; for a reply, a note the operator should read beside it
+    // (bytes beyond what the length prefix declares), else empty.
     std::string message;
     std::int32_t replyBytes = 0;
 };

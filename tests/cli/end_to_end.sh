@@ -12,15 +12,12 @@ failures=0; passed=0
 # start NAME ARGS...: starts an hsmsim on free ports; sets PORT_TRX48 etc.
 start() {
   local name="$1"; shift
-  "$hsmsim" --trx48-port 0 --racal-port 0 --cpcc-port 0 "$@" > "$work/$name.log" 2>&1 &
+  "$hsmsim" --trx48-port 0 --racal-port 0 --cpcc-port 0 --port-file "$work/$name.ports" "$@" > "$work/$name.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do
-    [ "$(grep -c ' on 127.0.0.1:' "$work/$name.log")" = 3 ] && break
-    sleep 0.05
-  done
-  PORT_TRX48=$(sed -n 's/^hsmsim: TRX48 on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/$name.log")
-  PORT_RACAL=$(sed -n 's/^hsmsim: RACAL on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/$name.log")
-  PORT_CPCC=$(sed -n 's/^hsmsim: CPCC on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/$name.log")
+  for _ in $(seq 200); do [ -s "$work/$name.ports" ] && break; sleep 0.025; done
+  PORT_TRX48=$(sed -n 's/^TRX48 127.0.0.1://p' "$work/$name.ports")
+  PORT_RACAL=$(sed -n 's/^RACAL 127.0.0.1://p' "$work/$name.ports")
+  PORT_CPCC=$(sed -n 's/^CPCC 127.0.0.1://p' "$work/$name.ports")
 }
 
 # expect NAME STATUS STDOUT [STDERR-SUBSTRING] -- CLI-ARGS...
@@ -67,6 +64,46 @@ start short --fault short --header 8
 expect reply-too-short 5 "00" "不足" -- --type racal --port "$PORT_RACAL" 127.0.0.1 NC
 start close --fault close
 expect closed-without-reply 4 "" "加密机没有应答就关闭了连接！" -- --type cpcc --port "$PORT_CPCC" 127.0.0.1 01
+
+start split --fault split --header 8
+expect incomplete-racal 6 "ND007B4D1" "长度前缀声明37个字节，只收到17个字节" -- --type racal --port "$PORT_RACAL" 127.0.0.1 NC
+expect incomplete-cpcc 6 "0A0B" "长度前缀声明6个字节，只收到2个字节" -- --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B0C0D0E0F
+
+start plain
+
+# Integer options have no box to cut them: 32 characters are refused, not read as their first 31.
+expect port-32-characters 1 "" "请键入一个整数。" -- --port "$(printf '%032d' "$PORT_TRX48")" 127.0.0.1 01
+expect port-31-characters 0 "4130300102" "" -- --port "$(printf '%031d' "$PORT_TRX48")" 127.0.0.1 0102
+
+# Standard input is read only up to the limit: an endless stream is refused at once.
+start_ms=$(( $(date +%s%N) / 1000000 ))
+timeout 10 "$cli" --port "$PORT_TRX48" 127.0.0.1 < /dev/zero >/dev/null 2>"$work/err"; status=$?
+took=$(( $(date +%s%N) / 1000000 - start_ms ))
+if [ "$status" = 1 ] && grep -q "请填入不多于2800个的字符" "$work/err" && [ "$took" -lt 5000 ]; then
+  echo "ok   endless-stdin (${took} ms)"; passed=$((passed + 1))
+else echo "FAIL endless-stdin: status $status in ${took} ms"; failures=$((failures + 1)); fi
+# A request of exactly the limit, with a CRLF line break, is taken whole.
+hex1400=$(printf '01%.0s' $(seq 1400))
+printf '%s\r\n' "$hex1400" > "$work/limit"
+STDIN_FILE="$work/limit" expect stdin-at-the-limit-with-crlf 0 "413030$hex1400" "" -- --port "$PORT_TRX48" 127.0.0.1
+
+# A reply that cannot be written is a failure, not a success.
+"$cli" --port "$PORT_TRX48" 127.0.0.1 01 > /dev/full 2>"$work/err"; status=$?
+if [ "$status" = 7 ]; then echo "ok   stdout-full"; passed=$((passed + 1)); else echo "FAIL stdout-full: status $status"; failures=$((failures + 1)); fi
+"$cli" --port "$PORT_TRX48" 127.0.0.1 01 >&- 2>"$work/err"; status=$?
+if [ "$status" = 7 ]; then echo "ok   stdout-closed"; passed=$((passed + 1)); else echo "FAIL stdout-closed: status $status"; failures=$((failures + 1)); fi
+
+# Peer bytes reach a terminal escaped, and a pipe exactly as sent.
+hostile=$'A0\e]0;owned\a\e[2J\r\nforged'
+start echo --header 8
+"$cli" --type racal --port "$PORT_RACAL" 127.0.0.1 "$hostile" > "$work/piped"
+if [ "$(od -An -tx1 "$work/piped" | tr -d ' \n')" = "$(printf 'A100%s\n' "${hostile:2}" | od -An -tx1 | tr -d ' \n')" ]; then
+  echo "ok   pipe-gets-exact-bytes"; passed=$((passed + 1))
+else echo "FAIL pipe-gets-exact-bytes"; failures=$((failures + 1)); fi
+script -qec "$(printf '%q ' "$cli" --type racal --port "$PORT_RACAL" 127.0.0.1 "$hostile")" /dev/null > "$work/tty"
+if grep -qF 'A100\x1b]0;owned\x07\x1b[2J\x0d\x0aforged' "$work/tty" && ! grep -q $'\e' "$work/tty"; then
+  echo "ok   terminal-gets-escapes"; passed=$((passed + 1))
+else echo "FAIL terminal-gets-escapes: $(od -c "$work/tty" | head -3)"; failures=$((failures + 1)); fi
 
 "$cli" --help | grep -q -- '--timeout' && { echo "ok   help"; passed=$((passed + 1)); } \
   || { echo "FAIL help"; failures=$((failures + 1)); }

@@ -63,7 +63,7 @@ TEST_P(FaultOutcomes, AreReportedAsSuch)
     const auto result = exchangeWith(c.fault, c.type, c.request,
                                      std::chrono::milliseconds(quickDelay ? 50 : 3000));
     EXPECT_EQ(result.outcome, c.outcome);
-    const bool replied = result.outcome == Outcome::Reply || result.outcome == Outcome::ReplyTooShort;
+    const bool replied = vaultcheck::CarriesReply(result.outcome);
     EXPECT_EQ(replied ? result.replyText : result.message, c.shown);
 }
 
@@ -76,8 +76,10 @@ const FaultCase kFaultCases[] = {
     {"DelayWithinTheLimit", Fault::Delay, 2, "01", Outcome::Reply, "01"},
     {"CloseIsNoReply", Fault::Close, 1, "NC", Outcome::ExchangeFailed, texts::kNoReply},
     {"ResetIsReadFailure", Fault::Reset, 0, "01", Outcome::ExchangeFailed, texts::kReadFailed},
-    // One read: only the first piece of a split reply is seen.
-    {"SplitShowsFirstPiece", Fault::Split, 1, "NC", Outcome::Reply, "ND007B4D1"},
+    // One read: only the first piece of a split reply is seen, and its
+    // length prefix tells that more was on its way.
+    {"SplitShowsFirstPieceAsIncomplete", Fault::Split, 1, "NC", Outcome::ReplyIncomplete, "ND007B4D1"},
+    {"SplitCpccIsIncomplete", Fault::Split, 2, "0A0B0C0D", Outcome::ReplyIncomplete, "0A"},
     {"ShortRacal", Fault::Short, 1, "NC", Outcome::ReplyTooShort, "00"},
     {"ShortCpcc", Fault::Short, 2, "0102", Outcome::ReplyTooShort, "00"},
 };
@@ -93,6 +95,16 @@ TEST(FaultOutcomes, LongReplyIsCutAt4096Bytes)
     EXPECT_LE(result.replyBytes, CRYPTOLINK_REPLY_MAX);
     EXPECT_EQ(result.replyText.size(), static_cast<std::size_t>(result.replyBytes) * 2);
     EXPECT_EQ(result.replyText.substr(0, 10), "4130300102");
+}
+
+TEST(FaultOutcomes, IncompleteReplySaysHowMuchWasDeclaredAndHowMuchCame)
+{
+    // hsmsim's long reply declares 5998 bytes; one read brings at most 4096.
+    const auto result = exchangeWith(Fault::Long, 1, "NC");
+    ASSERT_EQ(result.outcome, Outcome::ReplyIncomplete);
+    EXPECT_EQ(result.message,
+              texts::format(texts::kReplyIncomplete, {"5998", std::to_string(result.replyBytes - 2)}));
+    EXPECT_EQ(result.replyText.substr(0, 4), "ND00");
 }
 
 TEST(FaultOutcomes, ShortReplyMessageCarriesTheRawHex)

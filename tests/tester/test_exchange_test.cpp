@@ -110,6 +110,41 @@ const WireCase kWireCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, ExchangeOnTheWire, testing::ValuesIn(kWireCases),
                          [](const testing::TestParamInfo<WireCase>& p) { return p.param.name; });
 
+// Length prefixes against what one read brought: more declared is an
+// incomplete reply, less declared is a reply with a note of the extra bytes.
+TEST_F(ExchangeOnTheWire, LengthPrefixIsComparedWithWhatCame)
+{
+    struct Case {
+        std::int32_t type;
+        Bytes reply;
+        Outcome outcome;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {kCpcc, {0x00, 0x03, 0xAA}, Outcome::ReplyIncomplete, "AA", texts::format(texts::kReplyIncomplete, {"3", "1"})},
+        {kCpcc, {0x00, 0x01, 0xAA, 0xBB}, Outcome::Reply, "AABB", texts::format(texts::kReplyExtra, {"1", "1"})},
+        {kCpcc, {0x00, 0x02, 0xAA, 0xBB}, Outcome::Reply, "AABB", ""},
+        {kRacal, concat({{0x00, 0x20}, Bytes(8, 0), bytesOf("ND00")}), Outcome::ReplyIncomplete, "ND00",
+         texts::format(texts::kReplyIncomplete, {"32", "12"})},
+        // TRX48 has no prefix to compare.
+        {kTrx48, {0x00, 0x20}, Outcome::Reply, "0020", ""},
+    };
+    for (const Case& c : cases) {
+        LoopbackPeer peer({Action::Reply, c.reply, true});
+        ExchangeInputs in;
+        in.octets = {127, 0, 0, 1};
+        in.port = peer.port();
+        in.commandType = c.type;
+        in.headerLength = 8;
+        in.request = c.type == kRacal ? "NC" : "01";
+        const auto result = vaultcheck::RunTestExchange(in);
+        EXPECT_EQ(result.outcome, c.outcome) << c.text;
+        EXPECT_EQ(result.replyText, c.text);
+        EXPECT_EQ(result.message, c.message);
+    }
+}
+
 struct RefusalCase {
     const char* name;
     std::int32_t type;
