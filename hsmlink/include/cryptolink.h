@@ -12,6 +12,7 @@
 #include <stdint.h>
 
 #include "cryptolink_export.h"
+#include "cryptolink_version.h"
 
 #ifdef __cplusplus
 extern "C" {

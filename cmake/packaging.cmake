@@ -1,0 +1,72 @@
+# Debian packages from the install components: libcryptolink1 (runtime),
+# libcryptolink-dev (development) and vaultcheck (programs). Built by
+# scripts/package.sh with `cpack -G DEB`.
+set(CPACK_PACKAGE_NAME vaultcheck)
+set(CPACK_PACKAGE_VENDOR "vaultcheck developers")
+set(CPACK_PACKAGE_CONTACT "vaultcheck developers <maintainers@vaultcheck.invalid>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# Each package's synopsis is the first line of its own description below.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_NAME} built using CMake")
+set(CPACK_PACKAGE_HOMEPAGE_URL ${PROJECT_HOMEPAGE_URL})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_COMPONENTS_ALL runtime development programs)
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Dependencies on system libraries come from dpkg-shlibdeps; the private
+# directory lets it see the library these packages themselves provide.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/hsmlink)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+# Each package depends on the exact version of the ones its component needs.
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libcryptolink${PROJECT_VERSION_MAJOR})
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
+    "payment HSM exchange library\ncryptolink opens a TCP connection to a payment HSM, makes one\nrequest-and-reply exchange on it and closes it, and converts between\nbytes and hex text, behind a plain C API of six functions.")
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/debian/triggers)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libcryptolink-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
+    "payment HSM exchange library - development files\nThe header, the CMake package and the pkg-config file for building\nprograms against cryptolink.")
+
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME vaultcheck)
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION net)
+# Qt's own texts in Chinese come from translation files that no shared
+# library scan can see.
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION
+    "test tool for payment HSMs reached over TCP/IP\nvaultcheck sends one hand-written request to a payment HSM in the\nTRX48, RACAL or CPCC framing and shows the reply. The package holds the\ndialog program, vaultcheck-cli for shells and load runs, and hsmsim, a\nstand-in HSM for trying it out on loopback.")
+
+include(CPack)
+cpack_add_component(runtime DISPLAY_NAME "cryptolink library")
+cpack_add_component(development DISPLAY_NAME "cryptolink development files" DEPENDS runtime)
+cpack_add_component(programs DISPLAY_NAME "vaultcheck programs" DEPENDS runtime)
+
+# Debian policy: each package documents its copyright and changes.
+foreach(component IN ITEMS runtime development programs)
+    string(TOUPPER ${component} upper)
+    set(package ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
+        COMPONENT ${component}
+        EXCLUDE_FROM_ALL)
+    install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
+        COMPONENT ${component}
+        EXCLUDE_FROM_ALL)
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
+# gzip -n: no name or time stamp, so the same changelog packs the same.
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz
+    COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/packaging/changelog > ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz
+    DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog)
+add_custom_target(debian-changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz)

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The Debian packages in DIR, unpacked into a scratch root (nothing is
+# installed on the system): each holds what it must and nothing of the
+# others, the unpacked vaultcheck-cli talks to the unpacked hsmsim on
+# loopback, and lintian finds no error.
+set -uo pipefail
+dir="$1"
+work=$(mktemp -d)
+sim=""
+cleanup() { [ -n "$sim" ] && kill "$sim" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+failures=0; passed=0
+check() { if eval "$2"; then echo "ok   $1"; passed=$((passed + 1)); else echo "FAIL $1"; failures=$((failures + 1)); fi; }
+
+version=$(cat "$(dirname "$0")/../../VERSION")
+runtime="$dir/libcryptolink1_${version}-1_amd64.deb"
+dev="$dir/libcryptolink-dev_${version}-1_amd64.deb"
+programs="$dir/vaultcheck_${version}-1_amd64.deb"
+for deb in "$runtime" "$dev" "$programs"; do
+  check "$(basename "$deb") exists" '[ -f "$deb" ]'
+done
+
+files() { dpkg-deb -c "$1" | awk '{print $6}' | sed 's|^\./|/|'; }
+has() { files "$1" | grep -qx "$2"; }
+lacks() { ! files "$1" | grep -qE "$2"; }
+
+check "runtime: library and its SONAME link" 'has "$runtime" /usr/lib/x86_64-linux-gnu/libcryptolink.so.1 && has "$runtime" "/usr/lib/x86_64-linux-gnu/libcryptolink.so.1.0.0"'
+check "runtime: no header, namelink or program" 'lacks "$runtime" "include/|libcryptolink\.so$|/bin/"'
+check "dev: header, version header, namelink, .pc and CMake package" \
+  'has "$dev" /usr/include/cryptolink.h && has "$dev" /usr/include/cryptolink_version.h && has "$dev" /usr/lib/x86_64-linux-gnu/libcryptolink.so && has "$dev" /usr/lib/x86_64-linux-gnu/pkgconfig/cryptolink.pc && has "$dev" /usr/lib/x86_64-linux-gnu/cmake/cryptolink/cryptolinkConfig.cmake'
+check "dev: no shared object itself" 'lacks "$dev" "libcryptolink\.so\.1"'
+check "programs: the three programs, desktop entry and icon" \
+  'has "$programs" /usr/bin/vaultcheck && has "$programs" /usr/bin/vaultcheck-cli && has "$programs" /usr/bin/hsmsim && has "$programs" /usr/share/applications/vaultcheck.desktop && has "$programs" /usr/share/icons/hicolor/64x64/apps/vaultcheck.png'
+check "programs: no library of its own" 'lacks "$programs" "libcryptolink"'
+for deb in "$runtime" "$dev" "$programs"; do
+  check "$(basename "$deb"): copyright and changelog" 'files "$deb" | grep -q "/usr/share/doc/.*/copyright" && files "$deb" | grep -q "/usr/share/doc/.*/changelog.Debian.gz"'
+done
+check "dev depends on the same runtime version" 'dpkg-deb -f "$dev" Depends | grep -qF "libcryptolink1 (= ${version}-1)"'
+check "programs depend on the runtime and Qt by scan, translations by hand" \
+  'deps=$(dpkg-deb -f "$programs" Depends); [[ "$deps" == *"libcryptolink1 (= ${version}-1)"* && "$deps" == *libqt6widgets6* && "$deps" == *qt6-translations-l10n* ]]'
+
+root="$work/root"
+for deb in "$runtime" "$dev" "$programs"; do dpkg-deb -x "$deb" "$root"; done
+export LD_LIBRARY_PATH="$root/usr/lib/x86_64-linux-gnu"
+"$root/usr/bin/hsmsim" --quiet --trx48-port 0 --racal-port 0 --cpcc-port 0 --port-file "$work/ports" >/dev/null 2>&1 &
+sim=$!
+for _ in $(seq 200); do [ -s "$work/ports" ] && break; sleep 0.025; done
+racal=$(sed -n 's/^RACAL 127.0.0.1://p' "$work/ports")
+cpcc=$(sed -n 's/^CPCC 127.0.0.1://p' "$work/ports")
+check "unpacked vaultcheck-cli against unpacked hsmsim (RACAL)" \
+  '[ "$("$root/usr/bin/vaultcheck-cli" --type racal --port "$racal" 127.0.0.1 NC)" = "ND007B4D1C9E2F6A80350007-0001" ]'
+check "unpacked vaultcheck-cli against unpacked hsmsim (CPCC)" \
+  '[ "$("$root/usr/bin/vaultcheck-cli" --type cpcc --port "$cpcc" 127.0.0.1 0A0B0C)" = "0A0B0C" ]'
+check "unpacked programs use the unpacked library" \
+  'ldd "$root/usr/bin/vaultcheck-cli" | grep -q "$root/usr/lib/x86_64-linux-gnu/libcryptolink.so.1"'
+
+lintian --allow-root "$runtime" "$dev" "$programs" > "$work/lintian" 2>&1
+check "lintian reports no error" '! grep -q "^E:" "$work/lintian"'
+grep "^E:" "$work/lintian"
+
+echo "$passed passed, $failures failed"
+[ "$failures" = 0 ]
