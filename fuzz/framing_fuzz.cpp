@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cryptolink.h"
-#include "test_exchange.h"
+#include "exchange.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {

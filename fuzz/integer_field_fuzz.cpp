@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "field_checks.h"
+#include "exchange_fields.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ std::optional<int32_t> model(std::string text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    if (vaultcheck::ReadIntegerField(text) != model(text)) {
+    if (fieldrules::ReadIntegerField(text) != model(text)) {
         std::abort();
     }
     return 0;

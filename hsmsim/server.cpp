@@ -81,6 +81,7 @@ private:
     std::vector<std::unique_ptr<tcp::acceptor>> acceptors_;
     std::vector<std::uint16_t> ports_;
     std::vector<std::thread> threads_;
+    std::optional<asio::steady_timer> sweeper_;  // on loop 0, made with it
     std::size_t nextLoop_ = 0;
     std::once_flag stopped_;
 
@@ -90,6 +91,7 @@ private:
     mutable std::mutex sessionsMutex_;
     std::unordered_map<std::uint64_t, std::shared_ptr<Session>> sessions_;
     std::uint64_t nextId_ = 1;
+    std::atomic<bool> stopping_{false};
 };
 
 // One client connection, served by one coroutine on the loop that owns it:
@@ -309,6 +311,7 @@ Server::Impl::Impl(ServerConfig config, const std::function<void(const std::vect
     if (ready) {
         ready(ports_);
     }
+    sweeper_.emplace(*contexts_.front());
     for (std::size_t l = 0; l < acceptors_.size(); ++l) {
         asio::co_spawn(*contexts_.front(), acceptLoop(l), asio::detached);
     }
@@ -322,9 +325,9 @@ asio::awaitable<void> Server::Impl::acceptLoop(std::size_t listener)
 {
     tcp::acceptor& acceptor = *acceptors_[listener];
     asio::steady_timer backoff(acceptor.get_executor());
-    for (;;) {
+    while (acceptor.is_open()) {
         asio::error_code error;
-        while (live_.load() >= config_.maxConnections + kClosingSlack) {
+        while (live_.load() >= config_.maxConnections + kClosingSlack && acceptor.is_open()) {
             backoff.expires_after(kClosingWait);
             co_await backoff.async_wait(asio::redirect_error(asio::use_awaitable, error));
         }
@@ -351,11 +354,10 @@ asio::awaitable<void> Server::Impl::sweepLoop()
 {
     const auto period =
         std::clamp(config_.idleTimeout / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
-    asio::steady_timer timer(*contexts_.front());
-    for (;;) {
-        timer.expires_after(period);
+    while (!stopping_.load()) {
+        sweeper_->expires_after(period);
         asio::error_code error;
-        co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, error));
+        co_await sweeper_->async_wait(asio::redirect_error(asio::use_awaitable, error));
         if (error) {
             co_return;
         }
@@ -385,6 +387,12 @@ void Server::Impl::admit(tcp::socket socket, std::size_t listener)
     std::shared_ptr<Session> session;
     {
         std::lock_guard lock(sessionsMutex_);
+        if (stopping_.load()) {
+            // Accepted while stopping: no loop will serve it.
+            asio::error_code ignored;
+            socket.close(ignored);
+            return;
+        }
         if (sessions_.size() >= config_.maxConnections) {
             auto oldest = sessions_.end();
             std::optional<Clock::time_point> oldestSince;
@@ -436,11 +444,16 @@ void Server::Impl::log(const FramingConfig& framing, const std::string& peer, co
 void Server::Impl::stop()
 {
     std::call_once(stopped_, [this] {
+        stopping_ = true;
+        // Every loop runs out of work and ends by itself: its connections
+        // close, and a connection accepted a moment ago is still admitted,
+        // and closed, rather than left open in a handler that never runs.
         asio::post(*contexts_.front(), [this] {
             for (auto& acceptor : acceptors_) {
                 asio::error_code ignored;
                 acceptor->close(ignored);
             }
+            sweeper_->cancel();
         });
         std::vector<std::shared_ptr<Session>> open;
         {
@@ -452,14 +465,12 @@ void Server::Impl::stop()
         for (const auto& session : open) {
             session->close(Session::Why::Stopped);
         }
-        // Each loop runs what was posted to it, in order, then ends.
-        for (auto& context : contexts_) {
-            asio::post(*context, [&context] { context->stop(); });
-        }
         guards_.clear();
         for (auto& thread : threads_) {
             thread.join();
         }
+        std::lock_guard lock(sessionsMutex_);
+        sessions_.clear();
     });
 }
 

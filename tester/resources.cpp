@@ -1,5 +1,6 @@
 #include "resources.h"
 
+#include "dlgkit/app.h"
 #include "dlgkit/message_box.h"
 #include "dlgkit/resources.h"
 #include "resource.h"
@@ -61,7 +62,9 @@ const DialogTemplate& AboutDialogTemplate()
 
 void RegisterResources()
 {
-    RegisterStringTable({{IDS_ABOUTBOX, texts::kAboutEntry}, {IDP_SOCKETS_INIT_FAILED, texts::kSocketInitFailed}});
+    RegisterStringTable({{IDS_ABOUTBOX, texts::kAboutEntry},
+                         {IDP_SOCKETS_INIT_FAILED, texts::kSocketInitFailed},
+                         {AFX_IDP_FAILED_TO_LAUNCH_HELP, texts::kHelpFailed}});
 }
 
 const VersionBlock& Version()

@@ -8,10 +8,10 @@
 #include "dlgkit/ip_address_ctrl.h"
 #include "dlgkit/message_box.h"
 #include "dlgkit/resources.h"
-#include "field_checks.h"
+#include "exchange_fields.h"
 #include "resource.h"
 #include "resources.h"
-#include "test_exchange.h"
+#include "exchange.h"
 #include "texts.h"
 
 namespace {
@@ -56,18 +56,41 @@ CVaultcheckDlg::CVaultcheckDlg(QWidget* parent)
 void CVaultcheckDlg::DoDataExchange(DataExchange& dx)
 {
     dlgkit::Dialog::DoDataExchange(dx);
-    dlgkit::DDX_Control(dx, IDC_ADDRESS, m_ctlAddress);
-    dlgkit::DDX_Text(dx, IDC_PORT, m_nPort);
-    dlgkit::DDV_MinMaxInt(dx, m_nPort, vaultcheck::kPortMin, vaultcheck::kPortMax);
-    dlgkit::DDX_Text(dx, IDC_REQUEST, m_strRequest);
-    dlgkit::DDV_MaxChars(dx, m_strRequest, vaultcheck::kRequestMaxChars);
-    dlgkit::DDX_Text(dx, IDC_RESULT, m_strResult);
-    dlgkit::DDV_MaxChars(dx, m_strResult, vaultcheck::kRequestMaxChars);
-    dlgkit::DDX_Radio(dx, IDC_TRX48, m_nCommandType);
-    dlgkit::DDX_Text(dx, IDC_HEADER_LENGTH, m_nHeaderLength);
-    dlgkit::DDV_MinMaxInt(dx, m_nHeaderLength, vaultcheck::kLengthFieldMin, vaultcheck::kLengthFieldMax);
-    dlgkit::DDX_Text(dx, IDC_TRAILER_LENGTH, m_nTrailerLength);
-    dlgkit::DDV_MinMaxInt(dx, m_nTrailerLength, vaultcheck::kLengthFieldMin, vaultcheck::kLengthFieldMax);
+    using vaultcheck::Field;
+    // The program's field table gives the order and each field's rule.
+    for (const vaultcheck::FieldRule& rule : vaultcheck::kExchangeFields) {
+        switch (rule.field) {
+        case Field::Address:
+            dlgkit::DDX_Control(dx, IDC_ADDRESS, m_ctlAddress);
+            break;
+        case Field::Port:
+            ExchangeInteger(dx, IDC_PORT, m_nPort, rule);
+            break;
+        case Field::Request:
+            dlgkit::DDX_Text(dx, IDC_REQUEST, m_strRequest);
+            dlgkit::DDV_MaxChars(dx, m_strRequest, rule.high);
+            break;
+        case Field::Result:
+            dlgkit::DDX_Text(dx, IDC_RESULT, m_strResult);
+            dlgkit::DDV_MaxChars(dx, m_strResult, rule.high);
+            break;
+        case Field::CommandType:
+            dlgkit::DDX_Radio(dx, IDC_TRX48, m_nCommandType);
+            break;
+        case Field::HeaderLength:
+            ExchangeInteger(dx, IDC_HEADER_LENGTH, m_nHeaderLength, rule);
+            break;
+        case Field::TrailerLength:
+            ExchangeInteger(dx, IDC_TRAILER_LENGTH, m_nTrailerLength, rule);
+            break;
+        }
+    }
+}
+
+void CVaultcheckDlg::ExchangeInteger(DataExchange& dx, int id, std::int32_t& value, const vaultcheck::FieldRule& rule)
+{
+    dlgkit::DDX_Text(dx, id, value);
+    dlgkit::DDV_MinMaxInt(dx, value, rule.low, rule.high);
 }
 
 bool CVaultcheckDlg::OnInitDialog()
@@ -207,7 +230,7 @@ QString CVaultcheckDlg::ShowReply(const QString& text, std::int32_t replyBytes)
 {
     // Every later data exchange reads the result box back and refuses more
     // than it may hold, so the box never gets more.
-    const auto limit = static_cast<qsizetype>(vaultcheck::kRequestMaxChars);
+    const auto limit = static_cast<qsizetype>(vaultcheck::RuleOf(vaultcheck::Field::Result).high);
     m_strResult = text.left(limit);
     UpdateData(false);
     if (text.size() <= limit) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "dlgkit/dialog.h"
+#include "exchange_fields.h"
 
 namespace dlgkit {
 class IpAddressCtrl;
@@ -50,6 +51,9 @@ private:
     void OnRacal();
     void OnCpcc();
     void EnableLengthFields(bool enable);
+    // An integer field and the check its rule in the field table asks for.
+    static void ExchangeInteger(dlgkit::DataExchange& dx, int id, std::int32_t& value,
+                                const vaultcheck::FieldRule& rule);
     // Puts reply text into the result box, cut to what the box may hold;
     // returns the message telling what was cut, or an empty one.
     QString ShowReply(const QString& text, std::int32_t replyBytes);

@@ -11,10 +11,11 @@
 
 #include "command_type.h"
 #include "cryptolink.h"
-#include "field_checks.h"
+#include "exchange.h"
+#include "exchange_fields.h"
+#include "field_rules.h"
 #include "load_run.h"
 #include "terminal_text.h"
-#include "test_exchange.h"
 #include "texts.h"
 
 namespace {
@@ -38,25 +39,22 @@ std::string exitStatusHelp()
     return text;
 }
 
-// Reads an integer field as the dialog does; prints the dialog's prompt and
-// returns nothing when the text fails a check. The dialog's box holds what
-// its reading looks at; an option has no box, so longer text is refused
-// rather than cut into another number.
-std::optional<std::int32_t> integerField(const std::string& text, std::int32_t low, std::int32_t high)
+// Reads an integer option as the dialog reads its field; prints the
+// framework's prompt and returns nothing when it fails its rule. The
+// dialog's box holds what its reading looks at; an option has no box, so
+// longer text is refused rather than cut into another number.
+std::optional<std::int32_t> integerOption(const std::string& text, const vaultcheck::FieldRule& rule)
 {
-    const auto value = text.size() <= vaultcheck::kIntegerFieldChars ? vaultcheck::ReadIntegerField(text)
-                                                                       : std::nullopt;
-    if (!value) {
-        std::cerr << vaultcheck::texts::kNotAnInteger << "\n";
+    if (text.size() > fieldrules::kIntegerFieldChars) {
+        std::cerr << fieldrules::kNotAnInteger << "\n";
         return std::nullopt;
     }
-    if (*value < low || *value > high) {
-        std::cerr << vaultcheck::texts::format(vaultcheck::texts::kIntegerRange,
-                                               {std::to_string(low), std::to_string(high)})
-                  << "\n";
+    const auto checked = fieldrules::CheckIntegerField(text, rule.low, rule.high);
+    if (const auto* refusal = std::get_if<fieldrules::Refusal>(&checked)) {
+        std::cerr << refusal->prompt << "\n";
         return std::nullopt;
     }
-    return value;
+    return std::get<std::int32_t>(checked);
 }
 
 // Standard input up to the request limit and one line break; more is
@@ -189,31 +187,46 @@ int main(int argc, char** argv)
         return kBadArguments;
     }
     inputs.octets = *octets;
-    // The dialog's order of checks: port, request, then header and trailer.
-    const auto portValue = integerField(port, vaultcheck::kPortMin, vaultcheck::kPortMax);
-    if (!portValue) {
-        return kBadArguments;
+    // The fields the command line has, checked in the dialog's order.
+    for (const vaultcheck::FieldRule& rule : vaultcheck::kExchangeFields) {
+        std::optional<std::int32_t> value;
+        switch (rule.field) {
+        case vaultcheck::Field::Port:
+            value = integerOption(port, rule);
+            inputs.port = value.value_or(0);
+            break;
+        case vaultcheck::Field::HeaderLength:
+            value = integerOption(header, rule);
+            inputs.headerLength = value.value_or(0);
+            break;
+        case vaultcheck::Field::TrailerLength:
+            value = integerOption(trailer, rule);
+            inputs.trailerLength = value.value_or(0);
+            break;
+        case vaultcheck::Field::Request: {
+            std::optional<std::string> text = request == "-" ? readStandardInput() : request;
+            // Standard input past the limit was left unread: its length is unknown.
+            const std::size_t length = text ? text->size() : static_cast<std::size_t>(rule.high) + 1;
+            const auto refusal = fieldrules::CheckMaxChars(length, static_cast<std::size_t>(rule.high));
+            if (refusal) {
+                std::cerr << refusal->prompt << "\n";
+            } else {
+                inputs.request = std::move(*text);
+                value = 0;
+            }
+            break;
+        }
+        case vaultcheck::Field::Address:  // the ADDRESS argument, read above
+        case vaultcheck::Field::Result:   // the command line has no result box
+        case vaultcheck::Field::CommandType:
+            value = 0;
+            break;
+        }
+        if (!value) {
+            return kBadArguments;
+        }
     }
-    std::optional<std::string> requestText = request == "-" ? readStandardInput() : request;
-    if (!requestText || requestText->size() > static_cast<std::size_t>(vaultcheck::kRequestMaxChars)) {
-        std::cerr << vaultcheck::texts::format(vaultcheck::texts::kTooManyChars,
-                                               {std::to_string(vaultcheck::kRequestMaxChars)})
-                  << "\n";
-        return kBadArguments;
-    }
-    inputs.request = std::move(*requestText);
-    const auto headerValue = integerField(header, vaultcheck::kLengthFieldMin, vaultcheck::kLengthFieldMax);
-    if (!headerValue) {
-        return kBadArguments;
-    }
-    const auto trailerValue = integerField(trailer, vaultcheck::kLengthFieldMin, vaultcheck::kLengthFieldMax);
-    if (!trailerValue) {
-        return kBadArguments;
-    }
-    inputs.port = *portValue;
     inputs.commandType = static_cast<std::int32_t>(*vaultcheck::CommandTypeNamed(type));
-    inputs.headerLength = *headerValue;
-    inputs.trailerLength = *trailerValue;
 
     secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, timeoutSeconds * 1000);
     if (repeat > 0) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "test_exchange.h"
+#include "exchange.h"
 
 namespace vaultcheck {
 

@@ -4,9 +4,7 @@
 #ifndef VAULTCHECK_TEXTS_H
 #define VAULTCHECK_TEXTS_H
 
-#include <initializer_list>
-#include <string>
-#include <string_view>
+#include "field_rules.h"
 
 namespace vaultcheck::texts {
 
@@ -26,10 +24,10 @@ inline constexpr const char* kNotHexDigit =
 inline constexpr const char* kOddHexDigits = "请求报文有%1个十六进制数字，是奇数个，不能组成整字节。";
 inline constexpr const char* kReplyCut = "加密机应答%1个字节，处理结果共%2个字符，结果框只显示了前%3个字符。";
 
-// The framework's field-check prompts, curly quotes included.
-inline constexpr const char* kNotAnInteger = "请键入一个整数。";
-inline constexpr const char* kIntegerRange = "“请填入一个在%1和%2之间的整数。”";
-inline constexpr const char* kTooManyChars = "“请填入不多于%1个的字符。”";
+// The framework's field-check prompts live with its field rules.
+using fieldrules::kIntegerRange;
+using fieldrules::kNotAnInteger;
+using fieldrules::kTooManyChars;
 
 // Start-up, help and the About entry.
 inline constexpr const char* kSocketInitFailed = "Windows 通信端口初始化失败。";
@@ -39,8 +37,7 @@ inline constexpr const char* kAboutEntry = "关于 vaultcheck(&A)...";
 // Command line only.
 inline constexpr const char* kBadAddress = "“%1”不是点分十进制的IPv4地址。";
 
-// Replaces %1, %2, ... in pattern with the arguments in order.
-std::string format(std::string_view pattern, std::initializer_list<std::string_view> args);
+using fieldrules::format;
 
 } // namespace vaultcheck::texts
 

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "message_box.h"
-#include "texts.h"
+#include "resources.h"
 
 namespace dlgkit {
 
@@ -60,8 +60,7 @@ void App::RequestHelp(unsigned context)
 void App::OnHelp()
 {
     if (!WinHelp(appName() + QStringLiteral(".HLP"), helpContext_)) {
-        MessageBox(QApplication::activeWindow(), QString::fromUtf8(vaultcheck::texts::kHelpFailed),
-                   MessageIcon::Exclamation);
+        MessageBox(QApplication::activeWindow(), LoadString(AFX_IDP_FAILED_TO_LAUNCH_HELP), MessageIcon::Exclamation);
     }
 }
 

@@ -12,6 +12,9 @@ class QWidget;
 namespace dlgkit {
 
 inline constexpr unsigned ID_HELP = 0xE146;
+// The framework's own prompt when help cannot be started; the program puts
+// its text in its string table, as it does its own strings.
+inline constexpr int AFX_IDP_FAILED_TO_LAUNCH_HELP = 0xF107;
 inline constexpr unsigned kHelpContextBase = 0x20000;
 
 class App {

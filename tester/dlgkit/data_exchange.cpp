@@ -4,14 +4,11 @@
 
 #include "dialog.h"
 #include "edit_controls.h"
-#include "field_checks.h"
+#include "field_rules.h"
 #include "ip_address_ctrl.h"
 #include "message_box.h"
-#include "texts.h"
 
 namespace dlgkit {
-
-namespace texts = vaultcheck::texts;
 
 namespace {
 
@@ -61,9 +58,10 @@ void DDX_Text(DataExchange& dx, int id, std::int32_t& value)
         setEditText(edit, QString::number(value));
         return;
     }
-    const auto read = vaultcheck::ReadIntegerField(editText(edit).left(31).toStdString());
+    // The rule reads only the first characters, as many as it counts.
+    const auto read = fieldrules::ReadIntegerField(editText(edit).toStdString());
     if (!read) {
-        prompt(dx, texts::kNotAnInteger);
+        prompt(dx, fieldrules::kNotAnInteger);
         dx.Fail();
     }
     value = *read;
@@ -100,17 +98,23 @@ void DDX_Radio(DataExchange& dx, int firstId, std::int32_t& index)
 
 void DDV_MinMaxInt(DataExchange& dx, std::int32_t value, std::int32_t minimum, std::int32_t maximum)
 {
-    if (dx.m_bSaveAndValidate && (value < minimum || value > maximum)) {
-        prompt(dx, texts::format(texts::kIntegerRange, {std::to_string(minimum), std::to_string(maximum)}));
+    if (!dx.m_bSaveAndValidate) {
+        return;
+    }
+    if (const auto refusal = fieldrules::CheckRange(value, minimum, maximum)) {
+        prompt(dx, refusal->prompt);
         dx.Fail();
     }
 }
 
 void DDV_MaxChars(DataExchange& dx, const QString& value, int maxChars)
 {
-    if (dx.m_bSaveAndValidate && value.size() > maxChars) {
-        prompt(dx, texts::format(texts::kTooManyChars, {std::to_string(maxChars)}));
-        dx.Fail();
+    if (dx.m_bSaveAndValidate) {
+        if (const auto refusal =
+                fieldrules::CheckMaxChars(static_cast<std::size_t>(value.size()), static_cast<std::size_t>(maxChars))) {
+            prompt(dx, refusal->prompt);
+            dx.Fail();
+        }
     }
     // The edit box is the one DDX_Text just prepared.
     if (QWidget* edit = dx.lastControl()) {

@@ -16,7 +16,7 @@
 #include "process_status.h"
 #include "raw_client.h"
 #include "server_process.h"
-#include "test_exchange.h"
+#include "exchange.h"
 
 namespace {
 
@@ -134,9 +134,12 @@ TEST_F(HsmsimAbuse, ABurstOfTenThousandConnectionsStaysUnderTheLimit)
                 "peak resident memory %ld KiB\n",
                 kLimit, baseline, mostHeld, settled, hsm.peakKiB());
     // Connections being evicted hold their descriptor until their loop runs
-    // the close: a few beyond the limit, never thousands.
-    EXPECT_LE(settled, baseline + kLimit);
-    EXPECT_LE(mostHeld, baseline + kLimit + 64);
+    // the close; hsmsim stops accepting while more than 16 are on their way
+    // out, so the descriptors held never pass the limit by more than that
+    // (and the one connection being accepted).
+    constexpr int kClosingSlack = 16 + 1;
+    EXPECT_LE(settled, baseline + kLimit + kClosingSlack);
+    EXPECT_LE(mostHeld, baseline + kLimit + kClosingSlack);
     EXPECT_LT(hsm.peakKiB(), memoryBoundKiB());
 }
 

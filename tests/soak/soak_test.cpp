@@ -13,7 +13,7 @@
 #include "process_status.h"
 #include <unistd.h>
 #include "server.h"
-#include "test_exchange.h"
+#include "exchange.h"
 #include "texts.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "cryptolink.h"
 #include "server.h"
-#include "test_exchange.h"
+#include "exchange.h"
 #include "texts.h"
 
 namespace {

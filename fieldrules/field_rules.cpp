@@ -1,9 +1,10 @@
-#include "field_checks.h"
+#include "field_rules.h"
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
-namespace vaultcheck {
+namespace fieldrules {
 
 namespace {
 
@@ -62,33 +63,50 @@ std::optional<std::int32_t> ReadIntegerField(std::string_view text)
     return static_cast<std::int32_t>(value);
 }
 
-std::optional<std::array<std::uint8_t, 4>> ParseDottedAddress(std::string_view text)
+std::optional<Refusal> CheckRange(std::int32_t value, std::int32_t low, std::int32_t high)
 {
-    std::array<std::uint8_t, 4> octets{};
-    std::size_t i = 0;
-    for (std::size_t part = 0; part < octets.size(); ++part) {
-        if (part > 0) {
-            if (i >= text.size() || text[i] != '.') {
-                return std::nullopt;
-            }
-            ++i;
-        }
-        int value = 0;
-        std::size_t digits = 0;
-        while (i < text.size() && isDigit(text[i]) && digits < 3) {
-            value = value * 10 + (text[i] - '0');
-            ++i;
-            ++digits;
-        }
-        if (digits == 0 || value > 255) {
-            return std::nullopt;
-        }
-        octets[part] = static_cast<std::uint8_t>(value);
+    if (value < low || value > high) {
+        return Refusal{format(kIntegerRange, {std::to_string(low), std::to_string(high)})};
     }
-    if (i != text.size()) {
-        return std::nullopt;
-    }
-    return octets;
+    return std::nullopt;
 }
 
-} // namespace vaultcheck
+std::variant<std::int32_t, Refusal> CheckIntegerField(std::string_view text, std::int32_t low, std::int32_t high)
+{
+    const auto value = ReadIntegerField(text);
+    if (!value) {
+        return Refusal{kNotAnInteger};
+    }
+    if (auto refusal = CheckRange(*value, low, high)) {
+        return *std::move(refusal);
+    }
+    return *value;
+}
+
+std::optional<Refusal> CheckMaxChars(std::size_t count, std::size_t maxChars)
+{
+    if (count > maxChars) {
+        return Refusal{format(kTooManyChars, {std::to_string(maxChars)})};
+    }
+    return std::nullopt;
+}
+
+std::string format(std::string_view pattern, std::initializer_list<std::string_view> args)
+{
+    const std::vector<std::string_view> values(args);
+    std::string out;
+    out.reserve(pattern.size());
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        const auto index = static_cast<std::size_t>(next - '1');
+        if (pattern[i] == '%' && next >= '1' && next <= '9' && index < values.size()) {
+            out += values[index];
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
+} // namespace fieldrules

@@ -3,12 +3,13 @@
 #include <optional>
 #include <string>
 
-#include "field_checks.h"
+#include "exchange_fields.h"
+#include "field_rules.h"
 
 namespace {
 
 using vaultcheck::ParseDottedAddress;
-using vaultcheck::ReadIntegerField;
+using fieldrules::ReadIntegerField;
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();

@@ -3,7 +3,7 @@
 
 #include "cryptolink.h"
 #include "loopback_peer.h"
-#include "test_exchange.h"
+#include "exchange.h"
 #include "texts.h"
 
 namespace {

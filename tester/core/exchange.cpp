@@ -1,4 +1,4 @@
-#include "test_exchange.h"
+#include "exchange.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,7 +29,7 @@ void writePrefix(unsigned char* at, std::int32_t value)
 }
 
 // Gathers the hex digits of a request, or says why it has none to send.
-std::optional<std::string> hexDigitsOf(std::string_view request, std::string& digits)
+std::optional<Refusal> hexDigitsOf(std::string_view request, std::string& digits)
 {
     digits.reserve(request.size());
     for (std::size_t i = 0; i < request.size(); ++i) {
@@ -37,12 +37,12 @@ std::optional<std::string> hexDigitsOf(std::string_view request, std::string& di
             continue;
         }
         if (!isHexDigit(request[i])) {
-            return texts::format(texts::kNotHexDigit, {std::to_string(i + 1)});
+            return Refusal{texts::format(texts::kNotHexDigit, {std::to_string(i + 1)})};
         }
         digits += request[i];
     }
     if (digits.size() % 2 != 0) {
-        return texts::format(texts::kOddHexDigits, {std::to_string(digits.size())});
+        return Refusal{texts::format(texts::kOddHexDigits, {std::to_string(digits.size())})};
     }
     return std::nullopt;
 }
@@ -53,14 +53,6 @@ std::string hexOf(const unsigned char* bytes, std::int32_t count)
     char* cursor = text.data();
     hex2str(bytes, &cursor, count);
     return text;
-}
-
-std::optional<std::string> checkRange(std::int32_t value, std::int32_t low, std::int32_t high)
-{
-    if (value < low || value > high) {
-        return texts::format(texts::kIntegerRange, {std::to_string(low), std::to_string(high)});
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -89,19 +81,22 @@ std::string BuildDottedAddress(const std::array<std::uint8_t, 4>& octets)
     return text;
 }
 
-std::optional<std::string> BuildRequestFrame(std::int32_t commandType, std::string_view request, std::int32_t h,
-                                             std::int32_t t, RequestFrame& frame)
+std::optional<Refusal> BuildRequestFrame(std::int32_t commandType, std::string_view request, std::int32_t h,
+                                         std::int32_t t, RequestFrame& frame)
 {
-    if (request.size() > static_cast<std::size_t>(kRequestMaxChars)) {
-        return texts::format(texts::kTooManyChars, {std::to_string(kRequestMaxChars)});
+    // The dialog never hands over what its fields refuse; other callers may.
+    const FieldRule& header = RuleOf(Field::HeaderLength);
+    const FieldRule& trailer = RuleOf(Field::TrailerLength);
+    if (auto refusal = fieldrules::CheckMaxChars(request.size(), static_cast<std::size_t>(kRequestMaxChars))) {
+        return refusal;
     }
     frame = RequestFrame{};
     const CommandType type = CommandTypeOf(commandType);
     if (type == CommandType::Racal) {
-        if (auto refusal = checkRange(h, kLengthFieldMin, kLengthFieldMax)) {
+        if (auto refusal = fieldrules::CheckRange(h, header.low, header.high)) {
             return refusal;
         }
-        if (auto refusal = checkRange(t, kLengthFieldMin, kLengthFieldMax)) {
+        if (auto refusal = fieldrules::CheckRange(t, trailer.low, trailer.high)) {
             return refusal;
         }
         const auto length = static_cast<std::int32_t>(request.size());
@@ -132,8 +127,8 @@ ReplyText BuildReplyText(std::int32_t commandType, const unsigned char* reply, s
     ReplyText out;
     out.needed = type == CommandType::Trx48 ? 0 : type == CommandType::Cpcc ? kPrefixBytes : kPrefixBytes + h + t;
     // Lengths the fields cannot hold give no framing to cut by: show it raw.
-    const bool framable = type != CommandType::Racal || (h >= kLengthFieldMin && h <= kLengthFieldMax &&
-                                                          t >= kLengthFieldMin && t <= kLengthFieldMax);
+    const bool framable = type != CommandType::Racal || (!fieldrules::CheckRange(h, 0, kLengthFieldMax) &&
+                                                          !fieldrules::CheckRange(t, 0, kLengthFieldMax));
     if (!framable || n < out.needed) {
         out.complete = false;
         out.text = hexOf(reply, n);
@@ -165,7 +160,7 @@ ExchangeResult RunTestExchange(const ExchangeInputs& inputs)
     RequestFrame frame;
     if (auto refusal = BuildRequestFrame(inputs.commandType, inputs.request, inputs.headerLength,
                                          inputs.trailerLength, frame)) {
-        return {.outcome = Outcome::Refused, .message = std::move(*refusal)};
+        return {.outcome = Outcome::Refused, .message = std::move(refusal->prompt)};
     }
 
     std::int32_t handle = 0;

@@ -2,8 +2,8 @@
 // exchange with the HSM through cryptolink, and turn the reply into the text
 // the dialog shows. No GUI here, so the command line and the tests drive
 // exactly what the dialog does.
-#ifndef VAULTCHECK_TEST_EXCHANGE_H
-#define VAULTCHECK_TEST_EXCHANGE_H
+#ifndef VAULTCHECK_EXCHANGE_H
+#define VAULTCHECK_EXCHANGE_H
 
 #include <array>
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "command_type.h"
-#include "field_checks.h"
+#include "exchange_fields.h"
 #include "outcome.h"
 
 namespace vaultcheck {
@@ -35,10 +35,11 @@ std::string BuildDottedAddress(const std::array<std::uint8_t, 4>& octets);
 
 // Frames request (8-bit text) for the command type, with header length h and
 // trailer length t for RACAL. Hex requests may hold blanks, tabs and line
-// breaks between digits. Returns the refusal message if the request cannot
-// be framed; then nothing is to be sent.
-std::optional<std::string> BuildRequestFrame(std::int32_t commandType, std::string_view request, std::int32_t h,
-                                             std::int32_t t, RequestFrame& frame);
+// breaks between digits. Returns a refusal if the request cannot be
+// framed; then nothing is to be sent.
+using fieldrules::Refusal;
+std::optional<Refusal> BuildRequestFrame(std::int32_t commandType, std::string_view request, std::int32_t h,
+                                         std::int32_t t, RequestFrame& frame);
 
 struct ReplyText {
     // False when the reply is shorter than its framing; text is then the

@@ -1,0 +1,48 @@
+// The framework's rules for a dialog's fields, without any GUI: how an
+// integer field is read, the range and length checks, and the prompts they
+// show. The dialog layer's data exchange and the command line both run
+// these, so a field is refused the same way wherever it is typed.
+#ifndef FIELDRULES_FIELD_RULES_H
+#define FIELDRULES_FIELD_RULES_H
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace fieldrules {
+
+// The framework's prompts, curly quotes included.
+inline constexpr const char* kNotAnInteger = "请键入一个整数。";
+inline constexpr const char* kIntegerRange = "“请填入一个在%1和%2之间的整数。”";
+inline constexpr const char* kTooManyChars = "“请填入不多于%1个的字符。”";
+
+// Only this many leading characters of an integer field are read.
+inline constexpr std::size_t kIntegerFieldChars = 31;
+
+// A field that failed its check, with the prompt to show.
+struct Refusal {
+    std::string prompt;
+    bool operator==(const Refusal&) const = default;
+};
+
+// Reads an integer field: optional blanks or tabs, an optional sign, decimal
+// digits, optional trailing blanks or tabs, nothing else, within the first
+// 31 characters. Empty, blank and signed-zero fields are not integers; a
+// value beyond 32 bits saturates (and so fails any range check later).
+std::optional<std::int32_t> ReadIntegerField(std::string_view text);
+
+// The integer in text if it reads and lies in [low, high], else the prompt.
+std::variant<std::int32_t, Refusal> CheckIntegerField(std::string_view text, std::int32_t low, std::int32_t high);
+std::optional<Refusal> CheckRange(std::int32_t value, std::int32_t low, std::int32_t high);
+std::optional<Refusal> CheckMaxChars(std::size_t count, std::size_t maxChars);
+
+// Replaces %1, %2, ... in pattern with the arguments in order.
+std::string format(std::string_view pattern, std::initializer_list<std::string_view> args);
+
+} // namespace fieldrules
+
+#endif
