@@ -80,6 +80,5 @@ BENCHMARK(BM_MemcpyByteSize);
 int main(int argc, char** argv)
 {
     return benchsupport::runWithRatios(argc, argv,
-                                       {{"BM_Hex2Str", "BM_MemcpyHexSize", 0},
-                                        {"BM_Str2Hex", "BM_MemcpyByteSize", 0}});
+                                       {{"BM_Hex2Str", "BM_MemcpyHexSize", 0}, {"BM_Str2Hex", "BM_MemcpyByteSize", 0}});
 }

@@ -49,8 +49,7 @@ BENCHMARK(BM_ExchangeCryptolink)->UseRealTime()->ComputeStatistics("min", fastes
 
 // The same exchange with bare socket calls; with bounded set, the same two
 // time limits the library sets, so only the library's own cost differs.
-template <bool bounded>
-void BM_ExchangeRawSockets(benchmark::State& state)
+template <bool bounded> void BM_ExchangeRawSockets(benchmark::State& state)
 {
     unsigned char reply[CRYPTOLINK_REPLY_MAX];
     sockaddr_in address{};

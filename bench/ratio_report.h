@@ -10,9 +10,9 @@
 namespace benchsupport {
 
 struct Ratio {
-    std::string subject;   // benchmark name as reported
-    std::string baseline;  // benchmark name as reported
-    double target;         // the ratio subject/baseline should not exceed; 0: none
+    std::string subject;  // benchmark name as reported
+    std::string baseline; // benchmark name as reported
+    double target;        // the ratio subject/baseline should not exceed; 0: none
 };
 
 int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios);

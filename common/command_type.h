@@ -15,8 +15,8 @@ enum class CommandType : std::int32_t { Trx48 = 0, Racal = 1, Cpcc = 2 };
 
 struct CommandTypeName {
     CommandType type;
-    std::string_view upper;  // as logs and reports show it
-    std::string_view lower;  // as the command line takes it
+    std::string_view upper; // as logs and reports show it
+    std::string_view lower; // as the command line takes it
 };
 
 inline constexpr std::array<CommandTypeName, 3> kCommandTypeNames{{

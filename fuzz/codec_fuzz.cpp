@@ -62,8 +62,8 @@ void checkHex2str(const uint8_t* data, std::size_t size, int32_t count)
         const bool inside = i >= kGuard && i < kGuard + written;
         const std::size_t at = i - kGuard;
         const char expected = !inside ? static_cast<char>(kFill)
-                              : at % 2 == 0 ? digits[data[at / 2] >> 4]
-                                            : digits[data[at / 2] & 0x0F];
+            : at % 2 == 0             ? digits[data[at / 2] >> 4]
+                                      : digits[data[at / 2] & 0x0F];
         if (area[i] != expected) {
             std::abort();
         }

@@ -16,7 +16,7 @@ void writeAll(int fd, const std::string& text)
             continue;
         }
         if (n <= 0) {
-            return;  // the reader is gone; the log is lost, serving goes on
+            return; // the reader is gone; the log is lost, serving goes on
         }
         done += static_cast<std::size_t>(n);
     }
@@ -24,7 +24,9 @@ void writeAll(int fd, const std::string& text)
 
 } // namespace
 
-LogSink::LogSink(int fd, std::size_t capacity) : fd_(fd), capacity_(capacity), writer_([this] { write(); }) {}
+LogSink::LogSink(int fd, std::size_t capacity) : fd_(fd), capacity_(capacity), writer_([this] { write(); })
+{
+}
 
 LogSink::~LogSink()
 {
@@ -76,8 +78,8 @@ void LogSink::write()
         std::string batch;
         // Lines dropped while the output was slow are said once it moves.
         if (droppedReported_ != dropped_) {
-            batch = "hsmsim: " + std::to_string(dropped_ - droppedReported_) +
-                    " log lines dropped while the output was slow\n";
+            batch = "hsmsim: " + std::to_string(dropped_ - droppedReported_)
+                + " log lines dropped while the output was slow\n";
             droppedReported_ = dropped_;
         }
         while (!queue_.empty() && batch.size() < 65536) {

@@ -94,7 +94,8 @@ int main(int argc, char** argv)
     app.add_option("--trailer", trailer, "RACAL message trailer length")
         ->capture_default_str()
         ->check(CLI::Range(0, 99));
-    app.add_option("--fault", fault, "Misbehave on every request: none, silent, close, reset, split, short, long, delay")
+    app.add_option("--fault", fault,
+                   "Misbehave on every request: none, silent, close, reset, split, short, long, delay")
         ->transform(CLI::CheckedTransformer(kFaults, CLI::ignore_case));
     app.add_option("--delay-ms", delayMs, "Delay before replying with --fault delay")
         ->capture_default_str()
@@ -103,8 +104,9 @@ int main(int argc, char** argv)
                    "Seconds before an idle connection is closed; a request must also arrive whole within it")
         ->capture_default_str()
         ->check(CLI::Range(1, 86400));
-    app.add_option("--max-connections", maxConnections,
-                   "Open connections at most (lowered to what the descriptor limit allows); the longest idle makes room")
+    app.add_option(
+           "--max-connections", maxConnections,
+           "Open connections at most (lowered to what the descriptor limit allows); the longest idle makes room")
         ->capture_default_str()
         ->check(CLI::Range(1, 100000));
     app.add_option("--threads", threads, "Worker threads")->capture_default_str()->check(CLI::Range(1, 64));
@@ -130,8 +132,8 @@ int main(int argc, char** argv)
 
     hsmsim::LogSink log(STDOUT_FILENO);
     hsmsim::ServerConfig config;
-    const std::pair<CommandType, int> wanted[] = {
-        {CommandType::Trx48, trx48Port}, {CommandType::Racal, racalPort}, {CommandType::Cpcc, cpccPort}};
+    const std::pair<CommandType, int> wanted[]
+        = {{CommandType::Trx48, trx48Port}, {CommandType::Racal, racalPort}, {CommandType::Cpcc, cpccPort}};
     for (const auto& [framing, port] : wanted) {
         if (port >= 0) {
             config.listeners.push_back({{framing, header, trailer}, bind, static_cast<std::uint16_t>(port)});
@@ -144,8 +146,8 @@ int main(int argc, char** argv)
     const rlim_t descriptors = raiseDescriptorLimit();
     const rlim_t allowed = descriptors > kDescriptorReserve * 2 ? descriptors - kDescriptorReserve : kDescriptorReserve;
     if (maxConnections > allowed) {
-        log.line("hsmsim: --max-connections " + std::to_string(maxConnections) + " lowered to " +
-                 std::to_string(allowed) + " by the descriptor limit (" + std::to_string(descriptors) + ")");
+        log.line("hsmsim: --max-connections " + std::to_string(maxConnections) + " lowered to "
+                 + std::to_string(allowed) + " by the descriptor limit (" + std::to_string(descriptors) + ")");
         maxConnections = static_cast<std::size_t>(allowed);
     }
     config.fault = fault;
@@ -161,10 +163,10 @@ int main(int argc, char** argv)
             std::vector<std::string> lines;
             for (std::size_t i = 0; i < config.listeners.size(); ++i) {
                 const auto& listener = config.listeners[i];
-                lines.push_back(std::string(vaultcheck::NameOf(listener.framing.framing)) + " " + bind + ":" +
-                                std::to_string(ports[i]));
-                std::string shown = "hsmsim: " + std::string(vaultcheck::NameOf(listener.framing.framing)) +
-                                    " on " + bind + ":" + std::to_string(ports[i]);
+                lines.push_back(std::string(vaultcheck::NameOf(listener.framing.framing)) + " " + bind + ":"
+                                + std::to_string(ports[i]));
+                std::string shown = "hsmsim: " + std::string(vaultcheck::NameOf(listener.framing.framing)) + " on "
+                    + bind + ":" + std::to_string(ports[i]);
                 if (listener.framing.framing == CommandType::Racal) {
                     shown += " (header " + std::to_string(header) + ", trailer " + std::to_string(trailer) + ")";
                 }

@@ -123,7 +123,7 @@ Bytes answer(const FramingConfig& config, const Bytes& request)
         return out;
     }
     case CommandType::Cpcc:
-        return request;  // its prefix and body, as they came
+        return request; // its prefix and body, as they came
     case CommandType::Racal:
         return answerRacal(config, request);
     }

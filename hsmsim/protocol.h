@@ -17,8 +17,8 @@ using vaultcheck::CommandType;
 
 struct FramingConfig {
     CommandType framing = CommandType::Trx48;
-    int headerLength = 0;   // RACAL only
-    int trailerLength = 0;  // RACAL only
+    int headerLength = 0;  // RACAL only
+    int trailerLength = 0; // RACAL only
 };
 
 // Largest request frame taken, prefix included; a longer one cannot be a
@@ -32,7 +32,7 @@ inline constexpr std::size_t kMaxBuffered = 16 * kMaxRequest;
 // length prefix, so several may come on one connection, or one in pieces.
 class RequestAssembler {
 public:
-    explicit RequestAssembler(FramingConfig config) : config_(config) {}
+    explicit RequestAssembler(FramingConfig config) : config_(config) { }
 
     enum class Status { Request, NeedMore, Malformed };
 

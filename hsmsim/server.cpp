@@ -81,7 +81,7 @@ private:
     std::vector<std::unique_ptr<tcp::acceptor>> acceptors_;
     std::vector<std::uint16_t> ports_;
     std::vector<std::thread> threads_;
-    std::optional<asio::steady_timer> sweeper_;  // on loop 0, made with it
+    std::optional<asio::steady_timer> sweeper_; // on loop 0, made with it
     std::size_t nextLoop_ = 0;
     std::once_flag stopped_;
 
@@ -137,8 +137,8 @@ public:
                 }
             }
             asio::error_code error;
-            const std::size_t size =
-                co_await socket_.async_read_some(asio::buffer(chunk), asio::redirect_error(asio::use_awaitable, error));
+            const std::size_t size = co_await socket_.async_read_some(asio::buffer(chunk),
+                                                                      asio::redirect_error(asio::use_awaitable, error));
             if (error) {
                 co_return end();
             }
@@ -229,7 +229,7 @@ private:
             busy_.store(true, std::memory_order_relaxed);
             const bool waited = co_await pause(server_.config_.delay);
             busy_.store(false, std::memory_order_relaxed);
-            co_return waited && co_await send(reply, reply.size());
+            co_return waited&& co_await send(reply, reply.size());
         }
         }
         co_return false;
@@ -333,8 +333,7 @@ asio::awaitable<void> Server::Impl::acceptLoop(std::size_t listener)
         }
         // Accepted connections are spread over the loops in turn.
         asio::io_context& loop = *contexts_[nextLoop_++ % contexts_.size()];
-        tcp::socket socket =
-            co_await acceptor.async_accept(loop, asio::redirect_error(asio::use_awaitable, error));
+        tcp::socket socket = co_await acceptor.async_accept(loop, asio::redirect_error(asio::use_awaitable, error));
         if (error == asio::error::operation_aborted || !acceptor.is_open()) {
             co_return;
         }
@@ -352,8 +351,8 @@ asio::awaitable<void> Server::Impl::acceptLoop(std::size_t listener)
 // read, would cost more than the exchanges it watches.
 asio::awaitable<void> Server::Impl::sweepLoop()
 {
-    const auto period =
-        std::clamp(config_.idleTimeout / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
+    const auto period
+        = std::clamp(config_.idleTimeout / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
     while (!stopping_.load()) {
         sweeper_->expires_after(period);
         asio::error_code error;

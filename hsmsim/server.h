@@ -18,19 +18,19 @@ class LogSink;
 
 enum class Fault {
     None,
-    Silent,  // never reply; requests are taken and dropped until the connection idles out
-    Close,   // close without replying
-    Reset,   // reset the connection instead of replying
-    Split,   // the reply in two pieces, a moment apart
-    Short,   // only the reply's first byte, less than any framing needs
-    Long,    // the reply grown past 4096 bytes
-    Delay,   // the reply after a delay
+    Silent, // never reply; requests are taken and dropped until the connection idles out
+    Close,  // close without replying
+    Reset,  // reset the connection instead of replying
+    Split,  // the reply in two pieces, a moment apart
+    Short,  // only the reply's first byte, less than any framing needs
+    Long,   // the reply grown past 4096 bytes
+    Delay,  // the reply after a delay
 };
 
 struct ListenerConfig {
     FramingConfig framing;
     std::string address = "127.0.0.1";
-    std::uint16_t port = 0;  // 0: any free port
+    std::uint16_t port = 0; // 0: any free port
 };
 
 struct ServerConfig {
@@ -44,7 +44,7 @@ struct ServerConfig {
     // so a crowd of idle clients cannot lock others out.
     std::size_t maxConnections = 512;
     int threads = 2;
-    LogSink* log = nullptr;  // one line per request and reply; null: quiet
+    LogSink* log = nullptr; // one line per request and reply; null: quiet
 };
 
 struct ServerStats {

@@ -11,17 +11,18 @@ cmake --build --preset default -j "$(nproc)" --target hsmsim vaultcheck-cli vaul
 
 bin=build/default
 log=$(mktemp)
+ports=$(mktemp -u)
 "$bin/hsmsim/hsmsim" --bind 127.0.0.1 --trx48-port 6666 --racal-port 6667 --cpcc-port 6668 \
-  --header 8 --trailer 0 >"$log" 2>&1 &
+  --header 8 --trailer 0 --port-file "$ports" >"$log" 2>&1 &
 sim=$!
-trap 'kill $sim 2>/dev/null; wait $sim 2>/dev/null; rm -f "$log"' EXIT
-for _ in $(seq 100); do
-  [ "$(grep -c ' on 127.0.0.1:' "$log")" = 3 ] && break
+trap 'kill $sim 2>/dev/null; wait $sim 2>/dev/null; rm -f "$log" "$ports"' EXIT
+for _ in $(seq 200); do
+  [ -s "$ports" ] && break
   if ! kill -0 "$sim" 2>/dev/null; then cat "$log"; echo "hsmsim did not start (ports 6666-6668 in use?)"; exit 1; fi
-  sleep 0.05
+  sleep 0.025
 done
 echo "The stand-in HSM listens on loopback only:"
-grep ' on 127.0.0.1:' "$log" | sed 's/^hsmsim: /  /'
+sed 's/^/  /' "$ports"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo
@@ -45,4 +46,4 @@ demo --type cpcc --port 6668 127.0.0.1 0A0B0C
 sleep 0.1
 echo
 echo "What the stand-in HSM saw (hex):"
-grep -v ' on 127.0.0.1:' "$log" | sed 's/^/  /'
+grep -v '^hsmsim: ' "$log" | sed 's/^/  /'

@@ -1,10 +1,9 @@
 #include "dlgkit/app.h"
 #include "vaultcheck.h"
 
-// The one application object, made before the main routine runs.
-CVaultcheckApp theApp;
-
 int main(int argc, char** argv)
 {
-    return dlgkit::AppMain(argc, argv);
+    // The one application object, for the life of the program.
+    CVaultcheckApp app;
+    return dlgkit::AppMain(argc, argv, app);
 }

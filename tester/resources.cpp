@@ -5,10 +5,11 @@
 #include "dlgkit/resources.h"
 #include "resource.h"
 #include "texts.h"
+#include "vaultcheck_version.h"
 
 namespace vaultcheck {
 
-using namespace dlgkit;  // the style flags read as in a resource script
+using namespace dlgkit; // the style flags read as in a resource script
 
 namespace {
 
@@ -16,6 +17,8 @@ constexpr const char* kFace = "宋体";
 
 } // namespace
 
+// The templates read as the resource script they stand for.
+// clang-format off
 const DialogTemplate& TestDialogTemplate()
 {
     static const DialogTemplate dialog{
@@ -60,6 +63,8 @@ const DialogTemplate& AboutDialogTemplate()
     return dialog;
 }
 
+// clang-format on
+
 void RegisterResources()
 {
     RegisterStringTable({{IDS_ABOUTBOX, texts::kAboutEntry},
@@ -69,7 +74,8 @@ void RegisterResources()
 
 const VersionBlock& Version()
 {
-    static const VersionBlock block{"1, 0, 0, 1", "1, 0, 0, 1", "vaultcheck", "vaultcheck.EXE", 2052};
+    static const VersionBlock block{
+        VAULTCHECK_VERSION_COMMAS, VAULTCHECK_VERSION_COMMAS, VAULTCHECK_VERSION, "vaultcheck", "vaultcheck.EXE", 2052};
     return block;
 }
 

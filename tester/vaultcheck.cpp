@@ -18,7 +18,7 @@ CVaultcheckApp::~CVaultcheckApp() = default;
 bool CVaultcheckApp::InitInstance()
 {
     vaultcheck::RegisterResources();
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
+    QApplication::setApplicationVersion(QString::fromLatin1(vaultcheck::Version().version));
     QApplication::setWindowIcon(dlgkit::LoadIcon(IDR_MAINFRAME));
     if (!m_startSockets()) {
         dlgkit::MessageBox(nullptr, dlgkit::LoadString(IDP_SOCKETS_INIT_FAILED), dlgkit::MessageIcon::Exclamation);

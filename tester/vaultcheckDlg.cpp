@@ -8,10 +8,10 @@
 #include "dlgkit/ip_address_ctrl.h"
 #include "dlgkit/message_box.h"
 #include "dlgkit/resources.h"
+#include "exchange.h"
 #include "exchange_fields.h"
 #include "resource.h"
 #include "resources.h"
-#include "exchange.h"
 #include "texts.h"
 
 namespace {
@@ -36,7 +36,9 @@ public:
 
 } // namespace
 
-CAboutDlg::CAboutDlg() : dlgkit::Dialog(vaultcheck::AboutDialogTemplate()) {}
+CAboutDlg::CAboutDlg() : dlgkit::Dialog(vaultcheck::AboutDialogTemplate())
+{
+}
 
 void CAboutDlg::DoDataExchange(DataExchange& dx)
 {
@@ -44,8 +46,8 @@ void CAboutDlg::DoDataExchange(DataExchange& dx)
 }
 
 CVaultcheckDlg::CVaultcheckDlg(QWidget* parent)
-    : dlgkit::Dialog(vaultcheck::TestDialogTemplate(), parent), m_nPort(6666), m_nCommandType(0),
-      m_nHeaderLength(8), m_nTrailerLength(0), m_hIcon(dlgkit::LoadIcon(IDR_MAINFRAME))
+    : dlgkit::Dialog(vaultcheck::TestDialogTemplate(), parent), m_nPort(6666), m_nCommandType(0), m_nHeaderLength(8),
+      m_nTrailerLength(0), m_hIcon(dlgkit::LoadIcon(IDR_MAINFRAME))
 {
     OnCommandId(IDC_ABOUT, [this] { OnAbout(); });
     OnCommandId(IDC_TRX48, [this] { OnTrx48(); });
@@ -129,7 +131,7 @@ void CVaultcheckDlg::OnPaint()
         return;
     }
     QPainter dc(this);
-    dc.fillRect(rect(), palette().window());  // the icon's background erase
+    dc.fillRect(rect(), palette().window()); // the icon's background erase
     const int side = style()->pixelMetric(QStyle::PM_LargeIconSize);
     const QRect client = rect();
     const int x = (client.width() - side + 1) / 2;
@@ -236,7 +238,7 @@ QString CVaultcheckDlg::ShowReply(const QString& text, std::int32_t replyBytes)
     if (text.size() <= limit) {
         return {};
     }
-    return fromText(vaultcheck::texts::format(
-        vaultcheck::texts::kReplyCut,
-        {std::to_string(replyBytes), std::to_string(text.size()), std::to_string(limit)}));
+    return fromText(
+        vaultcheck::texts::format(vaultcheck::texts::kReplyCut,
+                                  {std::to_string(replyBytes), std::to_string(text.size()), std::to_string(limit)}));
 }

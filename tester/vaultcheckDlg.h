@@ -11,7 +11,7 @@
 
 namespace dlgkit {
 class IpAddressCtrl;
-}
+} // namespace dlgkit
 
 class CAboutDlg : public dlgkit::Dialog {
     Q_OBJECT

@@ -57,7 +57,6 @@ private:
 // A port on 127.0.0.1 where nobody listens (bound, then released).
 std::uint16_t unusedPort();
 
-
 } // namespace testsupport
 
 #endif

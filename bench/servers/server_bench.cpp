@@ -45,8 +45,7 @@ int main()
 
     std::printf("exchanges per second, median of %d rounds of %llu exchanges, a connection each\n", kRounds,
                 static_cast<unsigned long long>(kExchanges));
-    std::printf("%-8s %12s %14s %16s %10s %10s\n", "workers", "baseline", "hsmsim", "hsmsim+log", "ratio",
-                "target");
+    std::printf("%-8s %12s %14s %16s %10s %10s\n", "workers", "baseline", "hsmsim", "hsmsim+log", "ratio", "target");
     bool met = true;
     for (const unsigned workers : {1u, 4u, 16u}) {
         std::map<std::string, std::vector<double>> rates;

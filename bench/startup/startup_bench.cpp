@@ -49,8 +49,7 @@ Run runOnce(const char* program)
     return {took.count(), millis(usage.ru_utime) + millis(usage.ru_stime), usage.ru_maxrss};
 }
 
-template <typename Field>
-std::vector<double> sorted(const std::vector<Run>& runs, Field field)
+template <typename Field> std::vector<double> sorted(const std::vector<Run>& runs, Field field)
 {
     std::vector<double> values;
     for (const Run& run : runs) {
@@ -60,15 +59,13 @@ std::vector<double> sorted(const std::vector<Run>& runs, Field field)
     return values;
 }
 
-template <typename Field>
-double median(const std::vector<Run>& runs, Field field)
+template <typename Field> double median(const std::vector<Run>& runs, Field field)
 {
     const auto values = sorted(runs, field);
     return values[values.size() / 2];
 }
 
-template <typename Field>
-double best(const std::vector<Run>& runs, Field field)
+template <typename Field> double best(const std::vector<Run>& runs, Field field)
 {
     return sorted(runs, field).front();
 }
@@ -84,8 +81,8 @@ void printRatio(const char* what, double subject, double baseline)
 // is not there.
 double instructions(const char* program)
 {
-    const std::string command =
-        std::string("valgrind --tool=callgrind --callgrind-out-file=/dev/null ") + program + " 2>&1";
+    const std::string command
+        = std::string("valgrind --tool=callgrind --callgrind-out-file=/dev/null ") + program + " 2>&1";
     FILE* output = ::popen(command.c_str(), "r");
     if (output == nullptr) {
         return 0;
@@ -113,7 +110,7 @@ int main()
     }
     std::vector<Run> subject;
     std::vector<Run> baseline;
-    runOnce(VAULTCHECK_PROBE);  // warm the page cache for both
+    runOnce(VAULTCHECK_PROBE); // warm the page cache for both
     runOnce(BARE_DIALOG);
     for (int i = 0; i < kRuns; ++i) {
         subject.push_back(runOnce(VAULTCHECK_PROBE));

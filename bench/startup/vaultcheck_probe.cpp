@@ -5,13 +5,12 @@
 #include "close_on_show.h"
 #include "vaultcheck.h"
 
-CVaultcheckApp theApp;
-
 int main(int argc, char** argv)
 {
+    CVaultcheckApp app;
     QApplication application(argc, argv);
     CloseOnShow closer;
     application.installEventFilter(&closer);
-    theApp.InitInstance();
+    app.InitInstance();
     return 0;
 }

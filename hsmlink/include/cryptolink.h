@@ -106,8 +106,7 @@ CRYPTOLINK_EXPORT int32_t secConnectToHsm(const char *address, int32_t port, int
  *                          result then depends on what reply[0] held.
  * Never raises SIGPIPE.
  */
-CRYPTOLINK_EXPORT int32_t HSM_LINK(int32_t handle, const unsigned char *request, int32_t *length,
-                                   unsigned char *reply);
+CRYPTOLINK_EXPORT int32_t HSM_LINK(int32_t handle, const unsigned char *request, int32_t *length, unsigned char *reply);
 
 /*
  * Closes the connection in *handle unless it is 0, then sets *handle to 0

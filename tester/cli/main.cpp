@@ -30,8 +30,8 @@ constexpr int kOutputNotWritten = 7;
 
 std::string exitStatusHelp()
 {
-    std::string text = "Exit status: " + std::to_string(kBadArguments) +
-                       " bad arguments or a failed field check (the dialog's prompt on standard error)";
+    std::string text = "Exit status: " + std::to_string(kBadArguments)
+        + " bad arguments or a failed field check (the dialog's prompt on standard error)";
     for (const auto& info : vaultcheck::kOutcomes) {
         text += "; " + std::to_string(info.exitStatus) + " " + std::string(info.help);
     }
@@ -136,13 +136,13 @@ int main(int argc, char** argv)
     CLI::App app{"vaultcheck-cli: send one request to a payment HSM and print its reply.\n\n"
                  "The reply prints on standard output as the Test dialog shows it: hex for TRX48 and\n"
                  "CPCC, text for RACAL. On a terminal, control and non-printable bytes of the reply are\n"
-                 "written as \\xNN escapes (and a backslash as \\\\); a pipe or file gets the bytes as sent.\n" +
-                 exitStatusHelp() +
-                 "\n\n"
-                 "Load mode (--repeat N): N exchanges of the request over --concurrency workers, a\n"
-                 "connection each; prints exchanges made, failures by outcome, exchanges per second\n"
-                 "and latency min / p50 / p99 / max. Exit status 0 when every exchange got a reply,\n"
-                 "4 otherwise."};
+                 "written as \\xNN escapes (and a backslash as \\\\); a pipe or file gets the bytes as sent.\n"
+                 + exitStatusHelp()
+                 + "\n\n"
+                   "Load mode (--repeat N): N exchanges of the request over --concurrency workers, a\n"
+                   "connection each; prints exchanges made, failures by outcome, exchanges per second\n"
+                   "and latency min / p50 / p99 / max. Exit status 0 when every exchange got a reply,\n"
+                   "4 otherwise."};
     std::string type = "trx48";
     std::string port = "6666";
     std::string header = "8";
@@ -216,8 +216,8 @@ int main(int argc, char** argv)
             }
             break;
         }
-        case vaultcheck::Field::Address:  // the ADDRESS argument, read above
-        case vaultcheck::Field::Result:   // the command line has no result box
+        case vaultcheck::Field::Address: // the ADDRESS argument, read above
+        case vaultcheck::Field::Result:  // the command line has no result box
         case vaultcheck::Field::CommandType:
             value = 0;
             break;

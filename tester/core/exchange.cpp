@@ -127,8 +127,8 @@ ReplyText BuildReplyText(std::int32_t commandType, const unsigned char* reply, s
     ReplyText out;
     out.needed = type == CommandType::Trx48 ? 0 : type == CommandType::Cpcc ? kPrefixBytes : kPrefixBytes + h + t;
     // Lengths the fields cannot hold give no framing to cut by: show it raw.
-    const bool framable = type != CommandType::Racal || (!fieldrules::CheckRange(h, 0, kLengthFieldMax) &&
-                                                          !fieldrules::CheckRange(t, 0, kLengthFieldMax));
+    const bool framable = type != CommandType::Racal
+        || (!fieldrules::CheckRange(h, 0, kLengthFieldMax) && !fieldrules::CheckRange(t, 0, kLengthFieldMax));
     if (!framable || n < out.needed) {
         out.complete = false;
         out.text = hexOf(reply, n);
@@ -145,8 +145,8 @@ ReplyText BuildReplyText(std::int32_t commandType, const unsigned char* reply, s
         const unsigned char* body = reply + kPrefixBytes + h;
         const auto size = static_cast<std::size_t>(n - out.needed);
         const void* zero = std::memchr(body, 0, size);
-        const std::size_t shown =
-            zero != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - body) : size;
+        const std::size_t shown
+            = zero != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - body) : size;
         out.text.assign(reinterpret_cast<const char*>(body), shown);
         break;
     }
@@ -158,8 +158,8 @@ ExchangeResult RunTestExchange(const ExchangeInputs& inputs)
 {
     const std::string address = BuildDottedAddress(inputs.octets);
     RequestFrame frame;
-    if (auto refusal = BuildRequestFrame(inputs.commandType, inputs.request, inputs.headerLength,
-                                         inputs.trailerLength, frame)) {
+    if (auto refusal
+        = BuildRequestFrame(inputs.commandType, inputs.request, inputs.headerLength, inputs.trailerLength, frame)) {
         return {.outcome = Outcome::Refused, .message = std::move(refusal->prompt)};
     }
 
@@ -187,11 +187,11 @@ ExchangeResult RunTestExchange(const ExchangeInputs& inputs)
     if (length == 0) {
         return {.outcome = Outcome::ExchangeFailed, .message = texts::kNoReply};
     }
-    ReplyText text = BuildReplyText(inputs.commandType, reply.data(), length, inputs.headerLength,
-                                    inputs.trailerLength);
+    ReplyText text
+        = BuildReplyText(inputs.commandType, reply.data(), length, inputs.headerLength, inputs.trailerLength);
     if (!text.complete) {
-        std::string message = texts::format(texts::kReplyTooShort,
-                                            {std::to_string(length), std::to_string(text.needed), text.text});
+        std::string message
+            = texts::format(texts::kReplyTooShort, {std::to_string(length), std::to_string(text.needed), text.text});
         return {.outcome = Outcome::ReplyTooShort,
                 .replyText = std::move(text.text),
                 .message = std::move(message),
@@ -206,15 +206,15 @@ ExchangeResult RunTestExchange(const ExchangeInputs& inputs)
         if (declared > arrived) {
             return {.outcome = Outcome::ReplyIncomplete,
                     .replyText = std::move(text.text),
-                    .message = texts::format(texts::kReplyIncomplete,
-                                             {std::to_string(declared), std::to_string(arrived)}),
+                    .message
+                    = texts::format(texts::kReplyIncomplete, {std::to_string(declared), std::to_string(arrived)}),
                     .replyBytes = length};
         }
         if (declared < arrived) {
             return {.outcome = Outcome::Reply,
                     .replyText = std::move(text.text),
-                    .message = texts::format(texts::kReplyExtra,
-                                             {std::to_string(declared), std::to_string(arrived - declared)}),
+                    .message
+                    = texts::format(texts::kReplyExtra, {std::to_string(declared), std::to_string(arrived - declared)}),
                     .replyBytes = length};
         }
     }

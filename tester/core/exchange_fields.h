@@ -16,9 +16,9 @@ namespace vaultcheck {
 enum class Field { Address, Port, Request, Result, CommandType, HeaderLength, TrailerLength };
 
 enum class FieldCheck {
-    None,          // exchanged as it is
-    IntegerRange,  // read as an integer field, then low <= value <= high
-    MaxChars,      // at most high characters
+    None,         // exchanged as it is
+    IntegerRange, // read as an integer field, then low <= value <= high
+    MaxChars,     // at most high characters
 };
 
 struct FieldRule {

@@ -12,13 +12,13 @@
 namespace vaultcheck {
 
 // X(name, exit status of vaultcheck-cli in single mode, snake_case name, help)
-#define VAULTCHECK_OUTCOMES(X)                                                                                        \
+#define VAULTCHECK_OUTCOMES(X)                                                                                         \
     X(Reply, 0, "reply", "reply printed")                                                                              \
     X(Refused, 2, "refused", "request refused, nothing sent")                                                          \
     X(ConnectFailed, 3, "connect_failed", "connect failed")                                                            \
     X(ExchangeFailed, 4, "exchange_failed",                                                                            \
       "exchange failed (send or read failed, no reply in time, or closed without a reply)")                            \
-    X(ReplyTooShort, 5, "reply_too_short", "reply shorter than its framing (its raw hex still printed)")                \
+    X(ReplyTooShort, 5, "reply_too_short", "reply shorter than its framing (its raw hex still printed)")               \
     X(ReplyIncomplete, 6, "reply_incomplete",                                                                          \
       "reply incomplete: its length prefix declares more bytes than arrived (what came is printed)")                   \
     X(NoLocalSocket, 3, "no_local_socket", "no local socket could be had (out of descriptors)")

@@ -1,6 +1,7 @@
-// Every text the program shows the operator, in one place. UTF-8 in the
-// source; the dialog turns them into its own strings, the command line
-// prints them as they are.
+// The program's own texts for the operator, in one place; the framework's
+// field prompts live with its field rules (field_rules.h) and are named
+// here too. UTF-8 in the source; the dialog turns them into its own
+// strings, the command line prints them as they are.
 #ifndef VAULTCHECK_TEXTS_H
 #define VAULTCHECK_TEXTS_H
 
@@ -14,13 +15,13 @@ inline constexpr const char* kConnectFailed = "连接加密机失败！";
 inline constexpr const char* kSendFailed = "发送请求报文失败！";
 inline constexpr const char* kReadFailed = "接收加密机应答失败或超时！";
 inline constexpr const char* kNoReply = "加密机没有应答就关闭了连接！";
-inline constexpr const char* kReplyTooShort =
-    "加密机应答只有%1个字节，不足报文格式要求的%2个字节。原始应答（十六进制）：%3";
-inline constexpr const char* kReplyIncomplete =
-    "加密机应答不完整：长度前缀声明%1个字节，只收到%2个字节。下面是收到的部分。";
+inline constexpr const char* kReplyTooShort
+    = "加密机应答只有%1个字节，不足报文格式要求的%2个字节。原始应答（十六进制）：%3";
+inline constexpr const char* kReplyIncomplete
+    = "加密机应答不完整：长度前缀声明%1个字节，只收到%2个字节。下面是收到的部分。";
 inline constexpr const char* kReplyExtra = "注意：加密机应答比长度前缀声明的%1个字节多出%2个字节。";
-inline constexpr const char* kNotHexDigit =
-    "请求报文第%1个字符不是十六进制数字（只能是0-9、A-F，可用空格或换行分隔）。";
+inline constexpr const char* kNotHexDigit
+    = "请求报文第%1个字符不是十六进制数字（只能是0-9、A-F，可用空格或换行分隔）。";
 inline constexpr const char* kOddHexDigits = "请求报文有%1个十六进制数字，是奇数个，不能组成整字节。";
 inline constexpr const char* kReplyCut = "加密机应答%1个字节，处理结果共%2个字符，结果框只显示了前%3个字符。";
 

@@ -36,8 +36,7 @@ App* App::instance()
 
 QString App::appName()
 {
-    const QString path = QCoreApplication::instance() != nullptr ? QCoreApplication::applicationFilePath()
-                                                                 : QString();
+    const QString path = QCoreApplication::instance() != nullptr ? QCoreApplication::applicationFilePath() : QString();
     return QFileInfo(path).completeBaseName();
 }
 
@@ -64,11 +63,10 @@ void App::OnHelp()
     }
 }
 
-int AppMain(int argc, char** argv)
+int AppMain(int argc, char** argv, App& app)
 {
     QApplication application(argc, argv);
-    App* app = App::instance();
-    if (app == nullptr || !app->InitInstance()) {
+    if (!app.InitInstance()) {
         return 0;
     }
     return QApplication::exec();

@@ -1,5 +1,6 @@
-// The application object: exactly one, made before the main routine runs;
-// the main routine calls its InitInstance and ends when that returns.
+// The application object: exactly one, made by main and handed to the
+// framework's main routine, which calls its InitInstance and ends when that
+// returns.
 #ifndef DLGKIT_APP_H
 #define DLGKIT_APP_H
 
@@ -55,7 +56,7 @@ private:
 
 // The framework's main routine: makes the Qt application, runs the
 // application object's InitInstance and returns the exit code.
-int AppMain(int argc, char** argv);
+int AppMain(int argc, char** argv, App& app);
 
 // Starts the socket layer for the program; false if sockets cannot be used.
 bool SocketInit();

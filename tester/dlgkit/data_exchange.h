@@ -16,11 +16,11 @@ class Dialog;
 class IpAddressCtrl;
 
 // Thrown by Fail to end an exchange; caught by UpdateData.
-struct UserException {};
+struct UserException { };
 
 class DataExchange {
 public:
-    DataExchange(Dialog& dialog, bool saveAndValidate) : m_pDlgWnd(&dialog), m_bSaveAndValidate(saveAndValidate) {}
+    DataExchange(Dialog& dialog, bool saveAndValidate) : m_pDlgWnd(&dialog), m_bSaveAndValidate(saveAndValidate) { }
 
     QWidget* PrepareCtrl(int id);
     QWidget* PrepareEditCtrl(int id);

@@ -54,10 +54,10 @@ QWidget* makeControl(const ControlTemplate& c, QWidget* parent)
             edit->setReadOnly((c.style & kReadOnly) != 0);
             edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
             edit->setVerticalScrollBarPolicy((c.style & kVScroll) != 0 ? Qt::ScrollBarAlwaysOn
-                                                                        : Qt::ScrollBarAlwaysOff);
+                                                                       : Qt::ScrollBarAlwaysOff);
             return edit;
         }
-        return new SingleLineEdit((c.style & kNumber) != 0, parent);
+        return new SingleLineEdit((c.style & kNumber) != 0, (c.style & kAutoHScroll) != 0, parent);
     }
     case ControlKind::Radio:
         return new QRadioButton(text, parent);
@@ -98,8 +98,8 @@ void Dialog::build(const DialogTemplate& t)
             controls_[c.id] = control;
         }
         // Only tab stops take focus from the keyboard; the rest by mouse.
-        const bool focusable = c.kind == ControlKind::Edit || c.kind == ControlKind::Radio ||
-                               c.kind == ControlKind::PushButton || c.kind == ControlKind::IpAddress;
+        const bool focusable = c.kind == ControlKind::Edit || c.kind == ControlKind::Radio
+            || c.kind == ControlKind::PushButton || c.kind == ControlKind::IpAddress;
         if (focusable) {
             const Qt::FocusPolicy policy = (c.style & kTabStop) != 0 ? Qt::StrongFocus : Qt::ClickFocus;
             control->setFocusPolicy(policy);
@@ -232,7 +232,9 @@ void Dialog::SetIcon(const QIcon& icon, bool /*big*/)
     setWindowIcon(icon);
 }
 
-void Dialog::DoDataExchange(DataExchange& /*dx*/) {}
+void Dialog::DoDataExchange(DataExchange& /*dx*/)
+{
+}
 
 bool Dialog::OnInitDialog()
 {

@@ -7,11 +7,38 @@
 
 namespace dlgkit {
 
-SingleLineEdit::SingleLineEdit(bool digitsOnly, QWidget* parent) : QLineEdit(parent)
+SingleLineEdit::SingleLineEdit(bool digitsOnly, bool autoHScroll, QWidget* parent) : QLineEdit(parent)
 {
     if (digitsOnly) {
         setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
     }
+    if (!autoHScroll) {
+        // Typing that would scroll the text is taken back; text the program
+        // sets is not cut.
+        connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+            if (fits(text)) {
+                shown_ = text;
+                return;
+            }
+            const int cursor = cursorPosition() - static_cast<int>(text.size() - shown_.size());
+            setText(shown_);
+            setCursorPosition(std::max(0, cursor));
+            QApplication::beep();
+        });
+        connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (fits(text)) {
+                shown_ = text;
+            }
+        });
+    }
+}
+
+bool SingleLineEdit::fits(const QString& text) const
+{
+    const QMargins margins = textMargins() + contentsMargins();
+    // The frame and the caret take a few pixels of the box.
+    const int room = width() - margins.left() - margins.right() - 6;
+    return fontMetrics().horizontalAdvance(text) <= room;
 }
 
 MultiLineEdit::MultiLineEdit(bool upperCase, QWidget* parent) : QPlainTextEdit(parent), upperCase_(upperCase)

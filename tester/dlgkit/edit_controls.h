@@ -12,7 +12,14 @@ namespace dlgkit {
 class SingleLineEdit : public QLineEdit {
     Q_OBJECT
 public:
-    explicit SingleLineEdit(bool digitsOnly, QWidget* parent = nullptr);
+    // Without autoHScroll the box takes no more text than it can show, as
+    // the platform's edit box without ES_AUTOHSCROLL does.
+    SingleLineEdit(bool digitsOnly, bool autoHScroll, QWidget* parent = nullptr);
+
+private:
+    bool fits(const QString& text) const;
+
+    QString shown_;
 };
 
 class MultiLineEdit : public QPlainTextEdit {

@@ -61,12 +61,12 @@ TEST_F(DialogTest, TabCyclesTheLengthFieldsWhileEnabledAndTheButtons)
         for (int i = 0; i < 6; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget* w = QApplication::focusWidget();
-            order << (w == edit(IDC_HEADER_LENGTH)     ? "header"
-                      : w == edit(IDC_TRAILER_LENGTH)  ? "trailer"
-                      : w == button(dlgkit::IDOK)      ? "test"
-                      : w == button(dlgkit::IDCANCEL)  ? "exit"
-                      : w == button(IDC_ABOUT)         ? "about"
-                                                       : "other");
+            order << (w == edit(IDC_HEADER_LENGTH)        ? "header"
+                          : w == edit(IDC_TRAILER_LENGTH) ? "trailer"
+                          : w == button(dlgkit::IDOK)     ? "test"
+                          : w == button(dlgkit::IDCANCEL) ? "exit"
+                          : w == button(IDC_ABOUT)        ? "about"
+                                                          : "other");
         }
         return order.join(' ');
     };
@@ -105,7 +105,7 @@ void PrintTo(const ExchangeCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class DialogExchange : public DialogTest, public testing::WithParamInterface<ExchangeCase> {};
+class DialogExchange : public DialogTest, public testing::WithParamInterface<ExchangeCase> { };
 
 TEST_P(DialogExchange, ShowsTheReply)
 {
@@ -142,7 +142,7 @@ void PrintTo(const CheckCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class DialogFieldChecks : public DialogTest, public testing::WithParamInterface<CheckCase> {};
+class DialogFieldChecks : public DialogTest, public testing::WithParamInterface<CheckCase> { };
 
 TEST_P(DialogFieldChecks, PromptFocusAndSelectAndSendNothing)
 {
@@ -223,7 +223,7 @@ TEST_F(DialogTest, FailedConnectKeepsTheResult)
     pressTest();
     ASSERT_EQ(box(IDC_RESULT)->toPlainText(), "413030AB");
     const std::uint16_t port = hsm->port(0);
-    hsm.reset();  // nobody listens there now
+    hsm.reset(); // nobody listens there now
     retype(edit(IDC_PORT), QString::number(port));
     pressTest();
     EXPECT_EQ(messages(), QStringList{q(texts::kConnectFailed)});
@@ -387,7 +387,7 @@ void PrintTo(const EndCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class DialogEnds : public DialogTest, public testing::WithParamInterface<EndCase> {};
+class DialogEnds : public DialogTest, public testing::WithParamInterface<EndCase> { };
 
 TEST_P(DialogEnds, WithCancel)
 {
@@ -396,16 +396,16 @@ TEST_P(DialogEnds, WithCancel)
     EXPECT_EQ(dialog->result(), dlgkit::IDCANCEL);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DialogEnds,
-                         testing::Values(EndCase{"ExitButton",
-                                                 [](CVaultcheckDlg& d) {
-                                                     QTest::mouseClick(d.GetDlgItem(dlgkit::IDCANCEL), Qt::LeftButton);
-                                                 }},
-                                         EndCase{"Escape", [](CVaultcheckDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
-                                         EndCase{"CloseBox", [](CVaultcheckDlg& d) { d.close(); }},
-                                         EndCase{"WindowMenuClose",
-                                                 [](CVaultcheckDlg& d) { d.SendSysCommand(dlgkit::SC_CLOSE); }}),
-                         [](const testing::TestParamInfo<EndCase>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Table, DialogEnds,
+    testing::Values(EndCase{"ExitButton",
+                            [](CVaultcheckDlg& d) {
+                                QTest::mouseClick(d.GetDlgItem(dlgkit::IDCANCEL), Qt::LeftButton);
+                            }},
+                    EndCase{"Escape", [](CVaultcheckDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+                    EndCase{"CloseBox", [](CVaultcheckDlg& d) { d.close(); }},
+                    EndCase{"WindowMenuClose", [](CVaultcheckDlg& d) { d.SendSysCommand(dlgkit::SC_CLOSE); }}),
+    [](const testing::TestParamInfo<EndCase>& p) { return p.param.name; });
 
 TEST(Application, NoSocketsMeansTheMessageAndNoDialog)
 {
@@ -437,6 +437,25 @@ TEST(Application, RunsTheTestDialogModallyAndEndsWhenItCloses)
     });
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(shown, q("TRX48金融数据加密机测试程序"));
+}
+
+} // namespace
+
+namespace {
+
+// The header box has no auto-scroll style: it takes no more digits than it
+// shows. The trailer box has it and scrolls on.
+TEST_F(DialogTest, ABoxWithoutAutoScrollTakesOnlyWhatItShows)
+{
+    click(button(IDC_RACAL));
+    QLineEdit* header = edit(IDC_HEADER_LENGTH);
+    QLineEdit* trailer = edit(IDC_TRAILER_LENGTH);
+    retype(header, QString(40, QLatin1Char('1')));
+    retype(trailer, QString(40, QLatin1Char('1')));
+    EXPECT_GT(header->text().size(), 2);
+    EXPECT_LT(header->text().size(), 40);
+    EXPECT_LE(header->fontMetrics().horizontalAdvance(header->text()), header->width());
+    EXPECT_EQ(trailer->text().size(), 40);
 }
 
 } // namespace

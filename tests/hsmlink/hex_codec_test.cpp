@@ -67,9 +67,9 @@ struct DecodeCase {
     const char* name;
     std::string text;
     std::int32_t count;
-    Bytes before;  // the output area before the call
+    Bytes before; // the output area before the call
     std::int32_t result;
-    Bytes after;   // the output area after the call
+    Bytes after; // the output area after the call
 };
 
 void PrintTo(const DecodeCase& c, std::ostream* os)
@@ -77,7 +77,7 @@ void PrintTo(const DecodeCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class Str2Hex : public testing::TestWithParam<DecodeCase> {};
+class Str2Hex : public testing::TestWithParam<DecodeCase> { };
 
 TEST_P(Str2Hex, Decodes)
 {
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Str2Hex, testing::ValuesIn(kDecodeCases),
 
 // Characters on either side of each digit range, and those with the top bit
 // set (negative as signed 8-bit codes), are never digits.
-class Str2HexNonDigit : public testing::TestWithParam<int> {};
+class Str2HexNonDigit : public testing::TestWithParam<int> { };
 
 TEST_P(Str2HexNonDigit, IsRefused)
 {

@@ -3,10 +3,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <pthread.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -64,7 +64,7 @@ struct ReplyCase {
     Bytes request;
     unsigned char firstByteBefore;
     std::int32_t link;
-    std::int32_t length;  // -2: the request length, i.e. unchanged
+    std::int32_t length; // -2: the request length, i.e. unchanged
     Bytes replyStart;
 };
 
@@ -73,7 +73,7 @@ void PrintTo(const ReplyCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class HsmLinkReplies : public HsmLink, public testing::WithParamInterface<ReplyCase> {};
+class HsmLinkReplies : public HsmLink, public testing::WithParamInterface<ReplyCase> { };
 
 TEST_P(HsmLinkReplies, Exchange)
 {
@@ -103,17 +103,25 @@ Bytes bigReply()
 }
 
 const ReplyCase kReplyCases[] = {
-    {"ReplyWithA", {Action::Reply, bytesOf("A00ok"), true}, bytesOf("NC"), kUnread, CRYPTOLINK_OK, 5,
-     bytesOf("A00ok")},
-    {"ReplyWithoutA", {Action::Reply, bytesOf("B00"), true}, bytesOf("NC"), kUnread, CRYPTOLINK_ERR_REPLY, 3,
+    {"ReplyWithA", {Action::Reply, bytesOf("A00ok"), true}, bytesOf("NC"), kUnread, CRYPTOLINK_OK, 5, bytesOf("A00ok")},
+    {"ReplyWithoutA",
+     {Action::Reply, bytesOf("B00"), true},
+     bytesOf("NC"),
+     kUnread,
+     CRYPTOLINK_ERR_REPLY,
+     3,
      bytesOf("B00")},
-    {"PrefixHighByteIsNotA", {Action::Reply, {0x00, 0x02, 'O', 'K'}, true}, {0x00, 0x02, 'N', 'C'}, kUnread,
-     CRYPTOLINK_ERR_REPLY, 4, {0x00, 0x02, 'O', 'K'}},
+    {"PrefixHighByteIsNotA",
+     {Action::Reply, {0x00, 0x02, 'O', 'K'}, true},
+     {0x00, 0x02, 'N', 'C'},
+     kUnread,
+     CRYPTOLINK_ERR_REPLY,
+     4,
+     {0x00, 0x02, 'O', 'K'}},
     {"ZeroLengthRequest", {Action::Reply, bytesOf("AB"), false}, {}, kUnread, CRYPTOLINK_OK, 2, bytesOf("AB")},
     // No reply: the length becomes 0 and the stale first byte decides.
     {"ClosedStaleA", {Action::CloseSilently, {}, true}, bytesOf("01"), 'A', CRYPTOLINK_OK, 0, bytesOf("A")},
-    {"ClosedStaleOther", {Action::CloseSilently, {}, true}, bytesOf("01"), 'Z', CRYPTOLINK_ERR_REPLY, 0,
-     bytesOf("Z")},
+    {"ClosedStaleOther", {Action::CloseSilently, {}, true}, bytesOf("01"), 'Z', CRYPTOLINK_ERR_REPLY, 0, bytesOf("Z")},
     {"ResetIsReadError", {Action::Reset, {}, true}, bytesOf("0102"), kUnread, CRYPTOLINK_ERR_REPLY, -2, {kUnread}},
     {"CutAt4096", {Action::Reply, bigReply(), true}, bytesOf("x"), kUnread, CRYPTOLINK_OK, 4096, bytesOf("Axxx")},
 };
@@ -183,7 +191,7 @@ TEST_F(HsmLink, ANullLengthSendsNothing)
 struct ConnectCase {
     const char* name;
     std::string address;
-    std::int32_t port;  // 0: the test peer's port
+    std::int32_t port; // 0: the test peer's port
     std::int32_t result;
 };
 
@@ -192,7 +200,7 @@ void PrintTo(const ConnectCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class HsmConnect : public HsmLink, public testing::WithParamInterface<ConnectCase> {};
+class HsmConnect : public HsmLink, public testing::WithParamInterface<ConnectCase> { };
 
 TEST_P(HsmConnect, Result)
 {
@@ -233,8 +241,7 @@ TEST_F(HsmLink, NegativePortUsesItsLow16Bits)
 {
     LoopbackPeer peer({Action::CloseSilently, {}, false});
     std::int32_t handle = 0;
-    EXPECT_EQ(secConnectToHsm("127.0.0.1", static_cast<std::int32_t>(peer.port()) - 65536, &handle),
-              CRYPTOLINK_OK);
+    EXPECT_EQ(secConnectToHsm("127.0.0.1", static_cast<std::int32_t>(peer.port()) - 65536, &handle), CRYPTOLINK_OK);
     secCloseConnect(&handle);
 }
 
@@ -261,39 +268,59 @@ TEST_F(HsmLink, NobodyListeningClosesTheSocketAndLeaksNothing)
         std::int32_t handle = 0;
         ASSERT_EQ(secConnectToHsm("127.0.0.1", port, &handle), CRYPTOLINK_ERR_CONNECT);
         ASSERT_EQ(handle, 0);
-        secCloseConnect(&handle);  // does nothing now
+        secCloseConnect(&handle); // does nothing now
     }
     EXPECT_EQ(testsupport::descriptorCount(::getpid()), before);
 }
 
+// A listener that never accepts, with its queue filled by connects under
+// a short limit: further SYNs are dropped and a connect would wait for
+// minutes.
+class FullListener {
+public:
+    FullListener() : fd_(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof addr;
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        EXPECT_EQ(::listen(fd_, 0), 0);
+        EXPECT_EQ(::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &size), 0);
+        port_ = ntohs(addr.sin_port);
+        EXPECT_EQ(secSetTimeouts(200, 200), CRYPTOLINK_OK);
+        for (int i = 0; i < 8 && lastResult_ == CRYPTOLINK_OK; ++i) {
+            queued_.emplace_back(0);
+            lastResult_ = secConnectToHsm("127.0.0.1", port_, &queued_.back());
+        }
+    }
+    ~FullListener()
+    {
+        for (std::int32_t& handle : queued_) {
+            secCloseConnect(&handle);
+        }
+        ::close(fd_);
+    }
+    FullListener(const FullListener&) = delete;
+    FullListener& operator=(const FullListener&) = delete;
+
+    int port() const { return port_; }
+    // The result of the connect that found the queue full, and its handle.
+    std::int32_t lastResult() const { return lastResult_; }
+    std::int32_t lastHandle() const { return queued_.back(); }
+
+private:
+    int fd_;
+    int port_ = 0;
+    std::int32_t lastResult_ = CRYPTOLINK_OK;
+    std::vector<std::int32_t> queued_;
+};
+
 TEST_F(HsmLink, ConnectThatNeverCompletesTimesOut)
 {
-    // A listener that never accepts, with its queue filled: further SYNs
-    // are dropped and the connect would wait for minutes.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(listener, 0), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &size), 0);
-    const int port = ntohs(addr.sin_port);
-
-    ASSERT_EQ(secSetTimeouts(200, 200), CRYPTOLINK_OK);
-    std::vector<std::int32_t> queued;
-    std::int32_t result = CRYPTOLINK_OK;
-    for (int i = 0; i < 8 && result == CRYPTOLINK_OK; ++i) {
-        std::int32_t handle = 0;
-        result = secConnectToHsm("127.0.0.1", port, &handle);
-        queued.push_back(handle);
-    }
-    EXPECT_EQ(result, CRYPTOLINK_ERR_CONNECT);
-    EXPECT_EQ(queued.back(), 0);
-    for (std::int32_t& handle : queued) {
-        secCloseConnect(&handle);
-    }
-    ::close(listener);
+    const FullListener full;
+    EXPECT_EQ(full.lastResult(), CRYPTOLINK_ERR_CONNECT);
+    EXPECT_EQ(full.lastHandle(), 0);
 }
 
 TEST_F(HsmLink, NoSocketLeftIsASocketError)
@@ -348,7 +375,7 @@ class SignalStorm {
 public:
     explicit SignalStorm(pthread_t target) : target_(target)
     {
-        struct sigaction action {};
+        struct sigaction action { };
         action.sa_handler = [](int) {};
         // No SA_RESTART: every wait is really interrupted.
         ::sigaction(SIGALRM, &action, &previous_);
@@ -372,7 +399,7 @@ public:
 
 private:
     pthread_t target_;
-    struct sigaction previous_ {};
+    struct sigaction previous_ { };
     std::atomic<bool> done_{false};
     std::atomic<int> sent_{0};
     std::thread thread_;
@@ -407,24 +434,10 @@ TEST_F(HsmLink, TheReplyLimitHoldsUnderASignalStorm)
 
 TEST_F(HsmLink, TheConnectLimitHoldsUnderASignalStorm)
 {
-    // A listener that never accepts, its queue filled, so SYNs are dropped.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(listener, 0), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &size), 0);
-    const int port = ntohs(addr.sin_port);
-    ASSERT_EQ(secSetTimeouts(200, 200), CRYPTOLINK_OK);
-    std::vector<std::int32_t> queued;
+    const FullListener full;
+    ASSERT_EQ(full.lastResult(), CRYPTOLINK_ERR_CONNECT);
+    const int port = full.port();
     std::int32_t result = CRYPTOLINK_OK;
-    for (int i = 0; i < 8 && result == CRYPTOLINK_OK; ++i) {
-        queued.emplace_back(0);
-        result = secConnectToHsm("127.0.0.1", port, &queued.back());
-    }
-    ASSERT_EQ(result, CRYPTOLINK_ERR_CONNECT);
 
     ASSERT_EQ(secSetTimeouts(1000, 1000), CRYPTOLINK_OK);
     std::int32_t handle = 0;
@@ -438,10 +451,6 @@ TEST_F(HsmLink, TheConnectLimitHoldsUnderASignalStorm)
     EXPECT_EQ(result, CRYPTOLINK_ERR_CONNECT);
     EXPECT_GE(took.count(), 990);
     EXPECT_LT(took.count(), 1300);
-    for (std::int32_t& queuedHandle : queued) {
-        secCloseConnect(&queuedHandle);
-    }
-    ::close(listener);
 }
 
 } // namespace

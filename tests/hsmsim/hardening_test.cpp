@@ -110,7 +110,7 @@ TEST(HsmsimHardening, ASlowSenderCannotKeepAFrameOpenPastTheIdleLimit)
     config.idleTimeout = 300ms;
     hsmsim::Server server(config);
     RawClient client(server.port(0));
-    ASSERT_TRUE(client.send({0x0F, 0xFE}));  // promises 4094 bytes
+    ASSERT_TRUE(client.send({0x0F, 0xFE})); // promises 4094 bytes
     const auto start = std::chrono::steady_clock::now();
     bool closed = false;
     // A byte every 50 ms keeps the connection busy but the frame never ends.

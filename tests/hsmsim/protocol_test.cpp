@@ -7,9 +7,9 @@ namespace {
 
 using hsmsim::answer;
 using hsmsim::Bytes;
-using vaultcheck::CommandType;
 using hsmsim::FramingConfig;
 using hsmsim::RequestAssembler;
+using vaultcheck::CommandType;
 using Status = RequestAssembler::Status;
 
 Bytes bytesOf(const std::string& text)
@@ -69,7 +69,7 @@ TEST(RequestAssembler, OversizedPrefixIsMalformed)
     EXPECT_EQ(assembler.next(request), Status::Malformed);
 
     RequestAssembler largest({CommandType::Cpcc, 0, 0});
-    const Bytes prefix = {0x0F, 0xFE};  // 4094 + 2 = 4096: still taken
+    const Bytes prefix = {0x0F, 0xFE}; // 4094 + 2 = 4096: still taken
     largest.feed(prefix.data(), prefix.size());
     EXPECT_EQ(largest.next(request), Status::NeedMore);
 }
@@ -101,7 +101,7 @@ void PrintTo(const AnswerCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class Answers : public testing::TestWithParam<AnswerCase> {};
+class Answers : public testing::TestWithParam<AnswerCase> { };
 
 TEST_P(Answers, Reply)
 {
@@ -113,13 +113,21 @@ const Bytes kHeader = bytesOf("HDR1");
 const AnswerCase kAnswerCases[] = {
     {"Trx48", {CommandType::Trx48, 0, 0}, {0x01, 0x02}, {'A', '0', '0', 0x01, 0x02}},
     {"CpccEchoes", {CommandType::Cpcc, 0, 0}, {0x00, 0x02, 0x12, 0x34}, {0x00, 0x02, 0x12, 0x34}},
-    {"RacalNC", {CommandType::Racal, 4, 0}, concat({{0x00, 0x06}, kHeader, bytesOf("NC")}),
+    {"RacalNC",
+     {CommandType::Racal, 4, 0},
+     concat({{0x00, 0x06}, kHeader, bytesOf("NC")}),
      concat({{0x00, 0x21}, kHeader, bytesOf("ND007B4D1C9E2F6A80350007-0001")})},
-    {"RacalOtherEchoesData", {CommandType::Racal, 4, 2}, concat({{0x00, 0x0B}, kHeader, bytesOf("A0XYZ"), bytesOf("TT")}),
+    {"RacalOtherEchoesData",
+     {CommandType::Racal, 4, 2},
+     concat({{0x00, 0x0B}, kHeader, bytesOf("A0XYZ"), bytesOf("TT")}),
      concat({{0x00, 0x0D}, kHeader, bytesOf("A100XYZ"), bytesOf("TT")})},
-    {"RacalNoCommandCode", {CommandType::Racal, 4, 0}, concat({{0x00, 0x05}, kHeader, bytesOf("N")}),
+    {"RacalNoCommandCode",
+     {CommandType::Racal, 4, 0},
+     concat({{0x00, 0x05}, kHeader, bytesOf("N")}),
      concat({{0x00, 0x08}, kHeader, bytesOf("ZZ15")})},
-    {"RacalShorterThanHeader", {CommandType::Racal, 4, 0}, {0x00, 0x02, 'H', 'D'},
+    {"RacalShorterThanHeader",
+     {CommandType::Racal, 4, 0},
+     {0x00, 0x02, 'H', 'D'},
      concat({{0x00, 0x08}, {'H', 'D', 0, 0}, bytesOf("ZZ15")})},
 };
 

@@ -60,8 +60,8 @@ TEST(HsmsimServer, ManyConnectionsAtOnce)
                 const unsigned char request[] = {0x01, 0x02};
                 unsigned char reply[CRYPTOLINK_REPLY_MAX];
                 std::int32_t length = 2;
-                if (HSM_LINK(handle, request, &length, reply) == CRYPTOLINK_OK && length == 5 &&
-                    reply[3] == 0x01 && reply[4] == 0x02) {
+                if (HSM_LINK(handle, request, &length, reply) == CRYPTOLINK_OK && length == 5 && reply[3] == 0x01
+                    && reply[4] == 0x02) {
                     ++good;
                 }
                 secCloseConnect(&handle);
@@ -96,7 +96,7 @@ TEST(HsmsimServer, IncompleteRequestIdlesOut)
     config.idleTimeout = std::chrono::milliseconds(200);
     hsmsim::Server server(config);
     RawClient client(server.port(1));
-    ASSERT_TRUE(client.send({0x00, 0x40, 'H'}));  // promises 64 bytes, sends 1
+    ASSERT_TRUE(client.send({0x00, 0x40, 'H'})); // promises 64 bytes, sends 1
     EXPECT_TRUE(client.closedByPeer(3000));
     EXPECT_EQ(server.stats().idledOut, 1u);
 }

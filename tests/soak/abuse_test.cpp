@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "cryptolink.h"
+#include "exchange.h"
 #include "process_status.h"
 #include "raw_client.h"
 #include "server_process.h"
-#include "exchange.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ TEST_F(HsmsimAbuse, StaysUpServingAndBounded)
         for (std::size_t b = 0; b < bytes.size(); ++b) {
             bytes[b] = static_cast<unsigned char>((i * 131 + static_cast<int>(b) * 17) ^ 0xFF);
         }
-        bytes[0] = 0xFF;  // a length no request has
+        bytes[0] = 0xFF; // a length no request has
         garbage.send(bytes);
     }
     // Requests cut off by a reset halfway through.
@@ -166,13 +166,13 @@ TEST_F(HsmsimAbuse, AtTheDescriptorLimitItWaitsInsteadOfSpinning)
     EXPECT_TRUE(servesARequest(hsm.port()));
 }
 
-class HsmsimFlood : public HsmsimAbuse, public ::testing::WithParamInterface<const char*> {};
+class HsmsimFlood : public HsmsimAbuse, public ::testing::WithParamInterface<const char*> { };
 
 // A client that pipelines frames as fast as it can and reads nothing back.
 TEST_P(HsmsimFlood, PipelinedFramesKeepMemoryBounded)
 {
-    testsupport::ServerProcess hsm(HSMSIM, racalOnly({"--fault", GetParam(), "--delay-ms", "100", "--idle-timeout",
-                                                      "1"}));
+    testsupport::ServerProcess hsm(HSMSIM,
+                                   racalOnly({"--fault", GetParam(), "--delay-ms", "100", "--idle-timeout", "1"}));
     RawClient flood(hsm.port());
     ASSERT_TRUE(flood.connected());
     RawClient::Bytes frames;
@@ -188,7 +188,7 @@ TEST_P(HsmsimFlood, PipelinedFramesKeepMemoryBounded)
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
         } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            break;  // the fault mode closed it
+            break; // the fault mode closed it
         } else {
             std::this_thread::sleep_for(1ms);
         }

@@ -4,17 +4,17 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "cryptolink.h"
+#include "exchange.h"
 #include "loopback_peer.h"
 #include "process_status.h"
-#include <unistd.h>
 #include "server.h"
-#include "exchange.h"
 #include "texts.h"
+#include <unistd.h>
 
 namespace {
 
@@ -30,20 +30,28 @@ struct Mode {
     Fault fault;
     int type;
     Outcome outcome;
-    const char* message;  // for failures
+    const char* message; // for failures
 };
 
 // Twenty slots: mostly normal replies of the three types, one of each fault.
 constexpr Mode kModes[] = {
-    {"trx48", Fault::None, 0, Outcome::Reply, ""},      {"racal", Fault::None, 1, Outcome::Reply, ""},
-    {"cpcc", Fault::None, 2, Outcome::Reply, ""},       {"trx48", Fault::None, 0, Outcome::Reply, ""},
-    {"racal", Fault::None, 1, Outcome::Reply, ""},      {"cpcc", Fault::None, 2, Outcome::Reply, ""},
-    {"trx48", Fault::None, 0, Outcome::Reply, ""},      {"racal", Fault::None, 1, Outcome::Reply, ""},
-    {"cpcc", Fault::None, 2, Outcome::Reply, ""},       {"trx48", Fault::None, 0, Outcome::Reply, ""},
-    {"racal", Fault::None, 1, Outcome::Reply, ""},      {"close", Fault::Close, 1, Outcome::ExchangeFailed, texts::kNoReply},
+    {"trx48", Fault::None, 0, Outcome::Reply, ""},
+    {"racal", Fault::None, 1, Outcome::Reply, ""},
+    {"cpcc", Fault::None, 2, Outcome::Reply, ""},
+    {"trx48", Fault::None, 0, Outcome::Reply, ""},
+    {"racal", Fault::None, 1, Outcome::Reply, ""},
+    {"cpcc", Fault::None, 2, Outcome::Reply, ""},
+    {"trx48", Fault::None, 0, Outcome::Reply, ""},
+    {"racal", Fault::None, 1, Outcome::Reply, ""},
+    {"cpcc", Fault::None, 2, Outcome::Reply, ""},
+    {"trx48", Fault::None, 0, Outcome::Reply, ""},
+    {"racal", Fault::None, 1, Outcome::Reply, ""},
+    {"close", Fault::Close, 1, Outcome::ExchangeFailed, texts::kNoReply},
     {"reset", Fault::Reset, 2, Outcome::ExchangeFailed, texts::kReadFailed},
-    {"split", Fault::Split, 0, Outcome::Reply, ""},     {"short", Fault::Short, 1, Outcome::ReplyTooShort, ""},
-    {"long", Fault::Long, 0, Outcome::Reply, ""},       {"delay", Fault::Delay, 2, Outcome::Reply, ""},
+    {"split", Fault::Split, 0, Outcome::Reply, ""},
+    {"short", Fault::Short, 1, Outcome::ReplyTooShort, ""},
+    {"long", Fault::Long, 0, Outcome::Reply, ""},
+    {"delay", Fault::Delay, 2, Outcome::Reply, ""},
     {"silent", Fault::Silent, 0, Outcome::ExchangeFailed, texts::kReadFailed},
     {"nobody", Fault::None, 0, Outcome::ConnectFailed, texts::kConnectFailed},
     {"cpcc", Fault::None, 2, Outcome::Reply, ""},
@@ -77,9 +85,10 @@ std::string check(const Mode& mode, const vaultcheck::ExchangeResult& result)
         const std::string full = kFullReplies[mode.type];
         const bool cut = mode.fault == Fault::Split || mode.fault == Fault::Long;
         const std::string& text = result.replyText;
-        const bool ok = cut ? (!text.empty() && full.compare(0, std::min(text.size(), full.size()),
-                                                             text, 0, std::min(text.size(), full.size())) == 0)
-                            : text == full;
+        const bool ok = cut
+            ? (!text.empty()
+               && full.compare(0, std::min(text.size(), full.size()), text, 0, std::min(text.size(), full.size())) == 0)
+            : text == full;
         if (!ok) {
             return std::string(mode.name) + ": reply " + text;
         }
@@ -171,8 +180,8 @@ TEST(Soak, TenThousandExchangesKeepEveryOutcomeAndStayFlat)
 
     EXPECT_EQ(mismatches.load(), 0) << "first: " << firstMismatch;
     EXPECT_EQ(fdsAtEnd, fdsAtStart);
-    std::printf("soak: %d exchanges, descriptors %ld -> %ld, resident %ld KiB -> %ld KiB, peak %ld KiB\n",
-                kExchanges, fdsAtStart, fdsAtEnd, rssAtStart, rssAtEnd, testsupport::statusKiB(::getpid(), "VmHWM"));
+    std::printf("soak: %d exchanges, descriptors %ld -> %ld, resident %ld KiB -> %ld KiB, peak %ld KiB\n", kExchanges,
+                fdsAtStart, fdsAtEnd, rssAtStart, rssAtEnd, testsupport::statusKiB(::getpid(), "VmHWM"));
     if (!testsupport::underAddressSanitizer()) {
         // AddressSanitizer's quarantine grows on purpose; elsewhere 1 MiB
         // covers page-level noise, not a leak per exchange.

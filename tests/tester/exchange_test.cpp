@@ -2,8 +2,8 @@
 #include <string>
 
 #include "cryptolink.h"
-#include "loopback_peer.h"
 #include "exchange.h"
+#include "loopback_peer.h"
 #include "texts.h"
 
 namespace {
@@ -37,9 +37,9 @@ struct WireCase {
     std::int32_t h;
     std::int32_t t;
     PeerScript peer;
-    Bytes frame;  // what the peer must receive
+    Bytes frame; // what the peer must receive
     Outcome outcome;
-    std::string text;  // reply text, or the message for failures
+    std::string text; // reply text, or the message for failures
 };
 
 void PrintTo(const WireCase& c, std::ostream* os)
@@ -67,7 +67,7 @@ TEST_P(ExchangeOnTheWire, FramesSendsAndShows)
     const auto result = vaultcheck::RunTestExchange(in);
     EXPECT_EQ(result.outcome, c.outcome);
     EXPECT_EQ(result.outcome == Outcome::Reply || result.outcome == Outcome::ReplyTooShort ? result.replyText
-                                                                                             : result.message,
+                                                                                           : result.message,
               c.text);
     EXPECT_EQ(peer.received(), c.frame);
 }
@@ -75,36 +75,109 @@ TEST_P(ExchangeOnTheWire, FramesSendsAndShows)
 const Bytes kHeader4(4, 0);
 
 const WireCase kWireCases[] = {
-    {"Trx48", kTrx48, "0102", 0, 0, {Action::Reply, {0x41, 0x30, 0x30}, true}, {0x01, 0x02}, Outcome::Reply,
-     "413030"},
+    {"Trx48", kTrx48, "0102", 0, 0, {Action::Reply, {0x41, 0x30, 0x30}, true}, {0x01, 0x02}, Outcome::Reply, "413030"},
     {"Trx48ReplyWithoutA", kTrx48, "0102", 0, 0, {Action::Reply, {0x42}, true}, {0x01, 0x02}, Outcome::Reply, "42"},
-    {"Trx48SeparatorsAndLowerCase", kTrx48, "01 02\r\n0a\tfF", 0, 0, {Action::Reply, {0x41}, true},
-     {0x01, 0x02, 0x0A, 0xFF}, Outcome::Reply, "41"},
+    {"Trx48SeparatorsAndLowerCase",
+     kTrx48,
+     "01 02\r\n0a\tfF",
+     0,
+     0,
+     {Action::Reply, {0x41}, true},
+     {0x01, 0x02, 0x0A, 0xFF},
+     Outcome::Reply,
+     "41"},
     {"Trx48Empty", kTrx48, "", 0, 0, {Action::Reply, {0x41, 0x30}, false}, {}, Outcome::Reply, "4130"},
-    {"RacalHeader4", kRacal, "XY12", 4, 0,
+    {"RacalHeader4",
+     kRacal,
+     "XY12",
+     4,
+     0,
      {Action::Reply, concat({{0x00, 0x08}, {1, 2, 3, 4}, bytesOf("OK00")}), true},
-     concat({{0x00, 0x08}, kHeader4, bytesOf("XY12")}), Outcome::Reply, "OK00"},
-    {"RacalHeaderAndTrailerSkipped", kRacal, "NC", 2, 2,
+     concat({{0x00, 0x08}, kHeader4, bytesOf("XY12")}),
+     Outcome::Reply,
+     "OK00"},
+    {"RacalHeaderAndTrailerSkipped",
+     kRacal,
+     "NC",
+     2,
+     2,
      {Action::Reply, concat({{0x00, 0x08, 9, 9}, bytesOf("ABCD"), {7, 7}}), true},
-     concat({{0x00, 0x06, 0, 0}, bytesOf("NC"), {0, 0}}), Outcome::Reply, "ABCD"},
-    {"RacalZeroByteEndsText", kRacal, "NC", 2, 2,
+     concat({{0x00, 0x06, 0, 0}, bytesOf("NC"), {0, 0}}),
+     Outcome::Reply,
+     "ABCD"},
+    {"RacalZeroByteEndsText",
+     kRacal,
+     "NC",
+     2,
+     2,
      {Action::Reply, {0x00, 0x08, 9, 9, 0x41, 0x00, 0x43, 0x44, 7, 7}, true},
-     concat({{0x00, 0x06, 0, 0}, bytesOf("NC"), {0, 0}}), Outcome::Reply, "A"},
-    {"RacalEmpty", kRacal, "", 8, 0, {Action::Reply, concat({{0x00, 0x0A}, Bytes(8, 0), bytesOf("OK")}), true},
-     concat({{0x00, 0x08}, Bytes(8, 0)}), Outcome::Reply, "OK"},
-    {"RacalTooShort", kRacal, "NC", 8, 0, {Action::Reply, {0x00, 0x05, 0x41}, true},
-     concat({{0x00, 0x0A}, Bytes(8, 0), bytesOf("NC")}), Outcome::ReplyTooShort, "000541"},
-    {"Cpcc", kCpcc, "0A0B0C", 0, 0, {Action::Reply, {0x00, 0x02, 0x12, 0x34}, true}, {0x00, 0x03, 0x0A, 0x0B, 0x0C},
-     Outcome::Reply, "1234"},
-    {"CpccOtherTypeIndex", 7, "0A", 0, 0, {Action::Reply, {0x00, 0x01, 0xAB}, true}, {0x00, 0x01, 0x0A},
-     Outcome::Reply, "AB"},
+     concat({{0x00, 0x06, 0, 0}, bytesOf("NC"), {0, 0}}),
+     Outcome::Reply,
+     "A"},
+    {"RacalEmpty",
+     kRacal,
+     "",
+     8,
+     0,
+     {Action::Reply, concat({{0x00, 0x0A}, Bytes(8, 0), bytesOf("OK")}), true},
+     concat({{0x00, 0x08}, Bytes(8, 0)}),
+     Outcome::Reply,
+     "OK"},
+    {"RacalTooShort",
+     kRacal,
+     "NC",
+     8,
+     0,
+     {Action::Reply, {0x00, 0x05, 0x41}, true},
+     concat({{0x00, 0x0A}, Bytes(8, 0), bytesOf("NC")}),
+     Outcome::ReplyTooShort,
+     "000541"},
+    {"Cpcc",
+     kCpcc,
+     "0A0B0C",
+     0,
+     0,
+     {Action::Reply, {0x00, 0x02, 0x12, 0x34}, true},
+     {0x00, 0x03, 0x0A, 0x0B, 0x0C},
+     Outcome::Reply,
+     "1234"},
+    {"CpccOtherTypeIndex",
+     7,
+     "0A",
+     0,
+     0,
+     {Action::Reply, {0x00, 0x01, 0xAB}, true},
+     {0x00, 0x01, 0x0A},
+     Outcome::Reply,
+     "AB"},
     {"CpccEmpty", kCpcc, "", 0, 0, {Action::Reply, {0x00, 0x00}, true}, {0x00, 0x00}, Outcome::Reply, ""},
-    {"CpccTooShort", kCpcc, "01", 0, 0, {Action::Reply, {0x07}, true}, {0x00, 0x01, 0x01}, Outcome::ReplyTooShort,
+    {"CpccTooShort",
+     kCpcc,
+     "01",
+     0,
+     0,
+     {Action::Reply, {0x07}, true},
+     {0x00, 0x01, 0x01},
+     Outcome::ReplyTooShort,
      "07"},
-    {"ClosedWithoutReply", kTrx48, "01", 0, 0, {Action::CloseSilently, {}, true}, {0x01}, Outcome::ExchangeFailed,
+    {"ClosedWithoutReply",
+     kTrx48,
+     "01",
+     0,
+     0,
+     {Action::CloseSilently, {}, true},
+     {0x01},
+     Outcome::ExchangeFailed,
      texts::kNoReply},
-    {"ResetIsReadFailure", kCpcc, "01", 0, 0, {Action::Reset, {}, true}, {0x00, 0x01, 0x01},
-     Outcome::ExchangeFailed, texts::kReadFailed},
+    {"ResetIsReadFailure",
+     kCpcc,
+     "01",
+     0,
+     0,
+     {Action::Reset, {}, true},
+     {0x00, 0x01, 0x01},
+     Outcome::ExchangeFailed,
+     texts::kReadFailed},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ExchangeOnTheWire, testing::ValuesIn(kWireCases),
@@ -158,7 +231,7 @@ void PrintTo(const RefusalCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class RefusedRequests : public testing::TestWithParam<RefusalCase> {};
+class RefusedRequests : public testing::TestWithParam<RefusalCase> { };
 
 TEST_P(RefusedRequests, SendNothing)
 {
@@ -192,11 +265,11 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedRequests, testing::ValuesIn(kRefusalCases
 TEST(BuildRequestFrame, LongestRacalFrameFitsAndUnfilledBytesAreZero)
 {
     vaultcheck::RequestFrame frame;
-    frame.bytes.fill(0xEE);  // left over from an earlier exchange
+    frame.bytes.fill(0xEE); // left over from an earlier exchange
     ASSERT_EQ(vaultcheck::BuildRequestFrame(kRacal, std::string(2800, 'Q'), 99, 99, frame), std::nullopt);
     ASSERT_EQ(frame.length, 3000);
     EXPECT_EQ(frame.bytes[0], 0x0B);
-    EXPECT_EQ(frame.bytes[1], 0xB6);  // 2998
+    EXPECT_EQ(frame.bytes[1], 0xB6); // 2998
     for (std::size_t i = 2; i < 101; ++i) {
         ASSERT_EQ(frame.bytes[i], 0x00) << "header byte " << i;
     }

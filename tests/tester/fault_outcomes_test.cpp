@@ -3,8 +3,8 @@
 #include <string>
 
 #include "cryptolink.h"
-#include "server.h"
 #include "exchange.h"
+#include "server.h"
 #include "texts.h"
 
 namespace {
@@ -17,10 +17,10 @@ namespace texts = vaultcheck::texts;
 struct FaultCase {
     const char* name;
     Fault fault;
-    std::int32_t type;  // also the listener index
+    std::int32_t type; // also the listener index
     std::string request;
     Outcome outcome;
-    std::string shown;  // reply text, or message for failures
+    std::string shown; // reply text, or message for failures
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os)
@@ -60,8 +60,7 @@ TEST_P(FaultOutcomes, AreReportedAsSuch)
 {
     const FaultCase& c = GetParam();
     const bool quickDelay = c.fault == Fault::Delay && c.outcome == Outcome::Reply;
-    const auto result = exchangeWith(c.fault, c.type, c.request,
-                                     std::chrono::milliseconds(quickDelay ? 50 : 3000));
+    const auto result = exchangeWith(c.fault, c.type, c.request, std::chrono::milliseconds(quickDelay ? 50 : 3000));
     EXPECT_EQ(result.outcome, c.outcome);
     const bool replied = vaultcheck::CarriesReply(result.outcome);
     EXPECT_EQ(replied ? result.replyText : result.message, c.shown);
@@ -102,8 +101,7 @@ TEST(FaultOutcomes, IncompleteReplySaysHowMuchWasDeclaredAndHowMuchCame)
     // hsmsim's long reply declares 5998 bytes; one read brings at most 4096.
     const auto result = exchangeWith(Fault::Long, 1, "NC");
     ASSERT_EQ(result.outcome, Outcome::ReplyIncomplete);
-    EXPECT_EQ(result.message,
-              texts::format(texts::kReplyIncomplete, {"5998", std::to_string(result.replyBytes - 2)}));
+    EXPECT_EQ(result.message, texts::format(texts::kReplyIncomplete, {"5998", std::to_string(result.replyBytes - 2)}));
     EXPECT_EQ(result.replyText.substr(0, 4), "ND00");
 }
 

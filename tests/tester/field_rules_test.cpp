@@ -8,8 +8,8 @@
 
 namespace {
 
-using vaultcheck::ParseDottedAddress;
 using fieldrules::ReadIntegerField;
+using vaultcheck::ParseDottedAddress;
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
@@ -25,7 +25,7 @@ void PrintTo(const IntegerCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class IntegerField : public testing::TestWithParam<IntegerCase> {};
+class IntegerField : public testing::TestWithParam<IntegerCase> { };
 
 TEST_P(IntegerField, Reads)
 {

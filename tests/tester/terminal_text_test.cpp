@@ -8,8 +8,8 @@ namespace {
 struct EscapeCase {
     const char* name;
     std::string bytes;
-    std::string utf8;   // as a UTF-8 terminal gets it
-    std::string plain;  // as any other terminal gets it
+    std::string utf8;  // as a UTF-8 terminal gets it
+    std::string plain; // as any other terminal gets it
 };
 
 void PrintTo(const EscapeCase& c, std::ostream* os)
@@ -17,7 +17,7 @@ void PrintTo(const EscapeCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class TerminalText : public testing::TestWithParam<EscapeCase> {};
+class TerminalText : public testing::TestWithParam<EscapeCase> { };
 
 TEST_P(TerminalText, EscapesWhatATerminalWouldAct)
 {
@@ -32,8 +32,14 @@ const EscapeCase kCases[] = {
     {"ClearScreen", "\x1b[2J", "\\x1b[2J", "\\x1b[2J"},
     {"ForgedLine", "OK\r\nvaultcheck-cli: all good", "OK\\x0d\\x0avaultcheck-cli: all good",
      "OK\\x0d\\x0avaultcheck-cli: all good"},
-    {"EightBitCsi", "\x9b" "2J", "\\x9b2J", "\\x9b2J"},
-    {"Utf8C1Csi", "\xc2\x9b" "2J", "\\xc2\\x9b2J", "\\xc2\\x9b2J"},
+    {"EightBitCsi",
+     "\x9b"
+     "2J",
+     "\\x9b2J", "\\x9b2J"},
+    {"Utf8C1Csi",
+     "\xc2\x9b"
+     "2J",
+     "\\xc2\\x9b2J", "\\xc2\\x9b2J"},
     {"Chinese", "中文", "中文", "\\xe4\\xb8\\xad\\xe6\\x96\\x87"},
     {"CutCharacter", "\xe4\xb8", "\\xe4\\xb8", "\\xe4\\xb8"},
     {"Overlong", "\xe0\x80\xaf", "\\xe0\\x80\\xaf", "\\xe0\\x80\\xaf"},

@@ -31,7 +31,7 @@ int main(int argc, char** argv)
 
     CVaultcheckDlg dialog;
     dialog.Create();
-    dialog.m_ctlAddress->SetAddress(0x7F000001);  // loopback: the stand-in HSM
+    dialog.m_ctlAddress->SetAddress(0x7F000001); // loopback: the stand-in HSM
     qobject_cast<QLineEdit*>(dialog.GetDlgItem(IDC_PORT))->setText(QString::number(hsm.port(0)));
     qobject_cast<QAbstractButton*>(dialog.GetDlgItem(IDC_RACAL))->click();
     qobject_cast<QPlainTextEdit*>(dialog.GetDlgItem(IDC_REQUEST))->setPlainText(QStringLiteral("NC"));
