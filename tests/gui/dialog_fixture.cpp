@@ -1,5 +1,7 @@
 #include "dialog_fixture.h"
 
+#include "stand_in_hsm.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -28,11 +30,7 @@ void DialogTest::TearDown()
 
 void DialogTest::startHsm(hsmsim::Fault fault)
 {
-    hsmsim::ServerConfig config;
-    config.listeners = {{{vaultcheck::CommandType::Trx48, 0, 0}, "127.0.0.1", 0},
-                        {{vaultcheck::CommandType::Racal, 8, 0}, "127.0.0.1", 0},
-                        {{vaultcheck::CommandType::Cpcc, 0, 0}, "127.0.0.1", 0}};
-    config.fault = fault;
+    auto config = testsupport::threeListeners(fault);
     hsm = std::make_unique<hsmsim::Server>(config);
 }
 

@@ -11,6 +11,7 @@
 #include "cryptolink.h"
 #include "raw_client.h"
 #include "server.h"
+#include "stand_in_hsm.h"
 
 namespace {
 
@@ -20,11 +21,7 @@ using vaultcheck::CommandType;
 
 hsmsim::ServerConfig loopbackConfig(hsmsim::Fault fault = hsmsim::Fault::None)
 {
-    hsmsim::ServerConfig config;
-    config.listeners = {{{CommandType::Trx48, 0, 0}, "127.0.0.1", 0},
-                        {{CommandType::Racal, 4, 0}, "127.0.0.1", 0},
-                        {{CommandType::Cpcc, 0, 0}, "127.0.0.1", 0}};
-    config.fault = fault;
+    auto config = testsupport::threeListeners(fault, 4);
     return config;
 }
 

@@ -13,6 +13,7 @@
 #include "loopback_peer.h"
 #include "process_status.h"
 #include "server.h"
+#include "stand_in_hsm.h"
 #include "texts.h"
 #include <unistd.h>
 
@@ -65,11 +66,7 @@ const char* const kFullReplies[] = {"4130300102030405060708", "ND007B4D1C9E2F6A8
 
 std::unique_ptr<hsmsim::Server> serverWith(Fault fault)
 {
-    hsmsim::ServerConfig config;
-    config.listeners = {{{vaultcheck::CommandType::Trx48, 0, 0}, "127.0.0.1", 0},
-                        {{vaultcheck::CommandType::Racal, 8, 0}, "127.0.0.1", 0},
-                        {{vaultcheck::CommandType::Cpcc, 0, 0}, "127.0.0.1", 0}};
-    config.fault = fault;
+    auto config = testsupport::threeListeners(fault);
     config.delay = std::chrono::milliseconds(5);
     return std::make_unique<hsmsim::Server>(config);
 }

@@ -5,6 +5,7 @@
 #include "cryptolink.h"
 #include "exchange.h"
 #include "server.h"
+#include "stand_in_hsm.h"
 #include "texts.h"
 
 namespace {
@@ -39,11 +40,7 @@ protected:
 vaultcheck::ExchangeResult exchangeWith(Fault fault, std::int32_t type, const std::string& request,
                                         std::chrono::milliseconds delay = std::chrono::milliseconds(3000))
 {
-    hsmsim::ServerConfig config;
-    config.listeners = {{{CommandType::Trx48, 0, 0}, "127.0.0.1", 0},
-                        {{CommandType::Racal, 8, 0}, "127.0.0.1", 0},
-                        {{CommandType::Cpcc, 0, 0}, "127.0.0.1", 0}};
-    config.fault = fault;
+    auto config = testsupport::threeListeners(fault);
     config.delay = delay;
     hsmsim::Server server(config);
 
