@@ -1,28 +1,8 @@
 #include "log_sink.h"
 
-#include <cerrno>
-#include <unistd.h>
+#include "write_all.h"
 
 namespace hsmsim {
-
-namespace {
-
-void writeAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return; // the reader is gone; the log is lost, serving goes on
-        }
-        done += static_cast<std::size_t>(n);
-    }
-}
-
-} // namespace
 
 LogSink::LogSink(int fd, std::size_t capacity) : fd_(fd), capacity_(capacity), writer_([this] { write(); })
 {
@@ -88,7 +68,8 @@ void LogSink::write()
         }
         writing_ = true;
         lock.unlock();
-        writeAll(fd_, batch);
+        // A reader that is gone loses the log; serving goes on.
+        vaultcheck::WriteAll(fd_, batch);
         lock.lock();
         writing_ = false;
         idle_.notify_all();

@@ -17,6 +17,7 @@
 #include "load_run.h"
 #include "terminal_text.h"
 #include "texts.h"
+#include "write_all.h"
 
 namespace {
 
@@ -87,23 +88,6 @@ std::optional<std::string> readStandardInput()
     return text;
 }
 
-// Writes all of text to standard output; false when it could not.
-bool writeOut(std::string_view text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // The reply line as the operator's standard output should get it: the HSM's
 // bytes exactly for a pipe or file, escaped for a terminal.
 std::string replyLine(const std::string& reply)
@@ -118,7 +102,7 @@ std::string replyLine(const std::string& reply)
 
 int printed(std::string_view text, int status)
 {
-    if (!writeOut(text)) {
+    if (!vaultcheck::WriteAll(STDOUT_FILENO, text)) {
         std::cerr << "vaultcheck-cli: the reply could not be written to standard output: " << std::strerror(errno)
                   << "\n";
         return kOutputNotWritten;

@@ -102,29 +102,23 @@ Bytes bigReply()
     return reply;
 }
 
+// clang-format off
 const ReplyCase kReplyCases[] = {
-    {"ReplyWithA", {Action::Reply, bytesOf("A00ok"), true}, bytesOf("NC"), kUnread, CRYPTOLINK_OK, 5, bytesOf("A00ok")},
-    {"ReplyWithoutA",
-     {Action::Reply, bytesOf("B00"), true},
-     bytesOf("NC"),
-     kUnread,
-     CRYPTOLINK_ERR_REPLY,
-     3,
+    {"ReplyWithA", {Action::Reply, bytesOf("A00ok"), true}, bytesOf("NC"), kUnread, CRYPTOLINK_OK, 5,
+     bytesOf("A00ok")},
+    {"ReplyWithoutA", {Action::Reply, bytesOf("B00"), true}, bytesOf("NC"), kUnread, CRYPTOLINK_ERR_REPLY, 3,
      bytesOf("B00")},
-    {"PrefixHighByteIsNotA",
-     {Action::Reply, {0x00, 0x02, 'O', 'K'}, true},
-     {0x00, 0x02, 'N', 'C'},
-     kUnread,
-     CRYPTOLINK_ERR_REPLY,
-     4,
-     {0x00, 0x02, 'O', 'K'}},
+    {"PrefixHighByteIsNotA", {Action::Reply, {0x00, 0x02, 'O', 'K'}, true}, {0x00, 0x02, 'N', 'C'}, kUnread,
+     CRYPTOLINK_ERR_REPLY, 4, {0x00, 0x02, 'O', 'K'}},
     {"ZeroLengthRequest", {Action::Reply, bytesOf("AB"), false}, {}, kUnread, CRYPTOLINK_OK, 2, bytesOf("AB")},
     // No reply: the length becomes 0 and the stale first byte decides.
     {"ClosedStaleA", {Action::CloseSilently, {}, true}, bytesOf("01"), 'A', CRYPTOLINK_OK, 0, bytesOf("A")},
-    {"ClosedStaleOther", {Action::CloseSilently, {}, true}, bytesOf("01"), 'Z', CRYPTOLINK_ERR_REPLY, 0, bytesOf("Z")},
+    {"ClosedStaleOther", {Action::CloseSilently, {}, true}, bytesOf("01"), 'Z', CRYPTOLINK_ERR_REPLY, 0,
+     bytesOf("Z")},
     {"ResetIsReadError", {Action::Reset, {}, true}, bytesOf("0102"), kUnread, CRYPTOLINK_ERR_REPLY, -2, {kUnread}},
     {"CutAt4096", {Action::Reply, bigReply(), true}, bytesOf("x"), kUnread, CRYPTOLINK_OK, 4096, bytesOf("Axxx")},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Table, HsmLinkReplies, testing::ValuesIn(kReplyCases),
                          [](const testing::TestParamInfo<ReplyCase>& p) { return p.param.name; });

@@ -110,26 +110,20 @@ TEST_P(Answers, Reply)
 
 const Bytes kHeader = bytesOf("HDR1");
 
+// clang-format off
 const AnswerCase kAnswerCases[] = {
     {"Trx48", {CommandType::Trx48, 0, 0}, {0x01, 0x02}, {'A', '0', '0', 0x01, 0x02}},
     {"CpccEchoes", {CommandType::Cpcc, 0, 0}, {0x00, 0x02, 0x12, 0x34}, {0x00, 0x02, 0x12, 0x34}},
-    {"RacalNC",
-     {CommandType::Racal, 4, 0},
-     concat({{0x00, 0x06}, kHeader, bytesOf("NC")}),
+    {"RacalNC", {CommandType::Racal, 4, 0}, concat({{0x00, 0x06}, kHeader, bytesOf("NC")}),
      concat({{0x00, 0x21}, kHeader, bytesOf("ND007B4D1C9E2F6A80350007-0001")})},
-    {"RacalOtherEchoesData",
-     {CommandType::Racal, 4, 2},
-     concat({{0x00, 0x0B}, kHeader, bytesOf("A0XYZ"), bytesOf("TT")}),
+    {"RacalOtherEchoesData", {CommandType::Racal, 4, 2}, concat({{0x00, 0x0B}, kHeader, bytesOf("A0XYZ"), bytesOf("TT")}),
      concat({{0x00, 0x0D}, kHeader, bytesOf("A100XYZ"), bytesOf("TT")})},
-    {"RacalNoCommandCode",
-     {CommandType::Racal, 4, 0},
-     concat({{0x00, 0x05}, kHeader, bytesOf("N")}),
+    {"RacalNoCommandCode", {CommandType::Racal, 4, 0}, concat({{0x00, 0x05}, kHeader, bytesOf("N")}),
      concat({{0x00, 0x08}, kHeader, bytesOf("ZZ15")})},
-    {"RacalShorterThanHeader",
-     {CommandType::Racal, 4, 0},
-     {0x00, 0x02, 'H', 'D'},
+    {"RacalShorterThanHeader", {CommandType::Racal, 4, 0}, {0x00, 0x02, 'H', 'D'},
      concat({{0x00, 0x08}, {'H', 'D', 0, 0}, bytesOf("ZZ15")})},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Table, Answers, testing::ValuesIn(kAnswerCases),
                          [](const testing::TestParamInfo<AnswerCase>& p) { return p.param.name; });

@@ -47,6 +47,19 @@ void PrintTo(const WireCase& c, std::ostream* os)
     *os << c.name;
 }
 
+ExchangeInputs loopbackInputs(std::uint16_t port, std::int32_t type, const std::string& request, std::int32_t h,
+                              std::int32_t t = 0)
+{
+    ExchangeInputs in;
+    in.octets = {127, 0, 0, 1};
+    in.port = port;
+    in.commandType = type;
+    in.headerLength = h;
+    in.trailerLength = t;
+    in.request = request;
+    return in;
+}
+
 class ExchangeOnTheWire : public testing::TestWithParam<WireCase> {
 protected:
     void SetUp() override { secSetTimeouts(2000, 2000); }
@@ -57,14 +70,7 @@ TEST_P(ExchangeOnTheWire, FramesSendsAndShows)
 {
     const WireCase& c = GetParam();
     LoopbackPeer peer(c.peer);
-    ExchangeInputs in;
-    in.octets = {127, 0, 0, 1};
-    in.port = peer.port();
-    in.commandType = c.type;
-    in.headerLength = c.h;
-    in.trailerLength = c.t;
-    in.request = c.request;
-    const auto result = vaultcheck::RunTestExchange(in);
+    const auto result = vaultcheck::RunTestExchange(loopbackInputs(peer.port(), c.type, c.request, c.h, c.t));
     EXPECT_EQ(result.outcome, c.outcome);
     EXPECT_EQ(result.outcome == Outcome::Reply || result.outcome == Outcome::ReplyTooShort ? result.replyText
                                                                                            : result.message,
@@ -74,111 +80,40 @@ TEST_P(ExchangeOnTheWire, FramesSendsAndShows)
 
 const Bytes kHeader4(4, 0);
 
+// clang-format off
 const WireCase kWireCases[] = {
-    {"Trx48", kTrx48, "0102", 0, 0, {Action::Reply, {0x41, 0x30, 0x30}, true}, {0x01, 0x02}, Outcome::Reply, "413030"},
+    {"Trx48", kTrx48, "0102", 0, 0, {Action::Reply, {0x41, 0x30, 0x30}, true}, {0x01, 0x02}, Outcome::Reply,
+     "413030"},
     {"Trx48ReplyWithoutA", kTrx48, "0102", 0, 0, {Action::Reply, {0x42}, true}, {0x01, 0x02}, Outcome::Reply, "42"},
-    {"Trx48SeparatorsAndLowerCase",
-     kTrx48,
-     "01 02\r\n0a\tfF",
-     0,
-     0,
-     {Action::Reply, {0x41}, true},
-     {0x01, 0x02, 0x0A, 0xFF},
-     Outcome::Reply,
-     "41"},
+    {"Trx48SeparatorsAndLowerCase", kTrx48, "01 02\r\n0a\tfF", 0, 0, {Action::Reply, {0x41}, true},
+     {0x01, 0x02, 0x0A, 0xFF}, Outcome::Reply, "41"},
     {"Trx48Empty", kTrx48, "", 0, 0, {Action::Reply, {0x41, 0x30}, false}, {}, Outcome::Reply, "4130"},
-    {"RacalHeader4",
-     kRacal,
-     "XY12",
-     4,
-     0,
+    {"RacalHeader4", kRacal, "XY12", 4, 0,
      {Action::Reply, concat({{0x00, 0x08}, {1, 2, 3, 4}, bytesOf("OK00")}), true},
-     concat({{0x00, 0x08}, kHeader4, bytesOf("XY12")}),
-     Outcome::Reply,
-     "OK00"},
-    {"RacalHeaderAndTrailerSkipped",
-     kRacal,
-     "NC",
-     2,
-     2,
+     concat({{0x00, 0x08}, kHeader4, bytesOf("XY12")}), Outcome::Reply, "OK00"},
+    {"RacalHeaderAndTrailerSkipped", kRacal, "NC", 2, 2,
      {Action::Reply, concat({{0x00, 0x08, 9, 9}, bytesOf("ABCD"), {7, 7}}), true},
-     concat({{0x00, 0x06, 0, 0}, bytesOf("NC"), {0, 0}}),
-     Outcome::Reply,
-     "ABCD"},
-    {"RacalZeroByteEndsText",
-     kRacal,
-     "NC",
-     2,
-     2,
+     concat({{0x00, 0x06, 0, 0}, bytesOf("NC"), {0, 0}}), Outcome::Reply, "ABCD"},
+    {"RacalZeroByteEndsText", kRacal, "NC", 2, 2,
      {Action::Reply, {0x00, 0x08, 9, 9, 0x41, 0x00, 0x43, 0x44, 7, 7}, true},
-     concat({{0x00, 0x06, 0, 0}, bytesOf("NC"), {0, 0}}),
-     Outcome::Reply,
-     "A"},
-    {"RacalEmpty",
-     kRacal,
-     "",
-     8,
-     0,
-     {Action::Reply, concat({{0x00, 0x0A}, Bytes(8, 0), bytesOf("OK")}), true},
-     concat({{0x00, 0x08}, Bytes(8, 0)}),
-     Outcome::Reply,
-     "OK"},
-    {"RacalTooShort",
-     kRacal,
-     "NC",
-     8,
-     0,
-     {Action::Reply, {0x00, 0x05, 0x41}, true},
-     concat({{0x00, 0x0A}, Bytes(8, 0), bytesOf("NC")}),
-     Outcome::ReplyTooShort,
-     "000541"},
-    {"Cpcc",
-     kCpcc,
-     "0A0B0C",
-     0,
-     0,
-     {Action::Reply, {0x00, 0x02, 0x12, 0x34}, true},
-     {0x00, 0x03, 0x0A, 0x0B, 0x0C},
-     Outcome::Reply,
-     "1234"},
-    {"CpccOtherTypeIndex",
-     7,
-     "0A",
-     0,
-     0,
-     {Action::Reply, {0x00, 0x01, 0xAB}, true},
-     {0x00, 0x01, 0x0A},
-     Outcome::Reply,
-     "AB"},
+     concat({{0x00, 0x06, 0, 0}, bytesOf("NC"), {0, 0}}), Outcome::Reply, "A"},
+    {"RacalEmpty", kRacal, "", 8, 0, {Action::Reply, concat({{0x00, 0x0A}, Bytes(8, 0), bytesOf("OK")}), true},
+     concat({{0x00, 0x08}, Bytes(8, 0)}), Outcome::Reply, "OK"},
+    {"RacalTooShort", kRacal, "NC", 8, 0, {Action::Reply, {0x00, 0x05, 0x41}, true},
+     concat({{0x00, 0x0A}, Bytes(8, 0), bytesOf("NC")}), Outcome::ReplyTooShort, "000541"},
+    {"Cpcc", kCpcc, "0A0B0C", 0, 0, {Action::Reply, {0x00, 0x02, 0x12, 0x34}, true}, {0x00, 0x03, 0x0A, 0x0B, 0x0C},
+     Outcome::Reply, "1234"},
+    {"CpccOtherTypeIndex", 7, "0A", 0, 0, {Action::Reply, {0x00, 0x01, 0xAB}, true}, {0x00, 0x01, 0x0A},
+     Outcome::Reply, "AB"},
     {"CpccEmpty", kCpcc, "", 0, 0, {Action::Reply, {0x00, 0x00}, true}, {0x00, 0x00}, Outcome::Reply, ""},
-    {"CpccTooShort",
-     kCpcc,
-     "01",
-     0,
-     0,
-     {Action::Reply, {0x07}, true},
-     {0x00, 0x01, 0x01},
-     Outcome::ReplyTooShort,
+    {"CpccTooShort", kCpcc, "01", 0, 0, {Action::Reply, {0x07}, true}, {0x00, 0x01, 0x01}, Outcome::ReplyTooShort,
      "07"},
-    {"ClosedWithoutReply",
-     kTrx48,
-     "01",
-     0,
-     0,
-     {Action::CloseSilently, {}, true},
-     {0x01},
-     Outcome::ExchangeFailed,
+    {"ClosedWithoutReply", kTrx48, "01", 0, 0, {Action::CloseSilently, {}, true}, {0x01}, Outcome::ExchangeFailed,
      texts::kNoReply},
-    {"ResetIsReadFailure",
-     kCpcc,
-     "01",
-     0,
-     0,
-     {Action::Reset, {}, true},
-     {0x00, 0x01, 0x01},
-     Outcome::ExchangeFailed,
-     texts::kReadFailed},
+    {"ResetIsReadFailure", kCpcc, "01", 0, 0, {Action::Reset, {}, true}, {0x00, 0x01, 0x01},
+     Outcome::ExchangeFailed, texts::kReadFailed},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Table, ExchangeOnTheWire, testing::ValuesIn(kWireCases),
                          [](const testing::TestParamInfo<WireCase>& p) { return p.param.name; });
@@ -205,13 +140,8 @@ TEST_F(ExchangeOnTheWire, LengthPrefixIsComparedWithWhatCame)
     };
     for (const Case& c : cases) {
         LoopbackPeer peer({Action::Reply, c.reply, true});
-        ExchangeInputs in;
-        in.octets = {127, 0, 0, 1};
-        in.port = peer.port();
-        in.commandType = c.type;
-        in.headerLength = 8;
-        in.request = c.type == kRacal ? "NC" : "01";
-        const auto result = vaultcheck::RunTestExchange(in);
+        const auto result
+            = vaultcheck::RunTestExchange(loopbackInputs(peer.port(), c.type, c.type == kRacal ? "NC" : "01", 8));
         EXPECT_EQ(result.outcome, c.outcome) << c.text;
         EXPECT_EQ(result.replyText, c.text);
         EXPECT_EQ(result.message, c.message);
@@ -237,13 +167,7 @@ TEST_P(RefusedRequests, SendNothing)
 {
     const RefusalCase& c = GetParam();
     LoopbackPeer peer({Action::Reply, {0x41}, false});
-    ExchangeInputs in;
-    in.octets = {127, 0, 0, 1};
-    in.port = peer.port();
-    in.commandType = c.type;
-    in.headerLength = c.h;
-    in.request = c.request;
-    const auto result = vaultcheck::RunTestExchange(in);
+    const auto result = vaultcheck::RunTestExchange(loopbackInputs(peer.port(), c.type, c.request, c.h));
     EXPECT_EQ(result.outcome, Outcome::Refused);
     EXPECT_EQ(result.message, c.message);
     EXPECT_EQ(peer.connections(), 0);
