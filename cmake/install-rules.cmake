@@ -9,6 +9,11 @@ foreach(program IN ITEMS vaultcheck vaultcheck-cli hsmsim)
         install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
     endif()
 endforeach()
+if(TARGET vaultcheck-cli)
+    install(FILES ${PROJECT_SOURCE_DIR}/data/commands.json
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/vaultcheck
+        COMPONENT programs)
+endif()
 if(TARGET vaultcheck)
     install(FILES ${PROJECT_SOURCE_DIR}/tester/res/vaultcheck.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications

@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
                 std::abort();
             }
             const hsmsim::Bytes reply = hsmsim::answer(config, request);
-            if (config.framing != vaultcheck::CommandType::Trx48
-                && (reply.size() < 2 || (static_cast<std::size_t>(reply[0]) << 8 | reply[1]) + 2 != reply.size())) {
+            if (config.framing != vaultcheck::CommandType::Trx48 &&
+                (reply.size() < 2 || (static_cast<std::size_t>(reply[0]) << 8 | reply[1]) + 2 != reply.size())) {
                 std::abort();
             }
         }

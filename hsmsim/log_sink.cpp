@@ -58,8 +58,8 @@ void LogSink::write()
         std::string batch;
         // Lines dropped while the output was slow are said once it moves.
         if (droppedReported_ != dropped_) {
-            batch = "hsmsim: " + std::to_string(dropped_ - droppedReported_)
-                + " log lines dropped while the output was slow\n";
+            batch = "hsmsim: " + std::to_string(dropped_ - droppedReported_) +
+                " log lines dropped while the output was slow\n";
             droppedReported_ = dropped_;
         }
         while (!queue_.empty() && batch.size() < 65536) {

@@ -79,6 +79,7 @@ int main(int argc, char** argv)
     int threads = 2;
     bool quiet = false;
     std::string portFile;
+    std::string errorCode;
 
     app.add_option("--bind", bind, "Address to listen on")->capture_default_str();
     app.add_option("--trx48-port", trx48Port, "TRX48 port (0: any free port; -1: off)")
@@ -112,6 +113,10 @@ int main(int argc, char** argv)
     app.add_option("--threads", threads, "Worker threads")->capture_default_str()->check(CLI::Range(1, 64));
     app.add_option("--port-file", portFile,
                    "Once every listener is up, write one line per listener to this file: TYPE ADDRESS:PORT");
+    app.add_option("--error", errorCode, "RACAL: answer every request with this two-character error code and no data")
+        ->check(CLI::Validator(
+            [](const std::string& value) { return value.size() == 2 ? std::string() : "two characters: " + value; },
+            "CODE"));
     app.add_flag("--quiet", quiet, "Do not print requests and replies");
     try {
         app.parse(argc, argv);
@@ -132,11 +137,11 @@ int main(int argc, char** argv)
 
     hsmsim::LogSink log(STDOUT_FILENO);
     hsmsim::ServerConfig config;
-    const std::pair<CommandType, int> wanted[]
-        = {{CommandType::Trx48, trx48Port}, {CommandType::Racal, racalPort}, {CommandType::Cpcc, cpccPort}};
+    const std::pair<CommandType, int> wanted[] = {
+        {CommandType::Trx48, trx48Port}, {CommandType::Racal, racalPort}, {CommandType::Cpcc, cpccPort}};
     for (const auto& [framing, port] : wanted) {
         if (port >= 0) {
-            config.listeners.push_back({{framing, header, trailer}, bind, static_cast<std::uint16_t>(port)});
+            config.listeners.push_back({{framing, header, trailer, errorCode}, bind, static_cast<std::uint16_t>(port)});
         }
     }
     if (config.listeners.empty()) {
@@ -146,8 +151,8 @@ int main(int argc, char** argv)
     const rlim_t descriptors = raiseDescriptorLimit();
     const rlim_t allowed = descriptors > kDescriptorReserve * 2 ? descriptors - kDescriptorReserve : kDescriptorReserve;
     if (maxConnections > allowed) {
-        log.line("hsmsim: --max-connections " + std::to_string(maxConnections) + " lowered to "
-                 + std::to_string(allowed) + " by the descriptor limit (" + std::to_string(descriptors) + ")");
+        log.line("hsmsim: --max-connections " + std::to_string(maxConnections) + " lowered to " +
+                 std::to_string(allowed) + " by the descriptor limit (" + std::to_string(descriptors) + ")");
         maxConnections = static_cast<std::size_t>(allowed);
     }
     config.fault = fault;
@@ -163,10 +168,10 @@ int main(int argc, char** argv)
             std::vector<std::string> lines;
             for (std::size_t i = 0; i < config.listeners.size(); ++i) {
                 const auto& listener = config.listeners[i];
-                lines.push_back(std::string(vaultcheck::NameOf(listener.framing.framing)) + " " + bind + ":"
-                                + std::to_string(ports[i]));
-                std::string shown = "hsmsim: " + std::string(vaultcheck::NameOf(listener.framing.framing)) + " on "
-                    + bind + ":" + std::to_string(ports[i]);
+                lines.push_back(std::string(vaultcheck::NameOf(listener.framing.framing)) + " " + bind + ":" +
+                                std::to_string(ports[i]));
+                std::string shown = "hsmsim: " + std::string(vaultcheck::NameOf(listener.framing.framing)) + " on " +
+                    bind + ":" + std::to_string(ports[i]);
                 if (listener.framing.framing == CommandType::Racal) {
                     shown += " (header " + std::to_string(header) + ", trailer " + std::to_string(trailer) + ")";
                 }

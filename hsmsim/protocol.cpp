@@ -30,8 +30,9 @@ void append(Bytes& out, std::string_view text)
 }
 
 // The RACAL reply body: the command code with its second character moved on
-// by one, error code 00, then the command's answer.
-Bytes racalBody(const unsigned char* body, std::size_t size)
+// by one, the error code (00 unless one is configured), then the command's
+// answer, which an error reply goes without.
+Bytes racalBody(const unsigned char* body, std::size_t size, const std::string& errorCode)
 {
     Bytes out;
     if (size < 2) {
@@ -40,6 +41,10 @@ Bytes racalBody(const unsigned char* body, std::size_t size)
     }
     out.push_back(body[0]);
     out.push_back(static_cast<unsigned char>(body[1] + 1));
+    if (!errorCode.empty()) {
+        append(out, errorCode);
+        return out;
+    }
     append(out, "00");
     if (body[0] == 'N' && body[1] == 'C') {
         append(out, kCheckValue);
@@ -62,7 +67,7 @@ Bytes answerRacal(const FramingConfig& config, const Bytes& request)
     Bytes body;
     Bytes trailer;
     if (declared >= h + t) {
-        body = racalBody(request.data() + kPrefix + h, declared - h - t);
+        body = racalBody(request.data() + kPrefix + h, declared - h - t, config.errorCode);
         trailer.assign(request.end() - static_cast<std::ptrdiff_t>(t), request.end());
     } else {
         append(body, kShortMessage);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct FramingConfig {
     CommandType framing = CommandType::Trx48;
     int headerLength = 0;  // RACAL only
     int trailerLength = 0; // RACAL only
+    // RACAL only: every reply carries this error code and no data after
+    // it; empty answers normally.
+    std::string errorCode;
 };
 
 // Largest request frame taken, prefix included; a longer one cannot be a

@@ -137,8 +137,8 @@ public:
                 }
             }
             asio::error_code error;
-            const std::size_t size = co_await socket_.async_read_some(asio::buffer(chunk),
-                                                                      asio::redirect_error(asio::use_awaitable, error));
+            const std::size_t size =
+                co_await socket_.async_read_some(asio::buffer(chunk), asio::redirect_error(asio::use_awaitable, error));
             if (error) {
                 co_return end();
             }
@@ -351,8 +351,8 @@ asio::awaitable<void> Server::Impl::acceptLoop(std::size_t listener)
 // read, would cost more than the exchanges it watches.
 asio::awaitable<void> Server::Impl::sweepLoop()
 {
-    const auto period
-        = std::clamp(config_.idleTimeout / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
+    const auto period =
+        std::clamp(config_.idleTimeout / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
     while (!stopping_.load()) {
         sweeper_->expires_after(period);
         asio::error_code error;

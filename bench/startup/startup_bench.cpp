@@ -81,8 +81,8 @@ void printRatio(const char* what, double subject, double baseline)
 // is not there.
 double instructions(const char* program)
 {
-    const std::string command
-        = std::string("valgrind --tool=callgrind --callgrind-out-file=/dev/null ") + program + " 2>&1";
+    const std::string command =
+        std::string("valgrind --tool=callgrind --callgrind-out-file=/dev/null ") + program + " 2>&1";
     FILE* output = ::popen(command.c_str(), "r");
     if (output == nullptr) {
         return 0;

@@ -11,8 +11,8 @@ namespace net = cryptolink::net;
 
 // Both limits in one word, so that a call never sees one limit of an older
 // pair and one of a newer: the connect limit in the high half.
-std::atomic<std::uint64_t> g_limits{std::uint64_t{static_cast<std::uint32_t>(CRYPTOLINK_DEFAULT_CONNECT_MS)} << 32
-                                    | static_cast<std::uint32_t>(CRYPTOLINK_DEFAULT_REPLY_MS)};
+std::atomic<std::uint64_t> g_limits{std::uint64_t{static_cast<std::uint32_t>(CRYPTOLINK_DEFAULT_CONNECT_MS)} << 32 |
+                                    static_cast<std::uint32_t>(CRYPTOLINK_DEFAULT_REPLY_MS)};
 
 struct Limits {
     std::int32_t connectMs;
@@ -60,8 +60,8 @@ extern "C" std::int32_t HSM_LINK(std::int32_t handle, const unsigned char* reque
     // The connect limit also bounds the send (getting the request onto the
     // connection), the reply limit the read; each from its own start.
     const Limits limits = limitsNow();
-    const long sent
-        = net::sendAll(handle, request, static_cast<std::size_t>(*length), net::deadlineAfter(limits.connectMs));
+    const long sent =
+        net::sendAll(handle, request, static_cast<std::size_t>(*length), net::deadlineAfter(limits.connectMs));
     if (sent != *length) {
         return CRYPTOLINK_ERR_SEND;
     }

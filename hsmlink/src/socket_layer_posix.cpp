@@ -78,8 +78,8 @@ bool connectTo(Handle socket, std::uint32_t address, std::uint16_t port, const D
     }
     int error = 0;
     socklen_t size = sizeof error;
-    return waitFor(socket, POLLOUT, deadline) && ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0
-        && error == 0;
+    return waitFor(socket, POLLOUT, deadline) && ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 &&
+        error == 0;
 }
 
 long sendAll(Handle socket, const void* data, std::size_t size, const Deadline& deadline)

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <langinfo.h>
 #include <locale.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include "command_type.h"
@@ -15,6 +16,7 @@
 #include "exchange_fields.h"
 #include "field_rules.h"
 #include "load_run.h"
+#include "reply_decoder.h"
 #include "terminal_text.h"
 #include "texts.h"
 #include "write_all.h"
@@ -31,8 +33,8 @@ constexpr int kOutputNotWritten = 7;
 
 std::string exitStatusHelp()
 {
-    std::string text = "Exit status: " + std::to_string(kBadArguments)
-        + " bad arguments or a failed field check (the dialog's prompt on standard error)";
+    std::string text = "Exit status: " + std::to_string(kBadArguments) +
+        " bad arguments or a failed field check (the dialog's prompt on standard error)";
     for (const auto& info : vaultcheck::kOutcomes) {
         text += "; " + std::to_string(info.exitStatus) + " " + std::string(info.help);
     }
@@ -88,16 +90,89 @@ std::optional<std::string> readStandardInput()
     return text;
 }
 
-// The reply line as the operator's standard output should get it: the HSM's
+// Text from the HSM as the operator's standard output should get it: the
 // bytes exactly for a pipe or file, escaped for a terminal.
-std::string replyLine(const std::string& reply)
+std::string forOutput(const std::string& text)
 {
     if (::isatty(STDOUT_FILENO) == 0) {
-        return reply + "\n";
+        return text;
     }
     ::setlocale(LC_CTYPE, "");
     const bool utf8 = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
-    return vaultcheck::EscapeForTerminal(reply, utf8) + "\n";
+    return vaultcheck::EscapeForTerminal(text, utf8);
+}
+
+// Meanings in the operator's language: Chinese under a zh locale.
+bool chineseLocale()
+{
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return std::strncmp(value, "zh", 2) == 0;
+        }
+    }
+    return false;
+}
+
+std::string hexOf(const std::string& bytes)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += kDigits[b >> 4];
+        out += kDigits[b & 0x0F];
+    }
+    return out;
+}
+
+// Columns a label takes on a terminal: a Chinese character takes two.
+std::size_t displayWidth(const std::string& text)
+{
+    std::size_t width = 0;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        width += b < 0x80 ? 1 : (b & 0xC0) == 0xC0 ? 2 : 0;
+    }
+    return width;
+}
+
+// The reply after its length prefix, header kept, trailer cut off.
+std::string_view racalMessage(const std::string& raw, std::int32_t trailer)
+{
+    const std::size_t end = raw.size() >= 2 + static_cast<std::size_t>(trailer) ? raw.size() - trailer : 2;
+    return std::string_view(raw).substr(std::min<std::size_t>(2, raw.size()), end > 2 ? end - 2 : 0);
+}
+
+// The single-mode JSON object: the outcome and, with decoding, its items.
+nlohmann::json replyJson(const vaultcheck::ExchangeResult& result, int status,
+                         const std::optional<vaultcheck::DecodedReply>& decoded)
+{
+    nlohmann::json out = {
+        {"outcome", vaultcheck::InfoOf(result.outcome).name},
+        {"exit_status", status},
+        {"reply",
+         vaultcheck::CarriesReply(result.outcome) ? nlohmann::json(result.replyText) : nlohmann::json(nullptr)},
+        {"reply_hex", hexOf(result.raw)}};
+    if (!result.message.empty()) {
+        out["message"] = result.message;
+    }
+    if (decoded) {
+        out["header"] = decoded->header;
+        out["response_code"] = decoded->responseCode;
+        out["answers_command"] = decoded->answersCommand;
+        out["error_code"] = decoded->errorCode;
+        out["error_meaning"] = decoded->errorMeaning != nullptr ? nlohmann::json(decoded->errorMeaning->en) : nullptr;
+        out["error_meaning_zh"] =
+            decoded->errorMeaning != nullptr ? nlohmann::json(decoded->errorMeaning->zh) : nullptr;
+        out["fields"] = nlohmann::json::array();
+        for (const auto& [name, value] : decoded->fields) {
+            out["fields"].push_back({{"name", name}, {"value", value}});
+        }
+        out["header_length_hint"] =
+            decoded->headerLengthHint ? nlohmann::json(*decoded->headerLengthHint) : nlohmann::json(nullptr);
+    }
+    return out;
 }
 
 int printed(std::string_view text, int status)
@@ -120,13 +195,13 @@ int main(int argc, char** argv)
     CLI::App app{"vaultcheck-cli: send one request to a payment HSM and print its reply.\n\n"
                  "The reply prints on standard output as the Test dialog shows it: hex for TRX48 and\n"
                  "CPCC, text for RACAL. On a terminal, control and non-printable bytes of the reply are\n"
-                 "written as \\xNN escapes (and a backslash as \\\\); a pipe or file gets the bytes as sent.\n"
-                 + exitStatusHelp()
-                 + "\n\n"
-                   "Load mode (--repeat N): N exchanges of the request over --concurrency workers, a\n"
-                   "connection each; prints exchanges made, failures by outcome, exchanges per second\n"
-                   "and latency min / p50 / p99 / max. Exit status 0 when every exchange got a reply,\n"
-                   "4 otherwise."};
+                 "written as \\xNN escapes (and a backslash as \\\\); a pipe or file gets the bytes as sent.\n" +
+                 exitStatusHelp() +
+                 "\n\n"
+                 "Load mode (--repeat N): N exchanges of the request over --concurrency workers, a\n"
+                 "connection each; prints exchanges made, failures by outcome, exchanges per second\n"
+                 "and latency min / p50 / p99 / max. Exit status 0 when every exchange got a reply,\n"
+                 "4 otherwise."};
     std::string type = "trx48";
     std::string port = "6666";
     std::string header = "8";
@@ -136,6 +211,9 @@ int main(int argc, char** argv)
     std::string request = "-";
     std::uint64_t repeat = 0;
     unsigned concurrency = 1;
+    std::string format = "text";
+    bool decode = false;
+    std::string commandsFile;
 
     app.add_option("--type", type, "Command type: trx48, racal or cpcc")
         ->capture_default_str()
@@ -154,6 +232,13 @@ int main(int argc, char** argv)
     app.add_option("--concurrency", concurrency, "Load mode: parallel workers")
         ->capture_default_str()
         ->check(CLI::Range(1u, 1024u));
+    app.add_option("--format", format, "Output: text, or json (one object)")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"text", "json"}));
+    app.add_flag("--decode", decode,
+                 "RACAL: decode the reply (header, response code, error code and meaning, fields,\n"
+                 "and the header length it fits when the one set does not)");
+    app.add_option("--commands", commandsFile, "Commands file for --decode (default: the one installed)");
     app.add_option("ADDRESS", address, "HSM IPv4 address, dotted decimal")->required();
     app.add_option("REQUEST", request,
                    "Request: hex digits for TRX48 and CPCC (blanks and line breaks allowed), text for RACAL;\n"
@@ -218,13 +303,52 @@ int main(int argc, char** argv)
         return printed(vaultcheck::FormatLoadReport(report),
                        report.count(Outcome::Reply) == report.exchanges ? 0 : kLoadHadFailures);
     }
-    const vaultcheck::ExchangeResult result = vaultcheck::RunTestExchange(inputs);
-    int status = vaultcheck::InfoOf(result.outcome).exitStatus;
-    if (vaultcheck::CarriesReply(result.outcome)) {
-        status = printed(replyLine(result.replyText), status);
+    std::optional<vaultcheck::CommandTable> table;
+    if (decode) {
+        if (vaultcheck::CommandTypeOf(inputs.commandType) != vaultcheck::CommandType::Racal) {
+            std::cerr << "vaultcheck-cli: --decode reads RACAL replies only\n";
+            return kBadArguments;
+        }
+        auto loaded =
+            vaultcheck::CommandTable::Load(commandsFile.empty() ? vaultcheck::DefaultCommandsPath() : commandsFile);
+        if (const auto* error = std::get_if<vaultcheck::TableError>(&loaded)) {
+            std::cerr << "vaultcheck-cli: " << error->message << "\n";
+            return kBadArguments;
+        }
+        table = std::get<vaultcheck::CommandTable>(std::move(loaded));
     }
+
+    const vaultcheck::ExchangeResult result = vaultcheck::RunTestExchange(inputs);
+    const int status = vaultcheck::InfoOf(result.outcome).exitStatus;
+    std::optional<vaultcheck::DecodedReply> decoded;
+    if (table && vaultcheck::CarriesReply(result.outcome)) {
+        decoded = vaultcheck::DecodeRacalReply(*table, inputs.request, racalMessage(result.raw, inputs.trailerLength),
+                                               inputs.headerLength);
+    }
+    if (format == "json") {
+        // Invalid UTF-8 from the HSM becomes U+FFFD rather than a broken document.
+        return printed(
+            replyJson(result, status, decoded).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+            status);
+    }
+    std::string out;
+    if (vaultcheck::CarriesReply(result.outcome)) {
+        out = forOutput(result.replyText) + "\n";
+    }
+    if (decoded) {
+        const auto lines =
+            vaultcheck::DescribeDecodedReply(*decoded, inputs.request, inputs.headerLength, chineseLocale());
+        std::size_t width = 0;
+        for (const auto& line : lines) {
+            width = std::max(width, displayWidth(line.first));
+        }
+        for (const auto& [label, value] : lines) {
+            out += "  " + label + ":" + std::string(width - displayWidth(label) + 1, ' ') + forOutput(value) + "\n";
+        }
+    }
+    const int written = out.empty() ? status : printed(out, status);
     if (!result.message.empty()) {
         std::cerr << result.message << "\n";
     }
-    return status;
+    return written;
 }

@@ -127,8 +127,8 @@ ReplyText BuildReplyText(std::int32_t commandType, const unsigned char* reply, s
     ReplyText out;
     out.needed = type == CommandType::Trx48 ? 0 : type == CommandType::Cpcc ? kPrefixBytes : kPrefixBytes + h + t;
     // Lengths the fields cannot hold give no framing to cut by: show it raw.
-    const bool framable = type != CommandType::Racal
-        || (!fieldrules::CheckRange(h, 0, kLengthFieldMax) && !fieldrules::CheckRange(t, 0, kLengthFieldMax));
+    const bool framable = type != CommandType::Racal ||
+        (!fieldrules::CheckRange(h, 0, kLengthFieldMax) && !fieldrules::CheckRange(t, 0, kLengthFieldMax));
     if (!framable || n < out.needed) {
         out.complete = false;
         out.text = hexOf(reply, n);
@@ -145,8 +145,8 @@ ReplyText BuildReplyText(std::int32_t commandType, const unsigned char* reply, s
         const unsigned char* body = reply + kPrefixBytes + h;
         const auto size = static_cast<std::size_t>(n - out.needed);
         const void* zero = std::memchr(body, 0, size);
-        const std::size_t shown
-            = zero != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - body) : size;
+        const std::size_t shown =
+            zero != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - body) : size;
         out.text.assign(reinterpret_cast<const char*>(body), shown);
         break;
     }
@@ -158,8 +158,8 @@ ExchangeResult RunTestExchange(const ExchangeInputs& inputs)
 {
     const std::string address = BuildDottedAddress(inputs.octets);
     RequestFrame frame;
-    if (auto refusal
-        = BuildRequestFrame(inputs.commandType, inputs.request, inputs.headerLength, inputs.trailerLength, frame)) {
+    if (auto refusal =
+            BuildRequestFrame(inputs.commandType, inputs.request, inputs.headerLength, inputs.trailerLength, frame)) {
         return {.outcome = Outcome::Refused, .message = std::move(refusal->prompt)};
     }
 
@@ -187,15 +187,17 @@ ExchangeResult RunTestExchange(const ExchangeInputs& inputs)
     if (length == 0) {
         return {.outcome = Outcome::ExchangeFailed, .message = texts::kNoReply};
     }
-    ReplyText text
-        = BuildReplyText(inputs.commandType, reply.data(), length, inputs.headerLength, inputs.trailerLength);
+    std::string raw(reinterpret_cast<const char*>(reply.data()), static_cast<std::size_t>(length));
+    ReplyText text =
+        BuildReplyText(inputs.commandType, reply.data(), length, inputs.headerLength, inputs.trailerLength);
     if (!text.complete) {
-        std::string message
-            = texts::format(texts::kReplyTooShort, {std::to_string(length), std::to_string(text.needed), text.text});
+        std::string message =
+            texts::format(texts::kReplyTooShort, {std::to_string(length), std::to_string(text.needed), text.text});
         return {.outcome = Outcome::ReplyTooShort,
                 .replyText = std::move(text.text),
                 .message = std::move(message),
-                .replyBytes = length};
+                .replyBytes = length,
+                .raw = std::move(raw)};
     }
     // The one read is kept, but a prefix that declares more than came means
     // the reply was cut (split by the network, or the peer gave up): that is
@@ -206,19 +208,21 @@ ExchangeResult RunTestExchange(const ExchangeInputs& inputs)
         if (declared > arrived) {
             return {.outcome = Outcome::ReplyIncomplete,
                     .replyText = std::move(text.text),
-                    .message
-                    = texts::format(texts::kReplyIncomplete, {std::to_string(declared), std::to_string(arrived)}),
-                    .replyBytes = length};
+                    .message =
+                        texts::format(texts::kReplyIncomplete, {std::to_string(declared), std::to_string(arrived)}),
+                    .replyBytes = length,
+                    .raw = std::move(raw)};
         }
         if (declared < arrived) {
             return {.outcome = Outcome::Reply,
                     .replyText = std::move(text.text),
-                    .message
-                    = texts::format(texts::kReplyExtra, {std::to_string(declared), std::to_string(arrived - declared)}),
-                    .replyBytes = length};
+                    .message = texts::format(texts::kReplyExtra,
+                                             {std::to_string(declared), std::to_string(arrived - declared)}),
+                    .replyBytes = length,
+                    .raw = std::move(raw)};
         }
     }
-    return {.outcome = Outcome::Reply, .replyText = std::move(text.text), .replyBytes = length};
+    return {.outcome = Outcome::Reply, .replyText = std::move(text.text), .replyBytes = length, .raw = std::move(raw)};
 }
 
 } // namespace vaultcheck

@@ -71,6 +71,8 @@ struct ExchangeResult {
     // (bytes beyond what the length prefix declares), else empty.
     std::string message;
     std::int32_t replyBytes = 0;
+    // The reply as it came off the connection, for outcomes that carry one.
+    std::string raw;
 };
 
 ExchangeResult RunTestExchange(const ExchangeInputs& inputs);

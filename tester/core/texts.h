@@ -15,13 +15,13 @@ inline constexpr const char* kConnectFailed = "连接加密机失败！";
 inline constexpr const char* kSendFailed = "发送请求报文失败！";
 inline constexpr const char* kReadFailed = "接收加密机应答失败或超时！";
 inline constexpr const char* kNoReply = "加密机没有应答就关闭了连接！";
-inline constexpr const char* kReplyTooShort
-    = "加密机应答只有%1个字节，不足报文格式要求的%2个字节。原始应答（十六进制）：%3";
-inline constexpr const char* kReplyIncomplete
-    = "加密机应答不完整：长度前缀声明%1个字节，只收到%2个字节。下面是收到的部分。";
+inline constexpr const char* kReplyTooShort =
+    "加密机应答只有%1个字节，不足报文格式要求的%2个字节。原始应答（十六进制）：%3";
+inline constexpr const char* kReplyIncomplete =
+    "加密机应答不完整：长度前缀声明%1个字节，只收到%2个字节。下面是收到的部分。";
 inline constexpr const char* kReplyExtra = "注意：加密机应答比长度前缀声明的%1个字节多出%2个字节。";
-inline constexpr const char* kNotHexDigit
-    = "请求报文第%1个字符不是十六进制数字（只能是0-9、A-F，可用空格或换行分隔）。";
+inline constexpr const char* kNotHexDigit =
+    "请求报文第%1个字符不是十六进制数字（只能是0-9、A-F，可用空格或换行分隔）。";
 inline constexpr const char* kOddHexDigits = "请求报文有%1个十六进制数字，是奇数个，不能组成整字节。";
 inline constexpr const char* kReplyCut = "加密机应答%1个字节，处理结果共%2个字符，结果框只显示了前%3个字符。";
 
@@ -34,6 +34,28 @@ using fieldrules::kTooManyChars;
 inline constexpr const char* kSocketInitFailed = "Windows 通信端口初始化失败。";
 inline constexpr const char* kHelpFailed = "启动帮助失败。";
 inline constexpr const char* kAboutEntry = "关于 vaultcheck(&A)...";
+
+// The decoded reply's items, Chinese and English.
+struct DecodeLabels {
+    const char* header;
+    const char* responseCode;
+    const char* answers;
+    const char* doesNotAnswer;
+    const char* errorCode;
+    const char* unknownError;
+    const char* tooShort;
+    const char* headerHint;  // %1 the length that fits, %2 the one set
+};
+inline constexpr DecodeLabels kDecodeZh{"消息头", "响应码", "对应命令%1", "不对应命令%1（应为%2）", "错误码",
+                                        "未知错误码", "应答太短，没有响应码", "应答符合%1个字符的消息头；当前设为%2"};
+inline constexpr DecodeLabels kDecodeEn{"header",
+                                        "response code",
+                                        "answers %1",
+                                        "does not answer %1 (expected %2)",
+                                        "error code",
+                                        "unknown error code",
+                                        "the reply is too short for a response code",
+                                        "the reply fits a header of %1 characters; it is set to %2"};
 
 // Command line only.
 inline constexpr const char* kBadAddress = "“%1”不是点分十进制的IPv4地址。";

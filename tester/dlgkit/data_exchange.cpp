@@ -110,8 +110,8 @@ void DDV_MinMaxInt(DataExchange& dx, std::int32_t value, std::int32_t minimum, s
 void DDV_MaxChars(DataExchange& dx, const QString& value, int maxChars)
 {
     if (dx.m_bSaveAndValidate) {
-        if (const auto refusal
-            = fieldrules::CheckMaxChars(static_cast<std::size_t>(value.size()), static_cast<std::size_t>(maxChars))) {
+        if (const auto refusal =
+                fieldrules::CheckMaxChars(static_cast<std::size_t>(value.size()), static_cast<std::size_t>(maxChars))) {
             prompt(dx, refusal->prompt);
             dx.Fail();
         }

@@ -98,8 +98,8 @@ void Dialog::build(const DialogTemplate& t)
             controls_[c.id] = control;
         }
         // Only tab stops take focus from the keyboard; the rest by mouse.
-        const bool focusable = c.kind == ControlKind::Edit || c.kind == ControlKind::Radio
-            || c.kind == ControlKind::PushButton || c.kind == ControlKind::IpAddress;
+        const bool focusable = c.kind == ControlKind::Edit || c.kind == ControlKind::Radio ||
+            c.kind == ControlKind::PushButton || c.kind == ControlKind::IpAddress;
         if (focusable) {
             const Qt::FocusPolicy policy = (c.style & kTabStop) != 0 ? Qt::StrongFocus : Qt::ClickFocus;
             control->setFocusPolicy(policy);

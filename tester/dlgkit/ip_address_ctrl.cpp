@@ -22,8 +22,8 @@ public:
         }
         bool ok = false;
         const int value = input.toInt(&ok);
-        const bool digits
-            = std::all_of(input.begin(), input.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+        const bool digits =
+            std::all_of(input.begin(), input.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
         return digits && ok && input.size() <= 3 && value <= 255 ? Acceptable : Invalid;
     }
 };

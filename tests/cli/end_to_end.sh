@@ -105,6 +105,21 @@ if grep -qF 'A100\x1b]0;owned\x07\x1b[2J\x0d\x0aforged' "$work/tty" && ! grep -q
   echo "ok   terminal-gets-escapes"; passed=$((passed + 1))
 else echo "FAIL terminal-gets-escapes: $(od -c "$work/tty" | head -3)"; failures=$((failures + 1)); fi
 
+# Decoding: an error reply explained, in JSON and in text, in either language.
+start error15 --error 15 --header 8
+json_want='{"answers_command":true,"error_code":"15","error_meaning":"Input data not valid (wrong format, characters or length)","error_meaning_zh":"输入数据无效（格式、字符或长度不对）","exit_status":0,"fields":[],"header":"\u0000\u0000\u0000\u0000\u0000\u0000\u0000\u0000","header_length_hint":null,"outcome":"reply","reply":"CB15","reply_hex":"000C000000000000000043423135","response_code":"CB"}'
+expect decode-json 0 "$json_want" "" -- --type racal --port "$PORT_RACAL" --decode --format json 127.0.0.1 CA1234
+# The header the HSM echoed is eight zero bytes, written as they came.
+en=$(LC_ALL=en_US.UTF-8 "$cli" --type racal --port "$PORT_RACAL" --decode 127.0.0.1 CA1234 2>/dev/null | tr -d '\000')
+en_want=$(printf 'CB15\n  header:        \n  response code: CB  answers CA\n  error code:    15  Input data not valid (wrong format, characters or length)')
+if [ "$en" = "$en_want" ]; then echo "ok   decode-text-en"; passed=$((passed + 1)); else echo "FAIL decode-text-en: [$en]"; failures=$((failures + 1)); fi
+zh=$(LC_ALL=zh_CN.UTF-8 "$cli" --type racal --port "$PORT_RACAL" --decode 127.0.0.1 CA1234 2>/dev/null | tr -d '\000')
+if [[ "$zh" == *"错误码"*"15  输入数据无效（格式、字符或长度不对）"* ]]; then echo "ok   decode-text-zh"; passed=$((passed + 1)); else echo "FAIL decode-text-zh: $zh"; failures=$((failures + 1)); fi
+expect single-json-failure 3 '{"exit_status":3,"message":"连接加密机失败！","outcome":"connect_failed","reply":null,"reply_hex":""}' "" -- --format json --port "$unused" 127.0.0.1 01
+expect decode-not-racal 1 "" "RACAL replies only" -- --decode --port "$PORT_TRX48" 127.0.0.1 01
+printf '{\n "commands": [\n  {"code": "NC",,}\n ]\n}\n' > "$work/bad.json"
+expect decode-bad-commands-file 1 "" "bad.json: syntax error on line 3" -- --type racal --decode --commands "$work/bad.json" --port "$PORT_RACAL" 127.0.0.1 NC
+
 "$cli" --help | grep -q -- '--timeout' && { echo "ok   help"; passed=$((passed + 1)); } \
   || { echo "FAIL help"; failures=$((failures + 1)); }
 

@@ -57,8 +57,8 @@ TEST(HsmsimServer, ManyConnectionsAtOnce)
                 const unsigned char request[] = {0x01, 0x02};
                 unsigned char reply[CRYPTOLINK_REPLY_MAX];
                 std::int32_t length = 2;
-                if (HSM_LINK(handle, request, &length, reply) == CRYPTOLINK_OK && length == 5 && reply[3] == 0x01
-                    && reply[4] == 0x02) {
+                if (HSM_LINK(handle, request, &length, reply) == CRYPTOLINK_OK && length == 5 && reply[3] == 0x01 &&
+                    reply[4] == 0x02) {
                     ++good;
                 }
                 secCloseConnect(&handle);

@@ -83,8 +83,8 @@ std::string check(const Mode& mode, const vaultcheck::ExchangeResult& result)
         const bool cut = mode.fault == Fault::Split || mode.fault == Fault::Long;
         const std::string& text = result.replyText;
         const bool ok = cut
-            ? (!text.empty()
-               && full.compare(0, std::min(text.size(), full.size()), text, 0, std::min(text.size(), full.size())) == 0)
+            ? (!text.empty() &&
+               full.compare(0, std::min(text.size(), full.size()), text, 0, std::min(text.size(), full.size())) == 0)
             : text == full;
         if (!ok) {
             return std::string(mode.name) + ": reply " + text;

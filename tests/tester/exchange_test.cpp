@@ -140,8 +140,8 @@ TEST_F(ExchangeOnTheWire, LengthPrefixIsComparedWithWhatCame)
     };
     for (const Case& c : cases) {
         LoopbackPeer peer({Action::Reply, c.reply, true});
-        const auto result
-            = vaultcheck::RunTestExchange(loopbackInputs(peer.port(), c.type, c.type == kRacal ? "NC" : "01", 8));
+        const auto result =
+            vaultcheck::RunTestExchange(loopbackInputs(peer.port(), c.type, c.type == kRacal ? "NC" : "01", 8));
         EXPECT_EQ(result.outcome, c.outcome) << c.text;
         EXPECT_EQ(result.replyText, c.text);
         EXPECT_EQ(result.message, c.message);

@@ -1,0 +1,156 @@
+#include "command_table.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace vaultcheck {
+
+namespace {
+
+using nlohmann::json;
+
+// A member that must be a string of text.
+std::optional<std::string> stringAt(const json& object, const char* key)
+{
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_string()) {
+        return std::nullopt;
+    }
+    return found->get<std::string>();
+}
+
+std::string lineOf(const std::string& text, std::size_t byte)
+{
+    const auto end = text.begin() + static_cast<std::ptrdiff_t>(std::min(byte, text.size()));
+    return std::to_string(std::count(text.begin(), end, '\n') + 1);
+}
+
+std::variant<HostCommand, TableError> commandFrom(const json& entry, std::size_t index)
+{
+    const std::string where = "command " + std::to_string(index + 1);
+    if (!entry.is_object()) {
+        return TableError{where + ": not an object"};
+    }
+    HostCommand command;
+    for (const auto& [key, target] : {std::pair{"code", &command.code}, std::pair{"name", &command.name},
+                                      std::pair{"response", &command.response}}) {
+        const auto value = stringAt(entry, key);
+        if (!value || (std::string_view(key) != "name" && value->size() != 2)) {
+            const std::string shown = command.code.empty() ? where : where + " (" + command.code + ")";
+            return TableError{shown + ": \"" + key + "\" must be " +
+                              (std::string_view(key) == "name" ? "a text" : "two characters")};
+        }
+        *target = *value;
+    }
+    const auto fields = entry.find("fields");
+    if (fields == entry.end()) {
+        return command;
+    }
+    const std::string named = where + " (" + command.code + ")";
+    if (!fields->is_array()) {
+        return TableError{named + ": \"fields\" must be a list"};
+    }
+    command.fields.emplace();
+    for (std::size_t f = 0; f < fields->size(); ++f) {
+        const json& field = (*fields)[f];
+        const std::string at = named + ", field " + std::to_string(f + 1);
+        const auto name = field.is_object() ? stringAt(field, "name") : std::nullopt;
+        if (!name) {
+            return TableError{at + ": \"name\" must be a text"};
+        }
+        const auto length = field.find("length");
+        ReplyField out{*name, std::nullopt};
+        if (length != field.end() && length->is_number_unsigned() && length->get<std::size_t>() > 0) {
+            out.length = length->get<std::size_t>();
+        } else if (length == field.end() || !length->is_string() || length->get<std::string>() != "rest") {
+            return TableError{at + " (" + *name + "): \"length\" must be a positive number or \"rest\""};
+        }
+        command.fields->push_back(std::move(out));
+    }
+    return command;
+}
+
+} // namespace
+
+std::variant<CommandTable, TableError> CommandTable::Parse(const std::string& text)
+{
+    json document;
+    try {
+        document = json::parse(text);
+    } catch (const json::parse_error& error) {
+        return TableError{"syntax error on line " + lineOf(text, error.byte) + ": " + error.what()};
+    }
+    if (!document.is_object() || !document.contains("commands") || !document["commands"].is_array()) {
+        return TableError{"\"commands\" must be a list"};
+    }
+    CommandTable table;
+    const json& commands = document["commands"];
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        auto command = commandFrom(commands[i], i);
+        if (auto* error = std::get_if<TableError>(&command)) {
+            return *error;
+        }
+        auto& made = std::get<HostCommand>(command);
+        table.commands_.emplace(made.code, std::move(made));
+    }
+    const auto errors = document.find("errors");
+    if (errors == document.end() || !errors->is_array()) {
+        return TableError{"\"errors\" must be a list"};
+    }
+    for (std::size_t i = 0; i < errors->size(); ++i) {
+        const json& entry = (*errors)[i];
+        const auto code = entry.is_object() ? stringAt(entry, "code") : std::nullopt;
+        const auto en = code ? stringAt(entry, "en") : std::nullopt;
+        const auto zh = code ? stringAt(entry, "zh") : std::nullopt;
+        if (!code || code->size() != 2 || !en || !zh) {
+            return TableError{"error " + std::to_string(i + 1) + (code ? " (" + *code + ")" : "") +
+                              ": needs \"code\" of two characters, \"en\" and \"zh\""};
+        }
+        table.errors_.emplace(*code, ErrorMeaning{*en, *zh});
+    }
+    return table;
+}
+
+std::variant<CommandTable, TableError> CommandTable::Load(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return TableError{"cannot read " + path};
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto table = Parse(text.str());
+    if (auto* error = std::get_if<TableError>(&table)) {
+        error->message = path + ": " + error->message;
+    }
+    return table;
+}
+
+const HostCommand* CommandTable::command(const std::string& code) const
+{
+    const auto found = commands_.find(code);
+    return found == commands_.end() ? nullptr : &found->second;
+}
+
+const ErrorMeaning* CommandTable::error(const std::string& code) const
+{
+    const auto found = errors_.find(code);
+    return found == errors_.end() ? nullptr : &found->second;
+}
+
+std::string DefaultCommandsPath()
+{
+    std::error_code ignored;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ignored);
+    const std::filesystem::path dir = program.parent_path();
+    const std::filesystem::path installed = dir.parent_path() / "share" / "vaultcheck" / "commands.json";
+    if (std::filesystem::exists(installed, ignored)) {
+        return installed.string();
+    }
+    return (dir / "commands.json").string();
+}
+
+} // namespace vaultcheck

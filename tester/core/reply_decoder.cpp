@@ -1,0 +1,109 @@
+#include "reply_decoder.h"
+
+#include "texts.h"
+
+namespace vaultcheck {
+
+namespace {
+
+constexpr std::size_t kCodeLength = 2;
+constexpr int kMaxHeaderLength = 99;
+
+bool answersAt(std::string_view message, std::size_t h, const std::string& expected)
+{
+    return !expected.empty() && message.size() >= h + kCodeLength && message.substr(h, kCodeLength) == expected;
+}
+
+} // namespace
+
+std::string ResponseCodeFor(std::string_view command)
+{
+    if (command.size() < kCodeLength) {
+        return {};
+    }
+    return {command[0], static_cast<char>(command[1] + 1)};
+}
+
+std::string ErrorCodeOf(std::string_view body)
+{
+    if (body.size() < 2 * kCodeLength) {
+        return {};
+    }
+    return std::string(body.substr(kCodeLength, kCodeLength));
+}
+
+DecodedReply DecodeRacalReply(const CommandTable& table, std::string_view request, std::string_view message, int h)
+{
+    DecodedReply out;
+    const auto header = static_cast<std::size_t>(std::max(h, 0));
+    const std::string command(request.substr(0, std::min(request.size(), kCodeLength)));
+    const HostCommand* known = table.command(command);
+    const std::string expected = known != nullptr ? known->response : ResponseCodeFor(command);
+
+    out.header = std::string(message.substr(0, std::min(header, message.size())));
+    const std::string_view body = message.size() > header ? message.substr(header) : std::string_view{};
+    out.responseCode = std::string(body.substr(0, body.size() >= kCodeLength ? kCodeLength : 0));
+    out.answersCommand = answersAt(message, header, expected);
+    if (!out.answersCommand) {
+        for (int other = 0; other <= kMaxHeaderLength; ++other) {
+            if (static_cast<std::size_t>(other) != header &&
+                answersAt(message, static_cast<std::size_t>(other), expected)) {
+                out.headerLengthHint = other;
+                break;
+            }
+        }
+    }
+    out.errorCode = ErrorCodeOf(body);
+    if (out.errorCode.empty()) {
+        return out;
+    }
+    out.errorMeaning = table.error(out.errorCode);
+
+    std::string_view rest = body.substr(2 * kCodeLength);
+    // An error reply carries nothing after its code, whatever the layout.
+    if (known != nullptr && known->fields && out.errorCode == "00") {
+        for (const ReplyField& field : *known->fields) {
+            const std::size_t take = field.length ? std::min(*field.length, rest.size()) : rest.size();
+            out.fields.emplace_back(field.name, std::string(rest.substr(0, take)));
+            rest.remove_prefix(take);
+        }
+        if (!rest.empty()) {
+            out.fields.emplace_back("data", std::string(rest));
+        }
+    } else if (!rest.empty()) {
+        out.fields.emplace_back("data", std::string(rest));
+    }
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> DescribeDecodedReply(const DecodedReply& reply,
+                                                                      std::string_view request, int h, bool chinese)
+{
+    const texts::DecodeLabels& label = chinese ? texts::kDecodeZh : texts::kDecodeEn;
+    const std::string command(request.substr(0, std::min<std::size_t>(request.size(), kCodeLength)));
+    std::vector<std::pair<std::string, std::string>> lines;
+    lines.emplace_back(label.header, reply.header);
+    if (reply.responseCode.empty()) {
+        lines.emplace_back(label.responseCode, label.tooShort);
+    } else {
+        const std::string verdict = reply.answersCommand
+            ? texts::format(label.answers, {command})
+            : texts::format(label.doesNotAnswer, {command, ResponseCodeFor(command)});
+        lines.emplace_back(label.responseCode, reply.responseCode + "  " + verdict);
+    }
+    if (!reply.errorCode.empty()) {
+        const std::string meaning = reply.errorMeaning == nullptr ? label.unknownError
+            : chinese                                             ? reply.errorMeaning->zh
+                                                                  : reply.errorMeaning->en;
+        lines.emplace_back(label.errorCode, reply.errorCode + "  " + meaning);
+    }
+    lines.insert(lines.end(), reply.fields.begin(), reply.fields.end());
+    if (reply.headerLengthHint) {
+        lines.emplace_back(
+            chinese ? "消息头长度" : "header length",
+            texts::format(label.headerHint, {std::to_string(*reply.headerLengthHint), std::to_string(h)}));
+    }
+    return lines;
+}
+
+} // namespace vaultcheck

@@ -1,0 +1,49 @@
+// A RACAL reply read the way an operator would read it with the manual
+// open: the echoed header, the response code and whether it answers the
+// command sent, the error code and its meaning, the reply's fields, and the
+// header length the reply fits when the one set does not.
+#ifndef VAULTCHECK_REPLY_DECODER_H
+#define VAULTCHECK_REPLY_DECODER_H
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "command_table.h"
+
+namespace vaultcheck {
+
+struct DecodedReply {
+    std::string header;
+    std::string responseCode; // empty when the reply is too short for one
+    bool answersCommand = false;
+    std::string errorCode;                      // empty when the reply is too short for one
+    const ErrorMeaning* errorMeaning = nullptr; // none: an unknown code
+    std::vector<std::pair<std::string, std::string>> fields;
+    // The smallest other header length at which the reply answers the
+    // command; none when the length set fits, or when none does.
+    std::optional<int> headerLengthHint;
+};
+
+// The response code that answers a command: its first letter, then its
+// second moved on by one (NC gets ND, A0 gets A1).
+std::string ResponseCodeFor(std::string_view command);
+
+// request: the RACAL request text (its first two characters are the
+// command code); message: the reply after its 2-byte length prefix, header
+// included and trailer cut off; h: the header length set.
+DecodedReply DecodeRacalReply(const CommandTable& table, std::string_view request, std::string_view message, int h);
+
+// The decoded reply as label and value lines, in Chinese or English, the
+// way the command line prints it and the dialog's decode window shows it.
+std::vector<std::pair<std::string, std::string>> DescribeDecodedReply(const DecodedReply& reply,
+                                                                      std::string_view request, int h, bool chinese);
+
+// The two characters after the two-character response code, or empty.
+std::string ErrorCodeOf(std::string_view body);
+
+} // namespace vaultcheck
+
+#endif
