@@ -20,5 +20,6 @@ inline constexpr int IDC_TRAILER_LENGTH = 1013;
 inline constexpr int IDC_ABOUT = 3;
 
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
+inline constexpr unsigned IDM_DECODE = 0x0020;
 
 #endif

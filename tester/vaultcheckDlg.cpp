@@ -10,6 +10,7 @@
 #include "dlgkit/resources.h"
 #include "exchange.h"
 #include "exchange_fields.h"
+#include "reply_decoder.h"
 #include "resource.h"
 #include "resources.h"
 #include "texts.h"
@@ -106,6 +107,9 @@ bool CVaultcheckDlg::OnInitDialog()
             menu->AppendMenu(dlgkit::MF_SEPARATOR);
             menu->AppendMenu(dlgkit::MF_STRING, IDM_ABOUTBOX, about);
         }
+        // Offered once there is a RACAL reply to decode.
+        menu->AppendMenu(dlgkit::MF_STRING | dlgkit::MF_GRAYED, IDM_DECODE,
+                         QString::fromUtf8(vaultcheck::texts::kDecodeEntry));
     }
     SetIcon(m_hIcon, true);
     SetIcon(m_hIcon, false);
@@ -119,6 +123,14 @@ void CVaultcheckDlg::OnSysCommand(unsigned command)
     if ((command & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDlg about;
         about.DoModal();
+    } else if ((command & 0xFFF0) == IDM_DECODE) {
+        if (m_lastRacalReply.request.empty() && m_lastRacalReply.message.empty()) {
+            return;
+        }
+        if (m_pDecodeDlg == nullptr) {
+            m_pDecodeDlg = new CDecodeDlg(this);
+        }
+        m_pDecodeDlg->Show(m_lastRacalReply);
     } else {
         dlgkit::Dialog::OnSysCommand(command);
     }
@@ -197,6 +209,15 @@ void CVaultcheckDlg::OnOK()
     {
         const WaitCursor wait;
         result = vaultcheck::RunTestExchange(inputs);
+    }
+
+    if (vaultcheck::CommandTypeOf(inputs.commandType) == vaultcheck::CommandType::Racal &&
+        vaultcheck::CarriesReply(result.outcome)) {
+        m_lastRacalReply = {inputs.request, std::string(vaultcheck::RacalMessageOf(result.raw, inputs.trailerLength)),
+                            inputs.headerLength};
+        if (dlgkit::SystemMenu* menu = GetSystemMenu(false)) {
+            menu->EnableMenuItem(IDM_DECODE, dlgkit::MF_ENABLED);
+        }
     }
 
     QString note;

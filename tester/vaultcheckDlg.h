@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "DecodeDlg.h"
 #include "dlgkit/dialog.h"
 #include "exchange_fields.h"
 
@@ -57,6 +58,11 @@ private:
     // Puts reply text into the result box, cut to what the box may hold;
     // returns the message telling what was cut, or an empty one.
     QString ShowReply(const QString& text, std::int32_t replyBytes);
+
+public:
+    // The last RACAL reply shown, for the decode window, and the window.
+    CDecodeDlg::Reply m_lastRacalReply;
+    CDecodeDlg* m_pDecodeDlg = nullptr;
 };
 
 #endif

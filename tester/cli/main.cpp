@@ -137,13 +137,6 @@ std::size_t displayWidth(const std::string& text)
     return width;
 }
 
-// The reply after its length prefix, header kept, trailer cut off.
-std::string_view racalMessage(const std::string& raw, std::int32_t trailer)
-{
-    const std::size_t end = raw.size() >= 2 + static_cast<std::size_t>(trailer) ? raw.size() - trailer : 2;
-    return std::string_view(raw).substr(std::min<std::size_t>(2, raw.size()), end > 2 ? end - 2 : 0);
-}
-
 // The single-mode JSON object: the outcome and, with decoding, its items.
 nlohmann::json replyJson(const vaultcheck::ExchangeResult& result, int status,
                          const std::optional<vaultcheck::DecodedReply>& decoded)
@@ -322,8 +315,8 @@ int main(int argc, char** argv)
     const int status = vaultcheck::InfoOf(result.outcome).exitStatus;
     std::optional<vaultcheck::DecodedReply> decoded;
     if (table && vaultcheck::CarriesReply(result.outcome)) {
-        decoded = vaultcheck::DecodeRacalReply(*table, inputs.request, racalMessage(result.raw, inputs.trailerLength),
-                                               inputs.headerLength);
+        decoded = vaultcheck::DecodeRacalReply(
+            *table, inputs.request, vaultcheck::RacalMessageOf(result.raw, inputs.trailerLength), inputs.headerLength);
     }
     if (format == "json") {
         // Invalid UTF-8 from the HSM becomes U+FFFD rather than a broken document.

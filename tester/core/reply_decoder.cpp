@@ -24,6 +24,16 @@ std::string ResponseCodeFor(std::string_view command)
     return {command[0], static_cast<char>(command[1] + 1)};
 }
 
+std::string_view RacalMessageOf(std::string_view raw, int trailerLength)
+{
+    constexpr std::size_t kPrefix = 2;
+    const auto trailer = static_cast<std::size_t>(std::max(trailerLength, 0));
+    if (raw.size() <= kPrefix + trailer) {
+        return {};
+    }
+    return raw.substr(kPrefix, raw.size() - kPrefix - trailer);
+}
+
 std::string ErrorCodeOf(std::string_view body)
 {
     if (body.size() < 2 * kCodeLength) {

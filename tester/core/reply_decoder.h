@@ -41,6 +41,10 @@ DecodedReply DecodeRacalReply(const CommandTable& table, std::string_view reques
 std::vector<std::pair<std::string, std::string>> DescribeDecodedReply(const DecodedReply& reply,
                                                                       std::string_view request, int h, bool chinese);
 
+// What the decoder reads of a reply as it came off the connection: the
+// bytes after its 2-byte length prefix, header kept, trailer cut off.
+std::string_view RacalMessageOf(std::string_view raw, int trailerLength);
+
 // The two characters after the two-character response code, or empty.
 std::string ErrorCodeOf(std::string_view body);
 

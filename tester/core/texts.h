@@ -34,6 +34,10 @@ using fieldrules::kTooManyChars;
 inline constexpr const char* kSocketInitFailed = "Windows 通信端口初始化失败。";
 inline constexpr const char* kHelpFailed = "启动帮助失败。";
 inline constexpr const char* kAboutEntry = "关于 vaultcheck(&A)...";
+inline constexpr const char* kDecodeEntry = "解析应答(&D)...";
+inline constexpr const char* kDecodeCaption = "解析应答";
+inline constexpr const char* kOpenCommandsFile = "打开命令文件(&O)...";
+inline constexpr const char* kCommandsFileFailed = "命令文件不能使用：%1";
 
 // The decoded reply's items, Chinese and English.
 struct DecodeLabels {
@@ -44,10 +48,11 @@ struct DecodeLabels {
     const char* errorCode;
     const char* unknownError;
     const char* tooShort;
-    const char* headerHint;  // %1 the length that fits, %2 the one set
+    const char* headerHint; // %1 the length that fits, %2 the one set
 };
-inline constexpr DecodeLabels kDecodeZh{"消息头", "响应码", "对应命令%1", "不对应命令%1（应为%2）", "错误码",
-                                        "未知错误码", "应答太短，没有响应码", "应答符合%1个字符的消息头；当前设为%2"};
+inline constexpr DecodeLabels kDecodeZh{
+    "消息头", "响应码",     "对应命令%1",           "不对应命令%1（应为%2）",
+    "错误码", "未知错误码", "应答太短，没有响应码", "应答符合%1个字符的消息头；当前设为%2"};
 inline constexpr DecodeLabels kDecodeEn{"header",
                                         "response code",
                                         "answers %1",

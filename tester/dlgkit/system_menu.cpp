@@ -1,5 +1,6 @@
 #include "system_menu.h"
 
+#include <QAction>
 #include <QMenu>
 
 namespace dlgkit {
@@ -12,7 +13,16 @@ SystemMenu::SystemMenu()
 
 void SystemMenu::AppendMenu(unsigned flags, unsigned command, const QString& text)
 {
-    entries_.push_back({(flags & MF_SEPARATOR) != 0, command, text});
+    entries_.push_back({(flags & MF_SEPARATOR) != 0, command, text, (flags & MF_GRAYED) == 0});
+}
+
+void SystemMenu::EnableMenuItem(unsigned command, unsigned flags)
+{
+    for (Entry& entry : entries_) {
+        if (!entry.separator && entry.command == command) {
+            entry.enabled = (flags & MF_GRAYED) == 0;
+        }
+    }
 }
 
 void SystemMenu::populate(QMenu& menu) const
@@ -22,7 +32,9 @@ void SystemMenu::populate(QMenu& menu) const
         if (entry.separator) {
             menu.addSeparator();
         } else {
-            menu.addAction(entry.text)->setData(entry.command);
+            QAction* action = menu.addAction(entry.text);
+            action->setData(entry.command);
+            action->setEnabled(entry.enabled);
         }
     }
 }

@@ -13,6 +13,8 @@ class QWidget;
 namespace dlgkit {
 
 inline constexpr unsigned MF_STRING = 0x0000;
+inline constexpr unsigned MF_GRAYED = 0x0001;
+inline constexpr unsigned MF_ENABLED = 0x0000;
 inline constexpr unsigned MF_SEPARATOR = 0x0800;
 inline constexpr unsigned SC_CLOSE = 0xF060;
 
@@ -22,10 +24,13 @@ public:
         bool separator;
         unsigned command;
         QString text;
+        bool enabled;
     };
 
     SystemMenu();
     void AppendMenu(unsigned flags, unsigned command = 0, const QString& text = {});
+    // flags: MF_ENABLED or MF_GRAYED, for the entry with this command.
+    void EnableMenuItem(unsigned command, unsigned flags);
     const std::vector<Entry>& entries() const { return entries_; }
     // Fills menu with the entries; each action carries its command as data.
     void populate(QMenu& menu) const;

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTest>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include "dialog_fixture.h"
@@ -350,18 +351,21 @@ TEST_F(DialogTest, AboutButtonOpensTheAboutBoxAndFieldsStay)
 
 TEST_F(DialogTest, WindowMenuEndsWithTheAboutEntryThatOpensTheAboutBox)
 {
+    // The About entry after a separator, then only the decode entry.
     const auto& entries = dialog->GetSystemMenu(false)->entries();
-    ASSERT_GE(entries.size(), 2u);
-    EXPECT_TRUE(entries[entries.size() - 2].separator);
-    EXPECT_EQ(entries.back().text, q("关于 vaultcheck(&A)..."));
-    EXPECT_EQ(entries.back().command, 16u);
+    ASSERT_GE(entries.size(), 3u);
+    const auto& about = entries[entries.size() - 2];
+    EXPECT_TRUE(entries[entries.size() - 3].separator);
+    EXPECT_EQ(about.text, q("关于 vaultcheck(&A)..."));
+    EXPECT_EQ(about.command, 16u);
+    EXPECT_EQ(entries.back().text, q("解析应答(&D)..."));
 
     // Choose it from the real menu: the dialog's context menu here.
     AboutWatcher watcher(Qt::Key_Escape);
     QTimer::singleShot(20, [] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
-        menu->setActiveAction(menu->actions().back());
+        menu->setActiveAction(menu->actions().at(menu->actions().size() - 2));
         QTest::keyClick(menu, Qt::Key_Return);
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), dialog->mapToGlobal(QPoint(5, 5)));
@@ -456,6 +460,49 @@ TEST_F(DialogTest, ABoxWithoutAutoScrollTakesOnlyWhatItShows)
     EXPECT_LT(header->text().size(), 40);
     EXPECT_LE(header->fontMetrics().horizontalAdvance(header->text()), header->width());
     EXPECT_EQ(trailer->text().size(), 40);
+}
+
+} // namespace
+
+namespace {
+
+bool decodeEntryEnabled(CVaultcheckDlg& dialog)
+{
+    for (const auto& entry : dialog.GetSystemMenu(false)->entries()) {
+        if (entry.command == IDM_DECODE) {
+            return entry.enabled;
+        }
+    }
+    return false;
+}
+
+TEST_F(DialogTest, TheDecodeWindowReadsTheLastRacalReply)
+{
+    startHsm();
+    EXPECT_FALSE(decodeEntryEnabled(*dialog)) << "nothing to decode yet";
+    aimAt(1);
+    click(box(IDC_REQUEST));
+    QTest::keyClicks(box(IDC_REQUEST), "NC");
+    pressTest();
+    ASSERT_TRUE(decodeEntryEnabled(*dialog));
+    dialog->SendSysCommand(IDM_DECODE);
+    ASSERT_NE(dialog->m_pDecodeDlg, nullptr);
+    EXPECT_TRUE(dialog->m_pDecodeDlg->isVisible());
+    const QString text = dialog->m_pDecodeDlg->text();
+    EXPECT_TRUE(text.contains(q("ND  ")) && text.contains(q("NC"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(q("7B4D1C9E2F6A8035"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(q("0007-0001"))) << text.toStdString();
+    // A commands file that cannot be used is refused with its reason, and
+    // the window keeps what it showed.
+    QTemporaryFile bad;
+    ASSERT_TRUE(bad.open());
+    bad.write("{\n \"commands\": [,]\n}\n");
+    bad.close();
+    EXPECT_FALSE(dialog->m_pDecodeDlg->LoadCommandsFile(bad.fileName()));
+    EXPECT_TRUE(messages().join('\n').contains(q("syntax error on line 2"))) << messages().join('\n').toStdString();
+    EXPECT_EQ(dialog->m_pDecodeDlg->text(), text);
+    // The Test dialog's result box is untouched by decoding.
+    EXPECT_EQ(box(IDC_RESULT)->toPlainText(), q("ND007B4D1C9E2F6A80350007-0001"));
 }
 
 } // namespace
