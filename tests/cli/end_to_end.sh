@@ -120,7 +120,7 @@ expect decode-not-racal 1 "" "RACAL replies only" -- --decode --port "$PORT_TRX4
 printf '{\n "commands": [\n  {"code": "NC",,}\n ]\n}\n' > "$work/bad.json"
 expect decode-bad-commands-file 1 "" "bad.json: syntax error on line 3" -- --type racal --decode --commands "$work/bad.json" --port "$PORT_RACAL" 127.0.0.1 NC
 
-"$cli" --help | grep -q -- '--timeout' && { echo "ok   help"; passed=$((passed + 1)); } \
+"$cli" --help | grep -- '--timeout' >/dev/null && { echo "ok   help"; passed=$((passed + 1)); } \
   || { echo "FAIL help"; failures=$((failures + 1)); }
 
 echo "$passed passed, $failures failed"

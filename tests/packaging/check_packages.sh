@@ -21,8 +21,9 @@ for deb in "$runtime" "$dev" "$programs"; do
 done
 
 files() { dpkg-deb -c "$1" | awk '{print $6}' | sed 's|^\./|/|'; }
-has() { files "$1" | grep -qx "$2"; }
-lacks() { ! files "$1" | grep -qE "$2"; }
+# No "grep -q" on a pipe: under pipefail the writer it stops reading may fail the pipe.
+has() { files "$1" | grep -x "$2" >/dev/null; }
+lacks() { ! files "$1" | grep -E "$2" >/dev/null; }
 
 check "runtime: library and its SONAME link" 'has "$runtime" /usr/lib/x86_64-linux-gnu/libcryptolink.so.1 && has "$runtime" "/usr/lib/x86_64-linux-gnu/libcryptolink.so.1.0.0"'
 check "runtime: no header, namelink or program" 'lacks "$runtime" "include/|libcryptolink\.so$|/bin/"'
@@ -33,9 +34,9 @@ check "programs: the three programs, desktop entry and icon" \
   'has "$programs" /usr/bin/vaultcheck && has "$programs" /usr/bin/vaultcheck-cli && has "$programs" /usr/bin/hsmsim && has "$programs" /usr/share/applications/vaultcheck.desktop && has "$programs" /usr/share/icons/hicolor/64x64/apps/vaultcheck.png'
 check "programs: no library of its own" 'lacks "$programs" "libcryptolink"'
 for deb in "$runtime" "$dev" "$programs"; do
-  check "$(basename "$deb"): copyright and changelog" 'files "$deb" | grep -q "/usr/share/doc/.*/copyright" && files "$deb" | grep -q "/usr/share/doc/.*/changelog.Debian.gz"'
+  check "$(basename "$deb"): copyright and changelog" 'files "$deb" | grep "/usr/share/doc/.*/copyright" >/dev/null && files "$deb" | grep "/usr/share/doc/.*/changelog.Debian.gz" >/dev/null'
 done
-check "dev depends on the same runtime version" 'dpkg-deb -f "$dev" Depends | grep -qF "libcryptolink1 (= ${version}-1)"'
+check "dev depends on the same runtime version" 'dpkg-deb -f "$dev" Depends | grep -F "libcryptolink1 (= ${version}-1)" >/dev/null'
 check "programs depend on the runtime and Qt by scan, translations by hand" \
   'deps=$(dpkg-deb -f "$programs" Depends); [[ "$deps" == *"libcryptolink1 (= ${version}-1)"* && "$deps" == *libqt6widgets6* && "$deps" == *qt6-translations-l10n* ]]'
 
@@ -52,7 +53,7 @@ check "unpacked vaultcheck-cli against unpacked hsmsim (RACAL)" \
 check "unpacked vaultcheck-cli against unpacked hsmsim (CPCC)" \
   '[ "$("$root/usr/bin/vaultcheck-cli" --type cpcc --port "$cpcc" 127.0.0.1 0A0B0C)" = "0A0B0C" ]'
 check "unpacked programs use the unpacked library" \
-  'ldd "$root/usr/bin/vaultcheck-cli" | grep -q "$root/usr/lib/x86_64-linux-gnu/libcryptolink.so.1"'
+  'ldd "$root/usr/bin/vaultcheck-cli" | grep "$root/usr/lib/x86_64-linux-gnu/libcryptolink.so.1" >/dev/null'
 
 lintian --allow-root "$runtime" "$dev" "$programs" > "$work/lintian" 2>&1
 check "lintian reports no error" '! grep -q "^E:" "$work/lintian"'
