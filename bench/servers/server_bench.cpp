@@ -26,11 +26,12 @@ double measure(std::uint16_t port, unsigned workers)
     inputs.octets = {127, 0, 0, 1};
     inputs.port = port;
     inputs.request = "0102030405060708";
-    const auto report = vaultcheck::RunLoad(inputs, kExchanges, workers);
-    if (report.count(vaultcheck::Outcome::Reply) != report.exchanges) {
+    const auto ran = vaultcheck::RunLoad(inputs, {.repeat = kExchanges, .concurrency = workers});
+    const auto& report = std::get<vaultcheck::LoadReport>(ran);
+    if (!report.allReplied()) {
         std::fprintf(stderr, "failures at port %u: %s", port, vaultcheck::FormatLoadReport(report).c_str());
     }
-    return report.perSecond;
+    return report.rate;
 }
 
 } // namespace

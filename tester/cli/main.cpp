@@ -2,8 +2,11 @@
 // field checks, prompts and reply texts.
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <langinfo.h>
 #include <locale.h>
@@ -178,6 +181,54 @@ int printed(std::string_view text, int status)
     return status;
 }
 
+// The load run, with a progress line on a terminal for runs past 2 s.
+int runLoad(const vaultcheck::ExchangeInputs& inputs, const vaultcheck::LoadOptions& options, bool json)
+{
+    if (options.connection == vaultcheck::Connection::Keep && options.pipeline > 1 &&
+        vaultcheck::CommandTypeOf(inputs.commandType) == vaultcheck::CommandType::Trx48) {
+        std::cerr << "vaultcheck-cli: TRX48 replies carry no length, so they cannot be pipelined (--pipeline 1)\n";
+        return kBadArguments;
+    }
+    if (options.connection == vaultcheck::Connection::New && options.pipeline > 1) {
+        std::cerr << "vaultcheck-cli: --pipeline needs --connection keep\n";
+        return kBadArguments;
+    }
+    const bool terminal = ::isatty(STDERR_FILENO) != 0;
+    bool drawn = false;
+    const auto progress = [&](const vaultcheck::LoadProgress& now) {
+        if (now.seconds < 2) {
+            return;
+        }
+        static double lastSeconds = 0;
+        static std::uint64_t lastReplies = 0;
+        const double current = now.seconds > lastSeconds
+            ? static_cast<double>(now.replies - lastReplies) / (now.seconds - lastSeconds)
+            : 0;
+        lastSeconds = now.seconds;
+        lastReplies = now.replies;
+        char line[160];
+        std::snprintf(line, sizeof line, "\r%8.1f s  %12llu replies  %10.0f/s  %8llu failures ", now.seconds,
+                      static_cast<unsigned long long>(now.replies), current,
+                      static_cast<unsigned long long>(now.failures));
+        vaultcheck::WriteAll(STDERR_FILENO, line);
+        drawn = true;
+    };
+    auto ran = vaultcheck::RunLoad(inputs, options,
+                                   terminal ? std::function<void(const vaultcheck::LoadProgress&)>(progress)
+                                            : std::function<void(const vaultcheck::LoadProgress&)>());
+    if (drawn) {
+        vaultcheck::WriteAll(STDERR_FILENO, "\n");
+    }
+    if (const auto* refusal = std::get_if<vaultcheck::LoadRefusal>(&ran)) {
+        std::cerr << "vaultcheck-cli: " << refusal->message << "\n";
+        return kBadArguments;
+    }
+    const auto& report = std::get<vaultcheck::LoadReport>(ran);
+    const bool racal = vaultcheck::CommandTypeOf(inputs.commandType) == vaultcheck::CommandType::Racal;
+    return printed(json ? vaultcheck::LoadReportJson(report, racal) : vaultcheck::FormatLoadReport(report),
+                   report.allReplied() ? 0 : kLoadHadFailures);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -191,10 +242,13 @@ int main(int argc, char** argv)
                  "written as \\xNN escapes (and a backslash as \\\\); a pipe or file gets the bytes as sent.\n" +
                  exitStatusHelp() +
                  "\n\n"
-                 "Load mode (--repeat N): N exchanges of the request over --concurrency workers, a\n"
-                 "connection each; prints exchanges made, failures by outcome, exchanges per second\n"
-                 "and latency min / p50 / p99 / max. Exit status 0 when every exchange got a reply,\n"
-                 "4 otherwise."};
+                 "Load mode (--repeat N and/or --duration SECONDS): the request over --concurrency\n"
+                 "workers, a connection per exchange (--connection new) or kept-open connections with\n"
+                 "up to --pipeline requests in flight (--connection keep); closed loop, or --rate\n"
+                 "requests per second with latency from each request's scheduled time. Prints\n"
+                 "exchanges, failures by outcome, replies per second and latency min / p50 / p90 / p99\n"
+                 "/ p99.9 / max (--format json: one object). Exit status 0 when every exchange got a\n"
+                 "complete reply, 4 otherwise."};
     std::string type = "trx48";
     std::string port = "6666";
     std::string header = "8";
@@ -203,7 +257,12 @@ int main(int argc, char** argv)
     std::string address;
     std::string request = "-";
     std::uint64_t repeat = 0;
+    double duration = 0;
     unsigned concurrency = 1;
+    std::string connection = "new";
+    unsigned pipeline = 1;
+    double rate = 0;
+    double warmup = 0;
     std::string format = "text";
     bool decode = false;
     std::string commandsFile;
@@ -222,6 +281,18 @@ int main(int argc, char** argv)
         ->capture_default_str()
         ->check(CLI::Range(0, 2000000));
     app.add_option("--repeat", repeat, "Load mode: make this many exchanges")->check(CLI::Range(1ull, 1000000000ull));
+    app.add_option("--duration", duration, "Load mode: run this many seconds (with --repeat, whichever ends first)")
+        ->check(CLI::Range(0.001, 31536000.0));
+    app.add_option("--connection", connection, "Load mode: new (a connection per exchange) or keep")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"new", "keep"}));
+    app.add_option("--pipeline", pipeline, "Load mode with keep: requests in flight per connection, 1 to 16")
+        ->capture_default_str()
+        ->check(CLI::Range(1u, 16u));
+    app.add_option("--rate", rate, "Load mode: requests per second in all, on a fixed schedule (open loop)")
+        ->check(CLI::Range(0.001, 10000000.0));
+    app.add_option("--warmup", warmup, "Load mode: seconds of exchanges made first and not counted")
+        ->check(CLI::Range(0.0, 3600.0));
     app.add_option("--concurrency", concurrency, "Load mode: parallel workers")
         ->capture_default_str()
         ->check(CLI::Range(1u, 1024u));
@@ -291,10 +362,18 @@ int main(int argc, char** argv)
     inputs.commandType = static_cast<std::int32_t>(*vaultcheck::CommandTypeNamed(type));
 
     secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, timeoutSeconds * 1000);
-    if (repeat > 0) {
-        const vaultcheck::LoadReport report = vaultcheck::RunLoad(inputs, repeat, concurrency);
-        return printed(vaultcheck::FormatLoadReport(report),
-                       report.count(Outcome::Reply) == report.exchanges ? 0 : kLoadHadFailures);
+    if (repeat > 0 || duration > 0) {
+        return runLoad(inputs,
+                       {.repeat = repeat,
+                        .duration = std::chrono::duration<double>(duration),
+                        .concurrency = concurrency,
+                        .connection = connection == "keep" ? vaultcheck::Connection::Keep : vaultcheck::Connection::New,
+                        .pipeline = pipeline,
+                        .rate = rate,
+                        .warmup = std::chrono::duration<double>(warmup),
+                        .connectLimit = std::chrono::milliseconds(CRYPTOLINK_DEFAULT_CONNECT_MS),
+                        .replyLimit = std::chrono::milliseconds(timeoutSeconds * 1000)},
+                       format == "json");
     }
     std::optional<vaultcheck::CommandTable> table;
     if (decode) {

@@ -2,98 +2,369 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <system_error>
 #include <thread>
-#include <vector>
+
+#include "kept_connection.h"
+#include "reply_decoder.h"
 
 namespace vaultcheck {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using Micros = std::chrono::duration<double, std::micro>;
+
+// What all workers share: when counting starts, when issuing stops, and how
+// many counted requests are left.
+struct Schedule {
+    Clock::time_point start;
+    Clock::time_point countFrom;
+    std::optional<Clock::time_point> stopAt;
+    std::uint64_t repeat = 0;
+    std::atomic<std::uint64_t> counted{0};
+    std::atomic<bool> stop{false};
+
+    // May a request scheduled at slot go out, and does it count?
+    bool take(Clock::time_point slot, bool& counts)
+    {
+        if (stop.load(std::memory_order_relaxed) || (stopAt && slot >= *stopAt)) {
+            return false;
+        }
+        counts = slot >= countFrom;
+        if (counts && repeat > 0 && counted.fetch_add(1, std::memory_order_relaxed) >= repeat) {
+            return false;
+        }
+        return true;
+    }
+};
 
 struct WorkerTally {
     std::array<std::uint64_t, kOutcomeCount> outcomes{};
-    std::vector<double> latenciesUs;
+    LatencyHistogram latency;
+    std::vector<std::uint64_t> timeline;
+    std::map<std::string, std::uint64_t> errorCodes;
+    Clock::time_point last{};
+    std::uint64_t connectionsOpened = 0;
+    // Read by the progress thread while the worker runs.
+    std::atomic<std::uint64_t> replies{0};
+    std::atomic<std::uint64_t> failures{0};
 };
 
-double percentile(const std::vector<double>& sorted, double fraction)
-{
-    if (sorted.empty()) {
-        return 0;
+class Worker {
+public:
+    Worker(const ExchangeInputs& inputs, const RequestFrame& frame, const LoadOptions& options, Schedule& schedule,
+           WorkerTally& tally, unsigned index)
+        : inputs_(inputs), frame_(frame), options_(options), schedule_(schedule), tally_(tally),
+          racal_(CommandTypeOf(inputs.commandType) == CommandType::Racal)
+    {
+        if (options.rate > 0) {
+            // Each worker keeps its share of the rate, the workers' slots
+            // interleaved so the whole is evenly spaced.
+            interval_ = std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(options.concurrency / options.rate));
+            next_ = schedule.start +
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(index / options.rate));
+        }
     }
-    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5);
-    return sorted[std::min(index, sorted.size() - 1)];
+
+    void run()
+    {
+        if (options_.connection == Connection::New) {
+            runNew();
+        } else {
+            runKeep();
+        }
+    }
+
+private:
+    Clock::time_point nextSlot()
+    {
+        if (interval_ == Clock::duration::zero()) {
+            return Clock::now();
+        }
+        const Clock::time_point slot = next_;
+        next_ += interval_;
+        return slot;
+    }
+
+    void record(Clock::time_point slot, bool counts, Outcome outcome, const std::string& errorCode)
+    {
+        if (!counts) {
+            return;
+        }
+        const Clock::time_point done = Clock::now();
+        ++tally_.outcomes[static_cast<std::size_t>(outcome)];
+        tally_.last = std::max(tally_.last, done);
+        if (outcome != Outcome::Reply) {
+            tally_.failures.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
+        tally_.replies.fetch_add(1, std::memory_order_relaxed);
+        tally_.latency.record(Micros(done - slot).count());
+        const auto second = static_cast<std::size_t>(std::max<std::int64_t>(
+            0, std::chrono::duration_cast<std::chrono::seconds>(done - schedule_.countFrom).count()));
+        if (tally_.timeline.size() <= second) {
+            tally_.timeline.resize(second + 1);
+        }
+        ++tally_.timeline[second];
+        if (racal_ && !errorCode.empty()) {
+            ++tally_.errorCodes[errorCode];
+        }
+    }
+
+    void runNew()
+    {
+        for (;;) {
+            const Clock::time_point slot = nextSlot();
+            bool counts = false;
+            if (!schedule_.take(slot, counts)) {
+                return;
+            }
+            std::this_thread::sleep_until(slot);
+            const ExchangeResult result = RunTestExchange(inputs_);
+            record(slot, counts, result.outcome, racal_ ? ErrorCodeOf(result.replyText) : std::string());
+        }
+    }
+
+    struct InFlight {
+        Clock::time_point slot;
+        bool counts;
+    };
+
+    // A connection that failed loses what was in flight on it.
+    void failAll(std::deque<InFlight>& inFlight)
+    {
+        for (const InFlight& lost : inFlight) {
+            record(lost.slot, lost.counts, Outcome::ExchangeFailed, {});
+        }
+        inFlight.clear();
+    }
+
+    void runKeep()
+    {
+        KeptConnection connection(inputs_, options_.connectLimit, options_.replyLimit);
+        std::deque<InFlight> inFlight;
+        std::string errorCode;
+        bool more = true;
+        while (more || !inFlight.empty()) {
+            while (more && inFlight.size() < options_.pipeline) {
+                const Clock::time_point slot = nextSlot();
+                bool counts = false;
+                if (!schedule_.take(slot, counts)) {
+                    more = false;
+                    break;
+                }
+                std::this_thread::sleep_until(slot);
+                if (!connection.isOpen()) {
+                    const Outcome opened = connection.open();
+                    if (opened != Outcome::Reply) {
+                        record(slot, counts, opened, {});
+                        continue;
+                    }
+                    ++tally_.connectionsOpened;
+                }
+                if (!connection.send(frame_)) {
+                    // The connection is gone, and with it what was in flight.
+                    record(slot, counts, Outcome::ExchangeFailed, {});
+                    failAll(inFlight);
+                    continue;
+                }
+                inFlight.push_back({slot, counts});
+                // An open loop does not wait for a reply before its next
+                // slot has come.
+                if (interval_ != Clock::duration::zero() && next_ > Clock::now()) {
+                    break;
+                }
+            }
+            if (inFlight.empty()) {
+                continue;
+            }
+            const Outcome outcome = connection.receive(errorCode);
+            record(inFlight.front().slot, inFlight.front().counts, outcome, errorCode);
+            inFlight.pop_front();
+            if (!connection.isOpen()) {
+                failAll(inFlight);
+            }
+        }
+    }
+
+    const ExchangeInputs& inputs_;
+    const RequestFrame& frame_;
+    const LoadOptions& options_;
+    Schedule& schedule_;
+    WorkerTally& tally_;
+    bool racal_;
+    Clock::duration interval_{};
+    Clock::time_point next_{};
+};
+
+std::string threeDecimals(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
 }
 
 } // namespace
 
-LoadReport RunLoad(const ExchangeInputs& inputs, std::uint64_t repeat, unsigned concurrency)
+std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, const LoadOptions& options,
+                                              const std::function<void(const LoadProgress&)>& progress)
 {
-    concurrency = std::max(1u, concurrency);
-    std::atomic<std::uint64_t> next{0};
-    std::vector<WorkerTally> tallies(concurrency);
-    std::vector<std::thread> workers;
-    const auto start = Clock::now();
-    for (unsigned w = 0; w < concurrency; ++w) {
-        workers.emplace_back([&, w] {
-            WorkerTally& tally = tallies[w];
-            tally.latenciesUs.reserve(static_cast<std::size_t>(repeat / concurrency + 1));
-            while (next.fetch_add(1, std::memory_order_relaxed) < repeat) {
-                const auto began = Clock::now();
-                const ExchangeResult result = RunTestExchange(inputs);
-                const std::chrono::duration<double, std::micro> took = Clock::now() - began;
-                tally.latenciesUs.push_back(took.count());
-                ++tally.outcomes[static_cast<std::size_t>(result.outcome)];
+    RequestFrame frame;
+    if (auto refusal =
+            BuildRequestFrame(inputs.commandType, inputs.request, inputs.headerLength, inputs.trailerLength, frame)) {
+        return LoadRefusal{refusal->prompt};
+    }
+    const unsigned workers = std::max(1u, options.concurrency);
+    Schedule schedule;
+    schedule.start = Clock::now();
+    schedule.countFrom = schedule.start + std::chrono::duration_cast<Clock::duration>(options.warmup);
+    if (options.duration.count() > 0) {
+        schedule.stopAt = schedule.countFrom + std::chrono::duration_cast<Clock::duration>(options.duration);
+    }
+    schedule.repeat = options.repeat;
+
+    std::vector<WorkerTally> tallies(workers);
+    std::vector<std::thread> threads;
+    std::string failed;
+    try {
+        for (unsigned w = 0; w < workers; ++w) {
+            threads.emplace_back([&, w] { Worker(inputs, frame, options, schedule, tallies[w], w).run(); });
+        }
+    } catch (const std::system_error& error) {
+        schedule.stop = true;
+        failed = "cannot start " + std::to_string(workers) + " workers: " + error.what();
+    }
+
+    std::mutex doneMutex;
+    std::condition_variable doneSignal;
+    bool done = false;
+    std::thread reporter;
+    if (progress && failed.empty()) {
+        reporter = std::thread([&] {
+            std::unique_lock lock(doneMutex);
+            while (!doneSignal.wait_for(lock, std::chrono::milliseconds(250), [&] { return done; })) {
+                LoadProgress now{std::chrono::duration<double>(Clock::now() - schedule.start).count(), 0, 0};
+                for (const WorkerTally& tally : tallies) {
+                    now.replies += tally.replies.load(std::memory_order_relaxed);
+                    now.failures += tally.failures.load(std::memory_order_relaxed);
+                }
+                progress(now);
             }
         });
     }
-    for (auto& worker : workers) {
-        worker.join();
+    for (auto& thread : threads) {
+        thread.join();
     }
-    const std::chrono::duration<double> elapsed = Clock::now() - start;
+    {
+        std::lock_guard lock(doneMutex);
+        done = true;
+    }
+    doneSignal.notify_all();
+    if (reporter.joinable()) {
+        reporter.join();
+    }
+    if (!failed.empty()) {
+        return LoadRefusal{failed};
+    }
 
     LoadReport report;
-    report.workers = concurrency;
-    report.seconds = elapsed.count();
-    std::vector<double> all;
-    all.reserve(static_cast<std::size_t>(repeat));
+    report.workers = workers;
+    report.connection = options.connection;
+    Clock::time_point last = schedule.countFrom;
     for (const WorkerTally& tally : tallies) {
         for (std::size_t i = 0; i < tally.outcomes.size(); ++i) {
             report.outcomes[i] += tally.outcomes[i];
         }
-        all.insert(all.end(), tally.latenciesUs.begin(), tally.latenciesUs.end());
+        report.latency.merge(tally.latency);
+        if (report.timeline.size() < tally.timeline.size()) {
+            report.timeline.resize(tally.timeline.size());
+        }
+        for (std::size_t s = 0; s < tally.timeline.size(); ++s) {
+            report.timeline[s] += tally.timeline[s];
+        }
+        for (const auto& [code, count] : tally.errorCodes) {
+            report.errorCodes[code] += count;
+        }
+        report.connectionsOpened += tally.connectionsOpened;
+        last = std::max(last, tally.last);
     }
-    std::sort(all.begin(), all.end());
-    report.exchanges = all.size();
-    report.perSecond = report.seconds > 0 ? static_cast<double>(report.exchanges) / report.seconds : 0;
-    if (!all.empty()) {
-        report.minUs = all.front();
-        report.p50Us = percentile(all, 0.50);
-        report.p99Us = percentile(all, 0.99);
-        report.maxUs = all.back();
+    for (const std::uint64_t count : report.outcomes) {
+        report.exchanges += count;
     }
+    report.seconds = std::chrono::duration<double>(last - schedule.countFrom).count();
+    report.rate = report.seconds > 0 ? static_cast<double>(report.count(Outcome::Reply)) / report.seconds : 0;
     return report;
 }
 
 std::string FormatLoadReport(const LoadReport& r)
 {
-    char text[512];
-    std::snprintf(text, sizeof text,
-                  "exchanges: %llu in %.3f s over %u workers\n"
-                  "replies: %llu\n"
-                  "failures: refused %llu, connect failed %llu, exchange failed %llu, reply too short %llu\n"
-                  "exchanges per second: %.1f\n"
-                  "latency (ms): min %.3f  p50 %.3f  p99 %.3f  max %.3f\n",
-                  static_cast<unsigned long long>(r.exchanges), r.seconds, r.workers,
-                  static_cast<unsigned long long>(r.count(Outcome::Reply)),
-                  static_cast<unsigned long long>(r.count(Outcome::Refused)),
-                  static_cast<unsigned long long>(r.count(Outcome::ConnectFailed)),
-                  static_cast<unsigned long long>(r.count(Outcome::ExchangeFailed)),
-                  static_cast<unsigned long long>(r.count(Outcome::ReplyTooShort)), r.perSecond, r.minUs / 1000,
-                  r.p50Us / 1000, r.p99Us / 1000, r.maxUs / 1000);
+    std::string text = "exchanges: " + std::to_string(r.exchanges) + " in " + threeDecimals(r.seconds) + " s over " +
+        std::to_string(r.workers) + " workers, " +
+        (r.connection == Connection::New ? "a connection per exchange"
+                                         : std::to_string(r.connectionsOpened) + " kept-open connections") +
+        "\nreplies: " + std::to_string(r.count(Outcome::Reply)) + "\nfailures:";
+    for (const OutcomeInfo& info : kOutcomes) {
+        if (info.outcome != Outcome::Reply) {
+            std::string label(info.name);
+            std::replace(label.begin(), label.end(), '_', ' ');
+            text += " " + label + " " + std::to_string(r.count(info.outcome)) + ",";
+        }
+    }
+    text.back() = '\n';
+    text += "replies per second: " + threeDecimals(r.rate) + "\n";
+    if (r.connection == Connection::New) {
+        text += "connections (handshakes) per second: " +
+            threeDecimals(r.seconds > 0 ? static_cast<double>(r.exchanges) / r.seconds : 0) + "\n";
+    }
+    const LatencyHistogram& l = r.latency;
+    text += "latency (ms): min " + threeDecimals(l.min() / 1000) + "  p50 " + threeDecimals(l.percentile(0.50) / 1000) +
+        "  p90 " + threeDecimals(l.percentile(0.90) / 1000) + "  p99 " + threeDecimals(l.percentile(0.99) / 1000) +
+        "  p99.9 " + threeDecimals(l.percentile(0.999) / 1000) + "  max " + threeDecimals(l.max() / 1000) + "\n";
+    if (!r.errorCodes.empty()) {
+        text += "error codes:";
+        for (const auto& [code, count] : r.errorCodes) {
+            text += " " + code + " " + std::to_string(count);
+        }
+        text += "\n";
+    }
     return text;
+}
+
+std::string LoadReportJson(const LoadReport& r, bool racal)
+{
+    nlohmann::json outcomes = nlohmann::json::object();
+    for (const OutcomeInfo& info : kOutcomes) {
+        outcomes[std::string(info.name)] = r.count(info.outcome);
+    }
+    const LatencyHistogram& l = r.latency;
+    nlohmann::json out = {
+        {"exchanges", r.exchanges},
+        {"seconds", r.seconds},
+        {"rate", r.rate},
+        {"workers", r.workers},
+        {"connection", r.connection == Connection::New ? "new" : "keep"},
+        {"connections_opened", r.connectionsOpened},
+        {"outcomes", outcomes},
+        {"latency_us",
+         {{"min", l.min()},
+          {"p50", l.percentile(0.50)},
+          {"p90", l.percentile(0.90)},
+          {"p99", l.percentile(0.99)},
+          {"p999", l.percentile(0.999)},
+          {"max", l.max()}}},
+        {"timeline", r.timeline},
+    };
+    if (racal) {
+        out["error_codes"] = r.errorCodes;
+    }
+    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 } // namespace vaultcheck

@@ -1,0 +1,174 @@
+#include "kept_connection.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "reply_decoder.h"
+
+namespace vaultcheck {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kPrefix = 2;
+constexpr std::size_t kLargestFrame = kPrefix + 0xFFFF;
+
+bool waitFor(int fd, short events, Clock::time_point deadline)
+{
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd entry{fd, events, 0};
+        const int ready = ::poll(&entry, 1, left > 0 ? static_cast<int>(left) : 0);
+        if (ready > 0) {
+            return true;
+        }
+        if (ready == 0 || errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+} // namespace
+
+KeptConnection::KeptConnection(const ExchangeInputs& inputs, std::chrono::milliseconds connectLimit,
+                               std::chrono::milliseconds replyLimit)
+    : inputs_(inputs), type_(CommandTypeOf(inputs.commandType)), connectLimit_(connectLimit), replyLimit_(replyLimit),
+      buffer_(kLargestFrame)
+{
+}
+
+KeptConnection::~KeptConnection()
+{
+    close();
+}
+
+Outcome KeptConnection::open()
+{
+    if (fd_ >= 0) {
+        return Outcome::Reply;
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
+    if (fd < 0) {
+        return Outcome::NoLocalSocket;
+    }
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(static_cast<std::uint16_t>(inputs_.port));
+    std::memcpy(&peer.sin_addr, inputs_.octets.data(), 4);
+    int error = 0;
+    socklen_t size = sizeof error;
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0 ||
+        (errno == EINPROGRESS && waitFor(fd, POLLOUT, Clock::now() + connectLimit_) &&
+         ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0);
+    if (!connected) {
+        ::close(fd);
+        return Outcome::ConnectFailed;
+    }
+    fd_ = fd;
+    held_ = 0;
+    return Outcome::Reply;
+}
+
+bool KeptConnection::send(const RequestFrame& frame)
+{
+    const auto deadline = Clock::now() + connectLimit_;
+    std::size_t done = 0;
+    const auto size = static_cast<std::size_t>(frame.length);
+    while (done < size) {
+        const ssize_t n = ::send(fd_, frame.bytes.data() + done, size - done, MSG_NOSIGNAL);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno != EINTR && (errno != EAGAIN || !waitFor(fd_, POLLOUT, deadline))) {
+            close();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads into buffer_ until it holds size bytes from at, using what was read
+// ahead first.
+bool KeptConnection::readFully(unsigned char* at, std::size_t size, Clock::time_point deadline, bool& closed)
+{
+    while (held_ < size) {
+        if (!waitFor(fd_, POLLIN, deadline)) {
+            return false;
+        }
+        const ssize_t n =
+            ::recv(fd_, at + held_, buffer_.size() - static_cast<std::size_t>(at - buffer_.data()) - held_, 0);
+        if (n == 0) {
+            closed = true;
+            return false;
+        }
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) {
+                continue;
+            }
+            return false;
+        }
+        held_ += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+Outcome KeptConnection::receive(std::string& errorCode)
+{
+    errorCode.clear();
+    const auto deadline = Clock::now() + replyLimit_;
+    bool closed = false;
+    std::size_t frame = 0;
+    if (type_ == CommandType::Trx48) {
+        // No length to go by: whatever one read brings is the reply.
+        if (held_ == 0 && !readFully(buffer_.data(), 1, deadline, closed)) {
+            close();
+            return Outcome::ExchangeFailed;
+        }
+        frame = held_;
+    } else {
+        if (!readFully(buffer_.data(), kPrefix, deadline, closed)) {
+            close();
+            return held_ > 0 && closed ? Outcome::ReplyIncomplete : Outcome::ExchangeFailed;
+        }
+        frame = kPrefix + (std::size_t{buffer_[0]} << 8 | buffer_[1]);
+        if (!readFully(buffer_.data(), frame, deadline, closed)) {
+            close();
+            return closed ? Outcome::ReplyIncomplete : Outcome::ExchangeFailed;
+        }
+    }
+    Outcome outcome = Outcome::Reply;
+    if (type_ == CommandType::Racal) {
+        const auto h = static_cast<std::size_t>(inputs_.headerLength);
+        const auto t = static_cast<std::size_t>(inputs_.trailerLength);
+        if (frame < kPrefix + h + t) {
+            outcome = Outcome::ReplyTooShort;
+        } else {
+            const std::string_view body(reinterpret_cast<const char*>(buffer_.data()) + kPrefix + h,
+                                        frame - kPrefix - h - t);
+            errorCode = ErrorCodeOf(body);
+        }
+    }
+    // What came after this reply belongs to the next one.
+    std::memmove(buffer_.data(), buffer_.data() + frame, held_ - frame);
+    held_ -= frame;
+    return outcome;
+}
+
+void KeptConnection::close()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    held_ = 0;
+}
+
+} // namespace vaultcheck

@@ -1,0 +1,50 @@
+// One connection to an HSM kept open for request after request, with
+// replies read by their framing: RACAL and CPCC by their 2-byte length
+// prefix, waiting for all of it; TRX48 by one read, as the dialog reads.
+// Up to 16 requests may be in flight; replies come back in order.
+#ifndef VAULTCHECK_KEPT_CONNECTION_H
+#define VAULTCHECK_KEPT_CONNECTION_H
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "exchange.h"
+
+namespace vaultcheck {
+
+class KeptConnection {
+public:
+    KeptConnection(const ExchangeInputs& inputs, std::chrono::milliseconds connectLimit,
+                   std::chrono::milliseconds replyLimit);
+    ~KeptConnection();
+    KeptConnection(const KeptConnection&) = delete;
+    KeptConnection& operator=(const KeptConnection&) = delete;
+
+    // Opens the connection if it is not; ConnectFailed, NoLocalSocket, or
+    // Reply when it is open.
+    Outcome open();
+    bool isOpen() const { return fd_ >= 0; }
+    // Sends one framed request; false (and the connection closed) if not.
+    bool send(const RequestFrame& frame);
+    // Reads one reply: its outcome, and for a RACAL reply the two
+    // characters of its error code. A failure closes the connection.
+    Outcome receive(std::string& errorCode);
+    void close();
+
+private:
+    bool readFully(unsigned char* at, std::size_t size, std::chrono::steady_clock::time_point deadline, bool& closed);
+
+    ExchangeInputs inputs_;
+    CommandType type_;
+    std::chrono::milliseconds connectLimit_;
+    std::chrono::milliseconds replyLimit_;
+    int fd_ = -1;
+    std::vector<unsigned char> buffer_;
+    std::size_t held_ = 0; // bytes read ahead of the reply being read
+};
+
+} // namespace vaultcheck
+
+#endif
