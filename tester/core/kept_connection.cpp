@@ -3,10 +3,12 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "reply_decoder.h"
@@ -73,6 +75,18 @@ Outcome KeptConnection::open()
         ::close(fd);
         return Outcome::ConnectFailed;
     }
+    // From here on the waits are the socket's own: a blocking send and
+    // read, each bounded by its limit, cost no poll per exchange.
+    const int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    const auto asTimeval = [](std::chrono::milliseconds limit) {
+        return timeval{static_cast<time_t>(limit.count() / 1000),
+                       static_cast<suseconds_t>(limit.count() % 1000 * 1000)};
+    };
+    const timeval sendLimit = asTimeval(connectLimit_);
+    const timeval readLimit = asTimeval(replyLimit_);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &readLimit, sizeof readLimit);
     fd_ = fd;
     held_ = 0;
     return Outcome::Reply;
@@ -80,14 +94,13 @@ Outcome KeptConnection::open()
 
 bool KeptConnection::send(const RequestFrame& frame)
 {
-    const auto deadline = Clock::now() + connectLimit_;
     std::size_t done = 0;
     const auto size = static_cast<std::size_t>(frame.length);
     while (done < size) {
         const ssize_t n = ::send(fd_, frame.bytes.data() + done, size - done, MSG_NOSIGNAL);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno != EINTR && (errno != EAGAIN || !waitFor(fd_, POLLOUT, deadline))) {
+        } else if (n == 0 || errno != EINTR) {
             close();
             return false;
         }
@@ -100,7 +113,7 @@ bool KeptConnection::send(const RequestFrame& frame)
 bool KeptConnection::readFully(unsigned char* at, std::size_t size, Clock::time_point deadline, bool& closed)
 {
     while (held_ < size) {
-        if (!waitFor(fd_, POLLIN, deadline)) {
+        if (Clock::now() >= deadline) {
             return false;
         }
         const ssize_t n =
@@ -110,7 +123,8 @@ bool KeptConnection::readFully(unsigned char* at, std::size_t size, Clock::time_
             return false;
         }
         if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN) {
+            // EAGAIN: the read limit passed with nothing read.
+            if (errno == EINTR) {
                 continue;
             }
             return false;

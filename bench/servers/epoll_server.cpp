@@ -1,0 +1,58 @@
+// The least kept-open TRX48 server there can be, for the benchmark only: one
+// thread, one epoll loop, each read answered at once with 'A' "00" and the
+// request. It prints its port and serves until killed.
+#include <arpa/inet.h>
+#include <cstdio>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+int main()
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    const int on = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof addr;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener, 1024) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &size) != 0) {
+        std::perror("epoll_server");
+        return 1;
+    }
+    std::printf("epoll baseline: TRX48 on 127.0.0.1:%u\n", ntohs(addr.sin_port));
+    std::fflush(stdout);
+
+    const int poller = ::epoll_create1(0);
+    epoll_event event{EPOLLIN, {.fd = listener}};
+    ::epoll_ctl(poller, EPOLL_CTL_ADD, listener, &event);
+    epoll_event ready[64];
+    unsigned char buffer[4096 + 3];
+    for (;;) {
+        const int n = ::epoll_wait(poller, ready, 64, -1);
+        for (int i = 0; i < n; ++i) {
+            const int fd = ready[i].data.fd;
+            if (fd == listener) {
+                int client = 0;
+                while ((client = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK)) >= 0) {
+                    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+                    epoll_event added{EPOLLIN, {.fd = client}};
+                    ::epoll_ctl(poller, EPOLL_CTL_ADD, client, &added);
+                }
+                continue;
+            }
+            const ssize_t got = ::recv(fd, buffer + 3, 4096, 0);
+            if (got <= 0) {
+                ::close(fd);
+                continue;
+            }
+            buffer[0] = 'A';
+            buffer[1] = '0';
+            buffer[2] = '0';
+            ::send(fd, buffer, static_cast<std::size_t>(got) + 3, MSG_NOSIGNAL);
+        }
+    }
+}
