@@ -1,7 +1,6 @@
 // The least kept-open TRX48 server there can be, for the benchmark only: one
 // thread, one epoll loop, each read answered at once with 'A' "00" and the
 // request. It prints its port and serves until killed.
-#include <arpa/inet.h>
 #include <cstdio>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -9,23 +8,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "loopback_listener.h"
+
 int main()
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    const int on = 1;
-    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener, 1024) != 0 ||
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &size) != 0) {
-        std::perror("epoll_server");
+    const int listener = listenAndAnnounce("epoll baseline", SOCK_NONBLOCK);
+    if (listener < 0) {
         return 1;
     }
-    std::printf("epoll baseline: TRX48 on 127.0.0.1:%u\n", ntohs(addr.sin_port));
-    std::fflush(stdout);
 
+    const int on = 1;
     const int poller = ::epoll_create1(0);
     epoll_event event{EPOLLIN, {.fd = listener}};
     ::epoll_ctl(poller, EPOLL_CTL_ADD, listener, &event);
