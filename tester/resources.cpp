@@ -1,11 +1,25 @@
 #include "resources.h"
 
+#include <QtGlobal>
+
 #include "dlgkit/app.h"
 #include "dlgkit/message_box.h"
 #include "dlgkit/resources.h"
 #include "resource.h"
 #include "texts.h"
 #include "vaultcheck_version.h"
+
+// The compiled-in images sit in a static library that nothing else refers
+// to, so the linker would leave them out; every dialog reads its template
+// first, so they are registered there.
+static void registerImages()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(vaultcheck);
+        return true;
+    }();
+    (void)registered;
+}
 
 namespace vaultcheck {
 
@@ -21,6 +35,7 @@ constexpr const char* kFace = "宋体";
 // clang-format off
 const DialogTemplate& TestDialogTemplate()
 {
+    registerImages();
     static const DialogTemplate dialog{
         IDD_VAULTCHECK_DIALOG, "TRX48金融数据加密机测试程序", 320, 213, 9, kFace,
         {
@@ -51,6 +66,7 @@ const DialogTemplate& TestDialogTemplate()
 
 const DialogTemplate& AboutDialogTemplate()
 {
+    registerImages();
     static const DialogTemplate dialog{
         IDD_ABOUTBOX, "关于金融数据加密机TCP通信测试程序", 235, 55, 9, kFace,
         {

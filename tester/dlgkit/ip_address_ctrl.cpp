@@ -1,5 +1,7 @@
 #include "ip_address_ctrl.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -52,28 +54,111 @@ IpAddressCtrl::IpAddressCtrl(QWidget* parent) : QFrame(parent)
         layout->addWidget(edit, 1);
         fields_[i] = edit;
         // Three digits fill a field: go on to the next, as the platform does.
-        if (i + 1 < fields_.size()) {
-            connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
-                if (text.size() == 3) {
-                    fields_[i + 1]->setFocus();
-                    fields_[i + 1]->selectAll();
-                }
-            });
+        connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+            if (text.size() == 3 && i + 1 < fields_.size()) {
+                enter(i + 1);
+            }
+        });
+    }
+}
+
+void IpAddressCtrl::enter(std::size_t index)
+{
+    fields_[index]->setFocus(Qt::OtherFocusReason);
+    fields_[index]->selectAll();
+    entered_ = index;
+}
+
+bool IpAddressCtrl::pasteAddress(const QString& text)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char('.'));
+    if (parts.size() != 4) {
+        return false;
+    }
+    std::array<int, 4> octets{};
+    for (std::size_t i = 0; i < octets.size(); ++i) {
+        const QString& part = parts[static_cast<qsizetype>(i)];
+        bool ok = false;
+        octets[i] = part.toInt(&ok);
+        if (!ok || part.isEmpty() || part.size() > 3 || octets[i] < 0 || octets[i] > 255) {
+            return false;
         }
+    }
+    for (std::size_t i = 0; i < octets.size(); ++i) {
+        fields_[i]->setText(QString::number(octets[i]));
+    }
+    fields_.back()->setFocus(Qt::OtherFocusReason);
+    fields_.back()->end(false);
+    return true;
+}
+
+bool IpAddressCtrl::handleKey(std::size_t i, const QKeyEvent& key)
+{
+    QLineEdit* field = fields_[i];
+    const bool justEntered = entered_ == i;
+    entered_ = fields_.size();
+    const bool atStart = field->cursorPosition() == 0 && !field->hasSelectedText();
+    const bool atEnd = field->cursorPosition() == field->text().size() && !field->hasSelectedText();
+    if (key.matches(QKeySequence::Paste)) {
+        // A whole address goes into all four fields; anything else pastes as usual.
+        return pasteAddress(QGuiApplication::clipboard()->text());
+    }
+    switch (key.key()) {
+    case Qt::Key_Period:
+        // A dot right after a move only confirms it.
+        if (!justEntered && i + 1 < fields_.size() && !field->text().isEmpty()) {
+            enter(i + 1);
+        }
+        return true;
+    case Qt::Key_Backspace:
+        if (atStart && i > 0) {
+            fields_[i - 1]->setFocus(Qt::OtherFocusReason);
+            fields_[i - 1]->end(false);
+            fields_[i - 1]->backspace();
+            return true;
+        }
+        return false;
+    case Qt::Key_Left:
+        if (atStart && i > 0) {
+            fields_[i - 1]->setFocus(Qt::OtherFocusReason);
+            fields_[i - 1]->end(false);
+            return true;
+        }
+        return false;
+    case Qt::Key_Right:
+        if (atEnd && i + 1 < fields_.size()) {
+            fields_[i + 1]->setFocus(Qt::OtherFocusReason);
+            fields_[i + 1]->home(false);
+            return true;
+        }
+        return false;
+    case Qt::Key_Home:
+        fields_.front()->setFocus(Qt::OtherFocusReason);
+        fields_.front()->home(false);
+        return true;
+    case Qt::Key_End:
+        fields_.back()->setFocus(Qt::OtherFocusReason);
+        fields_.back()->end(false);
+        return true;
+    default:
+        return false;
     }
 }
 
 bool IpAddressCtrl::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const auto at = std::find(fields_.begin(), fields_.end(), watched);
-        if (at != fields_.end() && key->text() == QStringLiteral(".")) {
-            if (at + 1 != fields_.end() && !(*at)->text().isEmpty()) {
-                (*(at + 1))->setFocus();
-                (*(at + 1))->selectAll();
-            }
+    const auto at = std::find(fields_.begin(), fields_.end(), watched);
+    if (at != fields_.end()) {
+        const auto index = static_cast<std::size_t>(at - fields_.begin());
+        if (event->type() == QEvent::KeyPress && handleKey(index, *static_cast<QKeyEvent*>(event))) {
             return true;
+        }
+        if (event->type() == QEvent::FocusOut) {
+            // "01" reads as 1, and shows as 1 once the field is left.
+            const QString text = (*at)->text();
+            if (text.size() > 1 && text.startsWith(QLatin1Char('0'))) {
+                (*at)->setText(QString::number(text.toInt()));
+            }
         }
     }
     return QFrame::eventFilter(watched, event);

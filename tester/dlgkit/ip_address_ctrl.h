@@ -1,5 +1,10 @@
-// An IPv4 address box of four fields, each 0 to 255; a dot typed in a field
-// moves to the next, and a field left empty reads as 0.
+// An IPv4 address box of four fields, each 0 to 255, that types as the
+// platform's address control does: three digits or a dot move on to the next
+// field and select its text, so typing replaces it, and a dot typed right
+// after such a move is swallowed; a digit that would pass 255 is refused;
+// leading zeros go when a field is left; Backspace, Left and Right cross
+// field edges, Home and End go to the first and last field; pasting a whole
+// dotted address fills all four. A field left empty reads as 0.
 #ifndef DLGKIT_IP_ADDRESS_CTRL_H
 #define DLGKIT_IP_ADDRESS_CTRL_H
 
@@ -30,7 +35,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Moves to field index with its text selected, as a dot or a third digit does.
+    void enter(std::size_t index);
+    bool handleKey(std::size_t index, const QKeyEvent& key);
+    bool pasteAddress(const QString& text);
+
     std::array<QLineEdit*, 4> fields_{};
+    // The field just entered by a move and not typed in since, if any.
+    std::size_t entered_ = fields_.size();
 };
 
 } // namespace dlgkit

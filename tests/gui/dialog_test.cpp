@@ -1,14 +1,16 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
-#include <QTest>
 #include <QTemporaryFile>
+#include <QTest>
 #include <QTimer>
 
 #include "dialog_fixture.h"
 #include "dlgkit/dialog_units.h"
 #include "dlgkit/edit_controls.h"
+#include "dlgkit/resources.h"
 #include "texts.h"
 #include "vaultcheck.h"
 
@@ -503,6 +505,107 @@ TEST_F(DialogTest, TheDecodeWindowReadsTheLastRacalReply)
     EXPECT_EQ(dialog->m_pDecodeDlg->text(), text);
     // The Test dialog's result box is untouched by decoding.
     EXPECT_EQ(box(IDC_RESULT)->toPlainText(), q("ND007B4D1C9E2F6A80350007-0001"));
+}
+
+} // namespace
+
+namespace {
+
+struct AddressTyping {
+    const char* name;
+    bool overDefault;  // else over an empty control
+    const char* typed; // keys, in order; '<' is Backspace, '{' Left, '}' Right, '^' Home, '$' End
+    std::array<std::uint8_t, 4> address;
+};
+
+void PrintTo(const AddressTyping& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AddressTypingTest : public DialogTest, public testing::WithParamInterface<AddressTyping> { };
+
+// Typed into the first field as an operator would, starting with its text
+// selected (a click selects nothing; the tab into it would).
+TEST_P(AddressTypingTest, GivesTheAddressTyped)
+{
+    const AddressTyping& c = GetParam();
+    dlgkit::IpAddressCtrl* control = dialog->m_ctlAddress;
+    if (!c.overDefault) {
+        control->ClearAddress();
+    }
+    control->field(0)->setFocus();
+    control->field(0)->selectAll();
+    for (const char key : std::string(c.typed)) {
+        QWidget* at = QApplication::focusWidget();
+        switch (key) {
+        case '<':
+            QTest::keyClick(at, Qt::Key_Backspace);
+            break;
+        case '{':
+            QTest::keyClick(at, Qt::Key_Left);
+            break;
+        case '}':
+            QTest::keyClick(at, Qt::Key_Right);
+            break;
+        case '^':
+            QTest::keyClick(at, Qt::Key_Home);
+            break;
+        case '$':
+            QTest::keyClick(at, Qt::Key_End);
+            break;
+        default:
+            QTest::keyClicks(at, QString(QLatin1Char(key)));
+            break;
+        }
+    }
+    std::array<std::uint8_t, 4> got{};
+    control->GetAddress(got[0], got[1], got[2], got[3]);
+    EXPECT_EQ(got, c.address);
+}
+
+// clang-format off
+const AddressTyping kAddressTypings[] = {
+    {"LoopbackOverTheDefault", true, "127.0.0.1", {127, 0, 0, 1}},
+    {"NeighbourOverTheDefault", true, "192.168.6.201", {192, 168, 6, 201}},
+    {"LoopbackOverEmpty", false, "127.0.0.1", {127, 0, 0, 1}},
+    {"ShortFieldsWithDots", false, "10.1.1.20", {10, 1, 1, 20}},
+    {"ThreeDigitsThenDotMovesOnce", false, "127.1.2.3", {127, 1, 2, 3}},
+    {"OverTwoFiftyFiveIsRefused", false, "259.1.2.3", {25, 1, 2, 3}},
+    {"LeadingZerosRead", false, "001.002.3.4", {1, 2, 3, 4}},
+    {"BackspaceCrossesIntoThePreviousField", false, "127.0.0.1<<<5", {127, 5, 0, 0}},
+    {"LeftAndRightCrossFields", false, "12.34{{{5", {125, 34, 0, 0}},
+    {"HomeAndEnd", false, "1.2.3.4^9$7", {91, 2, 3, 47}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, AddressTypingTest, testing::ValuesIn(kAddressTypings),
+                         [](const testing::TestParamInfo<AddressTyping>& p) { return p.param.name; });
+
+TEST_F(DialogTest, PastingAWholeAddressFillsAllFourFields)
+{
+    dlgkit::IpAddressCtrl* control = dialog->m_ctlAddress;
+    QGuiApplication::clipboard()->setText(QStringLiteral("127.0.0.42"));
+    control->field(2)->setFocus();
+    QTest::keySequence(control->field(2), QKeySequence::Paste);
+    std::array<std::uint8_t, 4> got{};
+    control->GetAddress(got[0], got[1], got[2], got[3]);
+    EXPECT_EQ(got, (std::array<std::uint8_t, 4>{127, 0, 0, 42}));
+}
+
+TEST_F(DialogTest, TheIconIsThereForTheWindowAndTheAboutBox)
+{
+    EXPECT_FALSE(dlgkit::LoadIcon(IDR_MAINFRAME).isNull()) << "icon 128 not in the program";
+    EXPECT_FALSE(dialog->windowIcon().isNull());
+    CAboutDlg about;
+    QLabel* icon = nullptr;
+    for (QLabel* label : about.findChildren<QLabel*>()) {
+        if (label->text().isEmpty()) {
+            icon = label;
+        }
+    }
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->pixmap().isNull());
 }
 
 } // namespace
