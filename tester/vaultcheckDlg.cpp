@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
+#include <cstdlib>
+#include <thread>
 
 #include "dlgkit/data_exchange.h"
 #include "dlgkit/ip_address_ctrl.h"
@@ -26,16 +29,9 @@ QString fromText(const std::string& text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The wait cursor for as long as the exchange blocks the dialog.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 } // namespace
+
+std::atomic<int> CVaultcheckDlg::s_nWorkersRunning{0};
 
 CAboutDlg::CAboutDlg() : dlgkit::Dialog(vaultcheck::AboutDialogTemplate())
 {
@@ -162,6 +158,23 @@ void CVaultcheckDlg::OnAbout()
     about.DoModal();
 }
 
+void CVaultcheckDlg::OnCancel()
+{
+    if (m_bExchangeRunning) {
+        // A worker blocked in the library cannot be joined: the window goes
+        // and the process ends without waiting for it.
+        hide();
+        m_abandon();
+        return;
+    }
+    dlgkit::Dialog::OnCancel();
+}
+
+int CVaultcheckDlg::WorkersRunning()
+{
+    return s_nWorkersRunning.load();
+}
+
 void CVaultcheckDlg::EnableLengthFields(bool enable)
 {
     GetDlgItem(IDC_HEADER_LENGTH)->setEnabled(enable);
@@ -189,7 +202,7 @@ void CVaultcheckDlg::OnCpcc()
 
 void CVaultcheckDlg::OnOK()
 {
-    if (!UpdateData(true)) {
+    if (m_bExchangeRunning || !UpdateData(true)) {
         return;
     }
     if (m_ctlAddress->IsBlank()) {
@@ -204,11 +217,51 @@ void CVaultcheckDlg::OnOK()
     inputs.trailerLength = m_nTrailerLength;
     // The wire carries 8-bit text in the system's encoding.
     inputs.request = m_strRequest.toLocal8Bit().toStdString();
+    StartExchange(std::move(inputs));
+}
 
-    vaultcheck::ExchangeResult result;
-    {
-        const WaitCursor wait;
-        result = vaultcheck::RunTestExchange(inputs);
+void CVaultcheckDlg::SetInputsEnabled(bool enable)
+{
+    for (const int id :
+         {IDC_ADDRESS, IDC_PORT, IDC_TRX48, IDC_RACAL, IDC_CPCC, IDC_REQUEST, IDC_RESULT, dlgkit::IDOK, IDC_ABOUT}) {
+        GetDlgItem(id)->setEnabled(enable);
+    }
+    EnableLengthFields(enable && m_nCommandType == 1);
+}
+
+void CVaultcheckDlg::StartExchange(vaultcheck::ExchangeInputs inputs)
+{
+    // One request at a time, as the dialog always made them; the window
+    // keeps painting meanwhile, and only 退出 stays live.
+    m_bExchangeRunning = true;
+    m_pFocusBeforeExchange = QApplication::focusWidget();
+    SetInputsEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++s_nWorkersRunning;
+    // The library has no way to cancel a wait, so the worker may outlive the
+    // window: it reports through the application object, and only to a
+    // dialog that is still there.
+    std::thread([dialog = QPointer<CVaultcheckDlg>(this), inputs = std::move(inputs)] {
+        vaultcheck::ExchangeResult result = vaultcheck::RunTestExchange(inputs);
+        QMetaObject::invokeMethod(
+            qApp,
+            [dialog, inputs, result = std::move(result)] {
+                --s_nWorkersRunning;
+                if (dialog) {
+                    dialog->FinishExchange(inputs, result);
+                }
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void CVaultcheckDlg::FinishExchange(const vaultcheck::ExchangeInputs& inputs, const vaultcheck::ExchangeResult& result)
+{
+    QApplication::restoreOverrideCursor();
+    SetInputsEnabled(true);
+    m_bExchangeRunning = false;
+    if (m_pFocusBeforeExchange != nullptr) {
+        m_pFocusBeforeExchange->setFocus(Qt::OtherFocusReason);
     }
 
     if (vaultcheck::CommandTypeOf(inputs.commandType) == vaultcheck::CommandType::Racal &&

@@ -3,11 +3,16 @@
 #define VAULTCHECK_VAULTCHECKDLG_H
 
 #include <QIcon>
+#include <QPointer>
 #include <QString>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 
 #include "DecodeDlg.h"
 #include "dlgkit/dialog.h"
+#include "exchange.h"
 #include "exchange_fields.h"
 
 namespace dlgkit {
@@ -42,6 +47,7 @@ protected:
     void DoDataExchange(dlgkit::DataExchange& dx) override;
     bool OnInitDialog() override;
     void OnOK() override;
+    void OnCancel() override;
     void OnSysCommand(unsigned command) override;
     void OnPaint() override;
     QIcon OnQueryDragIcon() override;
@@ -52,6 +58,13 @@ private:
     void OnRacal();
     void OnCpcc();
     void EnableLengthFields(bool enable);
+    void SetInputsEnabled(bool enable);
+    void StartExchange(vaultcheck::ExchangeInputs inputs);
+    void FinishExchange(const vaultcheck::ExchangeInputs& inputs, const vaultcheck::ExchangeResult& result);
+
+    bool m_bExchangeRunning = false;
+    QPointer<QWidget> m_pFocusBeforeExchange;
+    static std::atomic<int> s_nWorkersRunning;
     // An integer field and the check its rule in the field table asks for.
     static void ExchangeInteger(dlgkit::DataExchange& dx, int id, std::int32_t& value,
                                 const vaultcheck::FieldRule& rule);
@@ -60,6 +73,13 @@ private:
     QString ShowReply(const QString& text, std::int32_t replyBytes);
 
 public:
+    bool ExchangeRunning() const { return m_bExchangeRunning; }
+    // Exchanges whose worker has not reported back, in every dialog.
+    static int WorkersRunning();
+    // Ends the program while an exchange still waits in the library; tests
+    // replace it.
+    std::function<void()> m_abandon = [] { std::quick_exit(0); };
+
     // The last RACAL reply shown, for the decode window, and the window.
     CDecodeDlg::Reply m_lastRacalReply;
     CDecodeDlg* m_pDecodeDlg = nullptr;

@@ -70,6 +70,8 @@ void DialogTest::click(QWidget* widget)
 void DialogTest::pressTest()
 {
     click(button(dlgkit::IDOK));
+    // The exchange runs off the GUI thread; its outcome comes as an event.
+    EXPECT_TRUE(waitUntil([&] { return !dialog->ExchangeRunning(); }, 20000));
 }
 
 bool DialogTest::waitUntil(const std::function<bool()>& done, int timeoutMs)

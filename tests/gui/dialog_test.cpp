@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "cryptolink.h"
 #include "dialog_fixture.h"
 #include "dlgkit/dialog_units.h"
 #include "dlgkit/edit_controls.h"
@@ -606,6 +607,60 @@ TEST_F(DialogTest, TheIconIsThereForTheWindowAndTheAboutBox)
     }
     ASSERT_NE(icon, nullptr);
     EXPECT_FALSE(icon->pixmap().isNull());
+}
+
+} // namespace
+
+namespace {
+
+// A silent HSM keeps the exchange waiting: the window goes on painting and
+// handling events, its inputs and 测试 are off, and a second Test is not
+// taken; when the wait ends, all is as it was, focus included.
+TEST_F(DialogTest, TheWindowStaysAliveWhileAnExchangeWaits)
+{
+    startHsm(hsmsim::Fault::Silent);
+    secSetTimeouts(2000, 700);
+    aimAt(0);
+    click(box(IDC_REQUEST));
+    QTest::keyClicks(box(IDC_REQUEST), "01");
+    click(button(dlgkit::IDOK));
+    ASSERT_TRUE(dialog->ExchangeRunning());
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    QTest::qWait(300);
+    EXPECT_GE(ticks, 5) << "the GUI thread is not blocked";
+    EXPECT_FALSE(button(dlgkit::IDOK)->isEnabled());
+    EXPECT_FALSE(box(IDC_REQUEST)->isEnabled());
+    EXPECT_FALSE(dialog->m_ctlAddress->isEnabled());
+    EXPECT_TRUE(button(dlgkit::IDCANCEL)->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_TRUE(waitUntil([&] { return !dialog->ExchangeRunning(); }, 5000));
+    EXPECT_EQ(messages(), QStringList{q("接收加密机应答失败或超时！")}) << "one exchange, one outcome";
+    EXPECT_TRUE(button(dlgkit::IDOK)->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), button(dlgkit::IDOK)) << "focus back where it was";
+    secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, CRYPTOLINK_DEFAULT_REPLY_MS);
+}
+
+TEST_F(DialogTest, EscapeDuringAWaitEndsAtOnce)
+{
+    startHsm(hsmsim::Fault::Silent);
+    secSetTimeouts(2000, 700);
+    bool abandoned = false;
+    dialog->m_abandon = [&] { abandoned = true; };
+    aimAt(0);
+    click(box(IDC_REQUEST));
+    QTest::keyClicks(box(IDC_REQUEST), "01");
+    click(button(dlgkit::IDOK));
+    ASSERT_TRUE(dialog->ExchangeRunning());
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_TRUE(abandoned);
+    EXPECT_FALSE(dialog->isVisible());
+    // The worker comes back to a dialog that no longer waits for it.
+    EXPECT_TRUE(waitUntil([&] { return CVaultcheckDlg::WorkersRunning() == 0; }, 5000));
+    secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, CRYPTOLINK_DEFAULT_REPLY_MS);
 }
 
 } // namespace

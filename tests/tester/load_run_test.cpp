@@ -76,7 +76,10 @@ TEST_P(LoadModes, EveryExchangeGetsItsReply)
     }
     EXPECT_EQ(report.latency.count(), report.count(Outcome::Reply));
     if (c.connection == Connection::Keep) {
-        EXPECT_EQ(report.connectionsOpened, 4u) << "one connection per worker, kept";
+        // A connection per worker at most, kept; a worker that started after
+        // the others took every exchange opens none.
+        EXPECT_GE(report.connectionsOpened, 1u);
+        EXPECT_LE(report.connectionsOpened, 4u);
     }
     if (c.type == 1) {
         EXPECT_EQ(report.errorCodes, (std::map<std::string, std::uint64_t>{{"00", report.exchanges}}));

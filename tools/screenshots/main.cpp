@@ -36,6 +36,9 @@ int main(int argc, char** argv)
     qobject_cast<QAbstractButton*>(dialog.GetDlgItem(IDC_RACAL))->click();
     qobject_cast<QPlainTextEdit*>(dialog.GetDlgItem(IDC_REQUEST))->setPlainText(QStringLiteral("NC"));
     qobject_cast<QAbstractButton*>(dialog.GetDlgItem(dlgkit::IDOK))->click();
+    while (dialog.ExchangeRunning()) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
     QApplication::processEvents();
     const bool dialogSaved = dialog.grab().save(outDir + QStringLiteral("/dialog-racal.png"));
 
