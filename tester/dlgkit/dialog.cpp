@@ -1,5 +1,7 @@
 #include "dialog.h"
 
+#include <algorithm>
+
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -107,6 +109,9 @@ void Dialog::build(const DialogTemplate& t)
                 child->setFocusPolicy(policy);
             }
         }
+        if (focusable) {
+            templateOrder_.emplace_back(control, (c.style & kTabStop) != 0);
+        }
         if ((c.style & kTabStop) != 0) {
             if (previousTab != nullptr) {
                 setTabOrder(previousTab, control);
@@ -135,6 +140,7 @@ void Dialog::joinRadioGroup(QRadioButton* radio, std::size_t group)
     // The group keeps one button checked itself: Qt's own exclusive groups
     // would make the checked button a tab stop, which these are not.
     radio->setAutoExclusive(false);
+    radio->installEventFilter(this);
     radioGroups_[group].push_back(radio);
     connect(radio, &QAbstractButton::toggled, this, [this, radio, group](bool checked) {
         if (!checked) {
@@ -286,6 +292,60 @@ void Dialog::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool Dialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // Arrow keys move among a group's radio buttons and check the one they
+    // land on, as automatic radio buttons do.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
+        const bool back = key == Qt::Key_Up || key == Qt::Key_Left;
+        for (const auto& group : radioGroups_) {
+            const auto at = std::find(group.begin(), group.end(), watched);
+            if (at == group.end() || !(forward || back)) {
+                continue;
+            }
+            const auto size = static_cast<std::ptrdiff_t>(group.size());
+            std::ptrdiff_t index = at - group.begin();
+            for (std::ptrdiff_t step = 0; step < size; ++step) {
+                index = (index + (forward ? 1 : size - 1)) % size;
+                auto* radio = static_cast<QAbstractButton*>(group[static_cast<std::size_t>(index)]);
+                if (radio->isEnabled()) {
+                    radio->setFocus(Qt::TabFocusReason);
+                    radio->click();
+                    break;
+                }
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool Dialog::focusNextPrevChild(bool next)
+{
+    QWidget* focused = focusWidget();
+    auto current = templateOrder_.end();
+    for (QWidget* w = focused; w != nullptr && w != this && current == templateOrder_.end(); w = w->parentWidget()) {
+        current = std::find_if(templateOrder_.begin(), templateOrder_.end(),
+                               [w](const auto& entry) { return entry.first == w; });
+    }
+    if (current == templateOrder_.end()) {
+        return QDialog::focusNextPrevChild(next);
+    }
+    const auto size = static_cast<std::ptrdiff_t>(templateOrder_.size());
+    std::ptrdiff_t index = current - templateOrder_.begin();
+    for (std::ptrdiff_t step = 0; step < size; ++step) {
+        index = (index + (next ? 1 : size - 1)) % size;
+        const auto& [control, tabStop] = templateOrder_[static_cast<std::size_t>(index)];
+        if (tabStop && control->isEnabled() && control->isVisible()) {
+            control->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 void Dialog::reject()

@@ -62,6 +62,9 @@ protected:
     void OnCommandId(int id, std::function<void()> handler) { handlers_[id] = std::move(handler); }
 
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab goes to the next tab stop in template order, from any control.
+    bool focusNextPrevChild(bool next) override;
     void reject() override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -78,6 +81,8 @@ private:
     std::map<int, QWidget*> controls_;
     std::map<int, std::function<void()>> handlers_;
     std::vector<std::vector<QWidget*>> radioGroups_;
+    // Controls in template order, each with whether it is a tab stop.
+    std::vector<std::pair<QWidget*, bool>> templateOrder_;
     SystemMenu systemMenu_;
     QPaintEvent* lastPaint_ = nullptr;
     bool initialised_ = false;

@@ -61,6 +61,16 @@ void MultiLineEdit::keyPressEvent(QKeyEvent* event)
     // Enter belongs to the dialog (its default button), as in an edit box
     // that does not want returns.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Ctrl+Enter types the line break, as in the platform's edit box.
+        if ((event->modifiers() & Qt::ControlModifier) != 0 && !isReadOnly()) {
+            const QString admitted = admit(QStringLiteral("\n"));
+            if (admitted.isEmpty()) {
+                QApplication::beep();
+            } else {
+                insertPlainText(admitted);
+            }
+            return;
+        }
         event->ignore();
         return;
     }

@@ -664,3 +664,49 @@ TEST_F(DialogTest, EscapeDuringAWaitEndsAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DialogTest, ArrowKeysChangeTheCommandType)
+{
+    click(button(IDC_TRX48));
+    const auto checked = [&] {
+        for (const int id : {IDC_TRX48, IDC_RACAL, IDC_CPCC}) {
+            if (button(id)->isChecked()) {
+                return id;
+            }
+        }
+        return 0;
+    };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(checked(), IDC_RACAL);
+    EXPECT_TRUE(edit(IDC_HEADER_LENGTH)->isEnabled()) << "the radio's handler ran";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(checked(), IDC_CPCC);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(checked(), IDC_TRX48) << "round the group";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(checked(), IDC_CPCC);
+    EXPECT_EQ(QApplication::focusWidget(), button(IDC_CPCC));
+}
+
+TEST_F(DialogTest, CtrlEnterTypesALineBreakInTheRequest)
+{
+    click(box(IDC_REQUEST));
+    QTest::keyClicks(box(IDC_REQUEST), "01");
+    QTest::keyClick(box(IDC_REQUEST), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClicks(box(IDC_REQUEST), "02");
+    EXPECT_EQ(box(IDC_REQUEST)->toPlainText(), "01\n02");
+    EXPECT_FALSE(dialog->ExchangeRunning()) << "no Test";
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DialogTest, TabFromTheRequestGoesToTheNextTabStop)
+{
+    click(button(IDC_RACAL));
+    click(box(IDC_REQUEST));
+    QTest::keyClick(box(IDC_REQUEST), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), button(dlgkit::IDOK));
+}
+
+} // namespace
