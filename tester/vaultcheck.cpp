@@ -4,6 +4,7 @@
 
 #include "dlgkit/message_box.h"
 #include "dlgkit/resources.h"
+#include "qt_translations.h"
 #include "resource.h"
 #include "resources.h"
 #include "vaultcheckDlg.h"
@@ -18,6 +19,7 @@ CVaultcheckApp::~CVaultcheckApp() = default;
 bool CVaultcheckApp::InitInstance()
 {
     vaultcheck::RegisterResources();
+    vaultcheck::LoadQtTranslations();
     QApplication::setApplicationVersion(QString::fromLatin1(vaultcheck::Version().version));
     QApplication::setWindowIcon(dlgkit::LoadIcon(IDR_MAINFRAME));
     if (!m_startSockets()) {

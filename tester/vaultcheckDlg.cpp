@@ -16,6 +16,7 @@
 #include "reply_decoder.h"
 #include "resource.h"
 #include "resources.h"
+#include "text_encoding.h"
 #include "texts.h"
 
 namespace {
@@ -68,6 +69,8 @@ void CVaultcheckDlg::DoDataExchange(DataExchange& dx)
         case Field::Request:
             dlgkit::DDX_Text(dx, IDC_REQUEST, m_strRequest);
             dlgkit::DDV_MaxChars(dx, m_strRequest, rule.high);
+            // The limit is the wire's: bytes in the system's character set.
+            dlgkit::DDV_Refusal(dx, CheckRequestBytes(rule));
             break;
         case Field::Result:
             dlgkit::DDX_Text(dx, IDC_RESULT, m_strResult);
@@ -84,6 +87,16 @@ void CVaultcheckDlg::DoDataExchange(DataExchange& dx)
             break;
         }
     }
+}
+
+std::optional<fieldrules::Refusal> CVaultcheckDlg::CheckRequestBytes(const vaultcheck::FieldRule& rule) const
+{
+    const auto encoded = vaultcheck::EncodeText(m_strRequest.toStdString(), m_charset);
+    if (const auto* bad = std::get_if<vaultcheck::Unencodable>(&encoded)) {
+        return fieldrules::Refusal{vaultcheck::texts::format(
+            vaultcheck::texts::kNotEncodable, {std::to_string(bad->position), bad->character, m_charset})};
+    }
+    return fieldrules::CheckMaxChars(std::get<std::string>(encoded).size(), static_cast<std::size_t>(rule.high));
 }
 
 void CVaultcheckDlg::ExchangeInteger(DataExchange& dx, int id, std::int32_t& value, const vaultcheck::FieldRule& rule)
@@ -215,8 +228,9 @@ void CVaultcheckDlg::OnOK()
     inputs.commandType = m_nCommandType;
     inputs.headerLength = m_nHeaderLength;
     inputs.trailerLength = m_nTrailerLength;
-    // The wire carries 8-bit text in the system's encoding.
-    inputs.request = m_strRequest.toLocal8Bit().toStdString();
+    // The wire carries 8-bit text in the system's character set; the data
+    // exchange has checked that the request converts.
+    inputs.request = std::get<std::string>(vaultcheck::EncodeText(m_strRequest.toStdString(), m_charset));
     StartExchange(std::move(inputs));
 }
 
@@ -278,8 +292,7 @@ void CVaultcheckDlg::FinishExchange(const vaultcheck::ExchangeInputs& inputs, co
     case vaultcheck::Outcome::Reply:
     case vaultcheck::Outcome::ReplyIncomplete: {
         // What came goes into the box; an incomplete reply says so beside it.
-        const QByteArray bytes(result.replyText.data(), static_cast<qsizetype>(result.replyText.size()));
-        note = ShowReply(QString::fromLocal8Bit(bytes), result.replyBytes);
+        note = ShowReply(fromText(vaultcheck::DecodeText(result.replyText, m_charset)), result.replyBytes);
         if (!result.message.empty()) {
             note = note.isEmpty() ? fromText(result.message) : fromText(result.message) + "\n" + note;
         }

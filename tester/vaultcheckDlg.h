@@ -9,11 +9,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "DecodeDlg.h"
 #include "dlgkit/dialog.h"
 #include "exchange.h"
 #include "exchange_fields.h"
+#include "text_encoding.h"
 
 namespace dlgkit {
 class IpAddressCtrl;
@@ -65,6 +68,9 @@ private:
     bool m_bExchangeRunning = false;
     QPointer<QWidget> m_pFocusBeforeExchange;
     static std::atomic<int> s_nWorkersRunning;
+    // The request must convert to the system's character set and fit the
+    // rule's limit in bytes of it.
+    std::optional<fieldrules::Refusal> CheckRequestBytes(const vaultcheck::FieldRule& rule) const;
     // An integer field and the check its rule in the field table asks for.
     static void ExchangeInteger(dlgkit::DataExchange& dx, int id, std::int32_t& value,
                                 const vaultcheck::FieldRule& rule);
@@ -74,6 +80,8 @@ private:
 
 public:
     bool ExchangeRunning() const { return m_bExchangeRunning; }
+    // The system's character set for request and reply text: the locale's.
+    std::string m_charset = vaultcheck::LocaleCharset();
     // Exchanges whose worker has not reported back, in every dialog.
     static int WorkersRunning();
     // Ends the program while an exchange still waits in the library; tests

@@ -22,6 +22,7 @@ inline constexpr const char* kReplyIncomplete =
 inline constexpr const char* kReplyExtra = "注意：加密机应答比长度前缀声明的%1个字节多出%2个字节。";
 inline constexpr const char* kNotHexDigit =
     "请求报文第%1个字符不是十六进制数字（只能是0-9、A-F，可用空格或换行分隔）。";
+inline constexpr const char* kNotEncodable = "请求报文第%1个字符“%2”不能用本机字符集（%3）表示。";
 inline constexpr const char* kOddHexDigits = "请求报文有%1个十六进制数字，是奇数个，不能组成整字节。";
 inline constexpr const char* kReplyCut = "加密机应答%1个字节，处理结果共%2个字符，结果框只显示了前%3个字符。";
 

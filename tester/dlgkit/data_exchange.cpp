@@ -107,6 +107,14 @@ void DDV_MinMaxInt(DataExchange& dx, std::int32_t value, std::int32_t minimum, s
     }
 }
 
+void DDV_Refusal(DataExchange& dx, const std::optional<fieldrules::Refusal>& refusal)
+{
+    if (dx.m_bSaveAndValidate && refusal) {
+        prompt(dx, refusal->prompt);
+        dx.Fail();
+    }
+}
+
 void DDV_MaxChars(DataExchange& dx, const QString& value, int maxChars)
 {
     if (dx.m_bSaveAndValidate) {

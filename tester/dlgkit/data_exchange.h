@@ -7,6 +7,9 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
+
+#include "field_rules.h"
 
 class QWidget;
 
@@ -42,6 +45,10 @@ void DDX_Text(DataExchange& dx, int id, std::int32_t& value);
 void DDX_Text(DataExchange& dx, int id, QString& value);
 void DDX_Radio(DataExchange& dx, int firstId, std::int32_t& index);
 void DDV_MinMaxInt(DataExchange& dx, std::int32_t value, std::int32_t minimum, std::int32_t maximum);
+// Shows the refusal's prompt, puts the focus on the last prepared control and
+// ends the exchange; does nothing without a refusal. For checks the program
+// makes of its own, with the framework's behaviour.
+void DDV_Refusal(DataExchange& dx, const std::optional<fieldrules::Refusal>& refusal);
 // Also limits typing in the last edit box to maxChars when the check holds.
 void DDV_MaxChars(DataExchange& dx, const QString& value, int maxChars);
 

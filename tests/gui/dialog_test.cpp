@@ -12,6 +12,7 @@
 #include "dlgkit/dialog_units.h"
 #include "dlgkit/edit_controls.h"
 #include "dlgkit/resources.h"
+#include "qt_translations.h"
 #include "texts.h"
 #include "vaultcheck.h"
 
@@ -707,6 +708,56 @@ TEST_F(DialogTest, TabFromTheRequestGoesToTheNextTabStop)
     click(box(IDC_REQUEST));
     QTest::keyClick(box(IDC_REQUEST), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), button(dlgkit::IDOK));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DialogTest, QtsOwnTextsAreInChinese)
+{
+    ASSERT_TRUE(vaultcheck::LoadQtTranslations()) << "qt6-translations-l10n is not installed";
+    std::unique_ptr<QMenu> menu(edit(IDC_PORT)->createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        texts << action->text();
+    }
+    const QString all = texts.join(' ');
+    EXPECT_TRUE(all.contains(q("复制"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(q("粘贴"))) << all.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Request text goes out in the system's character set; a character it
+// cannot hold refuses the request, named, with the framework's prompt on
+// the request box, and the 2800 limit counts that set's bytes.
+TEST_F(DialogTest, TheRequestGoesOutInTheSystemsCharacterSet)
+{
+    startHsm();
+    aimAt(1);
+    dialog->m_charset = "GB18030";
+    click(box(IDC_REQUEST));
+    box(IDC_REQUEST)->setPlainText(q("A0中文"));
+    pressTest();
+    EXPECT_TRUE(boxes.empty()) << messages().join('\n').toStdString();
+    EXPECT_EQ(box(IDC_RESULT)->toPlainText(), q("A100中文")) << "the reply read back in the same set";
+    EXPECT_EQ(hsm->stats().requests, 1u);
+
+    dialog->m_charset = "ANSI_X3.4-1968";
+    pressTest();
+    EXPECT_EQ(messages().join('\n'), q("请求报文第3个字符“中”不能用本机字符集（ANSI_X3.4-1968）表示。"));
+    EXPECT_EQ(QApplication::focusWidget(), box(IDC_REQUEST));
+    EXPECT_EQ(hsm->stats().requests, 1u) << "nothing sent";
+
+    boxes.clear();
+    dialog->m_charset = "GB18030";
+    box(IDC_REQUEST)->setPlainText(QString(1401, QChar(0x4E2D))); // 1401 characters, 2802 bytes
+    pressTest();
+    EXPECT_EQ(messages().join('\n'), q("“请填入不多于2800个的字符。”"));
+    EXPECT_EQ(hsm->stats().requests, 1u) << "nothing sent";
 }
 
 } // namespace
