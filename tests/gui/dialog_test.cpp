@@ -6,6 +6,7 @@
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 
 #include "cryptolink.h"
 #include "dialog_fixture.h"
@@ -614,6 +615,26 @@ TEST_F(DialogTest, TheIconIsThereForTheWindowAndTheAboutBox)
 
 namespace {
 
+// Counts the events of one type a widget gets.
+class EventCounter : public QObject {
+public:
+    EventCounter(QWidget* widget, QEvent::Type type, int& count) : type_(type), count_(count)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        count_ += event->type() == type_ ? 1 : 0;
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    int& count_;
+};
+
 // A silent HSM keeps the exchange waiting: the window goes on painting and
 // handling events, its inputs and 测试 are off, and a second Test is not
 // taken; when the wait ends, all is as it was, focus included.
@@ -632,6 +653,11 @@ TEST_F(DialogTest, TheWindowStaysAliveWhileAnExchangeWaits)
     ticker.start(20);
     QTest::qWait(300);
     EXPECT_GE(ticks, 5) << "the GUI thread is not blocked";
+    int paints = 0;
+    EventCounter counter(dialog.get(), QEvent::Paint, paints);
+    dialog->update();
+    QTest::qWait(100);
+    EXPECT_GE(paints, 1) << "the window repaints while it waits";
     EXPECT_FALSE(button(dlgkit::IDOK)->isEnabled());
     EXPECT_FALSE(box(IDC_REQUEST)->isEnabled());
     EXPECT_FALSE(dialog->m_ctlAddress->isEnabled());
@@ -758,6 +784,27 @@ TEST_F(DialogTest, TheRequestGoesOutInTheSystemsCharacterSet)
     pressTest();
     EXPECT_EQ(messages().join('\n'), q("“请填入不多于2800个的字符。”"));
     EXPECT_EQ(hsm->stats().requests, 1u) << "nothing sent";
+}
+
+} // namespace
+
+namespace {
+
+// On a real X server the window carries its icon for the desktop to show.
+TEST_F(DialogTest, TheWindowIconIsSetOnTheXServer)
+{
+    if (QGuiApplication::platformName() != q("xcb")) {
+        GTEST_SKIP() << "only an X server has window properties";
+    }
+    QTest::qWait(100);
+    const std::string command = "xprop -id " + std::to_string(dialog->winId()) + " _NET_WM_ICON 2>&1 | head -c 200";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[256] = {};
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, pipe);
+    ::pclose(pipe);
+    const std::string out(buffer, n);
+    EXPECT_NE(out.find("_NET_WM_ICON(CARDINAL)"), std::string::npos) << out;
 }
 
 } // namespace

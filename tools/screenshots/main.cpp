@@ -1,5 +1,6 @@
-// Renders the Test dialog after a RACAL exchange with a stand-in HSM, and
-// the About box, to PNG files, from the real widgets.
+// Renders the Test dialog after a RACAL exchange with a stand-in HSM, the
+// dialog waiting on a silent one, and the About box, to PNG files, from the
+// real widgets.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <cstdio>
 
+#include "cryptolink.h"
 #include "dlgkit/ip_address_ctrl.h"
 #include "dlgkit/message_box.h"
 #include "resource.h"
@@ -42,9 +44,25 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     const bool dialogSaved = dialog.grab().save(outDir + QStringLiteral("/dialog-racal.png"));
 
+    // Waiting on an HSM that never answers: inputs and 测试 off, 退出 live.
+    auto silentConfig = config;
+    silentConfig.fault = hsmsim::Fault::Silent;
+    hsmsim::Server silent(silentConfig);
+    secSetTimeouts(2000, 1500);
+    qobject_cast<QLineEdit*>(dialog.GetDlgItem(IDC_PORT))->setText(QString::number(silent.port(0)));
+    qobject_cast<QAbstractButton*>(dialog.GetDlgItem(dlgkit::IDOK))->click();
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    const bool waitingSaved =
+        dialog.ExchangeRunning() && dialog.grab().save(outDir + QStringLiteral("/dialog-waiting.png"));
+    while (dialog.ExchangeRunning()) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+
     CAboutDlg about;
     about.Create();
     QApplication::processEvents();
     const bool aboutSaved = about.grab().save(outDir + QStringLiteral("/about.png"));
-    return dialogSaved && aboutSaved ? 0 : 1;
+    return dialogSaved && waitingSaved && aboutSaved ? 0 : 1;
 }
