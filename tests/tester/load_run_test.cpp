@@ -13,6 +13,7 @@
 
 #include "cryptolink.h"
 #include "load_run.h"
+#include "process_status.h"
 #include "stand_in_hsm.h"
 
 namespace {
@@ -214,6 +215,11 @@ TEST(LoadCli, AHugeRepeatWithADurationStaysSmall)
 
 TEST(LoadCli, OutOfLocalSocketsIsCountedApartAndTheRateStaysHonest)
 {
+    if (testsupport::underAddressSanitizer()) {
+        // Out of descriptors, the sanitizers' own runtime cannot read what its
+        // checks need and reports a false error.
+        GTEST_SKIP() << "descriptor exhaustion is tested in the plain build";
+    }
     hsmsim::Server server(testsupport::threeListeners());
     // Sixteen workers where the process may hold only a few descriptors.
     const CliRun run = runCli("--repeat 2000 --concurrency 16 --connection new --format json --port " +
