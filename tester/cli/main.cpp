@@ -195,12 +195,12 @@ int runLoad(const vaultcheck::ExchangeInputs& inputs, const vaultcheck::LoadOpti
     }
     const bool terminal = ::isatty(STDERR_FILENO) != 0;
     bool drawn = false;
+    double lastSeconds = 0;
+    std::uint64_t lastReplies = 0;
     const auto progress = [&](const vaultcheck::LoadProgress& now) {
         if (now.seconds < 2) {
             return;
         }
-        static double lastSeconds = 0;
-        static std::uint64_t lastReplies = 0;
         const double current = now.seconds > lastSeconds
             ? static_cast<double>(now.replies - lastReplies) / (now.seconds - lastSeconds)
             : 0;
