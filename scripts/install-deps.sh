@@ -6,14 +6,13 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libasio-dev libcli11-dev nlohmann-json3-dev libssl-dev openssl
+  libasio-dev libcli11-dev nlohmann-json3-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   fonts-arphic-uming
   xvfb xauth x11-utils
   clang-14 libclang-rt-14-dev
   valgrind
   dpkg-dev lintian file fakeroot
-  g++-mingw-w64-x86-64-posix googletest wine wine64
 )
 
 missing=()
