@@ -19,5 +19,8 @@ echo
 echo "== hsmsim against a minimal baseline server, vaultcheck-cli's load mode =="
 build/default/bench/server_bench
 echo
+echo "== kept-open connections: the load tool and hsmsim against an epoll baseline =="
+build/default/bench/kept_open_bench
+echo
 echo "== vaultcheck start and memory against a bare Qt dialog =="
 build/default/bench/startup_bench
