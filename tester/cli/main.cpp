@@ -117,15 +117,12 @@ bool chineseLocale()
     return false;
 }
 
+// The library's own converter, as the dialog's hex replies use it.
 std::string hexOf(const std::string& bytes)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        out += kDigits[b >> 4];
-        out += kDigits[b & 0x0F];
-    }
+    std::string out(bytes.size() * 2, '\0');
+    char* cursor = out.data();
+    hex2str(reinterpret_cast<const unsigned char*>(bytes.data()), &cursor, static_cast<std::int32_t>(bytes.size()));
     return out;
 }
 
