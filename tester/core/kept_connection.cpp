@@ -108,16 +108,15 @@ bool KeptConnection::send(const RequestFrame& frame)
     return true;
 }
 
-// Reads into buffer_ until it holds size bytes from at, using what was read
-// ahead first.
-bool KeptConnection::readFully(unsigned char* at, std::size_t size, Clock::time_point deadline, bool& closed)
+// Reads into buffer_ until it holds size bytes, using what was read ahead
+// first.
+bool KeptConnection::readFully(std::size_t size, Clock::time_point deadline, bool& closed)
 {
     while (held_ < size) {
         if (Clock::now() >= deadline) {
             return false;
         }
-        const ssize_t n =
-            ::recv(fd_, at + held_, buffer_.size() - static_cast<std::size_t>(at - buffer_.data()) - held_, 0);
+        const ssize_t n = ::recv(fd_, buffer_.data() + held_, buffer_.size() - held_, 0);
         if (n == 0) {
             closed = true;
             return false;
@@ -142,18 +141,18 @@ Outcome KeptConnection::receive(std::string& errorCode)
     std::size_t frame = 0;
     if (type_ == CommandType::Trx48) {
         // No length to go by: whatever one read brings is the reply.
-        if (held_ == 0 && !readFully(buffer_.data(), 1, deadline, closed)) {
+        if (held_ == 0 && !readFully(1, deadline, closed)) {
             close();
             return Outcome::ExchangeFailed;
         }
         frame = held_;
     } else {
-        if (!readFully(buffer_.data(), kPrefix, deadline, closed)) {
+        if (!readFully(kPrefix, deadline, closed)) {
             close();
             return held_ > 0 && closed ? Outcome::ReplyIncomplete : Outcome::ExchangeFailed;
         }
         frame = kPrefix + (std::size_t{buffer_[0]} << 8 | buffer_[1]);
-        if (!readFully(buffer_.data(), frame, deadline, closed)) {
+        if (!readFully(frame, deadline, closed)) {
             close();
             return closed ? Outcome::ReplyIncomplete : Outcome::ExchangeFailed;
         }

@@ -34,7 +34,7 @@ public:
     void close();
 
 private:
-    bool readFully(unsigned char* at, std::size_t size, std::chrono::steady_clock::time_point deadline, bool& closed);
+    bool readFully(std::size_t size, std::chrono::steady_clock::time_point deadline, bool& closed);
 
     ExchangeInputs inputs_;
     CommandType type_;
