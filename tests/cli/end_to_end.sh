@@ -122,8 +122,8 @@ expect decode-bad-commands-file 1 "" "bad.json: syntax error on line 3" -- --typ
 
 # Load mode's progress line: redrawn in place on a terminal past 2 s, absent from a pipe.
 start progress
-script -qec "$(printf '%q ' "$cli" --connection keep --duration 2.6 --port "$PORT_TRX48" 127.0.0.1 01) >/dev/null" /dev/null > "$work/progress"
-"$cli" --connection keep --duration 2.6 --port "$PORT_TRX48" 127.0.0.1 01 >/dev/null 2>"$work/progress-pipe"
+script -qec "$(printf '%q ' "$cli" --connection keep --duration 3.2 --port "$PORT_TRX48" 127.0.0.1 01) >/dev/null" /dev/null > "$work/progress"
+"$cli" --connection keep --duration 3.2 --port "$PORT_TRX48" 127.0.0.1 01 >/dev/null 2>"$work/progress-pipe"
 if grep -a 'replies' "$work/progress" | grep -a $'\r' >/dev/null && [ ! -s "$work/progress-pipe" ]; then
   echo "ok   load-progress-line"; passed=$((passed + 1))
 else echo "FAIL load-progress-line: [$(od -c "$work/progress" | head -3)] [$(cat "$work/progress-pipe")]"; failures=$((failures + 1)); fi
