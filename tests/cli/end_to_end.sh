@@ -100,7 +100,8 @@ start echo --header 8
 if [ "$(od -An -tx1 "$work/piped" | tr -d ' \n')" = "$(printf 'A100%s\n' "${hostile:2}" | od -An -tx1 | tr -d ' \n')" ]; then
   echo "ok   pipe-gets-exact-bytes"; passed=$((passed + 1))
 else echo "FAIL pipe-gets-exact-bytes"; failures=$((failures + 1)); fi
-script -qec "$(printf '%q ' "$cli" --type racal --port "$PORT_RACAL" 127.0.0.1 "$hostile")" /dev/null > "$work/tty"
+# script runs its command with $SHELL, which a CI runner may leave unset (then /bin/sh, without $'…').
+SHELL="$BASH" script -qec "$(printf '%q ' "$cli" --type racal --port "$PORT_RACAL" 127.0.0.1 "$hostile")" /dev/null > "$work/tty"
 if grep -qF 'A100\x1b]0;owned\x07\x1b[2J\x0d\x0aforged' "$work/tty" && ! grep -q $'\e' "$work/tty"; then
   echo "ok   terminal-gets-escapes"; passed=$((passed + 1))
 else echo "FAIL terminal-gets-escapes: $(od -c "$work/tty" | head -3)"; failures=$((failures + 1)); fi
@@ -122,7 +123,7 @@ expect decode-bad-commands-file 1 "" "bad.json: syntax error on line 3" -- --typ
 
 # Load mode's progress line: redrawn in place on a terminal past 2 s, absent from a pipe.
 start progress
-script -qec "$(printf '%q ' "$cli" --connection keep --duration 3.2 --port "$PORT_TRX48" 127.0.0.1 01) >/dev/null" /dev/null > "$work/progress"
+SHELL="$BASH" script -qec "$(printf '%q ' "$cli" --connection keep --duration 3.2 --port "$PORT_TRX48" 127.0.0.1 01) >/dev/null" /dev/null > "$work/progress"
 "$cli" --connection keep --duration 3.2 --port "$PORT_TRX48" 127.0.0.1 01 >/dev/null 2>"$work/progress-pipe"
 if grep -a 'replies' "$work/progress" | grep -a $'\r' >/dev/null && [ ! -s "$work/progress-pipe" ]; then
   echo "ok   load-progress-line"; passed=$((passed + 1))
