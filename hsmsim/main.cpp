@@ -80,6 +80,10 @@ int main(int argc, char** argv)
     bool quiet = false;
     std::string portFile;
     std::string errorCode;
+    std::string tlsCert;
+    std::string tlsKey;
+    std::string tlsClientCa;
+    std::string tlsMax = "1.3";
 
     app.add_option("--bind", bind, "Address to listen on")->capture_default_str();
     app.add_option("--trx48-port", trx48Port, "TRX48 port (0: any free port; -1: off)")
@@ -118,6 +122,20 @@ int main(int argc, char** argv)
             [](const std::string& value) { return value.size() == 2 ? std::string() : "two characters: " + value; },
             "CODE"));
     app.add_flag("--quiet", quiet, "Do not print requests and replies");
+    auto* certOption =
+        app.add_option("--tls-cert", tlsCert, "TLS on every listener: the server's certificate chain (PEM)")
+            ->check(CLI::ExistingFile);
+    auto* keyOption =
+        app.add_option("--tls-key", tlsKey, "The key of --tls-cert (PEM)")->check(CLI::ExistingFile)->needs(certOption);
+    certOption->needs(keyOption);
+    app.add_option("--tls-client-ca", tlsClientCa,
+                   "Mutual TLS: require client certificates signed by this CA (PEM), refuse the rest")
+        ->check(CLI::ExistingFile)
+        ->needs(certOption);
+    app.add_option("--tls-max", tlsMax, "Highest TLS version offered: 1.2 or 1.3")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"1.2", "1.3"}))
+        ->needs(certOption);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -161,6 +179,10 @@ int main(int argc, char** argv)
     config.maxConnections = maxConnections;
     config.threads = threads;
     config.log = quiet ? nullptr : &log;
+    if (!tlsCert.empty()) {
+        config.tls = hsmsim::TlsServerConfig{
+            .certFile = tlsCert, .keyFile = tlsKey, .clientCaFile = tlsClientCa, .upTo12 = tlsMax == "1.2"};
+    }
 
     bool portFileWritten = true;
     try {
@@ -174,6 +196,9 @@ int main(int argc, char** argv)
                     bind + ":" + std::to_string(ports[i]);
                 if (listener.framing.framing == CommandType::Racal) {
                     shown += " (header " + std::to_string(header) + ", trailer " + std::to_string(trailer) + ")";
+                }
+                if (config.tls) {
+                    shown += tlsClientCa.empty() ? " over TLS" : " over mutual TLS";
                 }
                 log.line(std::move(shown));
             }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <asio.hpp>
+#ifdef HSMSIM_TLS
+#include <asio/ssl.hpp>
+#endif
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -39,6 +42,58 @@ std::string hexOf(const Bytes& bytes)
     return text;
 }
 
+#ifdef HSMSIM_TLS
+using TlsContext = asio::ssl::context;
+
+// The TLS side of every listener, or none.
+std::unique_ptr<asio::ssl::context> tlsContextOf(const std::optional<TlsServerConfig>& tls)
+{
+    if (!tls) {
+        return nullptr;
+    }
+    auto context = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+    SSL_CTX* native = context->native_handle();
+    SSL_CTX_set_min_proto_version(native, TLS1_2_VERSION);
+    // Clients here never resume; tickets would be a second write after the
+    // handshake that holds the first reply back until it is acknowledged.
+    SSL_CTX_set_num_tickets(native, 0);
+    if (tls->upTo12) {
+        SSL_CTX_set_max_proto_version(native, TLS1_2_VERSION);
+    }
+    context->use_certificate_chain_file(tls->certFile);
+    context->use_private_key_file(tls->keyFile, asio::ssl::context::pem);
+    if (!tls->clientCaFile.empty()) {
+        context->load_verify_file(tls->clientCaFile);
+        context->set_verify_mode(asio::ssl::verify_peer | asio::ssl::verify_fail_if_no_peer_cert);
+        // Tells clients which CA to pick a certificate for.
+        SSL_CTX_set_client_CA_list(native, SSL_load_client_CA_file(tls->clientCaFile.c_str()));
+    }
+    return context;
+}
+
+std::string subjectOf(SSL* ssl)
+{
+    X509* certificate = SSL_get1_peer_certificate(ssl);
+    if (certificate == nullptr) {
+        return {};
+    }
+    char line[256];
+    X509_NAME_oneline(X509_get_subject_name(certificate), line, sizeof line);
+    X509_free(certificate);
+    return line;
+}
+#else
+struct TlsContext { };
+
+std::unique_ptr<TlsContext> tlsContextOf(const std::optional<TlsServerConfig>& tls)
+{
+    if (tls) {
+        throw std::system_error(std::make_error_code(std::errc::not_supported), "this build has no TLS");
+    }
+    return nullptr;
+}
+#endif
+
 std::int64_t ticksOf(Clock::time_point at)
 {
     return at.time_since_epoch().count();
@@ -56,10 +111,11 @@ public:
     ServerStats stats() const;
 
     class Session;
-    void log(const FramingConfig& framing, const std::string& peer, const char* what, const Bytes& bytes = {});
+    void log(const FramingConfig& framing, const std::string& peer, std::string_view what, const Bytes& bytes = {});
     void forget(std::uint64_t id);
 
     const ServerConfig config_;
+    const std::unique_ptr<TlsContext> tls_;
     std::atomic<std::uint64_t> accepted_{0};
     std::atomic<std::uint64_t> requests_{0};
     std::atomic<std::uint64_t> malformed_{0};
@@ -106,6 +162,14 @@ public:
           assembler_(framing), id_(id)
     {
         ++server_.live_;
+#ifdef HSMSIM_TLS
+        if (server_.tls_) {
+            tls_.emplace(socket_, *server_.tls_);
+            // The handshake's flights must not wait on delayed acknowledgements.
+            asio::error_code ignored;
+            socket_.set_option(tcp::no_delay(true), ignored);
+        }
+#endif
         // Only a log line needs the peer's name; asking for it costs a call.
         if (server_.config_.log != nullptr) {
             asio::error_code ignored;
@@ -119,6 +183,11 @@ public:
     {
         std::array<unsigned char, kReadChunk> chunk{};
         Bytes request;
+#ifdef HSMSIM_TLS
+        if (tls_ && !co_await handshake()) {
+            co_return end();
+        }
+#endif
         for (;;) {
             for (;;) {
                 const auto status = assembler_.next(request);
@@ -137,8 +206,7 @@ public:
                 }
             }
             asio::error_code error;
-            const std::size_t size =
-                co_await socket_.async_read_some(asio::buffer(chunk), asio::redirect_error(asio::use_awaitable, error));
+            const std::size_t size = co_await readSome(chunk, error);
             if (error) {
                 co_return end();
             }
@@ -195,9 +263,58 @@ public:
         return since && *since < stale;
     }
 
-    asio::any_io_executor executor() { return socket_.get_executor(); }
+    asio::any_io_executor executor()
+    {
+        return socket_.get_executor();
+    }
 
 private:
+#ifdef HSMSIM_TLS
+    // The idle sweep bounds a handshake that stalls, as it bounds a request.
+    asio::awaitable<bool> handshake()
+    {
+        asio::error_code error;
+        co_await tls_->async_handshake(asio::ssl::stream_base::server,
+                                       asio::redirect_error(asio::use_awaitable, error));
+        if (error) {
+            server_.log(framing_, peer_, "TLS handshake failed: " + error.message());
+            co_return false;
+        }
+        SSL* ssl = tls_->native_handle();
+        std::string what = std::string("TLS ") + SSL_get_version(ssl);
+        if (const std::string subject = subjectOf(ssl); !subject.empty()) {
+            what += ", client " + subject;
+        }
+        server_.log(framing_, peer_, what);
+        co_return true;
+    }
+
+#endif
+
+    asio::awaitable<std::size_t> readSome(std::array<unsigned char, kReadChunk>& chunk, asio::error_code& error)
+    {
+#ifdef HSMSIM_TLS
+        if (tls_) {
+            co_return co_await tls_->async_read_some(asio::buffer(chunk),
+                                                     asio::redirect_error(asio::use_awaitable, error));
+        }
+#endif
+        co_return co_await socket_.async_read_some(asio::buffer(chunk),
+                                                   asio::redirect_error(asio::use_awaitable, error));
+    }
+
+    asio::awaitable<void> write(const unsigned char* data, std::size_t size, asio::error_code& error)
+    {
+#ifdef HSMSIM_TLS
+        if (tls_) {
+            co_await asio::async_write(*tls_, asio::buffer(data, size),
+                                       asio::redirect_error(asio::use_awaitable, error));
+            co_return;
+        }
+#endif
+        co_await asio::async_write(socket_, asio::buffer(data, size), asio::redirect_error(asio::use_awaitable, error));
+    }
+
     // Answers one request as the fault mode says; false once the connection
     // has ended.
     asio::awaitable<bool> respond(Bytes reply)
@@ -242,12 +359,10 @@ private:
         server_.log(framing_, peer_, "reply", reply);
         busy_.store(true, std::memory_order_relaxed);
         asio::error_code error;
-        co_await asio::async_write(socket_, asio::buffer(reply.data(), splitAt),
-                                   asio::redirect_error(asio::use_awaitable, error));
+        co_await write(reply.data(), splitAt, error);
         if (!error && splitAt < reply.size()) {
             if (co_await pause(kSplitPause)) {
-                co_await asio::async_write(socket_, asio::buffer(reply.data() + splitAt, reply.size() - splitAt),
-                                           asio::redirect_error(asio::use_awaitable, error));
+                co_await write(reply.data() + splitAt, reply.size() - splitAt, error);
             } else {
                 error = asio::error::operation_aborted;
             }
@@ -279,6 +394,9 @@ private:
 
     Impl& server_;
     tcp::socket socket_;
+#ifdef HSMSIM_TLS
+    std::optional<asio::ssl::stream<tcp::socket&>> tls_;
+#endif
     asio::steady_timer timer_;
     FramingConfig framing_;
     RequestAssembler assembler_;
@@ -289,7 +407,7 @@ private:
 };
 
 Server::Impl::Impl(ServerConfig config, const std::function<void(const std::vector<std::uint16_t>&)>& ready)
-    : config_(std::move(config))
+    : config_(std::move(config)), tls_(tlsContextOf(config_.tls))
 {
     const int threads = std::max(config_.threads, 1);
     for (int t = 0; t < threads; ++t) {
@@ -428,12 +546,13 @@ void Server::Impl::forget(std::uint64_t id)
     sessions_.erase(id);
 }
 
-void Server::Impl::log(const FramingConfig& framing, const std::string& peer, const char* what, const Bytes& bytes)
+void Server::Impl::log(const FramingConfig& framing, const std::string& peer, std::string_view what, const Bytes& bytes)
 {
     if (config_.log == nullptr) {
         return;
     }
-    std::string line = std::string(vaultcheck::NameOf(framing.framing)) + " " + peer + " " + what;
+    std::string line =
+        std::string(vaultcheck::NameOf(framing.framing)) + (tls_ ? "/TLS " : " ") + peer + " " + std::string(what);
     if (!bytes.empty()) {
         line += " " + hexOf(bytes);
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,15 @@ struct ListenerConfig {
     std::uint16_t port = 0; // 0: any free port
 };
 
+// TLS on every listener: the server's certificate chain and key, and, for
+// mutual TLS, the CA whose client certificates are required.
+struct TlsServerConfig {
+    std::string certFile;
+    std::string keyFile;
+    std::string clientCaFile; // empty: no client certificate asked for
+    bool upTo12 = false;      // offer TLS 1.2 at most
+};
+
 struct ServerConfig {
     std::vector<ListenerConfig> listeners;
     Fault fault = Fault::None;
@@ -45,6 +55,7 @@ struct ServerConfig {
     std::size_t maxConnections = 512;
     int threads = 2;
     LogSink* log = nullptr; // one line per request and reply; null: quiet
+    std::optional<TlsServerConfig> tls;
 };
 
 struct ServerStats {
@@ -60,8 +71,8 @@ struct ServerStats {
 
 class Server {
 public:
-    // Binds and listens on every listener at once, so a port clash fails
-    // here (std::system_error). Clients may connect at once; none is served
+    // Binds and listens on every listener at once, so a port clash or an
+    // unusable TLS file fails here (std::system_error). Clients may connect at once; none is served
     // before ready has been called with the ports the listeners got.
     explicit Server(ServerConfig config, const std::function<void(const std::vector<std::uint16_t>&)>& ready = {});
     ~Server();

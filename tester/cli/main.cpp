@@ -22,6 +22,7 @@
 #include "reply_decoder.h"
 #include "terminal_text.h"
 #include "texts.h"
+#include "tls_client.h"
 #include "write_all.h"
 
 namespace {
@@ -263,6 +264,10 @@ int main(int argc, char** argv)
     std::string format = "text";
     bool decode = false;
     std::string commandsFile;
+    bool tls = false;
+    vaultcheck::TlsSettings tlsSettings;
+    std::string tlsMin = "1.2";
+    bool insecure = false;
 
     app.add_option("--type", type, "Command type: trx48, racal or cpcc")
         ->capture_default_str()
@@ -300,6 +305,22 @@ int main(int argc, char** argv)
                  "RACAL: decode the reply (header, response code, error code and meaning, fields,\n"
                  "and the header length it fits when the one set does not)");
     app.add_option("--commands", commandsFile, "Commands file for --decode (default: the one installed)");
+    auto* tlsFlag = app.add_flag("--tls", tls, "Speak TLS to the HSM, verifying its certificate");
+    app.add_option("--ca-file", tlsSettings.caFile, "TLS: trust this CA file (PEM) instead of the system's store")
+        ->needs(tlsFlag);
+    app.add_option("--cert", tlsSettings.certFile, "TLS: client certificate chain for mutual TLS (PEM), with --key")
+        ->needs(tlsFlag);
+    app.add_option("--key", tlsSettings.keyFile, "TLS: the client certificate's key (PEM)")->needs(tlsFlag);
+    app.add_option("--server-name", tlsSettings.serverName,
+                   "TLS: the name the server's certificate must carry, also sent as SNI\n"
+                   "(default: ADDRESS, checked against the certificate's IP addresses)")
+        ->needs(tlsFlag);
+    app.add_option("--tls-min", tlsMin, "TLS: lowest version accepted, 1.2 or 1.3")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"1.2", "1.3"}))
+        ->needs(tlsFlag);
+    app.add_flag("--insecure", insecure, "TLS: do not verify the server's certificate (a warning every run)")
+        ->needs(tlsFlag);
     app.add_option("ADDRESS", address, "HSM IPv4 address, dotted decimal")->required();
     app.add_option("REQUEST", request,
                    "Request: hex digits for TRX48 and CPCC (blanks and line breaks allowed), text for RACAL;\n"
@@ -359,6 +380,21 @@ int main(int argc, char** argv)
     inputs.commandType = static_cast<std::int32_t>(*vaultcheck::CommandTypeNamed(type));
 
     secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, timeoutSeconds * 1000);
+    if (tls) {
+        tlsSettings.minVersion = tlsMin == "1.3" ? vaultcheck::TlsVersion::V1_3 : vaultcheck::TlsVersion::V1_2;
+        tlsSettings.verify = !insecure;
+        tlsSettings.replyLimit = std::chrono::milliseconds(timeoutSeconds * 1000);
+        auto client = vaultcheck::TlsClient::Create(tlsSettings);
+        if (const auto* refusal = std::get_if<fieldrules::Refusal>(&client)) {
+            std::cerr << "vaultcheck-cli: " << refusal->prompt << "\n";
+            return kBadArguments;
+        }
+        inputs.tls = std::get<std::shared_ptr<const vaultcheck::TlsClient>>(std::move(client));
+        if (insecure) {
+            std::cerr << "vaultcheck-cli: warning: --insecure: the HSM's certificate is not verified; anyone on the "
+                         "path can read and change this traffic\n";
+        }
+    }
     if (repeat > 0 || duration > 0) {
         return runLoad(inputs,
                        {.repeat = repeat,

@@ -5,6 +5,7 @@
 
 #include "cryptolink.h"
 #include "texts.h"
+#include "tls_client.h"
 
 namespace vaultcheck {
 
@@ -53,6 +54,66 @@ std::string hexOf(const unsigned char* bytes, std::int32_t count)
     char* cursor = text.data();
     hex2str(bytes, &cursor, count);
     return text;
+}
+
+using Reply = std::array<unsigned char, CRYPTOLINK_REPLY_MAX>;
+
+// The exchange as cryptolink makes it: connect, send, one read. A result
+// when it failed, else nothing and the reply is in reply[0, length).
+std::optional<ExchangeResult> exchangePlain(const ExchangeInputs& inputs, const RequestFrame& frame, Reply& reply,
+                                            std::int32_t& length)
+{
+    const std::string address = BuildDottedAddress(inputs.octets);
+    std::int32_t handle = 0;
+    const std::int32_t connected = secConnectToHsm(address.c_str(), inputs.port, &handle);
+    if (connected != CRYPTOLINK_OK) {
+        secCloseConnect(&handle);
+        return ExchangeResult{.outcome =
+                                  connected == CRYPTOLINK_ERR_SOCKET ? Outcome::NoLocalSocket : Outcome::ConnectFailed,
+                              .message = texts::kConnectFailed};
+    }
+    // A reply that begins with 'A' makes HSM_LINK succeed, so if this 'A'
+    // is still there after a failure, nothing was read.
+    reply[0] = 'A';
+    length = frame.length;
+    const std::int32_t link = HSM_LINK(handle, frame.bytes.data(), &length, reply.data());
+    secCloseConnect(&handle);
+
+    if (link == CRYPTOLINK_ERR_SEND) {
+        return ExchangeResult{.outcome = Outcome::ExchangeFailed, .message = texts::kSendFailed};
+    }
+    if (link != CRYPTOLINK_OK && reply[0] == 'A') {
+        return ExchangeResult{.outcome = Outcome::ExchangeFailed, .message = texts::kReadFailed};
+    }
+    return std::nullopt;
+}
+
+// The same steps over TLS, with the same limits and outcomes; a TLS failure
+// is a connect failure that names its cause, also when the server can only
+// say it at the first read.
+std::optional<ExchangeResult> exchangeOverTls(const ExchangeInputs& inputs, const RequestFrame& frame, Reply& reply,
+                                              std::int32_t& length)
+{
+    const TlsSettings& settings = inputs.tls->settings();
+    TlsLink link(inputs.tls);
+    std::string why;
+    const Outcome opened = link.open(inputs.octets, inputs.port, DeadlineAfter(settings.connectLimit), why);
+    if (opened != Outcome::Reply) {
+        return ExchangeResult{.outcome = opened,
+                              .message = opened == Outcome::NoLocalSocket ? texts::kConnectFailed : why};
+    }
+    if (!link.write(frame.bytes.data(), static_cast<std::size_t>(frame.length), DeadlineAfter(settings.connectLimit))) {
+        return ExchangeResult{.outcome = Outcome::ExchangeFailed, .message = texts::kSendFailed};
+    }
+    const TlsRead read = link.readSome(reply.data(), reply.size(), DeadlineAfter(settings.replyLimit));
+    if (!read.tlsFailure.empty()) {
+        return ExchangeResult{.outcome = Outcome::ConnectFailed, .message = read.tlsFailure};
+    }
+    if (read.bytes == 0 && !read.closed) {
+        return ExchangeResult{.outcome = Outcome::ExchangeFailed, .message = texts::kReadFailed};
+    }
+    length = static_cast<std::int32_t>(read.bytes);
+    return std::nullopt;
 }
 
 } // namespace
@@ -156,33 +217,16 @@ ReplyText BuildReplyText(std::int32_t commandType, const unsigned char* reply, s
 
 ExchangeResult RunTestExchange(const ExchangeInputs& inputs)
 {
-    const std::string address = BuildDottedAddress(inputs.octets);
     RequestFrame frame;
     if (auto refusal =
             BuildRequestFrame(inputs.commandType, inputs.request, inputs.headerLength, inputs.trailerLength, frame)) {
         return {.outcome = Outcome::Refused, .message = std::move(refusal->prompt)};
     }
-
-    std::int32_t handle = 0;
-    const std::int32_t connected = secConnectToHsm(address.c_str(), inputs.port, &handle);
-    if (connected != CRYPTOLINK_OK) {
-        secCloseConnect(&handle);
-        return {.outcome = connected == CRYPTOLINK_ERR_SOCKET ? Outcome::NoLocalSocket : Outcome::ConnectFailed,
-                .message = texts::kConnectFailed};
-    }
-    std::array<unsigned char, CRYPTOLINK_REPLY_MAX> reply;
-    // A reply that begins with 'A' makes HSM_LINK succeed, so if this 'A'
-    // is still there after a failure, nothing was read.
-    reply[0] = 'A';
-    std::int32_t length = frame.length;
-    const std::int32_t link = HSM_LINK(handle, frame.bytes.data(), &length, reply.data());
-    secCloseConnect(&handle);
-
-    if (link == CRYPTOLINK_ERR_SEND) {
-        return {.outcome = Outcome::ExchangeFailed, .message = texts::kSendFailed};
-    }
-    if (link != CRYPTOLINK_OK && reply[0] == 'A') {
-        return {.outcome = Outcome::ExchangeFailed, .message = texts::kReadFailed};
+    Reply reply;
+    std::int32_t length = 0;
+    if (auto failed =
+            inputs.tls ? exchangeOverTls(inputs, frame, reply, length) : exchangePlain(inputs, frame, reply, length)) {
+        return std::move(*failed);
     }
     if (length == 0) {
         return {.outcome = Outcome::ExchangeFailed, .message = texts::kNoReply};

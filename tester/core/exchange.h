@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@
 #include "outcome.h"
 
 namespace vaultcheck {
+
+class TlsClient;
 
 // The radio group's index; every value other than 0 and 1 frames as CPCC.
 CommandType CommandTypeOf(std::int32_t index);
@@ -62,6 +65,9 @@ struct ExchangeInputs {
     std::int32_t headerLength = 0;
     std::int32_t trailerLength = 0;
     std::string request;
+    // Set: the exchange goes over TLS with these settings, else plain TCP
+    // through cryptolink.
+    std::shared_ptr<const TlsClient> tls;
 };
 
 struct ExchangeResult {

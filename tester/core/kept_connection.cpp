@@ -44,6 +44,9 @@ KeptConnection::KeptConnection(const ExchangeInputs& inputs, std::chrono::millis
     : inputs_(inputs), type_(CommandTypeOf(inputs.commandType)), connectLimit_(connectLimit), replyLimit_(replyLimit),
       buffer_(kLargestFrame)
 {
+    if (inputs.tls) {
+        tls_ = std::make_unique<TlsLink>(inputs.tls);
+    }
 }
 
 KeptConnection::~KeptConnection()
@@ -53,8 +56,14 @@ KeptConnection::~KeptConnection()
 
 Outcome KeptConnection::open()
 {
-    if (fd_ >= 0) {
+    if (isOpen()) {
         return Outcome::Reply;
+    }
+    held_ = 0;
+    tlsRefused_ = false;
+    if (tls_) {
+        std::string why;
+        return tls_->open(inputs_.octets, inputs_.port, Clock::now() + connectLimit_, why);
     }
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
     if (fd < 0) {
@@ -94,6 +103,13 @@ Outcome KeptConnection::open()
 
 bool KeptConnection::send(const RequestFrame& frame)
 {
+    if (tls_) {
+        if (!tls_->write(frame.bytes.data(), static_cast<std::size_t>(frame.length), Clock::now() + connectLimit_)) {
+            close();
+            return false;
+        }
+        return true;
+    }
     std::size_t done = 0;
     const auto size = static_cast<std::size_t>(frame.length);
     while (done < size) {
@@ -108,6 +124,27 @@ bool KeptConnection::send(const RequestFrame& frame)
     return true;
 }
 
+long KeptConnection::readSome(Clock::time_point deadline, bool& closed)
+{
+    unsigned char* into = buffer_.data() + held_;
+    const std::size_t room = buffer_.size() - held_;
+    if (tls_) {
+        const TlsRead read = tls_->readSome(into, room, deadline);
+        closed = read.closed;
+        tlsRefused_ = !read.tlsFailure.empty();
+        return read.bytes > 0 ? static_cast<long>(read.bytes) : read.closed ? 0 : -1;
+    }
+    for (;;) {
+        const ssize_t n = ::recv(fd_, into, room, 0);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        // EAGAIN: the read limit passed with nothing read.
+        closed = n == 0;
+        return n;
+    }
+}
+
 // Reads into buffer_ until it holds size bytes, using what was read ahead
 // first.
 bool KeptConnection::readFully(std::size_t size, Clock::time_point deadline, bool& closed)
@@ -116,16 +153,8 @@ bool KeptConnection::readFully(std::size_t size, Clock::time_point deadline, boo
         if (Clock::now() >= deadline) {
             return false;
         }
-        const ssize_t n = ::recv(fd_, buffer_.data() + held_, buffer_.size() - held_, 0);
-        if (n == 0) {
-            closed = true;
-            return false;
-        }
-        if (n < 0) {
-            // EAGAIN: the read limit passed with nothing read.
-            if (errno == EINTR) {
-                continue;
-            }
+        const long n = readSome(deadline, closed);
+        if (n <= 0) {
             return false;
         }
         held_ += static_cast<std::size_t>(n);
@@ -143,18 +172,21 @@ Outcome KeptConnection::receive(std::string& errorCode)
         // No length to go by: whatever one read brings is the reply.
         if (held_ == 0 && !readFully(1, deadline, closed)) {
             close();
-            return Outcome::ExchangeFailed;
+            return tlsRefused_ ? Outcome::ConnectFailed : Outcome::ExchangeFailed;
         }
         frame = held_;
     } else {
         if (!readFully(kPrefix, deadline, closed)) {
+            const bool part = held_ > 0;
             close();
-            return held_ > 0 && closed ? Outcome::ReplyIncomplete : Outcome::ExchangeFailed;
+            return tlsRefused_   ? Outcome::ConnectFailed
+                : part && closed ? Outcome::ReplyIncomplete
+                                 : Outcome::ExchangeFailed;
         }
         frame = kPrefix + (std::size_t{buffer_[0]} << 8 | buffer_[1]);
         if (!readFully(frame, deadline, closed)) {
             close();
-            return closed ? Outcome::ReplyIncomplete : Outcome::ExchangeFailed;
+            return tlsRefused_ ? Outcome::ConnectFailed : closed ? Outcome::ReplyIncomplete : Outcome::ExchangeFailed;
         }
     }
     Outcome outcome = Outcome::Reply;
@@ -177,6 +209,9 @@ Outcome KeptConnection::receive(std::string& errorCode)
 
 void KeptConnection::close()
 {
+    if (tls_) {
+        tls_->close();
+    }
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;

@@ -1,16 +1,19 @@
 // One connection to an HSM kept open for request after request, with
 // replies read by their framing: RACAL and CPCC by their 2-byte length
 // prefix, waiting for all of it; TRX48 by one read, as the dialog reads.
-// Up to 16 requests may be in flight; replies come back in order.
+// Up to 16 requests may be in flight; replies come back in order. Over
+// TLS when the inputs say so, one handshake per connection.
 #ifndef VAULTCHECK_KEPT_CONNECTION_H
 #define VAULTCHECK_KEPT_CONNECTION_H
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "exchange.h"
+#include "tls_client.h"
 
 namespace vaultcheck {
 
@@ -25,22 +28,28 @@ public:
     // Opens the connection if it is not; ConnectFailed, NoLocalSocket, or
     // Reply when it is open.
     Outcome open();
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return fd_ >= 0 || (tls_ && tls_->isOpen()); }
     // Sends one framed request; false (and the connection closed) if not.
     bool send(const RequestFrame& frame);
     // Reads one reply: its outcome, and for a RACAL reply the two
-    // characters of its error code. A failure closes the connection.
+    // characters of its error code. A failure closes the connection; a
+    // TLS refusal that comes at the read is a connect failure.
     Outcome receive(std::string& errorCode);
     void close();
 
 private:
     bool readFully(std::size_t size, std::chrono::steady_clock::time_point deadline, bool& closed);
+    // One read into buffer_ after what it holds: bytes read, 0 when closed
+    // (closed set), or -1 on failure or when the deadline passed.
+    long readSome(std::chrono::steady_clock::time_point deadline, bool& closed);
 
     ExchangeInputs inputs_;
     CommandType type_;
     std::chrono::milliseconds connectLimit_;
     std::chrono::milliseconds replyLimit_;
     int fd_ = -1;
+    std::unique_ptr<TlsLink> tls_; // set: TLS instead of fd_
+    bool tlsRefused_ = false;
     std::vector<unsigned char> buffer_;
     std::size_t held_ = 0; // bytes read ahead of the reply being read
 };

@@ -277,6 +277,7 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
     LoadReport report;
     report.workers = workers;
     report.connection = options.connection;
+    report.tls = inputs.tls != nullptr;
     Clock::time_point last = schedule.countFrom;
     for (const WorkerTally& tally : tallies) {
         for (std::size_t i = 0; i < tally.outcomes.size(); ++i) {
@@ -309,7 +310,7 @@ std::string FormatLoadReport(const LoadReport& r)
         std::to_string(r.workers) + " workers, " +
         (r.connection == Connection::New ? "a connection per exchange"
                                          : std::to_string(r.connectionsOpened) + " kept-open connections") +
-        "\nreplies: " + std::to_string(r.count(Outcome::Reply)) + "\nfailures:";
+        (r.tls ? " over TLS" : "") + "\nreplies: " + std::to_string(r.count(Outcome::Reply)) + "\nfailures:";
     for (const OutcomeInfo& info : kOutcomes) {
         if (info.outcome != Outcome::Reply) {
             std::string label(info.name);
@@ -351,6 +352,7 @@ std::string LoadReportJson(const LoadReport& r, bool racal)
         {"workers", r.workers},
         {"connection", r.connection == Connection::New ? "new" : "keep"},
         {"connections_opened", r.connectionsOpened},
+        {"tls", r.tls},
         {"outcomes", outcomes},
         {"latency_us",
          {{"min", l.min()},

@@ -52,7 +52,9 @@ struct LoadReport {
     LatencyHistogram latency;                        // microseconds
     std::vector<std::uint64_t> timeline;             // replies in each whole second
     std::map<std::string, std::uint64_t> errorCodes; // RACAL replies by error code
+    // Kept-open connections opened; over TLS each is one handshake.
     std::uint64_t connectionsOpened = 0;
+    bool tls = false;
 
     std::uint64_t count(Outcome outcome) const { return outcomes[static_cast<std::size_t>(outcome)]; }
     bool allReplied() const { return exchanges > 0 && count(Outcome::Reply) == exchanges; }

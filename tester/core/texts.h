@@ -24,6 +24,11 @@ inline constexpr const char* kNotHexDigit =
     "请求报文第%1个字符不是十六进制数字（只能是0-9、A-F，可用空格或换行分隔）。";
 inline constexpr const char* kNotEncodable = "请求报文第%1个字符“%2”不能用本机字符集（%3）表示。";
 inline constexpr const char* kOddHexDigits = "请求报文有%1个十六进制数字，是奇数个，不能组成整字节。";
+// %1 the connect failure above, %2 the TLS cause and its detail.
+inline constexpr const char* kTlsConnectFailed = "%1（TLS：%2）";
+inline constexpr const char* kTlsFileUnusable = "TLS 文件“%1”不能使用：%2";
+inline constexpr const char* kTlsCertWithoutKey = "客户端证书和私钥要一起给出。";
+inline constexpr const char* kTlsNotBuilt = "这个版本不支持 TLS。";
 inline constexpr const char* kReplyCut = "加密机应答%1个字节，处理结果共%2个字符，结果框只显示了前%3个字符。";
 
 // The framework's field-check prompts live with its field rules.
@@ -37,6 +42,7 @@ inline constexpr const char* kHelpFailed = "启动帮助失败。";
 inline constexpr const char* kAboutEntry = "关于 vaultcheck(&A)...";
 inline constexpr const char* kDecodeEntry = "解析应答(&D)...";
 inline constexpr const char* kDecodeCaption = "解析应答";
+inline constexpr const char* kTlsEntry = "TLS 设置(&T)...";
 inline constexpr const char* kOpenCommandsFile = "打开命令文件(&O)...";
 inline constexpr const char* kCommandsFileFailed = "命令文件不能使用：%1";
 

@@ -1,0 +1,292 @@
+// TLS to the stand-in HSM with certificates made for the run: verified
+// exchanges in each framing, each refusal named as the operator reads it,
+// mutual TLS in both versions, the version floor, the handshake's time
+// limit, and load runs in both connection modes.
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+#include "load_run.h"
+#include "loopback_peer.h"
+#include "stand_in_hsm.h"
+#include "test_pki.h"
+#include "texts.h"
+#include "tls_client.h"
+#include "tls_failure.h"
+
+namespace {
+
+using vaultcheck::Outcome;
+using vaultcheck::TlsFailure;
+using vaultcheck::TlsSettings;
+
+class TlsTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        char folder[] = "/tmp/vaultcheck-tls-XXXXXX";
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        pki_ = std::make_unique<testsupport::TestPki>(folder);
+        testsupport::TestPki::MakeStandardSet(*pki_);
+    }
+
+    static void TearDownTestSuite()
+    {
+        std::filesystem::remove_all(pki_->folder());
+        pki_.reset();
+    }
+
+    static std::string file(const std::string& name) { return pki_->path(name); }
+
+    // Three TLS listeners serving the named certificate.
+    static std::unique_ptr<hsmsim::Server> startServer(const std::string& certificate = "server",
+                                                       const std::string& clientCa = {}, bool upTo12 = false)
+    {
+        hsmsim::ServerConfig config = testsupport::threeListeners();
+        config.tls = hsmsim::TlsServerConfig{.certFile = file(certificate + ".pem"),
+                                             .keyFile = file(certificate + ".key"),
+                                             .clientCaFile = clientCa.empty() ? "" : file(clientCa + ".pem"),
+                                             .upTo12 = upTo12};
+        return std::make_unique<hsmsim::Server>(config);
+    }
+
+    static TlsSettings trusting(const std::string& ca = "ca")
+    {
+        TlsSettings settings;
+        settings.caFile = file(ca + ".pem");
+        return settings;
+    }
+
+    static std::shared_ptr<const vaultcheck::TlsClient> client(const TlsSettings& settings)
+    {
+        auto made = vaultcheck::TlsClient::Create(settings);
+        if (const auto* refusal = std::get_if<fieldrules::Refusal>(&made)) {
+            ADD_FAILURE() << refusal->prompt;
+            return nullptr;
+        }
+        return std::get<std::shared_ptr<const vaultcheck::TlsClient>>(made);
+    }
+
+    static vaultcheck::ExchangeInputs inputs(const hsmsim::Server& server, std::int32_t type,
+                                             std::shared_ptr<const vaultcheck::TlsClient> tls)
+    {
+        vaultcheck::ExchangeInputs in;
+        in.octets = {127, 0, 0, 1};
+        in.port = server.port(static_cast<std::size_t>(type));
+        in.commandType = type;
+        in.headerLength = 8;
+        in.request = type == 1 ? "NC" : "0A0B0C";
+        in.tls = std::move(tls);
+        return in;
+    }
+
+    static void expectRefused(const vaultcheck::ExchangeResult& result, TlsFailure cause)
+    {
+        EXPECT_EQ(result.outcome, Outcome::ConnectFailed);
+        EXPECT_EQ(vaultcheck::InfoOf(result.outcome).exitStatus, 3);
+        EXPECT_EQ(result.message.rfind(vaultcheck::texts::kConnectFailed, 0), 0u) << result.message;
+        EXPECT_NE(result.message.find(std::string(vaultcheck::CauseOf(cause))), std::string::npos) << result.message;
+    }
+
+    static inline std::unique_ptr<testsupport::TestPki> pki_;
+};
+
+// The stand-in answers over TLS exactly as it does over plain TCP.
+class TlsFramings : public TlsTest, public testing::WithParamInterface<std::int32_t> { };
+
+TEST_P(TlsFramings, AVerifiedExchangeGivesThePlainReply)
+{
+    const auto tlsServer = startServer();
+    hsmsim::Server plainServer(testsupport::threeListeners());
+    const auto overTls = vaultcheck::RunTestExchange(inputs(*tlsServer, GetParam(), client(trusting())));
+    const auto plain = vaultcheck::RunTestExchange(inputs(plainServer, GetParam(), nullptr));
+    ASSERT_EQ(overTls.outcome, Outcome::Reply) << overTls.message;
+    EXPECT_EQ(overTls.replyText, plain.replyText);
+    EXPECT_EQ(overTls.raw, plain.raw);
+    EXPECT_FALSE(overTls.replyText.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, TlsFramings, testing::Values(0, 1, 2), [](const auto& p) {
+    return std::string(vaultcheck::NameOf(vaultcheck::CommandTypeOf(p.param)));
+});
+
+struct RefusalCase {
+    const char* name;
+    const char* serverCertificate;
+    const char* serverName; // empty: the address
+    TlsFailure cause;
+};
+
+class TlsRefusals : public TlsTest, public testing::WithParamInterface<RefusalCase> { };
+
+TEST_P(TlsRefusals, AreConnectFailuresThatNameTheCause)
+{
+    const RefusalCase& c = GetParam();
+    const auto server = startServer(c.serverCertificate);
+    TlsSettings settings = trusting();
+    settings.serverName = c.serverName;
+    expectRefused(vaultcheck::RunTestExchange(inputs(*server, 1, client(settings))), c.cause);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TlsRefusals,
+                         testing::Values(RefusalCase{"UntrustedCa", "untrusted", "", TlsFailure::NotTrusted},
+                                         RefusalCase{"OtherHostName", "server", "other.test", TlsFailure::NameMismatch},
+                                         RefusalCase{"AddressNotInCertificate", "server", "127.0.0.2",
+                                                     TlsFailure::NameMismatch},
+                                         RefusalCase{"Expired", "expired", "", TlsFailure::Expired},
+                                         RefusalCase{"NotYetValid", "not-yet-valid", "", TlsFailure::NotYetValid}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(TlsTest, AHostNameInTheCertificateIsCheckedAndSentAsSni)
+{
+    const auto server = startServer();
+    TlsSettings settings = trusting();
+    settings.serverName = "hsm.test";
+    const auto result = vaultcheck::RunTestExchange(inputs(*server, 0, client(settings)));
+    EXPECT_EQ(result.outcome, Outcome::Reply) << result.message;
+}
+
+TEST_F(TlsTest, WithoutVerificationAnUntrustedServerIsAnswered)
+{
+    const auto server = startServer("untrusted");
+    TlsSettings settings;
+    settings.verify = false;
+    const auto result = vaultcheck::RunTestExchange(inputs(*server, 1, client(settings)));
+    EXPECT_EQ(result.outcome, Outcome::Reply) << result.message;
+}
+
+struct MutualCase {
+    const char* name;
+    bool upTo12;
+    const char* clientCertificate; // empty: none
+    Outcome outcome;
+    TlsFailure cause; // when refused
+};
+
+class MutualTls : public TlsTest, public testing::WithParamInterface<MutualCase> { };
+
+// TLS 1.3 refuses a missing certificate only with an alert after the
+// client's handshake is done; 1.2 within the handshake. Both read the same.
+TEST_P(MutualTls, RequiresACertificateFromTheClientsCa)
+{
+    const MutualCase& c = GetParam();
+    const auto server = startServer("server", "ca", c.upTo12);
+    TlsSettings settings = trusting();
+    if (*c.clientCertificate != '\0') {
+        settings.certFile = file(std::string(c.clientCertificate) + ".pem");
+        settings.keyFile = file(std::string(c.clientCertificate) + ".key");
+    }
+    const auto result = vaultcheck::RunTestExchange(inputs(*server, 1, client(settings)));
+    if (c.outcome == Outcome::Reply) {
+        EXPECT_EQ(result.outcome, Outcome::Reply) << result.message;
+    } else {
+        expectRefused(result, c.cause);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MutualTls,
+                         testing::Values(MutualCase{"Tls13WithoutCertificate", false, "", Outcome::ConnectFailed,
+                                                    TlsFailure::NoClientCertificate},
+                                         MutualCase{"Tls12WithoutCertificate", true, "", Outcome::ConnectFailed,
+                                                    TlsFailure::NoClientCertificate},
+                                         MutualCase{"Tls13WithCertificate", false, "client", Outcome::Reply, {}},
+                                         MutualCase{"Tls12WithCertificate", true, "client", Outcome::Reply, {}},
+                                         MutualCase{"Tls13CertificateOfAnotherCa", false, "untrusted",
+                                                    Outcome::ConnectFailed, TlsFailure::HandshakeRefused}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(TlsTest, AVersionFloorAboveTheServersCeilingIsRefused)
+{
+    const auto server = startServer("server", {}, true);
+    TlsSettings settings = trusting();
+    settings.minVersion = vaultcheck::TlsVersion::V1_3;
+    expectRefused(vaultcheck::RunTestExchange(inputs(*server, 0, client(settings))), TlsFailure::HandshakeRefused);
+    settings.minVersion = vaultcheck::TlsVersion::V1_2;
+    EXPECT_EQ(vaultcheck::RunTestExchange(inputs(*server, 0, client(settings))).outcome, Outcome::Reply);
+}
+
+// A peer that accepts and never answers the handshake costs the connect
+// limit, not the reply limit or for ever.
+TEST_F(TlsTest, AHandshakeThatNeverEndsFailsAtTheConnectLimit)
+{
+    // It takes the client's hello, then says nothing.
+    testsupport::LoopbackPeer silent({.action = testsupport::PeerScript::Action::Hang});
+    TlsSettings settings = trusting();
+    settings.connectLimit = std::chrono::milliseconds(300);
+    settings.replyLimit = std::chrono::milliseconds(60000);
+    vaultcheck::ExchangeInputs in;
+    in.octets = {127, 0, 0, 1};
+    in.port = silent.port();
+    in.request = "01";
+    in.tls = client(settings);
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = vaultcheck::RunTestExchange(in);
+    const auto took = std::chrono::steady_clock::now() - started;
+    expectRefused(result, TlsFailure::HandshakeRefused);
+    EXPECT_NE(result.message.find("within the connect limit"), std::string::npos) << result.message;
+    EXPECT_GE(took, std::chrono::milliseconds(290));
+    EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+TEST_F(TlsTest, SettingsThatCannotBeUsedAreRefusedBeforeAnyConnection)
+{
+    TlsSettings missingCa;
+    missingCa.caFile = file("no-such-ca.pem");
+    TlsSettings certificateWithoutKey = trusting();
+    certificateWithoutKey.certFile = file("client.pem");
+    TlsSettings keyOfAnotherCertificate = trusting();
+    keyOfAnotherCertificate.certFile = file("client.pem");
+    keyOfAnotherCertificate.keyFile = file("server.key");
+    for (const auto& [settings, expected] :
+         {std::pair{missingCa, std::string("no-such-ca.pem")},
+          std::pair{certificateWithoutKey, std::string(vaultcheck::texts::kTlsCertWithoutKey)},
+          std::pair{keyOfAnotherCertificate, std::string("server.key")}}) {
+        const auto made = vaultcheck::TlsClient::Create(settings);
+        const auto* refusal = std::get_if<fieldrules::Refusal>(&made);
+        ASSERT_NE(refusal, nullptr) << expected;
+        EXPECT_NE(refusal->prompt.find(expected), std::string::npos) << refusal->prompt;
+    }
+}
+
+class TlsLoad : public TlsTest, public testing::WithParamInterface<vaultcheck::Connection> { };
+
+TEST_P(TlsLoad, EveryExchangeIsAnswered)
+{
+    const auto server = startServer();
+    vaultcheck::LoadOptions options;
+    options.repeat = 400;
+    options.concurrency = 4;
+    options.connection = GetParam();
+    auto ran = vaultcheck::RunLoad(inputs(*server, 2, client(trusting())), options);
+    ASSERT_TRUE(std::holds_alternative<vaultcheck::LoadReport>(ran));
+    const auto& report = std::get<vaultcheck::LoadReport>(ran);
+    EXPECT_TRUE(report.tls);
+    EXPECT_EQ(report.exchanges, 400u);
+    EXPECT_TRUE(report.allReplied()) << vaultcheck::FormatLoadReport(report);
+    if (GetParam() == vaultcheck::Connection::Keep) {
+        // One handshake per worker, then request after request.
+        EXPECT_EQ(report.connectionsOpened, 4u);
+    }
+    EXPECT_NE(vaultcheck::FormatLoadReport(report).find("over TLS"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, TlsLoad, testing::Values(vaultcheck::Connection::New, vaultcheck::Connection::Keep),
+                         [](const auto& p) {
+                             return std::string(p.param == vaultcheck::Connection::New ? "New" : "Keep");
+                         });
+
+TEST_F(TlsTest, AKeptConnectionRefusedAtTheFirstReadCountsAsAConnectFailure)
+{
+    const auto server = startServer("server", "ca");
+    vaultcheck::LoadOptions options;
+    options.repeat = 5;
+    options.connection = vaultcheck::Connection::Keep;
+    auto ran = vaultcheck::RunLoad(inputs(*server, 1, client(trusting())), options);
+    ASSERT_TRUE(std::holds_alternative<vaultcheck::LoadReport>(ran));
+    const auto& report = std::get<vaultcheck::LoadReport>(ran);
+    EXPECT_EQ(report.count(Outcome::ConnectFailed), 5u) << vaultcheck::FormatLoadReport(report);
+}
+
+} // namespace

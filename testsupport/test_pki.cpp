@@ -1,0 +1,158 @@
+#include "test_pki.h"
+
+#include <cstdio>
+#include <memory>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
+#include <openssl/x509v3.h>
+#include <stdexcept>
+
+namespace testsupport {
+
+namespace {
+
+using Key = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+using Certificate = std::unique_ptr<X509, decltype(&X509_free)>;
+
+void require(bool ok, const char* what)
+{
+    if (!ok) {
+        throw std::runtime_error(std::string("test PKI: ") + what);
+    }
+}
+
+Key newKey()
+{
+    Key key(EVP_EC_gen("P-256"), &EVP_PKEY_free);
+    require(key != nullptr, "key generation");
+    return key;
+}
+
+void addExtension(X509* certificate, X509* issuer, int nid, const std::string& value)
+{
+    X509V3_CTX context;
+    X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
+    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value.c_str());
+    require(extension != nullptr, "extension");
+    X509_add_ext(certificate, extension, -1);
+    X509_EXTENSION_free(extension);
+}
+
+Certificate newCertificate(const std::string& commonName, EVP_PKEY* key, std::chrono::seconds notBefore,
+                           std::chrono::seconds notAfter)
+{
+    Certificate certificate(X509_new(), &X509_free);
+    X509_set_version(certificate.get(), 2);
+    unsigned char serial[16];
+    RAND_bytes(serial, sizeof serial);
+    serial[0] &= 0x7F;
+    BIGNUM* number = BN_bin2bn(serial, sizeof serial, nullptr);
+    BN_to_ASN1_INTEGER(number, X509_get_serialNumber(certificate.get()));
+    BN_free(number);
+    X509_gmtime_adj(X509_getm_notBefore(certificate.get()), static_cast<long>(notBefore.count()));
+    X509_gmtime_adj(X509_getm_notAfter(certificate.get()), static_cast<long>(notAfter.count()));
+    X509_NAME* name = X509_get_subject_name(certificate.get());
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(commonName.c_str()),
+                               -1, -1, 0);
+    X509_set_pubkey(certificate.get(), key);
+    return certificate;
+}
+
+void write(const std::string& path, X509* certificate, EVP_PKEY* key)
+{
+    FILE* out = std::fopen((path + ".pem").c_str(), "w");
+    require(out != nullptr && PEM_write_X509(out, certificate) == 1, "writing a certificate");
+    std::fclose(out);
+    out = std::fopen((path + ".key").c_str(), "w");
+    require(out != nullptr && PEM_write_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr) == 1,
+            "writing a key");
+    std::fclose(out);
+}
+
+Key readKey(const std::string& path)
+{
+    FILE* in = std::fopen(path.c_str(), "r");
+    require(in != nullptr, "reading a CA key");
+    Key key(PEM_read_PrivateKey(in, nullptr, nullptr, nullptr), &EVP_PKEY_free);
+    std::fclose(in);
+    require(key != nullptr, "reading a CA key");
+    return key;
+}
+
+Certificate readCertificate(const std::string& path)
+{
+    FILE* in = std::fopen(path.c_str(), "r");
+    require(in != nullptr, "reading a CA certificate");
+    Certificate certificate(PEM_read_X509(in, nullptr, nullptr, nullptr), &X509_free);
+    std::fclose(in);
+    require(certificate != nullptr, "reading a CA certificate");
+    return certificate;
+}
+
+} // namespace
+
+TestPki::TestPki(std::filesystem::path folder) : folder_(std::move(folder))
+{
+    std::filesystem::create_directories(folder_);
+}
+
+TestPki::~TestPki() = default;
+
+IssuedFiles TestPki::makeCa(const std::string& name)
+{
+    Key key = newKey();
+    Certificate certificate = newCertificate(name, key.get(), std::chrono::hours(-1), std::chrono::hours(48));
+    X509_set_issuer_name(certificate.get(), X509_get_subject_name(certificate.get()));
+    addExtension(certificate.get(), certificate.get(), NID_basic_constraints, "critical,CA:TRUE");
+    addExtension(certificate.get(), certificate.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
+    addExtension(certificate.get(), certificate.get(), NID_subject_key_identifier, "hash");
+    require(X509_sign(certificate.get(), key.get(), EVP_sha256()) > 0, "signing a CA");
+    write(path(name), certificate.get(), key.get());
+    return {path(name + ".pem"), path(name + ".key")};
+}
+
+IssuedFiles TestPki::issue(const std::string& name, const std::string& ca, const CertificateRequest& request)
+{
+    Key caKey = readKey(path(ca + ".key"));
+    Certificate caCertificate = readCertificate(path(ca + ".pem"));
+    Key key = newKey();
+    Certificate certificate = newCertificate(request.commonName, key.get(), request.notBefore, request.notAfter);
+    X509_set_issuer_name(certificate.get(), X509_get_subject_name(caCertificate.get()));
+    addExtension(certificate.get(), caCertificate.get(), NID_basic_constraints, "critical,CA:FALSE");
+    addExtension(certificate.get(), caCertificate.get(), NID_authority_key_identifier, "keyid");
+    std::string names;
+    for (const std::string& dns : request.dnsNames) {
+        names += (names.empty() ? "DNS:" : ",DNS:") + dns;
+    }
+    for (const std::string& ip : request.ipAddresses) {
+        names += (names.empty() ? "IP:" : ",IP:") + ip;
+    }
+    if (!names.empty()) {
+        addExtension(certificate.get(), caCertificate.get(), NID_subject_alt_name, names);
+    }
+    require(X509_sign(certificate.get(), caKey.get(), EVP_sha256()) > 0, "signing a certificate");
+    write(path(name), certificate.get(), key.get());
+    return {path(name + ".pem"), path(name + ".key")};
+}
+
+void TestPki::MakeStandardSet(TestPki& pki)
+{
+    using std::chrono::hours;
+    pki.makeCa("ca");
+    pki.makeCa("other-ca");
+    const CertificateRequest server{.commonName = "hsm.test", .dnsNames = {"hsm.test"}, .ipAddresses = {"127.0.0.1"}};
+    pki.issue("server", "ca", server);
+    pki.issue("client", "ca", {.commonName = "payment app"});
+    pki.issue("untrusted", "other-ca", server);
+    CertificateRequest expired = server;
+    expired.notBefore = hours(-48);
+    expired.notAfter = hours(-24);
+    pki.issue("expired", "ca", expired);
+    CertificateRequest early = server;
+    early.notBefore = hours(24);
+    early.notAfter = hours(48);
+    pki.issue("not-yet-valid", "ca", early);
+}
+
+} // namespace testsupport

@@ -1,0 +1,55 @@
+// Certificates made at test time, so no private key is ever committed: CAs,
+// and certificates they issue with the names and validity a test asks for,
+// written as PEM files into a folder of the test's.
+#ifndef TESTSUPPORT_TEST_PKI_H
+#define TESTSUPPORT_TEST_PKI_H
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct IssuedFiles {
+    std::string cert;
+    std::string key;
+};
+
+struct CertificateRequest {
+    std::string commonName;
+    std::vector<std::string> dnsNames;
+    std::vector<std::string> ipAddresses;
+    // Validity relative to now.
+    std::chrono::seconds notBefore{-3600};
+    std::chrono::seconds notAfter{24 * 3600};
+};
+
+class TestPki {
+public:
+    explicit TestPki(std::filesystem::path folder);
+    ~TestPki();
+    TestPki(const TestPki&) = delete;
+    TestPki& operator=(const TestPki&) = delete;
+
+    // A self-signed CA, written as <name>.pem and <name>.key.
+    IssuedFiles makeCa(const std::string& name);
+    // A certificate for request signed by the CA made as ca, written as
+    // <name>.pem and <name>.key.
+    IssuedFiles issue(const std::string& name, const std::string& ca, const CertificateRequest& request);
+
+    // The usual set: ca (trusted), other-ca (not), server (127.0.0.1 and
+    // hsm.test), client (for mutual TLS), expired, not-yet-valid and
+    // untrusted (a server certificate from other-ca).
+    static void MakeStandardSet(TestPki& pki);
+
+    const std::filesystem::path& folder() const { return folder_; }
+    std::string path(const std::string& file) const { return (folder_ / file).string(); }
+
+private:
+    std::filesystem::path folder_;
+};
+
+} // namespace testsupport
+
+#endif
