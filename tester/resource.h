@@ -21,5 +21,6 @@ inline constexpr int IDC_ABOUT = 3;
 
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
 inline constexpr unsigned IDM_DECODE = 0x0020;
+inline constexpr unsigned IDM_TLS = 0x0030;
 
 #endif

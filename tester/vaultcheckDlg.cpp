@@ -18,6 +18,7 @@
 #include "resources.h"
 #include "text_encoding.h"
 #include "texts.h"
+#include "tls_client.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ bool CVaultcheckDlg::OnInitDialog()
         // Offered once there is a RACAL reply to decode.
         menu->AppendMenu(dlgkit::MF_STRING | dlgkit::MF_GRAYED, IDM_DECODE,
                          QString::fromUtf8(vaultcheck::texts::kDecodeEntry));
+        menu->AppendMenu(dlgkit::MF_STRING, IDM_TLS, QString::fromUtf8(vaultcheck::texts::kTlsEntry));
     }
     SetIcon(m_hIcon, true);
     SetIcon(m_hIcon, false);
@@ -140,6 +142,8 @@ void CVaultcheckDlg::OnSysCommand(unsigned command)
             m_pDecodeDlg = new CDecodeDlg(this);
         }
         m_pDecodeDlg->Show(m_lastRacalReply);
+    } else if ((command & 0xFFF0) == IDM_TLS) {
+        OnTlsSettings();
     } else {
         dlgkit::Dialog::OnSysCommand(command);
     }
@@ -169,6 +173,21 @@ void CVaultcheckDlg::OnAbout()
 {
     CAboutDlg about;
     about.DoModal();
+}
+
+void CVaultcheckDlg::OnTlsSettings()
+{
+    if (m_bExchangeRunning) {
+        return;
+    }
+    CTlsDlg settings(m_tls, this);
+    if (settings.exec() != QDialog::Accepted) {
+        return;
+    }
+    m_tls = settings.choice();
+    if (dlgkit::SystemMenu* menu = GetSystemMenu(false)) {
+        menu->CheckMenuItem(IDM_TLS, m_tls.enabled ? dlgkit::MF_CHECKED : dlgkit::MF_UNCHECKED);
+    }
 }
 
 void CVaultcheckDlg::OnCancel()
@@ -231,6 +250,16 @@ void CVaultcheckDlg::OnOK()
     // The wire carries 8-bit text in the system's character set; the data
     // exchange has checked that the request converts.
     inputs.request = std::get<std::string>(vaultcheck::EncodeText(m_strRequest.toStdString(), m_charset));
+    if (m_tls.enabled) {
+        // Files are read at each press, so a certificate replaced on disk is
+        // the one used.
+        auto client = vaultcheck::TlsClient::Create(m_tls.settings);
+        if (const auto* refusal = std::get_if<fieldrules::Refusal>(&client)) {
+            MessageBox(fromText(refusal->prompt));
+            return;
+        }
+        inputs.tls = std::get<std::shared_ptr<const vaultcheck::TlsClient>>(std::move(client));
+    }
     StartExchange(std::move(inputs));
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "DecodeDlg.h"
+#include "TlsDlg.h"
 #include "dlgkit/dialog.h"
 #include "exchange.h"
 #include "exchange_fields.h"
@@ -57,6 +58,7 @@ protected:
 
 private:
     void OnAbout();
+    void OnTlsSettings();
     void OnTrx48();
     void OnRacal();
     void OnCpcc();
@@ -91,6 +93,8 @@ public:
     // The last RACAL reply shown, for the decode window, and the window.
     CDecodeDlg::Reply m_lastRacalReply;
     CDecodeDlg* m_pDecodeDlg = nullptr;
+    // TLS for the Test button, for this session only.
+    TlsChoice m_tls;
 };
 
 #endif

@@ -13,7 +13,8 @@ SystemMenu::SystemMenu()
 
 void SystemMenu::AppendMenu(unsigned flags, unsigned command, const QString& text)
 {
-    entries_.push_back({(flags & MF_SEPARATOR) != 0, command, text, (flags & MF_GRAYED) == 0});
+    entries_.push_back(
+        {(flags & MF_SEPARATOR) != 0, command, text, (flags & MF_GRAYED) == 0, (flags & MF_CHECKED) != 0});
 }
 
 void SystemMenu::EnableMenuItem(unsigned command, unsigned flags)
@@ -21,6 +22,15 @@ void SystemMenu::EnableMenuItem(unsigned command, unsigned flags)
     for (Entry& entry : entries_) {
         if (!entry.separator && entry.command == command) {
             entry.enabled = (flags & MF_GRAYED) == 0;
+        }
+    }
+}
+
+void SystemMenu::CheckMenuItem(unsigned command, unsigned flags)
+{
+    for (Entry& entry : entries_) {
+        if (!entry.separator && entry.command == command) {
+            entry.checked = (flags & MF_CHECKED) != 0;
         }
     }
 }
@@ -35,6 +45,10 @@ void SystemMenu::populate(QMenu& menu) const
             QAction* action = menu.addAction(entry.text);
             action->setData(entry.command);
             action->setEnabled(entry.enabled);
+            if (entry.checked) {
+                action->setCheckable(true);
+                action->setChecked(true);
+            }
         }
     }
 }
