@@ -3,6 +3,7 @@
 # type, the reply on standard output, and the exit status of each outcome.
 set -uo pipefail
 hsmsim="$1"; cli="$2"
+make_pki="${3:-}" # given when the build has TLS
 work=$(mktemp -d)
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; rm -rf "$work"; }
@@ -63,7 +64,7 @@ expect no-reply-in-time 4 "" "接收加密机应答失败或超时！" -- --time
 start short --fault short --header 8
 expect reply-too-short 5 "00" "不足" -- --type racal --port "$PORT_RACAL" 127.0.0.1 NC
 start close --fault close
-expect closed-without-reply 4 "" "加密机没有应答就关闭了连接！" -- --type cpcc --port "$PORT_CPCC" 127.0.0.1 01
+expect closed-without-reply 4 "" "加密机没有应答就关闭了连接！" -- --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B0C
 
 start split --fault split --header 8
 expect incomplete-racal 6 "ND007B4D1" "长度前缀声明37个字节，只收到17个字节" -- --type racal --port "$PORT_RACAL" 127.0.0.1 NC
@@ -128,6 +129,43 @@ SHELL="$BASH" script -qec "$(printf '%q ' "$cli" --connection keep --duration 3.
 if grep -a 'replies' "$work/progress" | grep -a $'\r' >/dev/null && [ ! -s "$work/progress-pipe" ]; then
   echo "ok   load-progress-line"; passed=$((passed + 1))
 else echo "FAIL load-progress-line: [$(od -c "$work/progress" | head -3)] [$(cat "$work/progress-pipe")]"; failures=$((failures + 1)); fi
+
+# TLS, with certificates made for this run: verified, refused with its cause
+# (exit 3), unverified with a warning, mutual, and the version floor.
+if [ -n "$make_pki" ]; then
+  "$make_pki" "$work/pki"
+  pki="$work/pki"
+  start tls --header 8 --tls-cert "$pki/server.pem" --tls-key "$pki/server.key"
+  expect tls-trx48 0 "41303001020A" "" -- --tls --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 "01 02 0a"
+  expect tls-racal 0 "ND007B4D1C9E2F6A80350007-0001" "" -- --tls --ca-file "$pki/ca.pem" --type racal --port "$PORT_RACAL" 127.0.0.1 NC
+  expect tls-cpcc-by-name 0 "0A0B0C" "" -- --tls --ca-file "$pki/ca.pem" --server-name hsm.test --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B0C
+  expect tls-untrusted 3 "" "连接加密机失败！（TLS：certificate not trusted" -- --tls --port "$PORT_TRX48" 127.0.0.1 01
+  expect tls-name-mismatch 3 "" "name mismatch" -- --tls --ca-file "$pki/ca.pem" --server-name other.test --port "$PORT_TRX48" 127.0.0.1 01
+  expect tls-insecure 0 "4130300102" "warning: --insecure" -- --tls --insecure --port "$PORT_TRX48" 127.0.0.1 0102
+  expect tls-missing-ca 1 "" "no-such.pem" -- --tls --ca-file "$pki/no-such.pem" --port "$PORT_TRX48" 127.0.0.1 01
+  expect tls-option-without-tls 1 "" "--ca-file requires --tls" -- --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 01
+  start expired --tls-cert "$pki/expired.pem" --tls-key "$pki/expired.key"
+  expect tls-expired 3 "" "certificate expired" -- --tls --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 01
+  start mutual --tls-cert "$pki/server.pem" --tls-key "$pki/server.key" --tls-client-ca "$pki/ca.pem" --tls-max 1.2
+  expect tls-mutual-without-certificate 3 "" "no client certificate" -- --tls --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 01
+  expect tls-mutual 0 "4130300102" "" -- --tls --ca-file "$pki/ca.pem" --cert "$pki/client.pem" --key "$pki/client.key" --port "$PORT_TRX48" 127.0.0.1 0102
+  expect tls-min-above-server 3 "" "handshake refused" -- --tls --ca-file "$pki/ca.pem" --cert "$pki/client.pem" --key "$pki/client.key" --tls-min 1.3 --port "$PORT_TRX48" 127.0.0.1 01
+  if grep -a "TRX48/TLS .* TLS TLSv1.2, client /CN=payment app" "$work/mutual.log" >/dev/null; then
+    echo "ok   tls-log-names-the-client"; passed=$((passed + 1))
+  else echo "FAIL tls-log-names-the-client: $(cat "$work/mutual.log")"; failures=$((failures + 1)); fi
+  for mode in new keep; do
+    out=$("$cli" --tls --ca-file "$pki/ca.pem" --repeat 200 --concurrency 2 --connection "$mode" --format json --type cpcc --port "$PORT_CPCC" 127.0.0.1 0102 2>&1 </dev/null) 2>/dev/null
+    status=$?
+    if [ "$status" = 4 ] && [[ "$out" == *'"connect_failed":200'* ]] && [[ "$out" == *'"tls":true'* ]]; then
+      echo "ok   tls-load-$mode-refused-without-certificate"; passed=$((passed + 1))
+    else echo "FAIL tls-load-$mode-refused-without-certificate: $status $out"; failures=$((failures + 1)); fi
+    out=$("$cli" --tls --ca-file "$pki/ca.pem" --cert "$pki/client.pem" --key "$pki/client.key" --repeat 200 --concurrency 2 --connection "$mode" --format json --type cpcc --port "$PORT_CPCC" 127.0.0.1 0102 </dev/null)
+    status=$?
+    if [ "$status" = 0 ] && [[ "$out" == *'"reply":200'* ]]; then
+      echo "ok   tls-load-$mode"; passed=$((passed + 1))
+    else echo "FAIL tls-load-$mode: $status $out"; failures=$((failures + 1)); fi
+  done
+fi
 
 "$cli" --help | grep -- '--timeout' >/dev/null && { echo "ok   help"; passed=$((passed + 1)); } \
   || { echo "FAIL help"; failures=$((failures + 1)); }
