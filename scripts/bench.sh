@@ -22,5 +22,8 @@ echo
 echo "== kept-open connections: the load tool and hsmsim against an epoll baseline =="
 build/default/bench/kept_open_bench
 echo
+echo "== TLS against plain TCP: kept-open rate and handshakes per second =="
+build/default/bench/tls_bench
+echo
 echo "== vaultcheck start and memory against a bare Qt dialog =="
 build/default/bench/startup_bench

@@ -97,12 +97,12 @@ std::optional<ExchangeResult> exchangeOverTls(const ExchangeInputs& inputs, cons
     const TlsSettings& settings = inputs.tls->settings();
     TlsLink link(inputs.tls);
     std::string why;
-    const Outcome opened = link.open(inputs.octets, inputs.port, DeadlineAfter(settings.connectLimit), why);
+    const Outcome opened = link.open(inputs.octets, inputs.port, settings.connectLimit, settings.replyLimit, why);
     if (opened != Outcome::Reply) {
         return ExchangeResult{.outcome = opened,
                               .message = opened == Outcome::NoLocalSocket ? texts::kConnectFailed : why};
     }
-    if (!link.write(frame.bytes.data(), static_cast<std::size_t>(frame.length), DeadlineAfter(settings.connectLimit))) {
+    if (!link.write(frame.bytes.data(), static_cast<std::size_t>(frame.length))) {
         return ExchangeResult{.outcome = Outcome::ExchangeFailed, .message = texts::kSendFailed};
     }
     const TlsRead read = link.readSome(reply.data(), reply.size(), DeadlineAfter(settings.replyLimit));

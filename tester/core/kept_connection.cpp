@@ -63,7 +63,7 @@ Outcome KeptConnection::open()
     tlsRefused_ = false;
     if (tls_) {
         std::string why;
-        return tls_->open(inputs_.octets, inputs_.port, Clock::now() + connectLimit_, why);
+        return tls_->open(inputs_.octets, inputs_.port, connectLimit_, replyLimit_, why);
     }
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
     if (fd < 0) {
@@ -104,7 +104,7 @@ Outcome KeptConnection::open()
 bool KeptConnection::send(const RequestFrame& frame)
 {
     if (tls_) {
-        if (!tls_->write(frame.bytes.data(), static_cast<std::size_t>(frame.length), Clock::now() + connectLimit_)) {
+        if (!tls_->write(frame.bytes.data(), static_cast<std::size_t>(frame.length))) {
             close();
             return false;
         }

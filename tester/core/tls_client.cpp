@@ -8,9 +8,14 @@
 #include <asio/ssl/error.hpp>
 #include <asio/ssl/stream.hpp>
 #include <asio/write.hpp>
+#include <cerrno>
+#include <fcntl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <optional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 
 #include "texts.h"
 #include "tls_failure.h"
@@ -143,29 +148,42 @@ const TlsSettings& TlsClient::settings() const
 struct TlsLink::State {
     explicit State(std::shared_ptr<const TlsClient> c) : client(std::move(c)) { }
 
-    // Runs the operation started on io until it completes or the deadline
-    // passes; then the connection is closed, which ends the operation.
-    bool runUntil(Clock::time_point deadline)
+    // Waits until the socket has events, or the deadline passes.
+    bool waitFor(short events, Clock::time_point deadline)
     {
-        io.restart();
-        if (deadline == Clock::time_point::max()) {
-            io.run();
-            return true;
+        for (;;) {
+            int wait = -1;
+            if (deadline != Clock::time_point::max()) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+                wait = left > 0 ? static_cast<int>(std::min<long long>(left, 1 << 30)) : 0;
+            }
+            pollfd entry{stream->lowest_layer().native_handle(), events, 0};
+            const int ready = ::poll(&entry, 1, wait);
+            if (ready > 0) {
+                return true;
+            }
+            if (ready == 0 || errno != EINTR) {
+                return false;
+            }
         }
-        io.run_until(deadline);
-        if (io.stopped()) {
-            return true;
-        }
-        closeSocket();
-        io.run();
-        return false;
     }
 
-    void closeSocket()
+    // Runs a step of the stream on its non-blocking socket again each time
+    // the socket has data for it, until it no longer waits or the deadline
+    // passes. The stream's own synchronous steps keep their state across a
+    // would-block, and no event loop stands between a step and the socket.
+    template <typename Step> asio::error_code untilDone(Step step, Clock::time_point deadline)
     {
-        if (stream) {
-            asio::error_code ignored;
-            stream->lowest_layer().close(ignored);
+        for (;;) {
+            asio::error_code error;
+            step(error);
+            if (error != asio::error::would_block && error != asio::error::try_again) {
+                return error;
+            }
+            // A blocking socket has already waited its own limit.
+            if (blocking ? Clock::now() >= deadline : !waitFor(POLLIN, deadline)) {
+                return asio::error::timed_out;
+            }
         }
     }
 
@@ -183,9 +201,11 @@ struct TlsLink::State {
     }
 
     std::shared_ptr<const TlsClient> client;
+    // Never run: the stream and socket only need one to belong to.
     asio::io_context io{1};
     std::optional<asio::ssl::stream<tcp::socket>> stream;
     bool certificateAsked = false;
+    bool blocking = false;
 };
 
 TlsLink::TlsLink(std::shared_ptr<const TlsClient> client) : state_(std::make_unique<State>(std::move(client)))
@@ -197,11 +217,13 @@ TlsLink::~TlsLink()
     close();
 }
 
-Outcome TlsLink::open(const std::array<std::uint8_t, 4>& octets, std::int32_t port, Clock::time_point deadline,
-                      std::string& why)
+Outcome TlsLink::open(const std::array<std::uint8_t, 4>& octets, std::int32_t port,
+                      std::chrono::milliseconds connectLimit, std::chrono::milliseconds replyLimit, std::string& why)
 {
     close();
     State& s = *state_;
+    const Clock::time_point deadline = DeadlineAfter(connectLimit);
+    s.blocking = false;
     const TlsSettings& settings = s.client->settings();
     s.stream.emplace(s.io, s.client->impl().context);
     s.certificateAsked = false;
@@ -212,6 +234,7 @@ Outcome TlsLink::open(const std::array<std::uint8_t, 4>& octets, std::int32_t po
         s.stream.reset();
         return Outcome::NoLocalSocket;
     }
+    socket.non_blocking(true, error);
     socket.set_option(tcp::no_delay(true), error);
 
     SSL* ssl = s.stream->native_handle();
@@ -234,23 +257,43 @@ Outcome TlsLink::open(const std::array<std::uint8_t, 4>& octets, std::int32_t po
         SSL_set_tlsext_host_name(ssl, name.c_str());
     }
 
-    asio::error_code result = asio::error::would_block;
-    socket.async_connect(tcp::endpoint(address, static_cast<std::uint16_t>(port & 0xFFFF)),
-                         [&result](const asio::error_code& e) { result = e; });
-    if (!s.runUntil(deadline) || result) {
+    socket.connect(tcp::endpoint(address, static_cast<std::uint16_t>(port & 0xFFFF)), error);
+    if (error == asio::error::in_progress || error == asio::error::would_block) {
+        int result = 0;
+        socklen_t size = sizeof result;
+        const bool done = s.waitFor(POLLOUT, deadline) &&
+            ::getsockopt(socket.native_handle(), SOL_SOCKET, SO_ERROR, &result, &size) == 0;
+        error = !done ? asio::error::timed_out : asio::error_code(result, asio::error::get_system_category());
+    }
+    if (error) {
         close();
         why = texts::kConnectFailed;
         return Outcome::ConnectFailed;
     }
-    result = asio::error::would_block;
-    s.stream->async_handshake(asio::ssl::stream_base::client, [&result](const asio::error_code& e) { result = e; });
-    const bool inTime = s.runUntil(deadline);
-    if (!inTime || result) {
-        why = inTime ? s.failureMessage(result)
-                     : TlsFailureMessage(TlsFailure::HandshakeRefused, "no handshake within the connect limit");
+    error =
+        s.untilDone([&s](asio::error_code& e) { s.stream->handshake(asio::ssl::stream_base::client, e); }, deadline);
+    if (error) {
+        why = error == asio::error::timed_out
+            ? TlsFailureMessage(TlsFailure::HandshakeRefused, "no handshake within the connect limit")
+            : s.failureMessage(error);
         close();
         return Outcome::ConnectFailed;
     }
+    // From here on the socket's own limits bound each read and write, as on
+    // a plain kept connection: one system call a step, no poll. The stream
+    // still takes the socket for non-blocking, so a limit that passes comes
+    // back as would-block rather than as a wait without end.
+    const int fd = socket.native_handle();
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const auto asTimeval = [](std::chrono::milliseconds limit) {
+        return timeval{static_cast<time_t>(limit.count() / 1000),
+                       static_cast<suseconds_t>(limit.count() % 1000 * 1000)};
+    };
+    const timeval sendLimit = asTimeval(connectLimit);
+    const timeval readLimit = asTimeval(replyLimit);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &readLimit, sizeof readLimit);
+    s.blocking = true;
     return Outcome::Reply;
 }
 
@@ -259,16 +302,17 @@ bool TlsLink::isOpen() const
     return state_->stream.has_value();
 }
 
-bool TlsLink::write(const unsigned char* data, std::size_t size, Clock::time_point deadline)
+bool TlsLink::write(const unsigned char* data, std::size_t size)
 {
     State& s = *state_;
     if (!s.stream) {
         return false;
     }
-    asio::error_code result = asio::error::would_block;
-    asio::async_write(*s.stream, asio::buffer(data, size),
-                      [&result](const asio::error_code& e, std::size_t) { result = e; });
-    if (!s.runUntil(deadline) || result) {
+    // A write that passes the send limit may have handed the socket part of
+    // a record: it fails the connection rather than resume.
+    asio::error_code error;
+    asio::write(*s.stream, asio::buffer(data, size), error);
+    if (error) {
         close();
         return false;
     }
@@ -282,24 +326,18 @@ TlsRead TlsLink::readSome(unsigned char* into, std::size_t size, Clock::time_poi
     if (!s.stream) {
         return read;
     }
-    asio::error_code result = asio::error::would_block;
-    s.stream->async_read_some(asio::buffer(into, size), [&result, &read](const asio::error_code& e, std::size_t n) {
-        result = e;
-        read.bytes = n;
-    });
-    if (!s.runUntil(deadline)) {
-        close();
-        return {};
-    }
-    if (!result) {
+    const asio::error_code error = s.untilDone(
+        [&](asio::error_code& e) { read.bytes = s.stream->read_some(asio::buffer(into, size), e); }, deadline);
+    if (!error) {
         return read;
     }
+    read.bytes = 0;
     // A server that closes without TLS's own close still closed: the same
     // as an orderly end for the exchange.
-    if (result == asio::error::eof || result == asio::ssl::error::stream_truncated) {
+    if (error == asio::error::eof || error == asio::ssl::error::stream_truncated) {
         read.closed = true;
-    } else if (isSslError(result)) {
-        read.tlsFailure = s.failureMessage(result);
+    } else if (isSslError(error)) {
+        read.tlsFailure = s.failureMessage(error);
     }
     close();
     return read;
@@ -307,8 +345,11 @@ TlsRead TlsLink::readSome(unsigned char* into, std::size_t size, Clock::time_poi
 
 void TlsLink::close()
 {
-    state_->closeSocket();
-    state_->stream.reset();
+    if (state_->stream) {
+        asio::error_code ignored;
+        state_->stream->lowest_layer().close(ignored);
+        state_->stream.reset();
+    }
 }
 
 } // namespace vaultcheck

@@ -60,14 +60,17 @@ public:
     TlsLink(const TlsLink&) = delete;
     TlsLink& operator=(const TlsLink&) = delete;
 
-    // Connects and completes the handshake by deadline. Reply when open;
-    // NoLocalSocket; ConnectFailed with why saying what failed.
-    Outcome open(const std::array<std::uint8_t, 4>& octets, std::int32_t port, Clock::time_point deadline,
-                 std::string& why);
+    // Connects and completes the handshake within the connect limit. Then
+    // each write waits at most the connect limit, each read the reply
+    // limit; 0: as long as the system does. Reply when open; NoLocalSocket;
+    // ConnectFailed with why saying what failed.
+    Outcome open(const std::array<std::uint8_t, 4>& octets, std::int32_t port, std::chrono::milliseconds connectLimit,
+                 std::chrono::milliseconds replyLimit, std::string& why);
     bool isOpen() const;
-    // All of size bytes by deadline; false (and closed) if not.
-    bool write(const unsigned char* data, std::size_t size, Clock::time_point deadline);
-    // One read of what the next record brings, up to size bytes.
+    // All of size bytes; false (and closed) if not.
+    bool write(const unsigned char* data, std::size_t size);
+    // One read of what the next record brings, up to size bytes, by
+    // deadline (checked each time the reply limit passes).
     TlsRead readSome(unsigned char* into, std::size_t size, Clock::time_point deadline);
     void close();
 

@@ -36,7 +36,8 @@ TlsLink::TlsLink(std::shared_ptr<const TlsClient> /*client*/)
 TlsLink::~TlsLink() = default;
 
 Outcome TlsLink::open(const std::array<std::uint8_t, 4>& /*octets*/, std::int32_t /*port*/,
-                      Clock::time_point /*deadline*/, std::string& why)
+                      std::chrono::milliseconds /*connectLimit*/, std::chrono::milliseconds /*replyLimit*/,
+                      std::string& why)
 {
     why = texts::kTlsNotBuilt;
     return Outcome::ConnectFailed;
@@ -47,7 +48,7 @@ bool TlsLink::isOpen() const
     return false;
 }
 
-bool TlsLink::write(const unsigned char* /*data*/, std::size_t /*size*/, Clock::time_point /*deadline*/)
+bool TlsLink::write(const unsigned char* /*data*/, std::size_t /*size*/)
 {
     return false;
 }
