@@ -1,43 +1,44 @@
 #include "loopback_peer.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
+#include <chrono>
 #include <stdexcept>
-#include <sys/socket.h>
-#include <unistd.h>
+
+#include "test_sockets.h"
 
 namespace testsupport {
 
 namespace {
 
-int listenOnLoopback(std::uint16_t& port)
+// How often the peer's thread looks whether it is to stop.
+constexpr int kStopCheckMs = 20;
+
+Socket listenOnLoopback(std::uint16_t& port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
+    const Socket fd = OpenStreamSocket();
+    if (fd == kNoSocket) {
         throw std::runtime_error("socket");
     }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
-    socklen_t size = sizeof addr;
+    AddressLength size = sizeof addr;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 64) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size) != 0) {
-        ::close(fd);
+        CloseSocket(fd);
         throw std::runtime_error("bind/listen on loopback");
     }
     port = ntohs(addr.sin_port);
     return fd;
 }
 
-void sendAll(int fd, const Bytes& data)
+void sendAll(Socket fd, const Bytes& data)
 {
     std::size_t done = 0;
     while (done < data.size()) {
-        const ssize_t n = ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+        const auto n = ::send(fd, reinterpret_cast<const char*>(data.data()) + done,
+                              static_cast<int>(data.size() - done), kNoSigpipe);
         if (n <= 0) {
             return;
         }
@@ -55,21 +56,14 @@ Bytes bytesOf(const std::string& text)
 LoopbackPeer::LoopbackPeer(PeerScript script) : script_(std::move(script))
 {
     listener_ = listenOnLoopback(port_);
-    if (::pipe2(wake_, O_CLOEXEC) != 0) {
-        ::close(listener_);
-        throw std::runtime_error("pipe");
-    }
     thread_ = std::thread([this] { serve(); });
 }
 
 LoopbackPeer::~LoopbackPeer()
 {
-    const char stop = 0;
-    (void)!::write(wake_[1], &stop, 1);
+    stopping_ = true;
     thread_.join();
-    ::close(listener_);
-    ::close(wake_[0]);
-    ::close(wake_[1]);
+    CloseSocket(listener_);
 }
 
 Bytes LoopbackPeer::received() const
@@ -80,29 +74,24 @@ Bytes LoopbackPeer::received() const
 
 void LoopbackPeer::serve()
 {
-    for (;;) {
-        pollfd fds[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
-            return;
+    while (!stopping_) {
+        PollEntry entry{listener_, POLLIN, 0};
+        if (PollSockets(&entry, 1, kStopCheckMs) <= 0 || (entry.revents & POLLIN) == 0) {
+            continue;
         }
-        if (fds[1].revents != 0) {
-            return;
-        }
-        if ((fds[0].revents & POLLIN) != 0) {
-            const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0) {
-                ++connections_;
-                handle(fd);
-            }
+        const Socket fd = AcceptFrom(listener_);
+        if (fd != kNoSocket) {
+            ++connections_;
+            handle(fd);
         }
     }
 }
 
-void LoopbackPeer::handle(int fd)
+void LoopbackPeer::handle(Socket fd)
 {
     if (script_.readFirst) {
-        unsigned char buffer[8192];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        char buffer[8192];
+        const auto n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n > 0) {
             std::lock_guard lock(mutex_);
             received_.insert(received_.end(), buffer, buffer + n);
@@ -116,23 +105,28 @@ void LoopbackPeer::handle(int fd)
         break;
     case PeerScript::Action::Reset: {
         const linger hard{1, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&hard), sizeof hard);
         break;
     }
     case PeerScript::Action::Hang: {
         // Hold the connection open until the client goes or the peer stops.
-        pollfd fds[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        ::poll(fds, 2, 10000);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!stopping_ && std::chrono::steady_clock::now() < until) {
+            PollEntry entry{fd, POLLIN, 0};
+            if (PollSockets(&entry, 1, kStopCheckMs) != 0) {
+                break;
+            }
+        }
         break;
     }
     }
-    ::close(fd);
+    CloseSocket(fd);
 }
 
 std::uint16_t unusedPort()
 {
     std::uint16_t port = 0;
-    ::close(listenOnLoopback(port));
+    CloseSocket(listenOnLoopback(port));
     return port;
 }
 

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "test_sockets.h"
+
 namespace testsupport {
 
 using Bytes = std::vector<unsigned char>;
@@ -42,11 +44,12 @@ public:
 
 private:
     void serve();
-    void handle(int fd);
+    void handle(Socket fd);
 
     PeerScript script_;
-    int listener_ = -1;
-    int wake_[2] = {-1, -1};
+    Socket listener_ = kNoSocket;
+    // Looked at every few milliseconds by the peer's thread.
+    std::atomic<bool> stopping_{false};
     std::uint16_t port_ = 0;
     std::atomic<int> connections_{0};
     mutable std::mutex mutex_;

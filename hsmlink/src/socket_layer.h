@@ -1,5 +1,6 @@
-// The only place the library touches the system's sockets. A port to another
-// socket API replaces socket_layer_posix.cpp and leaves hsm_link.cpp alone.
+// The only place the library touches the system's sockets: POSIX in
+// socket_layer_posix.cpp, Windows Sockets in socket_layer_win.cpp;
+// hsm_link.cpp is the same on both.
 #ifndef CRYPTOLINK_SOCKET_LAYER_H
 #define CRYPTOLINK_SOCKET_LAYER_H
 

@@ -3,7 +3,7 @@
 # libcryptolink.so.1.
 set -euo pipefail
 lib="$1"
-expected="HSM_LINK hex2str secCloseConnect secConnectToHsm secSetTimeouts str2hex"
+expected=$(sort "$(dirname "$0")/exports.txt" | tr '\n' ' ' | sed 's/ $//')
 actual=$(nm -D --defined-only "$lib" | awk '$2 ~ /^[TtWwDdBbVvuiR]$/ {print $3}' | sort | tr '\n' ' ' | sed 's/ $//')
 if [ "$actual" != "$expected" ]; then
   echo "exported: [$actual]"; echo "expected: [$expected]"; exit 1

@@ -1,23 +1,25 @@
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <pthread.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "cryptolink.h"
 #include "loopback_peer.h"
+#include "test_sockets.h"
+
+// Descriptor counts, fork and signals: what only a POSIX system has.
+#ifndef _WIN32
+#include <csignal>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "process_status.h"
+#endif
 
 namespace {
 
@@ -78,6 +80,11 @@ class HsmLinkReplies : public HsmLink, public testing::WithParamInterface<ReplyC
 TEST_P(HsmLinkReplies, Exchange)
 {
     const ReplyCase& c = GetParam();
+#ifdef _WIN32
+    if (c.script.action == Action::Reset) {
+        GTEST_SKIP() << "under Wine a zero linger closes gracefully, so the test peer cannot reset";
+    }
+#endif
     LoopbackPeer peer(c.script);
     const Outcome out = exchange(peer.port(), c.request, c.firstByteBefore);
     EXPECT_EQ(out.link, c.link);
@@ -142,8 +149,8 @@ TEST_F(HsmLink, SendToAPeerThatHasGoneFailsWithoutSigpipe)
     ASSERT_EQ(secConnectToHsm("127.0.0.1", peer.port(), &handle), CRYPTOLINK_OK);
     // The peer closes at once; the first request draws a reset, the second
     // send then hits a broken pipe, which must not end the process.
-    pollfd closed{handle, POLLIN, 0};
-    ASSERT_EQ(::poll(&closed, 1, 2000), 1);
+    testsupport::PollEntry closed{static_cast<testsupport::Socket>(handle), POLLIN, 0};
+    ASSERT_EQ(testsupport::PollSockets(&closed, 1, 2000), 1);
     const Bytes request = bytesOf("NC");
     Bytes reply(kReplyArea, kUnread);
     std::int32_t length = 2;
@@ -257,14 +264,19 @@ TEST_F(HsmLink, MissingPointersAreBadParameters)
 TEST_F(HsmLink, NobodyListeningClosesTheSocketAndLeaksNothing)
 {
     const std::uint16_t port = testsupport::unusedPort();
+#ifndef _WIN32
     const int before = testsupport::descriptorCount(::getpid());
+#endif
     for (int i = 0; i < 300; ++i) {
         std::int32_t handle = 0;
         ASSERT_EQ(secConnectToHsm("127.0.0.1", port, &handle), CRYPTOLINK_ERR_CONNECT);
         ASSERT_EQ(handle, 0);
         secCloseConnect(&handle); // does nothing now
     }
+#ifndef _WIN32
+    // Wine does not count handles the way a descriptor table can be read.
     EXPECT_EQ(testsupport::descriptorCount(::getpid()), before);
+#endif
 }
 
 // A listener that never accepts, with its queue filled by connects under
@@ -272,12 +284,12 @@ TEST_F(HsmLink, NobodyListeningClosesTheSocketAndLeaksNothing)
 // minutes.
 class FullListener {
 public:
-    FullListener() : fd_(::socket(AF_INET, SOCK_STREAM, 0))
+    FullListener() : fd_(testsupport::OpenStreamSocket())
     {
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof addr;
+        testsupport::AddressLength size = sizeof addr;
         EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
         EXPECT_EQ(::listen(fd_, 0), 0);
         EXPECT_EQ(::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &size), 0);
@@ -293,7 +305,7 @@ public:
         for (std::int32_t& handle : queued_) {
             secCloseConnect(&handle);
         }
-        ::close(fd_);
+        testsupport::CloseSocket(fd_);
     }
     FullListener(const FullListener&) = delete;
     FullListener& operator=(const FullListener&) = delete;
@@ -304,7 +316,7 @@ public:
     std::int32_t lastHandle() const { return queued_.back(); }
 
 private:
-    int fd_;
+    testsupport::Socket fd_;
     int port_ = 0;
     std::int32_t lastResult_ = CRYPTOLINK_OK;
     std::vector<std::int32_t> queued_;
@@ -317,6 +329,7 @@ TEST_F(HsmLink, ConnectThatNeverCompletesTimesOut)
     EXPECT_EQ(full.lastHandle(), 0);
 }
 
+#ifndef _WIN32
 TEST_F(HsmLink, NoSocketLeftIsASocketError)
 {
     const pid_t child = ::fork();
@@ -336,6 +349,7 @@ TEST_F(HsmLink, NoSocketLeftIsASocketError)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+#endif
 
 TEST(SecCloseConnect, ZeroAndNullDoNothing)
 {
@@ -361,6 +375,7 @@ TEST(SecSetTimeouts, NegativeValuesChangeNothing)
 
 } // namespace
 
+#ifndef _WIN32
 namespace {
 
 // Interrupts one thread with a harmless signal every 100 ms, the way a
@@ -448,3 +463,4 @@ TEST_F(HsmLink, TheConnectLimitHoldsUnderASignalStorm)
 }
 
 } // namespace
+#endif
