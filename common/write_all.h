@@ -2,9 +2,14 @@
 #ifndef VAULTCHECK_WRITE_ALL_H
 #define VAULTCHECK_WRITE_ALL_H
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace vaultcheck {
 
@@ -14,7 +19,12 @@ inline bool WriteAll(int fd, std::string_view text)
 {
     std::size_t done = 0;
     while (done < text.size()) {
+#ifdef _WIN32
+        const auto chunk = static_cast<unsigned>(std::min<std::size_t>(text.size() - done, 1u << 30));
+        const int n = ::_write(fd, text.data() + done, chunk);
+#else
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+#endif
         if (n < 0 && errno == EINTR) {
             continue;
         }

@@ -1,15 +1,14 @@
 // hsmsim: a stand-in payment HSM on loopback for trying vaultcheck out and
 // for its tests. One process serves all three framings on their own ports.
 #include <CLI/CLI.hpp>
-#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "log_sink.h"
+#include "process_control.h"
 #include "server.h"
 
 namespace {
@@ -24,23 +23,7 @@ const std::map<std::string, hsmsim::Fault> kFaults = {
 
 // Descriptors kept back from connections: standard streams, listeners, the
 // loops' own, and a connection being evicted while its successor arrives.
-constexpr rlim_t kDescriptorReserve = 64;
-
-// Many idle clients at once need more descriptors than the usual soft
-// limit; returns the limit in force.
-rlim_t raiseDescriptorLimit()
-{
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
-        return 1024;
-    }
-    if (limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-        ::getrlimit(RLIMIT_NOFILE, &limit);
-    }
-    return limit.rlim_cur;
-}
+constexpr std::size_t kDescriptorReserve = 64;
 
 // Written whole once every listener is up, so a script that sees the file
 // sees every port.
@@ -48,7 +31,8 @@ bool writePortFile(const std::string& path, const std::vector<std::string>& line
 {
     const std::string partial = path + ".partial";
     {
-        std::ofstream out(partial, std::ios::trunc);
+        // Binary: lines end in a line feed on every system.
+        std::ofstream out(partial, std::ios::trunc | std::ios::binary);
         for (const std::string& line : lines) {
             out << line << "\n";
         }
@@ -56,7 +40,10 @@ bool writePortFile(const std::string& path, const std::vector<std::string>& line
             return false;
         }
     }
-    return std::rename(partial.c_str(), path.c_str()) == 0;
+    // Replaces an old file on Windows too, where std::rename would not.
+    std::error_code error;
+    std::filesystem::rename(partial, path, error);
+    return !error;
 }
 
 } // namespace
@@ -143,17 +130,10 @@ int main(int argc, char** argv)
         return app.exit(error) == 0 ? 0 : 1;
     }
 
-    // A reader that went away must not end the process; the write just fails.
-    std::signal(SIGPIPE, SIG_IGN);
-    // The stop signals, blocked before any thread starts so that only
-    // sigwait sees them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // Before any thread starts, so that the stop signals reach only the wait.
+    hsmsim::PrepareProcess();
 
-    hsmsim::LogSink log(STDOUT_FILENO);
+    hsmsim::LogSink log(1); // standard output
     hsmsim::ServerConfig config;
     const std::pair<CommandType, int> wanted[] = {
         {CommandType::Trx48, trx48Port}, {CommandType::Racal, racalPort}, {CommandType::Cpcc, cpccPort}};
@@ -166,12 +146,13 @@ int main(int argc, char** argv)
         std::cerr << "hsmsim: every port is off\n";
         return 1;
     }
-    const rlim_t descriptors = raiseDescriptorLimit();
-    const rlim_t allowed = descriptors > kDescriptorReserve * 2 ? descriptors - kDescriptorReserve : kDescriptorReserve;
-    if (maxConnections > allowed) {
+    const std::size_t descriptors = hsmsim::RaiseDescriptorLimit();
+    const std::size_t allowed =
+        descriptors > kDescriptorReserve * 2 ? descriptors - kDescriptorReserve : kDescriptorReserve;
+    if (descriptors > 0 && maxConnections > allowed) {
         log.line("hsmsim: --max-connections " + std::to_string(maxConnections) + " lowered to " +
                  std::to_string(allowed) + " by the descriptor limit (" + std::to_string(descriptors) + ")");
-        maxConnections = static_cast<std::size_t>(allowed);
+        maxConnections = allowed;
     }
     config.fault = fault;
     config.delay = std::chrono::milliseconds(delayMs);
@@ -210,8 +191,7 @@ int main(int argc, char** argv)
             std::cerr << "hsmsim: cannot write the port file " << portFile << "\n";
             return 1;
         }
-        int signal = 0;
-        sigwait(&stopSignals, &signal);
+        hsmsim::WaitForStop();
         server.stop();
     } catch (const std::exception& error) {
         std::cerr << "hsmsim: " << error.what() << "\n";

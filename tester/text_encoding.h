@@ -1,6 +1,7 @@
-// The program's text on the wire: the system's 8-bit character set, which
-// on this platform is the locale's (nl_langinfo(CODESET)); converted with
-// iconv. A Windows build puts the ANSI code page behind the same calls.
+// The program's text on the wire: the system's 8-bit character set. On
+// POSIX the locale's (nl_langinfo(CODESET)), converted with iconv
+// (text_encoding_posix.cpp); on Windows the ANSI code page, "CP936" and the
+// like, converted by the system (text_encoding_win.cpp).
 #ifndef VAULTCHECK_TEXT_ENCODING_H
 #define VAULTCHECK_TEXT_ENCODING_H
 

@@ -3,17 +3,14 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <iostream>
-#include <langinfo.h>
-#include <locale.h>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "command_type.h"
+#include "console.h"
 #include "cryptolink.h"
 #include "exchange.h"
 #include "exchange_fields.h"
@@ -72,10 +69,7 @@ std::optional<std::string> readStandardInput()
     std::string text(most + 1, '\0');
     std::size_t got = 0;
     while (got < text.size()) {
-        const ssize_t n = ::read(STDIN_FILENO, text.data() + got, text.size() - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
+        const long n = vaultcheck::console::ReadInput(text.data() + got, text.size() - got);
         if (n <= 0) {
             break;
         }
@@ -98,12 +92,10 @@ std::optional<std::string> readStandardInput()
 // bytes exactly for a pipe or file, escaped for a terminal.
 std::string forOutput(const std::string& text)
 {
-    if (::isatty(STDOUT_FILENO) == 0) {
+    if (!vaultcheck::console::IsTerminal(vaultcheck::console::kOutput)) {
         return text;
     }
-    ::setlocale(LC_CTYPE, "");
-    const bool utf8 = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
-    return vaultcheck::EscapeForTerminal(text, utf8);
+    return vaultcheck::EscapeForTerminal(text, vaultcheck::console::TerminalIsUtf8());
 }
 
 // Meanings in the operator's language: Chinese under a zh locale.
@@ -171,7 +163,7 @@ nlohmann::json replyJson(const vaultcheck::ExchangeResult& result, int status,
 
 int printed(std::string_view text, int status)
 {
-    if (!vaultcheck::WriteAll(STDOUT_FILENO, text)) {
+    if (!vaultcheck::WriteAll(vaultcheck::console::kOutput, text)) {
         std::cerr << "vaultcheck-cli: the reply could not be written to standard output: " << std::strerror(errno)
                   << "\n";
         return kOutputNotWritten;
@@ -191,7 +183,7 @@ int runLoad(const vaultcheck::ExchangeInputs& inputs, const vaultcheck::LoadOpti
         std::cerr << "vaultcheck-cli: --pipeline needs --connection keep\n";
         return kBadArguments;
     }
-    const bool terminal = ::isatty(STDERR_FILENO) != 0;
+    const bool terminal = vaultcheck::console::IsTerminal(vaultcheck::console::kError);
     bool drawn = false;
     double lastSeconds = 0;
     std::uint64_t lastReplies = 0;
@@ -208,14 +200,14 @@ int runLoad(const vaultcheck::ExchangeInputs& inputs, const vaultcheck::LoadOpti
         std::snprintf(line, sizeof line, "\r%8.1f s  %12llu replies  %10.0f/s  %8llu failures ", now.seconds,
                       static_cast<unsigned long long>(now.replies), current,
                       static_cast<unsigned long long>(now.failures));
-        vaultcheck::WriteAll(STDERR_FILENO, line);
+        vaultcheck::WriteAll(vaultcheck::console::kError, line);
         drawn = true;
     };
     auto ran = vaultcheck::RunLoad(inputs, options,
                                    terminal ? std::function<void(const vaultcheck::LoadProgress&)>(progress)
                                             : std::function<void(const vaultcheck::LoadProgress&)>());
     if (drawn) {
-        vaultcheck::WriteAll(STDERR_FILENO, "\n");
+        vaultcheck::WriteAll(vaultcheck::console::kError, "\n");
     }
     if (const auto* refusal = std::get_if<vaultcheck::LoadRefusal>(&ran)) {
         std::cerr << "vaultcheck-cli: " << refusal->message << "\n";
@@ -232,7 +224,7 @@ int runLoad(const vaultcheck::ExchangeInputs& inputs, const vaultcheck::LoadOpti
 int main(int argc, char** argv)
 {
     // A reader that has gone is a failed write (status 7), not a silent death.
-    std::signal(SIGPIPE, SIG_IGN);
+    vaultcheck::console::PrepareStandardStreams();
 
     CLI::App app{"vaultcheck-cli: send one request to a payment HSM and print its reply.\n\n"
                  "The reply prints on standard output as the Test dialog shows it: hex for TRX48 and\n"

@@ -1,15 +1,6 @@
 #include "kept_connection.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include "reply_decoder.h"
 
@@ -21,21 +12,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kPrefix = 2;
 constexpr std::size_t kLargestFrame = kPrefix + 0xFFFF;
-
-bool waitFor(int fd, short events, Clock::time_point deadline)
-{
-    for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        pollfd entry{fd, events, 0};
-        const int ready = ::poll(&entry, 1, left > 0 ? static_cast<int>(left) : 0);
-        if (ready > 0) {
-            return true;
-        }
-        if (ready == 0 || errno != EINTR) {
-            return false;
-        }
-    }
-}
 
 } // namespace
 
@@ -65,40 +41,7 @@ Outcome KeptConnection::open()
         std::string why;
         return tls_->open(inputs_.octets, inputs_.port, connectLimit_, replyLimit_, why);
     }
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
-    if (fd < 0) {
-        return Outcome::NoLocalSocket;
-    }
-    const int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    sockaddr_in peer{};
-    peer.sin_family = AF_INET;
-    peer.sin_port = htons(static_cast<std::uint16_t>(inputs_.port));
-    std::memcpy(&peer.sin_addr, inputs_.octets.data(), 4);
-    int error = 0;
-    socklen_t size = sizeof error;
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0 ||
-        (errno == EINPROGRESS && waitFor(fd, POLLOUT, Clock::now() + connectLimit_) &&
-         ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0);
-    if (!connected) {
-        ::close(fd);
-        return Outcome::ConnectFailed;
-    }
-    // From here on the waits are the socket's own: a blocking send and
-    // read, each bounded by its limit, cost no poll per exchange.
-    const int flags = ::fcntl(fd, F_GETFL);
-    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    const auto asTimeval = [](std::chrono::milliseconds limit) {
-        return timeval{static_cast<time_t>(limit.count() / 1000),
-                       static_cast<suseconds_t>(limit.count() % 1000 * 1000)};
-    };
-    const timeval sendLimit = asTimeval(connectLimit_);
-    const timeval readLimit = asTimeval(replyLimit_);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &readLimit, sizeof readLimit);
-    fd_ = fd;
-    held_ = 0;
-    return Outcome::Reply;
+    return stream::Connect(inputs_.octets, inputs_.port, connectLimit_, replyLimit_, fd_);
 }
 
 bool KeptConnection::send(const RequestFrame& frame)
@@ -113,13 +56,12 @@ bool KeptConnection::send(const RequestFrame& frame)
     std::size_t done = 0;
     const auto size = static_cast<std::size_t>(frame.length);
     while (done < size) {
-        const ssize_t n = ::send(fd_, frame.bytes.data() + done, size - done, MSG_NOSIGNAL);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n == 0 || errno != EINTR) {
+        const long n = stream::Send(fd_, frame.bytes.data() + done, size - done);
+        if (n <= 0) {
             close();
             return false;
         }
+        done += static_cast<std::size_t>(n);
     }
     return true;
 }
@@ -134,15 +76,9 @@ long KeptConnection::readSome(Clock::time_point deadline, bool& closed)
         tlsRefused_ = !read.tlsFailure.empty();
         return read.bytes > 0 ? static_cast<long>(read.bytes) : read.closed ? 0 : -1;
     }
-    for (;;) {
-        const ssize_t n = ::recv(fd_, into, room, 0);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        // EAGAIN: the read limit passed with nothing read.
-        closed = n == 0;
-        return n;
-    }
+    const long n = stream::Receive(fd_, into, room);
+    closed = n == 0;
+    return n;
 }
 
 // Reads into buffer_ until it holds size bytes, using what was read ahead
@@ -212,9 +148,9 @@ void KeptConnection::close()
     if (tls_) {
         tls_->close();
     }
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
+    if (fd_ != stream::kNone) {
+        stream::Close(fd_);
+        fd_ = stream::kNone;
     }
     held_ = 0;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "exchange.h"
+#include "stream_socket.h"
 #include "tls_client.h"
 
 namespace vaultcheck {
@@ -28,7 +29,7 @@ public:
     // Opens the connection if it is not; ConnectFailed, NoLocalSocket, or
     // Reply when it is open.
     Outcome open();
-    bool isOpen() const { return fd_ >= 0 || (tls_ && tls_->isOpen()); }
+    bool isOpen() const { return fd_ != stream::kNone || (tls_ && tls_->isOpen()); }
     // Sends one framed request; false (and the connection closed) if not.
     bool send(const RequestFrame& frame);
     // Reads one reply: its outcome, and for a RACAL reply the two
@@ -47,7 +48,7 @@ private:
     CommandType type_;
     std::chrono::milliseconds connectLimit_;
     std::chrono::milliseconds replyLimit_;
-    int fd_ = -1;
+    stream::Handle fd_ = stream::kNone;
     std::unique_ptr<TlsLink> tls_; // set: TLS instead of fd_
     bool tlsRefused_ = false;
     std::vector<unsigned char> buffer_;

@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "message_box.h"
 #include "resources.h"
@@ -70,17 +68,6 @@ int AppMain(int argc, char** argv, App& app)
         return 0;
     }
     return QApplication::exec();
-}
-
-bool SocketInit()
-{
-    // POSIX sockets need no start; what can fail is getting one at all.
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (probe < 0) {
-        return false;
-    }
-    ::close(probe);
-    return true;
 }
 
 bool WinHelp(const QString& /*helpFile*/, unsigned /*topic*/)

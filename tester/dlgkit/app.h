@@ -8,6 +8,8 @@
 #include <functional>
 #include <map>
 
+#include "socket_init.h"
+
 class QWidget;
 
 namespace dlgkit {
@@ -57,9 +59,6 @@ private:
 // The framework's main routine: makes the Qt application, runs the
 // application object's InitInstance and returns the exit code.
 int AppMain(int argc, char** argv, App& app);
-
-// Starts the socket layer for the program; false if sockets cannot be used.
-bool SocketInit();
 
 // The platform's help engine. There is none here, so every request is
 // refused.

@@ -1,80 +1,14 @@
 #!/usr/bin/env bash
 # vaultcheck-cli against a real hsmsim process on loopback: each command
-# type, the reply on standard output, and the exit status of each outcome.
+# type, the reply on standard output, and the exit status of each outcome;
+# then what only POSIX systems show (terminals, signals, closed outputs),
+# and TLS.
 set -uo pipefail
 hsmsim="$1"; cli="$2"
 make_pki="${3:-}" # given when the build has TLS
-work=$(mktemp -d)
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; rm -rf "$work"; }
-trap cleanup EXIT
-failures=0; passed=0
-
-# start NAME ARGS...: starts an hsmsim on free ports; sets PORT_TRX48 etc.
-start() {
-  local name="$1"; shift
-  "$hsmsim" --trx48-port 0 --racal-port 0 --cpcc-port 0 --port-file "$work/$name.ports" "$@" > "$work/$name.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 200); do [ -s "$work/$name.ports" ] && break; sleep 0.025; done
-  PORT_TRX48=$(sed -n 's/^TRX48 127.0.0.1://p' "$work/$name.ports")
-  PORT_RACAL=$(sed -n 's/^RACAL 127.0.0.1://p' "$work/$name.ports")
-  PORT_CPCC=$(sed -n 's/^CPCC 127.0.0.1://p' "$work/$name.ports")
-}
-
-# expect NAME STATUS STDOUT [STDERR-SUBSTRING] -- CLI-ARGS...
-expect() {
-  local name="$1" status="$2" out="$3" err="$4"; shift 5
-  local got_out got_err got_status
-  got_out=$("$cli" "$@" 2>"$work/err" <"${STDIN_FILE:-/dev/null}"); got_status=$?
-  got_err=$(cat "$work/err")
-  if [ "$got_status" != "$status" ] || [ "$got_out" != "$out" ] || [[ "$got_err" != *"$err"* ]]; then
-    echo "FAIL $name: status $got_status (want $status), out [$got_out] (want [$out]), err [$got_err] (want ~[$err])"
-    failures=$((failures + 1))
-  else
-    echo "ok   $name"; passed=$((passed + 1))
-  fi
-}
-
-start normal --header 8 --trailer 0
-expect trx48 0 "41303001020A" "" -- --port "$PORT_TRX48" 127.0.0.1 "01 02 0a"
-expect racal 0 "ND007B4D1C9E2F6A80350007-0001" "" -- --type racal --port "$PORT_RACAL" 127.0.0.1 NC
-expect racal-echo 0 "A100XYZ" "" -- --type RACAL --port "$PORT_RACAL" --header 8 127.0.0.1 A0XYZ
-expect cpcc 0 "0A0B0C" "" -- --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B0C
-printf '0102\n' > "$work/stdin"
-STDIN_FILE="$work/stdin" expect stdin 0 "4130300102" "" -- --port "$PORT_TRX48" 127.0.0.1
-STDIN_FILE="$work/stdin" expect stdin-dash 0 "4130300102" "" -- --port "$PORT_TRX48" 127.0.0.1 -
-grep -q 'TRX48 127.0.0.1:[0-9]* request 01020A' "$work/normal.log" && { echo "ok   logged"; passed=$((passed + 1)); } \
-  || { echo "FAIL logged: no request line"; failures=$((failures + 1)); }
-
-expect odd-digits 2 "" "奇数" -- --port "$PORT_TRX48" 127.0.0.1 ABC
-expect port-range 1 "" "“请填入一个在0和65535之间的整数。”" -- --port 70000 127.0.0.1 01
-expect port-not-integer 1 "" "请键入一个整数。" -- --port " -0" 127.0.0.1 01
-expect header-range 1 "" "“请填入一个在0和99之间的整数。”" -- --type racal --header 100 127.0.0.1 NC
-expect trailer-letter 1 "" "请键入一个整数。" -- --type racal --trailer x 127.0.0.1 NC
-expect too-long 1 "" "“请填入不多于2800个的字符。”" -- 127.0.0.1 "$(printf 'A%.0s' $(seq 2801))"
-expect bad-address 1 "" "不是点分十进制的IPv4地址" -- 127.0.0.256 01
-expect bad-type 1 "" "" -- --type iso 127.0.0.1 01
-
-unused=$PORT_TRX48
-kill "${pids[0]}"; wait "${pids[0]}" 2>/dev/null
-expect connect-failed 3 "" "连接加密机失败！" -- --port "$unused" 127.0.0.1 01
-
-start silent --fault silent
-expect no-reply-in-time 4 "" "接收加密机应答失败或超时！" -- --timeout 1 --port "$PORT_TRX48" 127.0.0.1 01
-start short --fault short --header 8
-expect reply-too-short 5 "00" "不足" -- --type racal --port "$PORT_RACAL" 127.0.0.1 NC
-start close --fault close
-expect closed-without-reply 4 "" "加密机没有应答就关闭了连接！" -- --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B0C
-
-start split --fault split --header 8
-expect incomplete-racal 6 "ND007B4D1" "长度前缀声明37个字节，只收到17个字节" -- --type racal --port "$PORT_RACAL" 127.0.0.1 NC
-expect incomplete-cpcc 6 "0A0B" "长度前缀声明6个字节，只收到2个字节" -- --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B0C0D0E0F
-
-start plain
-
-# Integer options have no box to cut them: 32 characters are refused, not read as their first 31.
-expect port-32-characters 1 "" "请键入一个整数。" -- --port "$(printf '%032d' "$PORT_TRX48")" 127.0.0.1 01
-expect port-31-characters 0 "4130300102" "" -- --port "$(printf '%031d' "$PORT_TRX48")" 127.0.0.1 0102
+here="$(dirname "$0")"
+source "$here/harness.sh"
+source "$here/common_cases.sh"
 
 # Standard input is read only up to the limit: an endless stream is refused at once.
 start_ms=$(( $(date +%s%N) / 1000000 ))
@@ -107,11 +41,9 @@ if grep -qF 'A100\x1b]0;owned\x07\x1b[2J\x0d\x0aforged' "$work/tty" && ! grep -q
   echo "ok   terminal-gets-escapes"; passed=$((passed + 1))
 else echo "FAIL terminal-gets-escapes: $(od -c "$work/tty" | head -3)"; failures=$((failures + 1)); fi
 
-# Decoding: an error reply explained, in JSON and in text, in either language.
-start error15 --error 15 --header 8
-json_want='{"answers_command":true,"error_code":"15","error_meaning":"Input data not valid (wrong format, characters or length)","error_meaning_zh":"输入数据无效（格式、字符或长度不对）","exit_status":0,"fields":[],"header":"\u0000\u0000\u0000\u0000\u0000\u0000\u0000\u0000","header_length_hint":null,"outcome":"reply","reply":"CB15","reply_hex":"000C000000000000000043423135","response_code":"CB"}'
-expect decode-json 0 "$json_want" "" -- --type racal --port "$PORT_RACAL" --decode --format json 127.0.0.1 CA1234
-# The header the HSM echoed is eight zero bytes, written as they came.
+# Decoding in text, in either language; the header the HSM echoed is eight
+# zero bytes, written as they came.
+start error15-text --error 15 --header 8
 en=$(LC_ALL=en_US.UTF-8 "$cli" --type racal --port "$PORT_RACAL" --decode 127.0.0.1 CA1234 2>/dev/null | tr -d '\000')
 en_want=$(printf 'CB15\n  header:        \n  response code: CB  answers CA\n  error code:    15  Input data not valid (wrong format, characters or length)')
 if [ "$en" = "$en_want" ]; then echo "ok   decode-text-en"; passed=$((passed + 1)); else echo "FAIL decode-text-en: [$en]"; failures=$((failures + 1)); fi
@@ -170,5 +102,4 @@ fi
 "$cli" --help | grep -- '--timeout' >/dev/null && { echo "ok   help"; passed=$((passed + 1)); } \
   || { echo "FAIL help"; failures=$((failures + 1)); }
 
-echo "$passed passed, $failures failed"
-[ "$failures" = 0 ]
+finish

@@ -1,5 +1,6 @@
 // The request and reply text conversion with the character set named, so
-// no locale has to be generated for it.
+// no locale has to be generated for it; the same cases on Windows, where
+// sets are code pages.
 #include <gtest/gtest.h>
 #include <string>
 #include <variant>
@@ -12,12 +13,20 @@ using vaultcheck::DecodeText;
 using vaultcheck::EncodeText;
 using vaultcheck::Unencodable;
 
+#ifdef _WIN32
+constexpr const char* kChinese = "CP936";
+constexpr const char* kAscii = "CP20127";
+#else
+constexpr const char* kChinese = "GB18030";
+constexpr const char* kAscii = "ANSI_X3.4-1968";
+#endif
+
 TEST(TextEncoding, ChineseInGb18030IsTheBytesTheOriginalSends)
 {
-    const auto encoded = EncodeText("A0中文", "GB18030");
+    const auto encoded = EncodeText("A0中文", kChinese);
     ASSERT_TRUE(std::holds_alternative<std::string>(encoded));
     EXPECT_EQ(std::get<std::string>(encoded), std::string("A0\xD6\xD0\xCE\xC4"));
-    EXPECT_EQ(DecodeText("ND00\xD6\xD0\xCE\xC4", "GB18030"), "ND00中文");
+    EXPECT_EQ(DecodeText("ND00\xD6\xD0\xCE\xC4", kChinese), "ND00中文");
 }
 
 TEST(TextEncoding, Utf8PassesThrough)
@@ -28,7 +37,7 @@ TEST(TextEncoding, Utf8PassesThrough)
 
 TEST(TextEncoding, ACharacterTheSetCannotHoldIsNamed)
 {
-    const auto encoded = EncodeText("NC中x", "ANSI_X3.4-1968");
+    const auto encoded = EncodeText("NC中x", kAscii);
     ASSERT_TRUE(std::holds_alternative<Unencodable>(encoded));
     EXPECT_EQ(std::get<Unencodable>(encoded).position, 3u);
     EXPECT_EQ(std::get<Unencodable>(encoded).character, "中");

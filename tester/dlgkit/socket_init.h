@@ -1,0 +1,13 @@
+// The program's start of the socket layer, one file per platform
+// (socket_init_posix.cpp, socket_init_win.cpp), free of Qt.
+#ifndef DLGKIT_SOCKET_INIT_H
+#define DLGKIT_SOCKET_INIT_H
+
+namespace dlgkit {
+
+// Starts the socket layer for the program; false if sockets cannot be used.
+bool SocketInit();
+
+} // namespace dlgkit
+
+#endif

@@ -1,0 +1,49 @@
+# The harness of the command line's end-to-end tests: starting hsmsim
+# processes on free ports, and one check of vaultcheck-cli's status, output
+# and error text. Sourced with $hsmsim and $cli set (programs, or wrappers
+# that run them under Wine); $case_prefix, when set, starts every name.
+work=$(mktemp -d)
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; rm -rf "$work"; }
+trap cleanup EXIT
+failures=0; passed=0
+case_prefix="${case_prefix:-}"
+
+# start NAME ARGS...: starts an hsmsim on free ports; sets PORT_TRX48 etc.
+# and LAST_PID.
+start() {
+  local name="$1"; shift
+  rm -f "$work/$name.ports" # a name may be started again
+  "$hsmsim" --trx48-port 0 --racal-port 0 --cpcc-port 0 --port-file "$work/$name.ports" "$@" > "$work/$name.log" 2>&1 &
+  LAST_PID=$!
+  pids+=("$LAST_PID")
+  for _ in $(seq 400); do [ -s "$work/$name.ports" ] && break; sleep 0.025; done
+  PORT_TRX48=$(sed -n 's/^TRX48 127.0.0.1://p' "$work/$name.ports")
+  PORT_RACAL=$(sed -n 's/^RACAL 127.0.0.1://p' "$work/$name.ports")
+  PORT_CPCC=$(sed -n 's/^CPCC 127.0.0.1://p' "$work/$name.ports")
+}
+
+# expect NAME STATUS STDOUT [STDERR-SUBSTRING] -- CLI-ARGS...
+expect() {
+  local name="$case_prefix$1" status="$2" out="$3" err="$4"; shift 5
+  local got_out got_err got_status
+  got_out=$("$cli" "$@" 2>"$work/err" <"${STDIN_FILE:-/dev/null}"); got_status=$?
+  got_err=$(cat "$work/err")
+  if [ "$got_status" != "$status" ] || [ "$got_out" != "$out" ] || [[ "$got_err" != *"$err"* ]]; then
+    echo "FAIL $name: status $got_status (want $status), out [$got_out] (want [$out]), err [$got_err] (want ~[$err])"
+    failures=$((failures + 1))
+  else
+    echo "ok   $name"; passed=$((passed + 1))
+  fi
+}
+
+# check NAME CONDITION-STATUS DETAIL: counts a check made by the caller.
+check() {
+  if [ "$2" = 0 ]; then echo "ok   $case_prefix$1"; passed=$((passed + 1));
+  else echo "FAIL $case_prefix$1: $3"; failures=$((failures + 1)); fi
+}
+
+finish() {
+  echo "$passed passed, $failures failed"
+  [ "$failures" = 0 ]
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# vaultcheck-cli.exe under Wine end to end: first against hsmsim.exe, also
+# under Wine, then against the Linux hsmsim (Wine's sockets are the
+# host's loopback). The cases are the command line's common ones.
+set -uo pipefail
+wine_run="$1"; hsmsim_exe="$2"; cli_exe="$3"; linux_hsmsim="$4"
+here="$(dirname "$0")"
+wrappers=$(mktemp -d)
+printf '#!/usr/bin/env bash\nexec "%s" "%s" "$@"\n' "$wine_run" "$hsmsim_exe" > "$wrappers/hsmsim"
+printf '#!/usr/bin/env bash\nexec "%s" "%s" "$@"\n' "$wine_run" "$cli_exe" > "$wrappers/cli"
+chmod +x "$wrappers/hsmsim" "$wrappers/cli"
+cli="$wrappers/cli"
+source "$here/../cli/harness.sh"
+trap 'cleanup; rm -rf "$wrappers"' EXIT
+
+hsmsim="$wrappers/hsmsim"
+case_prefix="hsmsim.exe/"
+source "$here/../cli/common_cases.sh"
+
+# A pipe gets the reply's bytes exactly: no CR added, control bytes kept.
+start echo --header 8
+hostile=$'A0\e]0;owned\a\e[2J\r\nforged'
+"$cli" --type racal --port "$PORT_RACAL" 127.0.0.1 "$hostile" > "$work/piped"
+[ "$(od -An -tx1 "$work/piped" | tr -d ' \n')" = "$(printf 'A100%s\n' "${hostile:2}" | od -An -tx1 | tr -d ' \n')" ]
+check pipe-gets-exact-bytes $? "$(od -c "$work/piped" | head -3)"
+out=$("$cli" --connection keep --repeat 500 --concurrency 4 --format json --port "$PORT_TRX48" 127.0.0.1 0102)
+[[ "$out" == *'"reply":500'* ]]; check load-keep $? "$out"
+out=$("$cli" --repeat 100 --concurrency 2 --format json --port "$PORT_CPCC" --type cpcc 127.0.0.1 0102)
+[[ "$out" == *'"reply":100'* ]]; check load-new $? "$out"
+out=$("$cli" --tls --port "$PORT_TRX48" 127.0.0.1 01 2>&1); status=$?
+[ "$status" = 1 ] && [[ "$out" == *"不支持 TLS"* ]]; check tls-is-not-in-this-build $? "$status $out"
+
+hsmsim="$linux_hsmsim"
+case_prefix="linux-hsmsim/"
+source "$here/../cli/common_cases.sh"
+finish
