@@ -13,6 +13,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   valgrind
   dpkg-dev lintian file fakeroot
+  g++-mingw-w64-x86-64-posix googletest wine wine64
 )
 
 missing=()
