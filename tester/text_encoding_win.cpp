@@ -54,8 +54,9 @@ std::variant<std::string, Unencodable> EncodeText(std::string_view utf8, const s
         BOOL substituted = FALSE;
         // No best fit: a character the code page lacks is refused, never
         // sent as a look-alike.
-        const int n = ::WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
-                                            buffer, sizeof buffer, nullptr, codePage == CP_UTF8 ? nullptr : &substituted);
+        const int n =
+            ::WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), buffer,
+                                  sizeof buffer, nullptr, codePage == CP_UTF8 ? nullptr : &substituted);
         if (n <= 0 || substituted) {
             return Unencodable{position, piece};
         }

@@ -1,6 +1,7 @@
 #include "test_pki.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -153,6 +154,20 @@ void TestPki::MakeStandardSet(TestPki& pki)
     early.notBefore = hours(24);
     early.notAfter = hours(48);
     pki.issue("not-yet-valid", "ca", early);
+}
+
+StandardPkiFolder::StandardPkiFolder()
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "vaultcheck-pki-XXXXXX").string();
+    require(::mkdtemp(folder.data()) != nullptr, "a folder for certificates");
+    pki_ = std::make_unique<TestPki>(folder);
+    TestPki::MakeStandardSet(*pki_);
+}
+
+StandardPkiFolder::~StandardPkiFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(pki_->folder(), ignored);
 }
 
 } // namespace testsupport

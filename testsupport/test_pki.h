@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,21 @@ public:
 
 private:
     std::filesystem::path folder_;
+};
+
+// The standard set in a fresh folder under the system's temporary one,
+// removed with it; for a test suite to make once.
+class StandardPkiFolder {
+public:
+    StandardPkiFolder();
+    ~StandardPkiFolder();
+    StandardPkiFolder(const StandardPkiFolder&) = delete;
+    StandardPkiFolder& operator=(const StandardPkiFolder&) = delete;
+
+    std::string path(const std::string& file) const { return pki_->path(file); }
+
+private:
+    std::unique_ptr<TestPki> pki_;
 };
 
 } // namespace testsupport

@@ -54,7 +54,9 @@ using PollEntry = pollfd;
 using AddressLength = socklen_t;
 inline constexpr Socket kNoSocket = -1;
 inline constexpr int kNoSigpipe = MSG_NOSIGNAL;
-inline void StartSockets() { }
+inline void StartSockets()
+{
+}
 inline int CloseSocket(Socket s)
 {
     return ::close(s);

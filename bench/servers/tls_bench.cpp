@@ -4,8 +4,6 @@
 // connection per exchange, where every exchange pays a full handshake.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,12 +38,7 @@ double rateOf(std::uint16_t port, std::shared_ptr<const vaultcheck::TlsClient> t
 
 int main()
 {
-    char folder[] = "/tmp/vaultcheck-tls-bench-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) {
-        return 1;
-    }
-    testsupport::TestPki pki(folder);
-    testsupport::TestPki::MakeStandardSet(pki);
+    const testsupport::StandardPkiFolder pki;
     const std::vector<std::string> trx48Only = {"--quiet", "--trx48-port", "0", "--racal-port",
                                                 "-1",      "--cpcc-port",  "-1"};
     std::vector<std::string> overTls = trx48Only;
@@ -81,6 +74,5 @@ int main()
                         workers, newPlain, newTls, newTls / newPlain);
         }
     }
-    std::filesystem::remove_all(folder);
     return 0;
 }

@@ -18,7 +18,15 @@ using Handle = std::int32_t;
 // of one call counts against the same deadline, so signals that interrupt
 // it cannot stretch it.
 using Deadline = std::optional<std::chrono::steady_clock::time_point>;
-Deadline deadlineAfter(std::int32_t limitMs);
+
+// A limit of 0 ms has no deadline.
+inline Deadline deadlineAfter(std::int32_t limitMs)
+{
+    if (limitMs == 0) {
+        return std::nullopt;
+    }
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+}
 
 // Dotted text to an IPv4 address in network order, by the classic rules
 // (inet_addr): text that is not an address reads as all ones.

@@ -37,14 +37,6 @@ bool waitFor(Handle socket, short events, const Deadline& deadline)
 
 } // namespace
 
-Deadline deadlineAfter(std::int32_t limitMs)
-{
-    if (limitMs == 0) {
-        return std::nullopt;
-    }
-    return Clock::now() + std::chrono::milliseconds(limitMs);
-}
-
 std::uint32_t parseDotted(const char* text)
 {
     return ::inet_addr(text);

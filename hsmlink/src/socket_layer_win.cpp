@@ -6,7 +6,10 @@
 #include "socket_layer.h"
 
 #include <algorithm>
+
+// Windows Sockets 2 before windows.h, which would bring the old one.
 #include <winsock2.h>
+
 #include <windows.h>
 
 namespace {
@@ -47,14 +50,6 @@ bool waitFor(Handle socket, bool forWrite, const Deadline& deadline)
 }
 
 } // namespace
-
-Deadline deadlineAfter(std::int32_t limitMs)
-{
-    if (limitMs == 0) {
-        return std::nullopt;
-    }
-    return Clock::now() + std::chrono::milliseconds(limitMs);
-}
 
 std::uint32_t parseDotted(const char* text)
 {

@@ -20,7 +20,8 @@ bool connectedBy(SOCKET s, Clock::time_point deadline)
     FD_ZERO(&failed);
     FD_SET(s, &ready);
     FD_SET(s, &failed);
-    const auto left = std::max<long long>(0, std::chrono::ceil<std::chrono::microseconds>(deadline - Clock::now()).count());
+    const auto left =
+        std::max<long long>(0, std::chrono::ceil<std::chrono::microseconds>(deadline - Clock::now()).count());
     timeval wait{static_cast<long>(left / 1000000), static_cast<long>(left % 1000000)};
     return ::select(0, nullptr, &ready, &failed, &wait) > 0 && FD_ISSET(s, &ready) && !FD_ISSET(s, &failed);
 }

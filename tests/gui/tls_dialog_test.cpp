@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <filesystem>
 #include <functional>
 
 #include "dialog_fixture.h"
@@ -74,18 +73,8 @@ void typeInto(CTlsDlg& window, const char* name, const std::string& text)
 
 class TlsDialogTest : public DialogTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        char folder[] = "/tmp/vaultcheck-tls-gui-XXXXXX";
-        ASSERT_NE(::mkdtemp(folder), nullptr);
-        pki_ = std::make_unique<testsupport::TestPki>(folder);
-        testsupport::TestPki::MakeStandardSet(*pki_);
-    }
-    static void TearDownTestSuite()
-    {
-        std::filesystem::remove_all(pki_->folder());
-        pki_.reset();
-    }
+    static void SetUpTestSuite() { pki_ = std::make_unique<testsupport::StandardPkiFolder>(); }
+    static void TearDownTestSuite() { pki_.reset(); }
 
     void startTlsHsm(const std::string& certificate)
     {
@@ -119,7 +108,7 @@ protected:
         ASSERT_TRUE(driver.opened);
     }
 
-    static inline std::unique_ptr<testsupport::TestPki> pki_;
+    static inline std::unique_ptr<testsupport::StandardPkiFolder> pki_;
 };
 
 TEST_F(TlsDialogTest, TheSettingsWindowTurnsTlsOnAndTheEntryShowsIt)

@@ -15,6 +15,7 @@
 #include "load_run.h"
 #include "process_status.h"
 #include "stand_in_hsm.h"
+#include "stand_in_inputs.h"
 
 namespace {
 
@@ -24,16 +25,7 @@ using vaultcheck::LoadReport;
 using vaultcheck::Outcome;
 using namespace std::chrono_literals;
 
-vaultcheck::ExchangeInputs inputsFor(const hsmsim::Server& server, std::int32_t type)
-{
-    vaultcheck::ExchangeInputs in;
-    in.octets = {127, 0, 0, 1};
-    in.port = server.port(static_cast<std::size_t>(type));
-    in.commandType = type;
-    in.headerLength = 8;
-    in.request = type == 1 ? "NC" : "0A0B0C";
-    return in;
-}
+using testsupport::inputsFor;
 
 LoadReport run(const vaultcheck::ExchangeInputs& in, const LoadOptions& options)
 {

@@ -45,7 +45,9 @@ TEST(TextEncoding, ACharacterTheSetCannotHoldIsNamed)
 
 TEST(TextEncoding, BytesThatDoNotDecodeBecomeReplacementCharacters)
 {
+    // clang-format off
     EXPECT_EQ(DecodeText("A\xFF" "B", "UTF-8"), "A\xEF\xBF\xBD" "B");
+    // clang-format on
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 // mutual TLS in both versions, the version floor, the handshake's time
 // limit, and load runs in both connection modes.
 #include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -11,6 +10,7 @@
 #include "load_run.h"
 #include "loopback_peer.h"
 #include "stand_in_hsm.h"
+#include "stand_in_inputs.h"
 #include "test_pki.h"
 #include "texts.h"
 #include "tls_client.h"
@@ -24,19 +24,8 @@ using vaultcheck::TlsSettings;
 
 class TlsTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        char folder[] = "/tmp/vaultcheck-tls-XXXXXX";
-        ASSERT_NE(::mkdtemp(folder), nullptr);
-        pki_ = std::make_unique<testsupport::TestPki>(folder);
-        testsupport::TestPki::MakeStandardSet(*pki_);
-    }
-
-    static void TearDownTestSuite()
-    {
-        std::filesystem::remove_all(pki_->folder());
-        pki_.reset();
-    }
+    static void SetUpTestSuite() { pki_ = std::make_unique<testsupport::StandardPkiFolder>(); }
+    static void TearDownTestSuite() { pki_.reset(); }
 
     static std::string file(const std::string& name) { return pki_->path(name); }
 
@@ -72,12 +61,7 @@ protected:
     static vaultcheck::ExchangeInputs inputs(const hsmsim::Server& server, std::int32_t type,
                                              std::shared_ptr<const vaultcheck::TlsClient> tls)
     {
-        vaultcheck::ExchangeInputs in;
-        in.octets = {127, 0, 0, 1};
-        in.port = server.port(static_cast<std::size_t>(type));
-        in.commandType = type;
-        in.headerLength = 8;
-        in.request = type == 1 ? "NC" : "0A0B0C";
+        vaultcheck::ExchangeInputs in = testsupport::inputsFor(server, type);
         in.tls = std::move(tls);
         return in;
     }
@@ -90,7 +74,7 @@ protected:
         EXPECT_NE(result.message.find(std::string(vaultcheck::CauseOf(cause))), std::string::npos) << result.message;
     }
 
-    static inline std::unique_ptr<testsupport::TestPki> pki_;
+    static inline std::unique_ptr<testsupport::StandardPkiFolder> pki_;
 };
 
 // The stand-in answers over TLS exactly as it does over plain TCP.
