@@ -13,6 +13,7 @@
 
 #include "cryptolink.h"
 #include "load_run.h"
+#include "loopback_peer.h"
 #include "process_status.h"
 #include "stand_in_hsm.h"
 #include "stand_in_inputs.h"
@@ -104,6 +105,20 @@ TEST(LoadRun, KeptConnectionsReadSplitRepliesWhole)
     // A connection per exchange reads once, as the program does: cut.
     const LoadReport cut = run(inputsFor(server, 2), {.repeat = 2, .concurrency = 1});
     EXPECT_EQ(cut.count(Outcome::ReplyIncomplete), 2u);
+}
+
+// A peer that sends one byte of a length prefix and closes cut its reply
+// short: that is an incomplete reply, not a read that found nothing.
+TEST(LoadRun, AKeptConnectionClosedInsideThePrefixIsAnIncompleteReply)
+{
+    testsupport::LoopbackPeer peer({.action = testsupport::PeerScript::Action::Reply, .reply = {0x00}});
+    vaultcheck::ExchangeInputs in;
+    in.octets = {127, 0, 0, 1};
+    in.port = peer.port();
+    in.commandType = 2;
+    in.request = "0A0B0C";
+    const LoadReport report = run(in, {.repeat = 1, .connection = Connection::Keep});
+    EXPECT_EQ(report.count(Outcome::ReplyIncomplete), 1u) << vaultcheck::FormatLoadReport(report);
 }
 
 TEST(LoadRun, AStalledHsmShowsAsLatencyUnderAFixedRate)
