@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "deadline.h"
 #include "reply_decoder.h"
 
 namespace vaultcheck {
@@ -101,7 +102,7 @@ bool KeptConnection::readFully(std::size_t size, Clock::time_point deadline, boo
 Outcome KeptConnection::receive(std::string& errorCode)
 {
     errorCode.clear();
-    const auto deadline = Clock::now() + replyLimit_;
+    const auto deadline = DeadlineAfter(replyLimit_);
     bool closed = false;
     std::size_t frame = 0;
     if (type_ == CommandType::Trx48) {

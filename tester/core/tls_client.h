@@ -14,6 +14,7 @@
 #include <string>
 #include <variant>
 
+#include "deadline.h"
 #include "field_rules.h"
 #include "outcome.h"
 #include "tls_settings.h"
@@ -78,12 +79,6 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
-
-// A deadline limit from now; a zero limit has none.
-inline TlsLink::Clock::time_point DeadlineAfter(std::chrono::milliseconds limit)
-{
-    return limit.count() > 0 ? TlsLink::Clock::now() + limit : TlsLink::Clock::time_point::max();
-}
 
 } // namespace vaultcheck
 

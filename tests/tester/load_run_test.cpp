@@ -107,6 +107,21 @@ TEST(LoadRun, KeptConnectionsReadSplitRepliesWhole)
     EXPECT_EQ(cut.count(Outcome::ReplyIncomplete), 2u);
 }
 
+// --timeout 0 waits as long as the system does, as the single exchange
+// does, rather than giving up before the first read.
+TEST(LoadRun, AKeptConnectionWithoutAReplyLimitWaitsForTheReply)
+{
+    hsmsim::ServerConfig config = testsupport::threeListeners(hsmsim::Fault::Delay);
+    config.delay = std::chrono::milliseconds(100);
+    hsmsim::Server server(config);
+    for (const std::int32_t type : {0, 1}) {
+        LoadOptions options{.repeat = 2, .connection = Connection::Keep};
+        options.replyLimit = std::chrono::milliseconds(0);
+        const LoadReport report = run(inputsFor(server, type), options);
+        EXPECT_TRUE(report.allReplied()) << vaultcheck::FormatLoadReport(report);
+    }
+}
+
 // A peer that sends one byte of a length prefix and closes cut its reply
 // short: that is an incomplete reply, not a read that found nothing.
 TEST(LoadRun, AKeptConnectionClosedInsideThePrefixIsAnIncompleteReply)
