@@ -110,15 +110,6 @@ bool chineseLocale()
     return false;
 }
 
-// The library's own converter, as the dialog's hex replies use it.
-std::string hexOf(const std::string& bytes)
-{
-    std::string out(bytes.size() * 2, '\0');
-    char* cursor = out.data();
-    hex2str(reinterpret_cast<const unsigned char*>(bytes.data()), &cursor, static_cast<std::int32_t>(bytes.size()));
-    return out;
-}
-
 // Columns a label takes on a terminal: a Chinese character takes two.
 std::size_t displayWidth(const std::string& text)
 {
@@ -139,7 +130,7 @@ nlohmann::json replyJson(const vaultcheck::ExchangeResult& result, int status,
         {"exit_status", status},
         {"reply",
          vaultcheck::CarriesReply(result.outcome) ? nlohmann::json(result.replyText) : nlohmann::json(nullptr)},
-        {"reply_hex", hexOf(result.raw)}};
+        {"reply_hex", vaultcheck::HexText(result.raw)}};
     if (!result.message.empty()) {
         out["message"] = result.message;
     }

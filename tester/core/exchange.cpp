@@ -50,10 +50,7 @@ std::optional<Refusal> hexDigitsOf(std::string_view request, std::string& digits
 
 std::string hexOf(const unsigned char* bytes, std::int32_t count)
 {
-    std::string text(static_cast<std::size_t>(std::max(count, 0)) * 2, '\0');
-    char* cursor = text.data();
-    hex2str(bytes, &cursor, count);
-    return text;
+    return HexText({reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(std::max(count, 0))});
 }
 
 using Reply = std::array<unsigned char, CRYPTOLINK_REPLY_MAX>;
@@ -117,6 +114,14 @@ std::optional<ExchangeResult> exchangeOverTls(const ExchangeInputs& inputs, cons
 }
 
 } // namespace
+
+std::string HexText(std::string_view bytes)
+{
+    std::string text(bytes.size() * 2, '\0');
+    char* cursor = text.data();
+    hex2str(reinterpret_cast<const unsigned char*>(bytes.data()), &cursor, static_cast<std::int32_t>(bytes.size()));
+    return text;
+}
 
 CommandType CommandTypeOf(std::int32_t index)
 {
