@@ -171,10 +171,10 @@ int main(int argc, char** argv)
             std::vector<std::string> lines;
             for (std::size_t i = 0; i < config.listeners.size(); ++i) {
                 const auto& listener = config.listeners[i];
-                lines.push_back(std::string(vaultcheck::NameOf(listener.framing.framing)) + " " + bind + ":" +
-                                std::to_string(ports[i]));
-                std::string shown = "hsmsim: " + std::string(vaultcheck::NameOf(listener.framing.framing)) + " on " +
-                    bind + ":" + std::to_string(ports[i]);
+                const std::string name(vaultcheck::NameOf(listener.framing.framing));
+                const std::string where = bind + ":" + std::to_string(ports[i]);
+                lines.push_back(name + " " + where);
+                std::string shown = "hsmsim: " + name + " on " + where;
                 if (listener.framing.framing == CommandType::Racal) {
                     shown += " (header " + std::to_string(header) + ", trailer " + std::to_string(trailer) + ")";
                 }
