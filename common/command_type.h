@@ -56,6 +56,8 @@ constexpr std::optional<CommandType> CommandTypeNamed(std::string_view name)
 
 // Framing of requests and replies carries a 2-byte big-endian length prefix
 // for every type but TRX48.
+inline constexpr int kLengthPrefixBytes = 2;
+
 constexpr bool HasLengthPrefix(CommandType type)
 {
     return type != CommandType::Trx48;

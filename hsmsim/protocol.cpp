@@ -7,7 +7,7 @@ namespace hsmsim {
 
 namespace {
 
-constexpr std::size_t kPrefix = 2;
+constexpr std::size_t kPrefix = vaultcheck::kLengthPrefixBytes;
 constexpr std::string_view kCheckValue = "7B4D1C9E2F6A8035";
 constexpr std::string_view kFirmware = "0007-0001";
 // Error code for a RACAL message too short to hold a command code.

@@ -11,7 +11,7 @@ namespace vaultcheck {
 
 namespace {
 
-constexpr std::int32_t kPrefixBytes = 2;
+constexpr std::int32_t kPrefixBytes = kLengthPrefixBytes;
 
 bool isHexDigit(char c)
 {

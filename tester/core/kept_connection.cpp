@@ -11,7 +11,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kPrefix = 2;
+constexpr std::size_t kPrefix = kLengthPrefixBytes;
 constexpr std::size_t kLargestFrame = kPrefix + 0xFFFF;
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "reply_decoder.h"
 
+#include "command_type.h"
+#include "exchange_fields.h"
 #include "texts.h"
 
 namespace vaultcheck {
@@ -7,7 +9,6 @@ namespace vaultcheck {
 namespace {
 
 constexpr std::size_t kCodeLength = 2;
-constexpr int kMaxHeaderLength = 99;
 
 bool answersAt(std::string_view message, std::size_t h, const std::string& expected)
 {
@@ -26,7 +27,7 @@ std::string ResponseCodeFor(std::string_view command)
 
 std::string_view RacalMessageOf(std::string_view raw, int trailerLength)
 {
-    constexpr std::size_t kPrefix = 2;
+    constexpr std::size_t kPrefix = kLengthPrefixBytes;
     const auto trailer = static_cast<std::size_t>(std::max(trailerLength, 0));
     if (raw.size() <= kPrefix + trailer) {
         return {};
@@ -55,7 +56,7 @@ DecodedReply DecodeRacalReply(const CommandTable& table, std::string_view reques
     out.responseCode = std::string(body.substr(0, body.size() >= kCodeLength ? kCodeLength : 0));
     out.answersCommand = answersAt(message, header, expected);
     if (!out.answersCommand) {
-        for (int other = 0; other <= kMaxHeaderLength; ++other) {
+        for (int other = 0; other <= kLengthFieldMax; ++other) {
             if (static_cast<std::size_t>(other) != header &&
                 answersAt(message, static_cast<std::size_t>(other), expected)) {
                 out.headerLengthHint = other;
@@ -110,7 +111,7 @@ std::vector<std::pair<std::string, std::string>> DescribeDecodedReply(const Deco
     lines.insert(lines.end(), reply.fields.begin(), reply.fields.end());
     if (reply.headerLengthHint) {
         lines.emplace_back(
-            chinese ? "消息头长度" : "header length",
+            label.headerLength,
             texts::format(label.headerHint, {std::to_string(*reply.headerLengthHint), std::to_string(h)}));
     }
     return lines;

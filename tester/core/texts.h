@@ -70,10 +70,12 @@ struct DecodeLabels {
     const char* unknownError;
     const char* tooShort;
     const char* headerHint; // %1 the length that fits, %2 the one set
+    const char* headerLength;
 };
 inline constexpr DecodeLabels kDecodeZh{
-    "消息头", "响应码",     "对应命令%1",           "不对应命令%1（应为%2）",
-    "错误码", "未知错误码", "应答太短，没有响应码", "应答符合%1个字符的消息头；当前设为%2"};
+    "消息头",    "响应码",     "对应命令%1",           "不对应命令%1（应为%2）",
+    "错误码",    "未知错误码", "应答太短，没有响应码", "应答符合%1个字符的消息头；当前设为%2",
+    "消息头长度"};
 inline constexpr DecodeLabels kDecodeEn{"header",
                                         "response code",
                                         "answers %1",
@@ -81,7 +83,8 @@ inline constexpr DecodeLabels kDecodeEn{"header",
                                         "error code",
                                         "unknown error code",
                                         "the reply is too short for a response code",
-                                        "the reply fits a header of %1 characters; it is set to %2"};
+                                        "the reply fits a header of %1 characters; it is set to %2",
+                                        "header length"};
 
 // Command line only.
 inline constexpr const char* kBadAddress = "“%1”不是点分十进制的IPv4地址。";
