@@ -88,11 +88,6 @@ struct TlsClient::Impl {
     bool hasCertificate = false;
 };
 
-bool TlsAvailable()
-{
-    return true;
-}
-
 std::variant<std::shared_ptr<const TlsClient>, fieldrules::Refusal> TlsClient::Create(const TlsSettings& settings)
 {
     auto impl = std::make_unique<Impl>(settings);

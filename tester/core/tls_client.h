@@ -21,9 +21,6 @@
 
 namespace vaultcheck {
 
-// False when this build has no TLS (the Windows build).
-bool TlsAvailable();
-
 class TlsClient {
 public:
     // Refused when a file cannot be used, or a certificate comes without

@@ -7,11 +7,6 @@ namespace vaultcheck {
 
 struct TlsClient::Impl { };
 
-bool TlsAvailable()
-{
-    return false;
-}
-
 std::variant<std::shared_ptr<const TlsClient>, fieldrules::Refusal> TlsClient::Create(const TlsSettings& /*settings*/)
 {
     return fieldrules::Refusal{texts::kTlsNotBuilt};
