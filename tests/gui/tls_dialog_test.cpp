@@ -95,13 +95,13 @@ protected:
 
     const dlgkit::SystemMenu::Entry& tlsEntry() const { return dialog->GetSystemMenu(false)->entries().back(); }
 
-    // Turns TLS on in the settings window, trusting the test CA.
-    void chooseTls()
+    // Turns TLS on in the settings window, trusting the CA in caFile.
+    void chooseTls(const std::string& caFile = "ca.pem")
     {
         TlsWindowDriver driver(
-            [](CTlsDlg& window) {
+            [&caFile](CTlsDlg& window) {
                 tick(window, "use");
-                typeInto(window, "caFile", pki_->path("ca.pem"));
+                typeInto(window, "caFile", pki_->path(caFile));
             },
             true);
         openTlsSettings();
@@ -179,14 +179,7 @@ TEST_F(TlsDialogTest, AnUntrustedHsmIsAConnectFailureThatSaysWhy)
 TEST_F(TlsDialogTest, AMissingCaFileIsReportedAndNothingIsSent)
 {
     startTlsHsm("server");
-    TlsWindowDriver driver(
-        [](CTlsDlg& window) {
-            tick(window, "use");
-            typeInto(window, "caFile", pki_->path("gone.pem"));
-        },
-        true);
-    openTlsSettings();
-    ASSERT_TRUE(driver.opened);
+    chooseTls("gone.pem");
     aimAt(0);
     click(box(IDC_REQUEST));
     QTest::keyClicks(box(IDC_REQUEST), "0102");
