@@ -16,11 +16,8 @@ ports=$(mktemp -u)
   --header 8 --trailer 0 --port-file "$ports" >"$log" 2>&1 &
 sim=$!
 trap 'kill $sim 2>/dev/null; wait $sim 2>/dev/null; rm -f "$log" "$ports"' EXIT
-for _ in $(seq 200); do
-  [ -s "$ports" ] && break
-  if ! kill -0 "$sim" 2>/dev/null; then cat "$log"; echo "hsmsim did not start (ports 6666-6668 in use?)"; exit 1; fi
-  sleep 0.025
-done
+source scripts/lib/wait-for-ports.sh
+wait_for_ports "$ports" "$sim" "$log" || { echo "hsmsim did not start (ports 6666-6668 in use?)"; exit 1; }
 echo "The stand-in HSM listens on loopback only:"
 sed 's/^/  /' "$ports"
 

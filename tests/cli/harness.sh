@@ -2,6 +2,7 @@
 # processes on free ports, and one check of vaultcheck-cli's status, output
 # and error text. Sourced with $hsmsim and $cli set (programs, or wrappers
 # that run them under Wine); $case_prefix, when set, starts every name.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/wait-for-ports.sh"
 work=$(mktemp -d)
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; rm -rf "$work"; }
@@ -10,14 +11,18 @@ failures=0; passed=0
 case_prefix="${case_prefix:-}"
 
 # start NAME ARGS...: starts an hsmsim on free ports; sets PORT_TRX48 etc.
-# and LAST_PID.
+# and LAST_PID. An hsmsim that does not come up ends the whole run, once,
+# with what it printed: every case after it would only fail the same way.
 start() {
   local name="$1"; shift
   rm -f "$work/$name.ports" # a name may be started again
   "$hsmsim" --trx48-port 0 --racal-port 0 --cpcc-port 0 --port-file "$work/$name.ports" "$@" > "$work/$name.log" 2>&1 &
   LAST_PID=$!
   pids+=("$LAST_PID")
-  for _ in $(seq 400); do [ -s "$work/$name.ports" ] && break; sleep 0.025; done
+  if ! wait_for_ports "$work/$name.ports" "$LAST_PID" "$work/$name.log"; then
+    echo "FAIL ${case_prefix}start $name: hsmsim $* did not come up"
+    exit 1
+  fi
   PORT_TRX48=$(sed -n 's/^TRX48 127.0.0.1://p' "$work/$name.ports")
   PORT_RACAL=$(sed -n 's/^RACAL 127.0.0.1://p' "$work/$name.ports")
   PORT_CPCC=$(sed -n 's/^CPCC 127.0.0.1://p' "$work/$name.ports")

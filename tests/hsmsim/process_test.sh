@@ -18,8 +18,7 @@ fail() { echo "FAIL $1"; failures=$((failures + 1)); }
 check() { if eval "$2"; then ok "$1"; else fail "$1"; fi; }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
-# waitfile FILE: true once FILE exists (hsmsim writes it whole).
-waitfile() { for _ in $(seq 200); do [ -s "$1" ] && return 0; sleep 0.025; done; return 1; }
+source "$(dirname "$0")/../../scripts/lib/wait-for-ports.sh"
 # ended PID MS: true once PID has ended within MS milliseconds.
 ended() { local until=$(( $(now_ms) + $2 )); while [ "$(now_ms)" -lt "$until" ]; do kill -0 "$1" 2>/dev/null || return 0; sleep 0.01; done; return 1; }
 
@@ -34,7 +33,7 @@ done
 # The port file: one line a listener once all are up.
 "$hsmsim" --quiet --trx48-port 0 --racal-port 0 --cpcc-port 0 --port-file "$work/ports" >/dev/null 2>&1 &
 pids+=($!)
-waitfile "$work/ports"
+wait_for_ports "$work/ports" "${pids[-1]}" /dev/null
 check "port file has three listeners" \
   '[ "$(grep -cE "^(TRX48|RACAL|CPCC) 127\.0\.0\.1:[0-9]+$" "$work/ports")" = 3 ]'
 racal=$(sed -n 's/^RACAL 127.0.0.1://p' "$work/ports")
@@ -46,7 +45,7 @@ mkfifo "$work/stalled"
 exec 3<>"$work/stalled"
 "$hsmsim" --trx48-port 0 --racal-port -1 --cpcc-port -1 --port-file "$work/ports2" >"$work/stalled" 2>/dev/null &
 stalled=$!; pids+=($stalled)
-waitfile "$work/ports2"
+wait_for_ports "$work/ports2" "$stalled" /dev/null
 trx48=$(sed -n 's/^TRX48 127.0.0.1://p' "$work/ports2")
 # Thousands of log lines, far more than the pipe holds, must not stop it.
 "$cli" --timeout 2 --repeat 3000 --concurrency 4 --port "$trx48" 127.0.0.1 0102030405060708 >"$work/load" 2>&1
@@ -65,7 +64,7 @@ mkfifo "$work/gone"
 "$hsmsim" --trx48-port 0 --racal-port -1 --cpcc-port -1 --port-file "$work/ports3" >"$work/gone" 2>/dev/null &
 gone=$!; pids+=($gone)
 head -n 1 "$work/gone" >/dev/null
-waitfile "$work/ports3"
+wait_for_ports "$work/ports3" "$gone" /dev/null
 trx48=$(sed -n 's/^TRX48 127.0.0.1://p' "$work/ports3")
 for _ in 1 2 3; do "$cli" --port "$trx48" 127.0.0.1 01 >/dev/null 2>&1; done
 check "a reader that left does not kill it" 'kill -0 "$gone" 2>/dev/null && [ "$("$cli" --port "$trx48" 127.0.0.1 01)" = "41303001" ]'

@@ -4,6 +4,7 @@
 # others, the unpacked vaultcheck-cli talks to the unpacked hsmsim on
 # loopback, and lintian finds no error.
 set -uo pipefail
+source "$(dirname "$0")/../../scripts/lib/wait-for-ports.sh"
 dir="$1"
 work=$(mktemp -d)
 sim=""
@@ -43,9 +44,9 @@ check "programs depend on the runtime and Qt by scan, translations by hand" \
 root="$work/root"
 for deb in "$runtime" "$dev" "$programs"; do dpkg-deb -x "$deb" "$root"; done
 export LD_LIBRARY_PATH="$root/usr/lib/x86_64-linux-gnu"
-"$root/usr/bin/hsmsim" --quiet --trx48-port 0 --racal-port 0 --cpcc-port 0 --port-file "$work/ports" >/dev/null 2>&1 &
+"$root/usr/bin/hsmsim" --quiet --trx48-port 0 --racal-port 0 --cpcc-port 0 --port-file "$work/ports" >"$work/hsmsim.log" 2>&1 &
 sim=$!
-for _ in $(seq 200); do [ -s "$work/ports" ] && break; sleep 0.025; done
+wait_for_ports "$work/ports" "$sim" "$work/hsmsim.log" || { echo "FAIL the unpacked hsmsim did not come up"; exit 1; }
 racal=$(sed -n 's/^RACAL 127.0.0.1://p' "$work/ports")
 cpcc=$(sed -n 's/^CPCC 127.0.0.1://p' "$work/ports")
 check "unpacked vaultcheck-cli against unpacked hsmsim (RACAL)" \

@@ -63,8 +63,9 @@ TEST_P(LoadModes, EveryExchangeGetsItsReply)
     const LoadReport report = run(inputsFor(server, c.type), options);
     EXPECT_TRUE(report.allReplied()) << vaultcheck::FormatLoadReport(report);
     if (c.rate > 0) {
-        // 400 per second for half a second, on schedule.
-        EXPECT_NEAR(static_cast<double>(report.exchanges), 200.0, 20.0);
+        // 400 per second for half a second: the schedule has 200 slots, and
+        // every slot before the end is sent, however late the machine is.
+        EXPECT_EQ(report.exchanges, 200u);
     } else {
         EXPECT_EQ(report.exchanges, 400u);
     }
@@ -141,19 +142,23 @@ TEST(LoadRun, AStalledHsmShowsAsLatencyUnderAFixedRate)
     auto config = testsupport::threeListeners(hsmsim::Fault::Delay);
     config.delay = 50ms;
     hsmsim::Server server(config);
-    // 100 requests a second to an HSM that takes 50 ms each, one at a time:
-    // the schedule falls behind, and the latency measured from each slot
-    // shows it, where a closed loop would report 50 ms.
+    // 100 requests a second to an HSM that takes at least 50 ms each, one
+    // at a time: the k-th reply cannot come before (k + 1) x 50 ms, while
+    // its slot was at k x 10 ms, so the latency measured from each slot
+    // grows by at least 40 ms a request. A closed loop measures each
+    // request from its own send and never sees the queue.
     const LoadReport open =
         run(inputsFor(server, 2),
-            {.duration = 1s, .concurrency = 1, .connection = Connection::Keep, .rate = 100, .replyLimit = 5000ms});
+            {.duration = 1s, .concurrency = 1, .connection = Connection::Keep, .rate = 100, .replyLimit = 15000ms});
     const LoadReport closed =
         run(inputsFor(server, 2), {.repeat = 10, .concurrency = 1, .connection = Connection::Keep});
     std::printf("50 ms HSM: open loop at 100/s p99 %.1f ms; closed loop p99 %.1f ms\n",
                 open.latency.percentile(0.99) / 1000, closed.latency.percentile(0.99) / 1000);
-    EXPECT_TRUE(open.allReplied());
-    EXPECT_LT(closed.latency.percentile(0.99), 80'000);
-    EXPECT_GT(open.latency.percentile(0.99), 400'000);
+    ASSERT_TRUE(open.allReplied());
+    ASSERT_EQ(open.exchanges, 100u);
+    // The 99th of 100 (k = 98) waited at least 98 x 40 + 50 ms.
+    EXPECT_GE(open.latency.percentile(0.99), 0.99 * (98 * 40'000 + 50'000));
+    EXPECT_GE(closed.latency.min(), 0.99 * 50'000);
 }
 
 TEST(LoadRun, WarmUpIsMadeButNotCounted)
@@ -162,8 +167,10 @@ TEST(LoadRun, WarmUpIsMadeButNotCounted)
     const LoadReport report =
         run(inputsFor(server, 0),
             {.duration = 300ms, .concurrency = 1, .connection = Connection::Keep, .rate = 100, .warmup = 300ms});
-    EXPECT_NEAR(static_cast<double>(report.exchanges), 30.0, 4.0);
-    EXPECT_EQ(server.stats().requests, report.exchanges + 30u) << "the warm-up's 30 were made";
+    // 100 per second: 30 slots in the warm-up's 300 ms, 30 in the counted
+    // 300 ms after it, whenever the machine gets to them.
+    EXPECT_EQ(report.exchanges, 30u);
+    EXPECT_EQ(server.stats().requests, 60u) << "the warm-up's 30 were made";
 }
 
 // vaultcheck-cli as a process: its standard output, exit status and peak memory.

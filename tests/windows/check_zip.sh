@@ -6,9 +6,10 @@
 set -euo pipefail
 zip="$1"; wine_run="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../../scripts/lib/wait-for-ports.sh"
 name=$(basename "$zip" .zip)
 scratch=$(mktemp -d)
-trap 'kill "${sim:-}" 2>/dev/null; rm -rf "$scratch"' EXIT
+trap 'kill "${sim:-}" 2>/dev/null; "$wine_run" --stop; rm -rf "$scratch"' EXIT
 (cd "$scratch" && cmake -E tar xf "$zip")
 root="$scratch/$name"
 for f in README.txt bin/cryptolink.dll bin/vaultcheck-cli.exe bin/hsmsim.exe lib/libcryptolink.dll.a \
@@ -21,9 +22,10 @@ for program in "$root/bin/vaultcheck-cli.exe" "$root/bin/hsmsim.exe" "$root/bin/
     grep -viE '^(kernel32|msvcrt|ws2_32|mswsock|cryptolink)\.dll$' || true)
   [ -z "$other" ] || { echo "$(basename "$program") needs DLLs the zip does not bring: $other"; exit 1; }
 done
-"$wine_run" "$root/bin/hsmsim.exe" --trx48-port -1 --racal-port 0 --cpcc-port -1 --port-file "$scratch/ports" --quiet &
+"$wine_run" "$root/bin/hsmsim.exe" --trx48-port -1 --racal-port 0 --cpcc-port -1 --port-file "$scratch/ports" --quiet \
+  >"$scratch/hsmsim.log" 2>&1 &
 sim=$!
-for _ in $(seq 400); do [ -s "$scratch/ports" ] && break; sleep 0.025; done
+wait_for_ports "$scratch/ports" "$sim" "$scratch/hsmsim.log"
 port=$(sed -n 's/^RACAL 127.0.0.1://p' "$scratch/ports")
 out=$("$wine_run" "$root/bin/vaultcheck-cli.exe" --type racal --port "$port" --decode --format json 127.0.0.1 NC)
 [[ "$out" == *'"response_code":"ND"'* && "$out" == *'"answers_command":true'* ]] ||

@@ -3,7 +3,12 @@
 # under Wine, then against the Linux hsmsim (Wine's sockets are the
 # host's loopback). The cases are the command line's common ones.
 set -uo pipefail
-wine_run="$1"; hsmsim_exe="$2"; cli_exe="$3"; linux_hsmsim="$4"
+wine_run="$1"; hsmsim_exe="$2"; cli_exe="$3"; linux_hsmsim="${4:-}"
+if [ ! -x "$linux_hsmsim" ]; then
+  echo "FAIL no Linux hsmsim at '$linux_hsmsim': build the default preset first" \
+    "(cmake --workflow --preset default), or configure with -DVAULTCHECK_LINUX_HSMSIM=PATH"
+  exit 1
+fi
 here="$(dirname "$0")"
 wrappers=$(mktemp -d)
 printf '#!/usr/bin/env bash\nexec "%s" "%s" "$@"\n' "$wine_run" "$hsmsim_exe" > "$wrappers/hsmsim"
