@@ -3,25 +3,23 @@
 #include <algorithm>
 #include <string>
 
+#include "framing.h"
+
 namespace hsmsim {
 
 namespace {
 
-constexpr std::size_t kPrefix = vaultcheck::kLengthPrefixBytes;
+namespace framing = vaultcheck::framing;
+constexpr std::size_t kPrefix = framing::kPrefixBytes;
 constexpr std::string_view kCheckValue = "7B4D1C9E2F6A8035";
 constexpr std::string_view kFirmware = "0007-0001";
 // Error code for a RACAL message too short to hold a command code.
 constexpr std::string_view kShortMessage = "ZZ15";
 
-std::size_t prefixOf(const Bytes& bytes)
-{
-    return static_cast<std::size_t>(bytes[0]) << 8 | bytes[1];
-}
-
 void appendPrefix(Bytes& out, std::size_t value)
 {
-    out.push_back(static_cast<unsigned char>((value >> 8) & 0xFF));
-    out.push_back(static_cast<unsigned char>(value & 0xFF));
+    out.resize(out.size() + kPrefix);
+    framing::WritePrefix(out.data() + out.size() - kPrefix, value);
 }
 
 void append(Bytes& out, std::string_view text)
@@ -39,8 +37,7 @@ Bytes racalBody(const unsigned char* body, std::size_t size, const std::string& 
         append(out, kShortMessage);
         return out;
     }
-    out.push_back(body[0]);
-    out.push_back(static_cast<unsigned char>(body[1] + 1));
+    append(out, framing::ResponseCodeFor({reinterpret_cast<const char*>(body), size}));
     if (!errorCode.empty()) {
         append(out, errorCode);
         return out;
@@ -66,9 +63,11 @@ Bytes answerRacal(const FramingConfig& config, const Bytes& request)
     std::copy_n(request.begin() + kPrefix, std::min(h, declared), header.begin());
     Bytes body;
     Bytes trailer;
-    if (declared >= h + t) {
-        body = racalBody(request.data() + kPrefix + h, declared - h - t, config.errorCode);
-        trailer.assign(request.end() - static_cast<std::ptrdiff_t>(t), request.end());
+    const std::string_view frame(reinterpret_cast<const char*>(request.data()), request.size());
+    if (const auto parts = framing::SliceRacal(frame, {h, t})) {
+        body =
+            racalBody(reinterpret_cast<const unsigned char*>(parts->body.data()), parts->body.size(), config.errorCode);
+        trailer.assign(parts->trailer.begin(), parts->trailer.end());
     } else {
         append(body, kShortMessage);
     }
@@ -84,38 +83,26 @@ Bytes answerRacal(const FramingConfig& config, const Bytes& request)
 
 bool RequestAssembler::feed(const unsigned char* data, std::size_t size)
 {
-    if (buffer_.size() + size > kMaxBuffered) {
+    if (reader_.held() + size > kMaxBuffered) {
         return false;
     }
-    buffer_.insert(buffer_.end(), data, data + size);
+    reader_.append(data, size);
     return true;
 }
 
 RequestAssembler::Status RequestAssembler::next(Bytes& request)
 {
-    if (config_.framing == CommandType::Trx48) {
-        if (buffer_.empty()) {
-            return Status::NeedMore;
-        }
-        if (buffer_.size() > kMaxRequest) {
-            return Status::Malformed;
-        }
-        request.swap(buffer_);
-        buffer_.clear();
-        return Status::Request;
-    }
-    if (buffer_.size() < kPrefix) {
+    std::size_t frame = 0;
+    switch (reader_.next(frame)) {
+    case framing::FrameReader::Status::NeedMore:
         return Status::NeedMore;
-    }
-    const std::size_t frame = kPrefix + prefixOf(buffer_);
-    if (frame > kMaxRequest) {
+    case framing::FrameReader::Status::Oversized:
         return Status::Malformed;
+    case framing::FrameReader::Status::Frame:
+        break;
     }
-    if (buffer_.size() < frame) {
-        return Status::NeedMore;
-    }
-    request.assign(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(frame));
-    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(frame));
+    request.assign(reader_.data(), reader_.data() + frame);
+    reader_.consume(frame);
     return Status::Request;
 }
 
@@ -143,8 +130,7 @@ Bytes lengthened(const FramingConfig& config, Bytes reply, std::size_t size)
     reply.resize(size, config.framing == CommandType::Racal ? ' ' : 0x5A);
     if (config.framing != CommandType::Trx48) {
         const std::size_t value = std::min<std::size_t>(size - kPrefix, 0xFFFF);
-        reply[0] = static_cast<unsigned char>(value >> 8);
-        reply[1] = static_cast<unsigned char>(value & 0xFF);
+        framing::WritePrefix(reply.data(), value);
     }
     return reply;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_type.h"
+#include "framing.h"
 
 namespace hsmsim {
 
@@ -36,7 +37,7 @@ inline constexpr std::size_t kMaxBuffered = 16 * kMaxRequest;
 // length prefix, so several may come on one connection, or one in pieces.
 class RequestAssembler {
 public:
-    explicit RequestAssembler(FramingConfig config) : config_(config) { }
+    explicit RequestAssembler(const FramingConfig& config) : reader_(config.framing, kMaxRequest) { }
 
     enum class Status { Request, NeedMore, Malformed };
 
@@ -47,11 +48,10 @@ public:
     // be trusted any more and the connection should end.
     Status next(Bytes& request);
     // Bytes held that do not yet make a whole request.
-    std::size_t pending() const { return buffer_.size(); }
+    std::size_t pending() const { return reader_.held(); }
 
 private:
-    FramingConfig config_;
-    Bytes buffer_;
+    vaultcheck::framing::FrameReader reader_;
 };
 
 // The answer to one whole request frame.

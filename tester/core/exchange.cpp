@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "cryptolink.h"
+#include "framing.h"
+#include "reply_judge.h"
 #include "texts.h"
 #include "tls_client.h"
 
@@ -11,7 +13,7 @@ namespace vaultcheck {
 
 namespace {
 
-constexpr std::int32_t kPrefixBytes = kLengthPrefixBytes;
+constexpr auto kPrefixBytes = static_cast<std::int32_t>(framing::kPrefixBytes);
 
 bool isHexDigit(char c)
 {
@@ -21,12 +23,6 @@ bool isHexDigit(char c)
 bool isSeparator(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-void writePrefix(unsigned char* at, std::int32_t value)
-{
-    at[0] = static_cast<unsigned char>((value >> 8) & 0xFF);
-    at[1] = static_cast<unsigned char>(value & 0xFF);
 }
 
 // Gathers the hex digits of a request, or says why it has none to send.
@@ -166,7 +162,7 @@ std::optional<Refusal> BuildRequestFrame(std::int32_t commandType, std::string_v
             return refusal;
         }
         const auto length = static_cast<std::int32_t>(request.size());
-        writePrefix(frame.bytes.data(), length + h + t);
+        framing::WritePrefix(frame.bytes.data(), static_cast<std::size_t>(length + h + t));
         std::memcpy(frame.bytes.data() + kPrefixBytes + h, request.data(), request.size());
         frame.length = kPrefixBytes + length + h + t;
         return std::nullopt;
@@ -180,7 +176,7 @@ std::optional<Refusal> BuildRequestFrame(std::int32_t commandType, std::string_v
     const std::int32_t offset = type == CommandType::Cpcc ? kPrefixBytes : 0;
     str2hex(digits.data(), frame.bytes.data() + offset, count);
     if (type == CommandType::Cpcc) {
-        writePrefix(frame.bytes.data(), count / 2);
+        framing::WritePrefix(frame.bytes.data(), static_cast<std::size_t>(count / 2));
     }
     frame.length = offset + count / 2;
     return std::nullopt;
@@ -237,41 +233,36 @@ ExchangeResult RunTestExchange(const ExchangeInputs& inputs)
         return {.outcome = Outcome::ExchangeFailed, .message = texts::kNoReply};
     }
     std::string raw(reinterpret_cast<const char*>(reply.data()), static_cast<std::size_t>(length));
-    ReplyText text =
-        BuildReplyText(inputs.commandType, reply.data(), length, inputs.headerLength, inputs.trailerLength);
-    if (!text.complete) {
-        std::string message =
-            texts::format(texts::kReplyTooShort, {std::to_string(length), std::to_string(text.needed), text.text});
-        return {.outcome = Outcome::ReplyTooShort,
-                .replyText = std::move(text.text),
-                .message = std::move(message),
-                .replyBytes = length,
-                .raw = std::move(raw)};
-    }
-    // The one read is kept, but a prefix that declares more than came means
-    // the reply was cut (split by the network, or the peer gave up): that is
-    // no success. One that declares less is shown as read, with a note.
-    if (HasLengthPrefix(CommandTypeOf(inputs.commandType))) {
-        const std::int32_t declared = reply[0] << 8 | reply[1];
-        const std::int32_t arrived = length - kPrefixBytes;
-        if (declared > arrived) {
-            return {.outcome = Outcome::ReplyIncomplete,
-                    .replyText = std::move(text.text),
-                    .message =
-                        texts::format(texts::kReplyIncomplete, {std::to_string(declared), std::to_string(arrived)}),
-                    .replyBytes = length,
-                    .raw = std::move(raw)};
+    const framing::RacalLayout layout{static_cast<std::size_t>(inputs.headerLength),
+                                      static_cast<std::size_t>(inputs.trailerLength)};
+    const ReplyVerdict verdict = JudgeReply(CommandTypeOf(inputs.commandType), layout, raw);
+    ExchangeResult result{.outcome = verdict.outcome, .replyBytes = length};
+    switch (verdict.outcome) {
+    case Outcome::ReplyTooShort:
+        result.replyText = HexText(raw);
+        result.message = texts::format(texts::kReplyTooShort,
+                                       {std::to_string(length), std::to_string(verdict.needed), result.replyText});
+        break;
+    case Outcome::ReplyIncomplete:
+        // What came is shown, but it is no success.
+        result.replyText =
+            BuildReplyText(inputs.commandType, reply.data(), length, inputs.headerLength, inputs.trailerLength).text;
+        result.message =
+            texts::format(texts::kReplyIncomplete, {std::to_string(verdict.declared), std::to_string(verdict.arrived)});
+        break;
+    default:
+        result.replyText =
+            BuildReplyText(inputs.commandType, reply.data(), length, inputs.headerLength, inputs.trailerLength).text;
+        // Bytes beyond what the prefix declares are shown as read, with a note.
+        if (verdict.arrived > verdict.declared) {
+            result.message =
+                texts::format(texts::kReplyExtra,
+                              {std::to_string(verdict.declared), std::to_string(verdict.arrived - verdict.declared)});
         }
-        if (declared < arrived) {
-            return {.outcome = Outcome::Reply,
-                    .replyText = std::move(text.text),
-                    .message = texts::format(texts::kReplyExtra,
-                                             {std::to_string(declared), std::to_string(arrived - declared)}),
-                    .replyBytes = length,
-                    .raw = std::move(raw)};
-        }
+        break;
     }
-    return {.outcome = Outcome::Reply, .replyText = std::move(text.text), .replyBytes = length, .raw = std::move(raw)};
+    result.raw = std::move(raw);
+    return result;
 }
 
 } // namespace vaultcheck

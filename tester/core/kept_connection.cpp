@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "deadline.h"
-#include "reply_decoder.h"
+#include "framing.h"
+#include "reply_judge.h"
 
 namespace vaultcheck {
 
@@ -11,15 +12,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kPrefix = kLengthPrefixBytes;
-constexpr std::size_t kLargestFrame = kPrefix + 0xFFFF;
+constexpr std::size_t kLargestFrame = framing::kPrefixBytes + framing::kLargestBody;
+// What one read asks for: the reply area of the library's exchange.
+constexpr std::size_t kReadSize = 4096;
 
 } // namespace
 
 KeptConnection::KeptConnection(const ExchangeInputs& inputs, std::chrono::milliseconds connectLimit,
                                std::chrono::milliseconds replyLimit)
-    : inputs_(inputs), type_(CommandTypeOf(inputs.commandType)), connectLimit_(connectLimit), replyLimit_(replyLimit),
-      buffer_(kLargestFrame)
+    : inputs_(inputs),
+      type_(CommandTypeOf(inputs.commandType)), layout_{static_cast<std::size_t>(inputs.headerLength),
+                                                        static_cast<std::size_t>(inputs.trailerLength)},
+      connectLimit_(connectLimit), replyLimit_(replyLimit), reader_(type_, kLargestFrame)
 {
     if (inputs.tls) {
         tls_ = std::make_unique<TlsLink>(inputs.tls);
@@ -36,7 +40,7 @@ Outcome KeptConnection::open()
     if (isOpen()) {
         return Outcome::Reply;
     }
-    held_ = 0;
+    reader_.consume(reader_.held());
     tlsRefused_ = false;
     if (tls_) {
         std::string why;
@@ -69,79 +73,51 @@ bool KeptConnection::send(const RequestFrame& frame)
 
 long KeptConnection::readSome(Clock::time_point deadline, bool& closed)
 {
-    unsigned char* into = buffer_.data() + held_;
-    const std::size_t room = buffer_.size() - held_;
+    const std::size_t room = kReadSize;
+    unsigned char* into = reader_.room(room);
     if (tls_) {
         const TlsRead read = tls_->readSome(into, room, deadline);
         closed = read.closed;
         tlsRefused_ = !read.tlsFailure.empty();
+        reader_.commit(read.bytes);
         return read.bytes > 0 ? static_cast<long>(read.bytes) : read.closed ? 0 : -1;
     }
     const long n = stream::Receive(fd_, into, room);
     closed = n == 0;
-    return n;
-}
-
-// Reads into buffer_ until it holds size bytes, using what was read ahead
-// first.
-bool KeptConnection::readFully(std::size_t size, Clock::time_point deadline, bool& closed)
-{
-    while (held_ < size) {
-        if (Clock::now() >= deadline) {
-            return false;
-        }
-        const long n = readSome(deadline, closed);
-        if (n <= 0) {
-            return false;
-        }
-        held_ += static_cast<std::size_t>(n);
+    if (n > 0) {
+        reader_.commit(static_cast<std::size_t>(n));
     }
-    return true;
+    return n;
 }
 
 Outcome KeptConnection::receive(std::string& errorCode)
 {
     errorCode.clear();
     const auto deadline = DeadlineAfter(replyLimit_);
-    bool closed = false;
     std::size_t frame = 0;
-    if (type_ == CommandType::Trx48) {
-        // No length to go by: whatever one read brings is the reply.
-        if (held_ == 0 && !readFully(1, deadline, closed)) {
+    // A whole frame may be held already, read ahead with the one before.
+    while (reader_.next(frame) != framing::FrameReader::Status::Frame) {
+        bool closed = false;
+        if (Clock::now() >= deadline || readSome(deadline, closed) <= 0) {
+            // The read ended before a whole frame: what came, if anything,
+            // is judged as the single exchange judges it.
+            const std::size_t held = reader_.held();
+            const std::string_view part(reinterpret_cast<const char*>(reader_.data()), held);
+            const Outcome outcome = tlsRefused_ ? Outcome::ConnectFailed
+                : held == 0                     ? Outcome::ExchangeFailed
+                                                : JudgeReply(type_, layout_, part).outcome;
             close();
-            return tlsRefused_ ? Outcome::ConnectFailed : Outcome::ExchangeFailed;
-        }
-        frame = held_;
-    } else {
-        if (!readFully(kPrefix, deadline, closed)) {
-            const bool part = held_ > 0;
-            close();
-            return tlsRefused_   ? Outcome::ConnectFailed
-                : part && closed ? Outcome::ReplyIncomplete
-                                 : Outcome::ExchangeFailed;
-        }
-        frame = kPrefix + (std::size_t{buffer_[0]} << 8 | buffer_[1]);
-        if (!readFully(frame, deadline, closed)) {
-            close();
-            return tlsRefused_ ? Outcome::ConnectFailed : closed ? Outcome::ReplyIncomplete : Outcome::ExchangeFailed;
+            return outcome;
         }
     }
-    Outcome outcome = Outcome::Reply;
-    if (type_ == CommandType::Racal) {
-        const auto h = static_cast<std::size_t>(inputs_.headerLength);
-        const auto t = static_cast<std::size_t>(inputs_.trailerLength);
-        if (frame < kPrefix + h + t) {
-            outcome = Outcome::ReplyTooShort;
-        } else {
-            const std::string_view body(reinterpret_cast<const char*>(buffer_.data()) + kPrefix + h,
-                                        frame - kPrefix - h - t);
-            errorCode = ErrorCodeOf(body);
-        }
+    const std::string_view bytes(reinterpret_cast<const char*>(reader_.data()), frame);
+    const ReplyVerdict verdict = JudgeReply(type_, layout_, bytes);
+    if (verdict.outcome == Outcome::Reply && type_ == CommandType::Racal) {
+        errorCode = std::string(framing::ErrorCodeOf(framing::SliceRacal(bytes, layout_)->body));
     }
     // What came after this reply belongs to the next one.
-    std::memmove(buffer_.data(), buffer_.data() + frame, held_ - frame);
-    held_ -= frame;
-    return outcome;
+    reader_.consume(frame);
+    return verdict.outcome;
 }
 
 void KeptConnection::close()
@@ -153,7 +129,7 @@ void KeptConnection::close()
         stream::Close(fd_);
         fd_ = stream::kNone;
     }
-    held_ = 0;
+    reader_.consume(reader_.held());
 }
 
 } // namespace vaultcheck

@@ -1,6 +1,7 @@
 // One connection to an HSM kept open for request after request, with
 // replies read by their framing: RACAL and CPCC by their 2-byte length
-// prefix, waiting for all of it; TRX48 by one read, as the dialog reads.
+// prefix, waiting for all of it; TRX48 by one read, as the dialog reads;
+// each judged by the one reply rule.
 // Up to 16 requests may be in flight; replies come back in order. Over
 // TLS when the inputs say so, one handshake per connection.
 #ifndef VAULTCHECK_KEPT_CONNECTION_H
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "exchange.h"
+#include "framing.h"
 #include "stream_socket.h"
 #include "tls_client.h"
 
@@ -39,20 +41,20 @@ public:
     void close();
 
 private:
-    bool readFully(std::size_t size, std::chrono::steady_clock::time_point deadline, bool& closed);
-    // One read into buffer_ after what it holds: bytes read, 0 when closed
+    // One read into reader_ after what it holds: bytes read, 0 when closed
     // (closed set), or -1 on failure or when the deadline passed.
     long readSome(std::chrono::steady_clock::time_point deadline, bool& closed);
 
     ExchangeInputs inputs_;
     CommandType type_;
+    framing::RacalLayout layout_;
     std::chrono::milliseconds connectLimit_;
     std::chrono::milliseconds replyLimit_;
     stream::Handle fd_ = stream::kNone;
     std::unique_ptr<TlsLink> tls_; // set: TLS instead of fd_
     bool tlsRefused_ = false;
-    std::vector<unsigned char> buffer_;
-    std::size_t held_ = 0; // bytes read ahead of the reply being read
+    // The reply being read, and what came after it.
+    framing::FrameReader reader_;
 };
 
 } // namespace vaultcheck

@@ -1,7 +1,7 @@
 #include "reply_decoder.h"
 
-#include "command_type.h"
 #include "exchange_fields.h"
+#include "framing.h"
 #include "texts.h"
 
 namespace vaultcheck {
@@ -17,17 +17,9 @@ bool answersAt(std::string_view message, std::size_t h, const std::string& expec
 
 } // namespace
 
-std::string ResponseCodeFor(std::string_view command)
-{
-    if (command.size() < kCodeLength) {
-        return {};
-    }
-    return {command[0], static_cast<char>(command[1] + 1)};
-}
-
 std::string_view RacalMessageOf(std::string_view raw, int trailerLength)
 {
-    constexpr std::size_t kPrefix = kLengthPrefixBytes;
+    constexpr std::size_t kPrefix = framing::kPrefixBytes;
     const auto trailer = static_cast<std::size_t>(std::max(trailerLength, 0));
     if (raw.size() <= kPrefix + trailer) {
         return {};
@@ -37,10 +29,7 @@ std::string_view RacalMessageOf(std::string_view raw, int trailerLength)
 
 std::string ErrorCodeOf(std::string_view body)
 {
-    if (body.size() < 2 * kCodeLength) {
-        return {};
-    }
-    return std::string(body.substr(kCodeLength, kCodeLength));
+    return std::string(framing::ErrorCodeOf(body));
 }
 
 DecodedReply DecodeRacalReply(const CommandTable& table, std::string_view request, std::string_view message, int h)
@@ -49,7 +38,7 @@ DecodedReply DecodeRacalReply(const CommandTable& table, std::string_view reques
     const auto header = static_cast<std::size_t>(std::max(h, 0));
     const std::string command(request.substr(0, std::min(request.size(), kCodeLength)));
     const HostCommand* known = table.command(command);
-    const std::string expected = known != nullptr ? known->response : ResponseCodeFor(command);
+    const std::string expected = known != nullptr ? known->response : framing::ResponseCodeFor(command);
 
     out.header = std::string(message.substr(0, std::min(header, message.size())));
     const std::string_view body = message.size() > header ? message.substr(header) : std::string_view{};
@@ -99,7 +88,7 @@ std::vector<std::pair<std::string, std::string>> DescribeDecodedReply(const Deco
     } else {
         const std::string verdict = reply.answersCommand
             ? texts::format(label.answers, {command})
-            : texts::format(label.doesNotAnswer, {command, ResponseCodeFor(command)});
+            : texts::format(label.doesNotAnswer, {command, framing::ResponseCodeFor(command)});
         lines.emplace_back(label.responseCode, reply.responseCode + "  " + verdict);
     }
     if (!reply.errorCode.empty()) {

@@ -27,10 +27,6 @@ struct DecodedReply {
     std::optional<int> headerLengthHint;
 };
 
-// The response code that answers a command: its first letter, then its
-// second moved on by one (NC gets ND, A0 gets A1).
-std::string ResponseCodeFor(std::string_view command);
-
 // request: the RACAL request text (its first two characters are the
 // command code); message: the reply after its 2-byte length prefix, header
 // included and trailer cut off; h: the header length set.

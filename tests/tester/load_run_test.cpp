@@ -123,20 +123,6 @@ TEST(LoadRun, AKeptConnectionWithoutAReplyLimitWaitsForTheReply)
     }
 }
 
-// A peer that sends one byte of a length prefix and closes cut its reply
-// short: that is an incomplete reply, not a read that found nothing.
-TEST(LoadRun, AKeptConnectionClosedInsideThePrefixIsAnIncompleteReply)
-{
-    testsupport::LoopbackPeer peer({.action = testsupport::PeerScript::Action::Reply, .reply = {0x00}});
-    vaultcheck::ExchangeInputs in;
-    in.octets = {127, 0, 0, 1};
-    in.port = peer.port();
-    in.commandType = 2;
-    in.request = "0A0B0C";
-    const LoadReport report = run(in, {.repeat = 1, .connection = Connection::Keep});
-    EXPECT_EQ(report.count(Outcome::ReplyIncomplete), 1u) << vaultcheck::FormatLoadReport(report);
-}
-
 TEST(LoadRun, AStalledHsmShowsAsLatencyUnderAFixedRate)
 {
     auto config = testsupport::threeListeners(hsmsim::Fault::Delay);

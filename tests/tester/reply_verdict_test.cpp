@@ -1,0 +1,102 @@
+// The same reply bytes get the same outcome however they are read: the
+// single exchange, a connection per exchange, and a kept connection. A
+// peer sends the bytes and closes.
+#include <gtest/gtest.h>
+#include <string>
+
+#include "cryptolink.h"
+#include "exchange.h"
+#include "load_run.h"
+#include "loopback_peer.h"
+#include "reply_judge.h"
+
+namespace {
+
+using testsupport::Bytes;
+using vaultcheck::Connection;
+using vaultcheck::Outcome;
+
+enum class Mode { Single, NewConnection, KeptConnection };
+
+struct VerdictCase {
+    const char* name;
+    std::int32_t type; // 0 TRX48, 1 RACAL, 2 CPCC
+    std::int32_t header;
+    std::int32_t trailer;
+    Bytes reply;
+    Outcome outcome;
+};
+
+void PrintTo(const VerdictCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+Outcome exchangeIn(Mode mode, const VerdictCase& c)
+{
+    testsupport::LoopbackPeer peer({.action = testsupport::PeerScript::Action::Reply, .reply = c.reply});
+    vaultcheck::ExchangeInputs in;
+    in.octets = {127, 0, 0, 1};
+    in.port = peer.port();
+    in.commandType = c.type;
+    in.headerLength = c.header;
+    in.trailerLength = c.trailer;
+    in.request = c.type == 1 ? "NC" : "0A0B";
+    if (mode == Mode::Single) {
+        return vaultcheck::RunTestExchange(in).outcome;
+    }
+    const auto ran = vaultcheck::RunLoad(
+        in, {.repeat = 1, .connection = mode == Mode::NewConnection ? Connection::New : Connection::Keep});
+    const auto& report = std::get<vaultcheck::LoadReport>(ran);
+    for (const auto& info : vaultcheck::kOutcomes) {
+        if (report.count(info.outcome) == 1) {
+            return info.outcome;
+        }
+    }
+    ADD_FAILURE() << "no outcome counted";
+    return Outcome::Refused;
+}
+
+class ReplyVerdicts : public testing::TestWithParam<VerdictCase> {
+protected:
+    void SetUp() override { secSetTimeouts(2000, 2000); }
+    void TearDown() override { secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, CRYPTOLINK_DEFAULT_REPLY_MS); }
+};
+
+TEST_P(ReplyVerdicts, AreTheSameInEveryMode)
+{
+    const VerdictCase& c = GetParam();
+    const std::string bytes(c.reply.begin(), c.reply.end());
+    if (!bytes.empty()) {
+        EXPECT_EQ(vaultcheck::JudgeReply(vaultcheck::CommandTypeOf(c.type),
+                                         {static_cast<std::size_t>(c.header), static_cast<std::size_t>(c.trailer)},
+                                         bytes)
+                      .outcome,
+                  c.outcome);
+    }
+    EXPECT_EQ(exchangeIn(Mode::Single, c), c.outcome) << "single exchange";
+    EXPECT_EQ(exchangeIn(Mode::NewConnection, c), c.outcome) << "a connection per exchange";
+    EXPECT_EQ(exchangeIn(Mode::KeptConnection, c), c.outcome) << "a kept connection";
+}
+
+// clang-format off
+const VerdictCase kVerdicts[] = {
+    {"Trx48OneByte", 0, 0, 0, {0x41}, Outcome::Reply},
+    {"NothingBeforeTheClose", 2, 0, 0, {}, Outcome::ExchangeFailed},
+    {"CpccOneByteOfThePrefix", 2, 0, 0, {0x00}, Outcome::ReplyTooShort},
+    {"CpccPrefixAlone", 2, 0, 0, {0x00, 0x03}, Outcome::ReplyIncomplete},
+    {"CpccPrefixAndPartOfTheBody", 2, 0, 0, {0x00, 0x03, 0x0A}, Outcome::ReplyIncomplete},
+    {"CpccWhole", 2, 0, 0, {0x00, 0x02, 0x0A, 0x0B}, Outcome::Reply},
+    {"CpccEmptyBody", 2, 0, 0, {0x00, 0x00}, Outcome::Reply},
+    {"RacalShortOfItsHeader", 1, 4, 0, {0x00, 0x08, 'H', 'H'}, Outcome::ReplyTooShort},
+    {"RacalHeaderThenClosed", 1, 4, 0, {0x00, 0x08, 'H', 'H', 'H', 'H'}, Outcome::ReplyIncomplete},
+    {"RacalDeclaresLessThanItsHeader", 1, 4, 0, {0x00, 0x02, 'H', 'H'}, Outcome::ReplyTooShort},
+    {"RacalShortOfItsTrailer", 1, 0, 2, {0x00, 0x01, 'N'}, Outcome::ReplyTooShort},
+    {"RacalWhole", 1, 2, 1, {0x00, 0x07, 'H', 'H', 'N', 'D', '0', '0', 'T'}, Outcome::Reply},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplyVerdicts, testing::ValuesIn(kVerdicts),
+                         [](const testing::TestParamInfo<VerdictCase>& p) { return p.param.name; });
+
+} // namespace
