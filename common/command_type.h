@@ -10,7 +10,7 @@
 
 namespace vaultcheck {
 
-// The values are the dialog's radio indexes.
+// The values also number hsmsim's listeners, in this order.
 enum class CommandType : std::int32_t { Trx48 = 0, Racal = 1, Cpcc = 2 };
 
 struct CommandTypeName {

@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (size < 8) {
         return 0;
     }
-    int32_t type = 0;
-    std::memcpy(&type, data, sizeof type);
+    const auto type = static_cast<vaultcheck::CommandType>(data[0] % 3);
     // Lengths mostly in range, sometimes far outside it.
     const int32_t h = static_cast<int8_t>(data[4]);
     const int32_t t = static_cast<int8_t>(data[5]);
@@ -31,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         if (frame.length < 0 || length > frame.bytes.size()) {
             std::abort();
         }
-        const vaultcheck::CommandType kind = vaultcheck::CommandTypeOf(type);
+        const vaultcheck::CommandType kind = type;
         if (kind != vaultcheck::CommandType::Trx48) {
             const std::size_t prefix = static_cast<std::size_t>(frame.bytes[0]) << 8 | frame.bytes[1];
             if (prefix + 2 != length && kind == vaultcheck::CommandType::Racal) {

@@ -26,6 +26,20 @@ using dlgkit::DataExchange;
 
 constexpr std::uint32_t kDefaultAddress = (192u << 24) | (168u << 16) | (6u << 8) | 200u;
 
+// The command-type radios in their group's order; any index past the
+// first two frames as CPCC.
+vaultcheck::CommandType CommandTypeOfRadio(std::int32_t index)
+{
+    switch (index) {
+    case 0:
+        return vaultcheck::CommandType::Trx48;
+    case 1:
+        return vaultcheck::CommandType::Racal;
+    default:
+        return vaultcheck::CommandType::Cpcc;
+    }
+}
+
 QString fromText(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -244,7 +258,7 @@ void CVaultcheckDlg::OnOK()
     vaultcheck::ExchangeInputs inputs;
     m_ctlAddress->GetAddress(inputs.octets[0], inputs.octets[1], inputs.octets[2], inputs.octets[3]);
     inputs.port = m_nPort;
-    inputs.commandType = m_nCommandType;
+    inputs.type = CommandTypeOfRadio(m_nCommandType);
     inputs.headerLength = m_nHeaderLength;
     inputs.trailerLength = m_nTrailerLength;
     // The wire carries 8-bit text in the system's character set; the data
@@ -269,7 +283,7 @@ void CVaultcheckDlg::SetInputsEnabled(bool enable)
          {IDC_ADDRESS, IDC_PORT, IDC_TRX48, IDC_RACAL, IDC_CPCC, IDC_REQUEST, IDC_RESULT, dlgkit::IDOK, IDC_ABOUT}) {
         GetDlgItem(id)->setEnabled(enable);
     }
-    EnableLengthFields(enable && m_nCommandType == 1);
+    EnableLengthFields(enable && CommandTypeOfRadio(m_nCommandType) == vaultcheck::CommandType::Racal);
 }
 
 void CVaultcheckDlg::StartExchange(vaultcheck::ExchangeInputs inputs)
@@ -307,7 +321,7 @@ void CVaultcheckDlg::FinishExchange(const vaultcheck::ExchangeInputs& inputs, co
         m_pFocusBeforeExchange->setFocus(Qt::OtherFocusReason);
     }
 
-    if (vaultcheck::CommandTypeOf(inputs.commandType) == vaultcheck::CommandType::Racal &&
+    if (inputs.type == vaultcheck::CommandType::Racal &&
         vaultcheck::CarriesReply(result.outcome)) {
         m_lastRacalReply = {inputs.request, std::string(vaultcheck::RacalMessageOf(result.raw, inputs.trailerLength)),
                             inputs.headerLength};

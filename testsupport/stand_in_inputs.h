@@ -15,7 +15,7 @@ inline vaultcheck::ExchangeInputs inputsFor(const hsmsim::Server& server, std::i
     vaultcheck::ExchangeInputs in;
     in.octets = {127, 0, 0, 1};
     in.port = server.port(static_cast<std::size_t>(type));
-    in.commandType = type;
+    in.type = static_cast<vaultcheck::CommandType>(type);
     in.headerLength = 8;
     in.request = type == 1 ? "NC" : "0A0B0C";
     return in;

@@ -166,7 +166,7 @@ int printed(std::string_view text, int status)
 int runLoad(const vaultcheck::ExchangeInputs& inputs, const vaultcheck::LoadOptions& options, bool json)
 {
     if (options.connection == vaultcheck::Connection::Keep && options.pipeline > 1 &&
-        vaultcheck::CommandTypeOf(inputs.commandType) == vaultcheck::CommandType::Trx48) {
+        inputs.type == vaultcheck::CommandType::Trx48) {
         std::cerr << "vaultcheck-cli: TRX48 replies carry no length, so they cannot be pipelined (--pipeline 1)\n";
         return kBadArguments;
     }
@@ -205,7 +205,7 @@ int runLoad(const vaultcheck::ExchangeInputs& inputs, const vaultcheck::LoadOpti
         return kBadArguments;
     }
     const auto& report = std::get<vaultcheck::LoadReport>(ran);
-    const bool racal = vaultcheck::CommandTypeOf(inputs.commandType) == vaultcheck::CommandType::Racal;
+    const bool racal = inputs.type == vaultcheck::CommandType::Racal;
     return printed(json ? vaultcheck::LoadReportJson(report, racal) : vaultcheck::FormatLoadReport(report),
                    report.allReplied() ? 0 : kLoadHadFailures);
 }
@@ -360,7 +360,7 @@ int main(int argc, char** argv)
             return kBadArguments;
         }
     }
-    inputs.commandType = static_cast<std::int32_t>(*vaultcheck::CommandTypeNamed(type));
+    inputs.type = *vaultcheck::CommandTypeNamed(type);
 
     secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, timeoutSeconds * 1000);
     if (tls) {
@@ -393,7 +393,7 @@ int main(int argc, char** argv)
     }
     std::optional<vaultcheck::CommandTable> table;
     if (decode) {
-        if (vaultcheck::CommandTypeOf(inputs.commandType) != vaultcheck::CommandType::Racal) {
+        if (inputs.type != vaultcheck::CommandType::Racal) {
             std::cerr << "vaultcheck-cli: --decode reads RACAL replies only\n";
             return kBadArguments;
         }

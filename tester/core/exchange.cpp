@@ -119,18 +119,6 @@ std::string HexText(std::string_view bytes)
     return text;
 }
 
-CommandType CommandTypeOf(std::int32_t index)
-{
-    switch (index) {
-    case 0:
-        return CommandType::Trx48;
-    case 1:
-        return CommandType::Racal;
-    default:
-        return CommandType::Cpcc;
-    }
-}
-
 std::string BuildDottedAddress(const std::array<std::uint8_t, 4>& octets)
 {
     std::string text;
@@ -143,7 +131,7 @@ std::string BuildDottedAddress(const std::array<std::uint8_t, 4>& octets)
     return text;
 }
 
-std::optional<Refusal> BuildRequestFrame(std::int32_t commandType, std::string_view request, std::int32_t h,
+std::optional<Refusal> BuildRequestFrame(CommandType type, std::string_view request, std::int32_t h,
                                          std::int32_t t, RequestFrame& frame)
 {
     // The dialog never hands over what its fields refuse; other callers may.
@@ -153,7 +141,6 @@ std::optional<Refusal> BuildRequestFrame(std::int32_t commandType, std::string_v
         return refusal;
     }
     frame = RequestFrame{};
-    const CommandType type = CommandTypeOf(commandType);
     if (type == CommandType::Racal) {
         if (auto refusal = fieldrules::CheckRange(h, header.low, header.high)) {
             return refusal;
@@ -182,10 +169,8 @@ std::optional<Refusal> BuildRequestFrame(std::int32_t commandType, std::string_v
     return std::nullopt;
 }
 
-ReplyText BuildReplyText(std::int32_t commandType, const unsigned char* reply, std::int32_t n, std::int32_t h,
-                         std::int32_t t)
+ReplyText BuildReplyText(CommandType type, const unsigned char* reply, std::int32_t n, std::int32_t h, std::int32_t t)
 {
-    const CommandType type = CommandTypeOf(commandType);
     ReplyText out;
     out.needed = type == CommandType::Trx48 ? 0 : type == CommandType::Cpcc ? kPrefixBytes : kPrefixBytes + h + t;
     // Lengths the fields cannot hold give no framing to cut by: show it raw.
@@ -220,7 +205,7 @@ ExchangeResult RunTestExchange(const ExchangeInputs& inputs)
 {
     RequestFrame frame;
     if (auto refusal =
-            BuildRequestFrame(inputs.commandType, inputs.request, inputs.headerLength, inputs.trailerLength, frame)) {
+            BuildRequestFrame(inputs.type, inputs.request, inputs.headerLength, inputs.trailerLength, frame)) {
         return {.outcome = Outcome::Refused, .message = std::move(refusal->prompt)};
     }
     Reply reply;
@@ -235,7 +220,7 @@ ExchangeResult RunTestExchange(const ExchangeInputs& inputs)
     std::string raw(reinterpret_cast<const char*>(reply.data()), static_cast<std::size_t>(length));
     const framing::RacalLayout layout{static_cast<std::size_t>(inputs.headerLength),
                                       static_cast<std::size_t>(inputs.trailerLength)};
-    const ReplyVerdict verdict = JudgeReply(CommandTypeOf(inputs.commandType), layout, raw);
+    const ReplyVerdict verdict = JudgeReply(inputs.type, layout, raw);
     ExchangeResult result{.outcome = verdict.outcome, .replyBytes = length};
     switch (verdict.outcome) {
     case Outcome::ReplyTooShort:
@@ -246,13 +231,13 @@ ExchangeResult RunTestExchange(const ExchangeInputs& inputs)
     case Outcome::ReplyIncomplete:
         // What came is shown, but it is no success.
         result.replyText =
-            BuildReplyText(inputs.commandType, reply.data(), length, inputs.headerLength, inputs.trailerLength).text;
+            BuildReplyText(inputs.type, reply.data(), length, inputs.headerLength, inputs.trailerLength).text;
         result.message =
             texts::format(texts::kReplyIncomplete, {std::to_string(verdict.declared), std::to_string(verdict.arrived)});
         break;
     default:
         result.replyText =
-            BuildReplyText(inputs.commandType, reply.data(), length, inputs.headerLength, inputs.trailerLength).text;
+            BuildReplyText(inputs.type, reply.data(), length, inputs.headerLength, inputs.trailerLength).text;
         // Bytes beyond what the prefix declares are shown as read, with a note.
         if (verdict.arrived > verdict.declared) {
             result.message =

@@ -20,9 +20,6 @@ namespace vaultcheck {
 
 class TlsClient;
 
-// The radio group's index; every value other than 0 and 1 frames as CPCC.
-CommandType CommandTypeOf(std::int32_t index);
-
 // Room for the longest frame the fields allow: prefix, a 2800-character
 // RACAL body, and the largest header and trailer.
 inline constexpr std::size_t kFrameArea = 2 + kRequestMaxChars + kLengthFieldMax + kLengthFieldMax;
@@ -44,7 +41,7 @@ std::string HexText(std::string_view bytes);
 // breaks between digits. Returns a refusal if the request cannot be
 // framed; then nothing is to be sent.
 using fieldrules::Refusal;
-std::optional<Refusal> BuildRequestFrame(std::int32_t commandType, std::string_view request, std::int32_t h,
+std::optional<Refusal> BuildRequestFrame(CommandType type, std::string_view request, std::int32_t h,
                                          std::int32_t t, RequestFrame& frame);
 
 struct ReplyText {
@@ -58,13 +55,13 @@ struct ReplyText {
 
 // The reply text of the n bytes at reply: hex for TRX48 and CPCC (without
 // the CPCC prefix), the RACAL body up to its first zero byte.
-ReplyText BuildReplyText(std::int32_t commandType, const unsigned char* reply, std::int32_t n, std::int32_t h,
+ReplyText BuildReplyText(CommandType type, const unsigned char* reply, std::int32_t n, std::int32_t h,
                          std::int32_t t);
 
 struct ExchangeInputs {
     std::array<std::uint8_t, 4> octets{};
     std::int32_t port = 0;
-    std::int32_t commandType = 0;
+    CommandType type = CommandType::Trx48;
     std::int32_t headerLength = 0;
     std::int32_t trailerLength = 0;
     std::string request;

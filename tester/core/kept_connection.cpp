@@ -21,7 +21,7 @@ constexpr std::size_t kReadSize = 4096;
 KeptConnection::KeptConnection(const ExchangeInputs& inputs, std::chrono::milliseconds connectLimit,
                                std::chrono::milliseconds replyLimit)
     : inputs_(inputs),
-      type_(CommandTypeOf(inputs.commandType)), layout_{static_cast<std::size_t>(inputs.headerLength),
+      type_(inputs.type), layout_{static_cast<std::size_t>(inputs.headerLength),
                                                         static_cast<std::size_t>(inputs.trailerLength)},
       connectLimit_(connectLimit), replyLimit_(replyLimit), reader_(type_, kLargestFrame)
 {

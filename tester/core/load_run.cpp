@@ -61,7 +61,7 @@ public:
     Worker(const ExchangeInputs& inputs, const RequestFrame& frame, const LoadOptions& options, Schedule& schedule,
            WorkerTally& tally, unsigned index)
         : inputs_(inputs), frame_(frame), options_(options), schedule_(schedule), tally_(tally),
-          racal_(CommandTypeOf(inputs.commandType) == CommandType::Racal)
+          racal_(inputs.type == CommandType::Racal)
     {
         if (options.rate > 0) {
             // Each worker keeps its share of the rate, the workers' slots
@@ -218,7 +218,7 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
 {
     RequestFrame frame;
     if (auto refusal =
-            BuildRequestFrame(inputs.commandType, inputs.request, inputs.headerLength, inputs.trailerLength, frame)) {
+            BuildRequestFrame(inputs.type, inputs.request, inputs.headerLength, inputs.trailerLength, frame)) {
         return LoadRefusal{refusal->prompt};
     }
     const unsigned workers = std::max(1u, options.concurrency);

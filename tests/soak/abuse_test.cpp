@@ -28,7 +28,7 @@ bool servesARequest(std::uint16_t port)
     vaultcheck::ExchangeInputs in;
     in.octets = {127, 0, 0, 1};
     in.port = port;
-    in.commandType = 1;
+    in.type = vaultcheck::CommandType::Racal;
     in.headerLength = 8;
     in.request = "NC";
     return vaultcheck::RunTestExchange(in).replyText == "ND007B4D1C9E2F6A80350007-0001";

@@ -134,7 +134,7 @@ TEST(Soak, TenThousandExchangesKeepEveryOutcomeAndStayFlat)
                     vaultcheck::ExchangeInputs in;
                     in.octets = {127, 0, 0, 1};
                     in.port = portFor(mode);
-                    in.commandType = mode.type;
+                    in.type = static_cast<vaultcheck::CommandType>(mode.type);
                     in.headerLength = 8;
                     in.request = kRequests[mode.type];
                     const std::string problem = check(mode, vaultcheck::RunTestExchange(in));

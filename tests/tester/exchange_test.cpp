@@ -17,9 +17,9 @@ using vaultcheck::Outcome;
 using Action = PeerScript::Action;
 namespace texts = vaultcheck::texts;
 
-constexpr std::int32_t kTrx48 = 0;
-constexpr std::int32_t kRacal = 1;
-constexpr std::int32_t kCpcc = 2;
+constexpr auto kTrx48 = vaultcheck::CommandType::Trx48;
+constexpr auto kRacal = vaultcheck::CommandType::Racal;
+constexpr auto kCpcc = vaultcheck::CommandType::Cpcc;
 
 Bytes concat(std::initializer_list<Bytes> parts)
 {
@@ -32,7 +32,7 @@ Bytes concat(std::initializer_list<Bytes> parts)
 
 struct WireCase {
     const char* name;
-    std::int32_t type;
+    vaultcheck::CommandType type;
     std::string request;
     std::int32_t h;
     std::int32_t t;
@@ -47,13 +47,13 @@ void PrintTo(const WireCase& c, std::ostream* os)
     *os << c.name;
 }
 
-ExchangeInputs loopbackInputs(std::uint16_t port, std::int32_t type, const std::string& request, std::int32_t h,
+ExchangeInputs loopbackInputs(std::uint16_t port, vaultcheck::CommandType type, const std::string& request, std::int32_t h,
                               std::int32_t t = 0)
 {
     ExchangeInputs in;
     in.octets = {127, 0, 0, 1};
     in.port = port;
-    in.commandType = type;
+    in.type = type;
     in.headerLength = h;
     in.trailerLength = t;
     in.request = request;
@@ -103,8 +103,6 @@ const WireCase kWireCases[] = {
      concat({{0x00, 0x0A}, Bytes(8, 0), bytesOf("NC")}), Outcome::ReplyTooShort, "000541"},
     {"Cpcc", kCpcc, "0A0B0C", 0, 0, {Action::Reply, {0x00, 0x02, 0x12, 0x34}, true}, {0x00, 0x03, 0x0A, 0x0B, 0x0C},
      Outcome::Reply, "1234"},
-    {"CpccOtherTypeIndex", 7, "0A", 0, 0, {Action::Reply, {0x00, 0x01, 0xAB}, true}, {0x00, 0x01, 0x0A},
-     Outcome::Reply, "AB"},
     {"CpccEmpty", kCpcc, "", 0, 0, {Action::Reply, {0x00, 0x00}, true}, {0x00, 0x00}, Outcome::Reply, ""},
     {"CpccTooShort", kCpcc, "01", 0, 0, {Action::Reply, {0x07}, true}, {0x00, 0x01, 0x01}, Outcome::ReplyTooShort,
      "07"},
@@ -123,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ExchangeOnTheWire, testing::ValuesIn(kWireCases)
 TEST_F(ExchangeOnTheWire, LengthPrefixIsComparedWithWhatCame)
 {
     struct Case {
-        std::int32_t type;
+        vaultcheck::CommandType type;
         Bytes reply;
         Outcome outcome;
         std::string text;
@@ -150,7 +148,7 @@ TEST_F(ExchangeOnTheWire, LengthPrefixIsComparedWithWhatCame)
 
 struct RefusalCase {
     const char* name;
-    std::int32_t type;
+    vaultcheck::CommandType type;
     std::string request;
     std::int32_t h;
     std::string message;

@@ -47,7 +47,7 @@ vaultcheck::ExchangeResult exchangeWith(Fault fault, std::int32_t type, const st
     vaultcheck::ExchangeInputs in;
     in.octets = {127, 0, 0, 1};
     in.port = server.port(static_cast<std::size_t>(type));
-    in.commandType = type;
+    in.type = static_cast<CommandType>(type);
     in.headerLength = 8;
     in.request = request;
     return vaultcheck::RunTestExchange(in);

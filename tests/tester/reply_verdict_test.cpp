@@ -20,7 +20,7 @@ enum class Mode { Single, NewConnection, KeptConnection };
 
 struct VerdictCase {
     const char* name;
-    std::int32_t type; // 0 TRX48, 1 RACAL, 2 CPCC
+    vaultcheck::CommandType type;
     std::int32_t header;
     std::int32_t trailer;
     Bytes reply;
@@ -38,10 +38,10 @@ Outcome exchangeIn(Mode mode, const VerdictCase& c)
     vaultcheck::ExchangeInputs in;
     in.octets = {127, 0, 0, 1};
     in.port = peer.port();
-    in.commandType = c.type;
+    in.type = c.type;
     in.headerLength = c.header;
     in.trailerLength = c.trailer;
-    in.request = c.type == 1 ? "NC" : "0A0B";
+    in.request = c.type == vaultcheck::CommandType::Racal ? "NC" : "0A0B";
     if (mode == Mode::Single) {
         return vaultcheck::RunTestExchange(in).outcome;
     }
@@ -68,7 +68,7 @@ TEST_P(ReplyVerdicts, AreTheSameInEveryMode)
     const VerdictCase& c = GetParam();
     const std::string bytes(c.reply.begin(), c.reply.end());
     if (!bytes.empty()) {
-        EXPECT_EQ(vaultcheck::JudgeReply(vaultcheck::CommandTypeOf(c.type),
+        EXPECT_EQ(vaultcheck::JudgeReply(c.type,
                                          {static_cast<std::size_t>(c.header), static_cast<std::size_t>(c.trailer)},
                                          bytes)
                       .outcome,
@@ -80,19 +80,22 @@ TEST_P(ReplyVerdicts, AreTheSameInEveryMode)
 }
 
 // clang-format off
+constexpr auto kTrx48 = vaultcheck::CommandType::Trx48;
+constexpr auto kRacal = vaultcheck::CommandType::Racal;
+constexpr auto kCpcc = vaultcheck::CommandType::Cpcc;
 const VerdictCase kVerdicts[] = {
-    {"Trx48OneByte", 0, 0, 0, {0x41}, Outcome::Reply},
-    {"NothingBeforeTheClose", 2, 0, 0, {}, Outcome::ExchangeFailed},
-    {"CpccOneByteOfThePrefix", 2, 0, 0, {0x00}, Outcome::ReplyTooShort},
-    {"CpccPrefixAlone", 2, 0, 0, {0x00, 0x03}, Outcome::ReplyIncomplete},
-    {"CpccPrefixAndPartOfTheBody", 2, 0, 0, {0x00, 0x03, 0x0A}, Outcome::ReplyIncomplete},
-    {"CpccWhole", 2, 0, 0, {0x00, 0x02, 0x0A, 0x0B}, Outcome::Reply},
-    {"CpccEmptyBody", 2, 0, 0, {0x00, 0x00}, Outcome::Reply},
-    {"RacalShortOfItsHeader", 1, 4, 0, {0x00, 0x08, 'H', 'H'}, Outcome::ReplyTooShort},
-    {"RacalHeaderThenClosed", 1, 4, 0, {0x00, 0x08, 'H', 'H', 'H', 'H'}, Outcome::ReplyIncomplete},
-    {"RacalDeclaresLessThanItsHeader", 1, 4, 0, {0x00, 0x02, 'H', 'H'}, Outcome::ReplyTooShort},
-    {"RacalShortOfItsTrailer", 1, 0, 2, {0x00, 0x01, 'N'}, Outcome::ReplyTooShort},
-    {"RacalWhole", 1, 2, 1, {0x00, 0x07, 'H', 'H', 'N', 'D', '0', '0', 'T'}, Outcome::Reply},
+    {"Trx48OneByte", kTrx48, 0, 0, {0x41}, Outcome::Reply},
+    {"NothingBeforeTheClose", kCpcc, 0, 0, {}, Outcome::ExchangeFailed},
+    {"CpccOneByteOfThePrefix", kCpcc, 0, 0, {0x00}, Outcome::ReplyTooShort},
+    {"CpccPrefixAlone", kCpcc, 0, 0, {0x00, 0x03}, Outcome::ReplyIncomplete},
+    {"CpccPrefixAndPartOfTheBody", kCpcc, 0, 0, {0x00, 0x03, 0x0A}, Outcome::ReplyIncomplete},
+    {"CpccWhole", kCpcc, 0, 0, {0x00, 0x02, 0x0A, 0x0B}, Outcome::Reply},
+    {"CpccEmptyBody", kCpcc, 0, 0, {0x00, 0x00}, Outcome::Reply},
+    {"RacalShortOfItsHeader", kRacal, 4, 0, {0x00, 0x08, 'H', 'H'}, Outcome::ReplyTooShort},
+    {"RacalHeaderThenClosed", kRacal, 4, 0, {0x00, 0x08, 'H', 'H', 'H', 'H'}, Outcome::ReplyIncomplete},
+    {"RacalDeclaresLessThanItsHeader", kRacal, 4, 0, {0x00, 0x02, 'H', 'H'}, Outcome::ReplyTooShort},
+    {"RacalShortOfItsTrailer", kRacal, 0, 2, {0x00, 0x01, 'N'}, Outcome::ReplyTooShort},
+    {"RacalWhole", kRacal, 2, 1, {0x00, 0x07, 'H', 'H', 'N', 'D', '0', '0', 'T'}, Outcome::Reply},
 };
 // clang-format on
 

@@ -93,7 +93,7 @@ TEST_P(TlsFramings, AVerifiedExchangeGivesThePlainReply)
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, TlsFramings, testing::Values(0, 1, 2), [](const auto& p) {
-    return std::string(vaultcheck::NameOf(vaultcheck::CommandTypeOf(p.param)));
+    return std::string(vaultcheck::NameOf(static_cast<vaultcheck::CommandType>(p.param)));
 });
 
 struct RefusalCase {
