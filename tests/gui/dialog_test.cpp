@@ -760,7 +760,7 @@ TEST_F(DialogTest, QtsOwnTextsAreInChinese)
 namespace {
 
 // Request text goes out in the system's character set; a character it
-// cannot hold refuses the request, named, with the framework's prompt on
+// cannot hold refuses the request, named, with the field check's prompt on
 // the request box, and the 2800 limit counts that set's bytes.
 TEST_F(DialogTest, TheRequestGoesOutInTheSystemsCharacterSet)
 {
