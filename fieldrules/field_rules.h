@@ -1,7 +1,7 @@
-// The framework's rules for a dialog's fields, without any GUI: how an
-// integer field is read, the range and length checks, and the prompts they
-// show. The dialog layer's data exchange and the command line both run
-// these, so a field is refused the same way wherever it is typed.
+// The rules for a dialog's fields, without any GUI: how an integer field is
+// read, the range and length checks, and the prompts they show. The dialog
+// layer's data exchange and the command line both run these, so a field is
+// refused the same way wherever it is typed.
 #ifndef FIELDRULES_FIELD_RULES_H
 #define FIELDRULES_FIELD_RULES_H
 
@@ -15,7 +15,7 @@
 
 namespace fieldrules {
 
-// The framework's prompts, curly quotes included.
+// The field checks' prompts, curly quotes included.
 inline constexpr const char* kNotAnInteger = "请键入一个整数。";
 inline constexpr const char* kIntegerRange = "“请填入一个在%1和%2之间的整数。”";
 inline constexpr const char* kTooManyChars = "“请填入不多于%1个的字符。”";

@@ -285,6 +285,10 @@ private:
         if (const std::string subject = subjectOf(ssl); !subject.empty()) {
             what += ", client " + subject;
         }
+        // The host name the client asked for (SNI), when it sent one.
+        if (const char* name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name); name != nullptr) {
+            what += ", server name " + std::string(name);
+        }
         server_.log(framing_, peer_, what);
         co_return true;
     }

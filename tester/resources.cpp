@@ -31,7 +31,7 @@ constexpr const char* kFace = "宋体";
 
 } // namespace
 
-// The templates read as the resource script they stand for.
+// The dialog templates, a control a line, in dialog units.
 // clang-format off
 const DialogTemplate& TestDialogTemplate()
 {

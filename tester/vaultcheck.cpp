@@ -26,8 +26,6 @@ bool CVaultcheckApp::InitInstance()
         dlgkit::MessageBox(nullptr, dlgkit::LoadString(IDP_SOCKETS_INIT_FAILED), dlgkit::MessageIcon::Exclamation);
         return false;
     }
-    // Control containment and the three-dimensional look are the toolkit's
-    // own here; there is nothing to switch on.
 
     CVaultcheckDlg dlg;
     m_pMainWnd = &dlg;

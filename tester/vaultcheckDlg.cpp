@@ -288,8 +288,8 @@ void CVaultcheckDlg::SetInputsEnabled(bool enable)
 
 void CVaultcheckDlg::StartExchange(vaultcheck::ExchangeInputs inputs)
 {
-    // One request at a time, as the dialog always made them; the window
-    // keeps painting meanwhile, and only 退出 stays live.
+    // One request at a time; the window keeps painting meanwhile, and only
+    // 退出 stays live.
     m_bExchangeRunning = true;
     m_pFocusBeforeExchange = QApplication::focusWidget();
     SetInputsEnabled(false);

@@ -43,8 +43,8 @@ std::string exitStatusHelp()
     return text;
 }
 
-// Reads an integer option as the dialog reads its field; prints the
-// framework's prompt and returns nothing when it fails its rule. The
+// Reads an integer option as the dialog reads its field; prints the field
+// check's prompt and returns nothing when it fails its rule. The
 // dialog's box holds what its reading looks at; an option has no box, so
 // longer text is refused rather than cut into another number.
 std::optional<std::int32_t> integerOption(const std::string& text, const vaultcheck::FieldRule& rule)

@@ -1,6 +1,6 @@
 // The program's fields, once: which the dialog exchanges, in which order,
 // and what range or length each must keep. The dialog's data exchange and
-// the command line both walk this table with the framework's field rules.
+// the command line both walk this table with the field rules (fieldrules/).
 #ifndef VAULTCHECK_EXCHANGE_FIELDS_H
 #define VAULTCHECK_EXCHANGE_FIELDS_H
 

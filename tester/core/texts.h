@@ -1,7 +1,7 @@
-// The program's own texts for the operator, in one place; the framework's
-// field prompts live with its field rules (field_rules.h) and are named
-// here too. UTF-8 in the source; the dialog turns them into its own
-// strings, the command line prints them as they are.
+// The program's own texts for the operator, in one place; the field-check
+// prompts live with the field rules (field_rules.h) and are named here too.
+// UTF-8 in the source; the dialog turns them into its own strings, the
+// command line prints them as they are.
 #ifndef VAULTCHECK_TEXTS_H
 #define VAULTCHECK_TEXTS_H
 
@@ -31,7 +31,7 @@ inline constexpr const char* kTlsCertWithoutKey = "客户端证书和私钥要�
 inline constexpr const char* kTlsNotBuilt = "这个版本不支持 TLS。";
 inline constexpr const char* kReplyCut = "加密机应答%1个字节，处理结果共%2个字符，结果框只显示了前%3个字符。";
 
-// The framework's field-check prompts live with its field rules.
+// The field-check prompts live with the field rules.
 using fieldrules::kIntegerRange;
 using fieldrules::kNotAnInteger;
 using fieldrules::kTooManyChars;

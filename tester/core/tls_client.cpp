@@ -82,7 +82,7 @@ bool isCertificateRequiredAlert(const asio::error_code& error)
 struct TlsClient::Impl {
     explicit Impl(const TlsSettings& s) : settings(s) { }
     TlsSettings settings;
-    // Links build their sessions from it (its settings no longer change),
+    // Links build their sessions from it (its settings are fixed once made),
     // which asks for a non-const reference.
     mutable asio::ssl::context context{asio::ssl::context::tls_client};
     bool hasCertificate = false;

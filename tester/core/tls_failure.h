@@ -1,7 +1,7 @@
 // Why a TLS connection to the HSM failed, as the operator reads it. Each is
-// a connect failure (the Part's "连接加密机失败！"), followed by its cause in
-// the words operators and their scripts look for, then the TLS library's
-// own detail.
+// a connect failure (texts::kConnectFailed, "连接加密机失败！"), followed by
+// its cause in the words operators and their scripts look for, then the TLS
+// library's own detail.
 #ifndef VAULTCHECK_TLS_FAILURE_H
 #define VAULTCHECK_TLS_FAILURE_H
 

@@ -1,6 +1,5 @@
-// The application object: exactly one, made by main and handed to the
-// framework's main routine, which calls its InitInstance and ends when that
-// returns.
+// The application object: exactly one, made by main and handed to AppMain,
+// which calls its InitInstance and ends when that returns.
 #ifndef DLGKIT_APP_H
 #define DLGKIT_APP_H
 
@@ -15,8 +14,8 @@ class QWidget;
 namespace dlgkit {
 
 inline constexpr unsigned ID_HELP = 0xE146;
-// The framework's own prompt when help cannot be started; the program puts
-// its text in its string table, as it does its own strings.
+// The string number of the prompt shown when help cannot be started; the
+// program puts its text in its string table with its other strings.
 inline constexpr int AFX_IDP_FAILED_TO_LAUNCH_HELP = 0xF107;
 inline constexpr unsigned kHelpContextBase = 0x20000;
 
@@ -56,12 +55,12 @@ private:
     unsigned helpContext_ = 0;
 };
 
-// The framework's main routine: makes the Qt application, runs the
+// The program's main routine: makes the Qt application, runs the
 // application object's InitInstance and returns the exit code.
 int AppMain(int argc, char** argv, App& app);
 
-// The platform's help engine. There is none here, so every request is
-// refused.
+// Asks for the help topic in helpFile. The program has no help engine, so
+// every request is refused.
 bool WinHelp(const QString& helpFile, unsigned topic);
 
 } // namespace dlgkit

@@ -1,5 +1,5 @@
 // Data exchange between a dialog's controls and its members, with the
-// platform's checks and prompts. Reading stops at the first failed check:
+// field rules' checks and prompts. Reading stops at the first failed check:
 // its prompt is shown, the focus goes to the control with all its text
 // selected, and UpdateData reports failure.
 #ifndef DLGKIT_DATA_EXCHANGE_H
@@ -47,7 +47,7 @@ void DDX_Radio(DataExchange& dx, int firstId, std::int32_t& index);
 void DDV_MinMaxInt(DataExchange& dx, std::int32_t value, std::int32_t minimum, std::int32_t maximum);
 // Shows the refusal's prompt, puts the focus on the last prepared control and
 // ends the exchange; does nothing without a refusal. For checks the program
-// makes of its own, with the framework's behaviour.
+// makes of its own, so they end the exchange as a field rule's check does.
 void DDV_Refusal(DataExchange& dx, const std::optional<fieldrules::Refusal>& refusal);
 // Also limits typing in the last edit box to maxChars when the check holds.
 void DDV_MaxChars(DataExchange& dx, const QString& value, int maxChars);

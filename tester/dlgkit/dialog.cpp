@@ -297,7 +297,7 @@ void Dialog::keyPressEvent(QKeyEvent* event)
 bool Dialog::eventFilter(QObject* watched, QEvent* event)
 {
     // Arrow keys move among a group's radio buttons and check the one they
-    // land on, as automatic radio buttons do.
+    // land on.
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;

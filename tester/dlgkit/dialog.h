@@ -1,7 +1,6 @@
-// A modal dialog built from a template, with the platform dialog's
-// behaviour: data exchange between controls and members, Enter for the
-// default button, Escape and the close box for Cancel, a window menu, F1
-// help, and command handlers bound to control ids.
+// A modal dialog built from a template, with data exchange between controls
+// and members, Enter for the default button, Escape and the close box for
+// Cancel, a window menu, F1 help, and command handlers bound to control ids.
 #ifndef DLGKIT_DIALOG_H
 #define DLGKIT_DIALOG_H
 
@@ -68,7 +67,7 @@ protected:
     void reject() override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    // The platform's own painting, for OnPaint to fall back on.
+    // QDialog's own painting, for OnPaint to fall back on.
     void defaultPaint() { QDialog::paintEvent(lastPaint_); }
 
 private:

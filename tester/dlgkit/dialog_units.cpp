@@ -9,7 +9,7 @@ namespace {
 
 int mulDiv(int value, int numerator, int denominator)
 {
-    // Rounded to nearest, as the platform's conversion does.
+    // Rounded to nearest, halves away from zero.
     const long long product = static_cast<long long>(value) * numerator;
     return static_cast<int>((product + (product >= 0 ? denominator / 2 : -denominator / 2)) / denominator);
 }

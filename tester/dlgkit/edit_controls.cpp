@@ -58,10 +58,10 @@ QString MultiLineEdit::admit(QString text) const
 
 void MultiLineEdit::keyPressEvent(QKeyEvent* event)
 {
-    // Enter belongs to the dialog (its default button), as in an edit box
-    // that does not want returns.
+    // Enter belongs to the dialog (its default button); it types nothing
+    // in the box.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // Ctrl+Enter types the line break, as in the platform's edit box.
+        // Ctrl+Enter types the line break.
         if ((event->modifiers() & Qt::ControlModifier) != 0 && !isReadOnly()) {
             const QString admitted = admit(QStringLiteral("\n"));
             if (admitted.isEmpty()) {

@@ -1,6 +1,5 @@
-// Edit boxes with the platform edit control's behaviour that the dialogs
-// rely on: a typing limit, digits only, letters forced to upper case, and
-// Enter left to the dialog.
+// Edit boxes with what the dialogs rely on: a typing limit, digits only,
+// letters forced to upper case, and Enter left to the dialog.
 #ifndef DLGKIT_EDIT_CONTROLS_H
 #define DLGKIT_EDIT_CONTROLS_H
 
@@ -12,8 +11,8 @@ namespace dlgkit {
 class SingleLineEdit : public QLineEdit {
     Q_OBJECT
 public:
-    // Without autoHScroll the box takes no more text than it can show, as
-    // the platform's edit box without ES_AUTOHSCROLL does.
+    // Without autoHScroll (the template's kAutoHScroll style) the box takes
+    // no more text than it can show.
     SingleLineEdit(bool digitsOnly, bool autoHScroll, QWidget* parent = nullptr);
 
 private:

@@ -53,7 +53,7 @@ IpAddressCtrl::IpAddressCtrl(QWidget* parent) : QFrame(parent)
         edit->installEventFilter(this);
         layout->addWidget(edit, 1);
         fields_[i] = edit;
-        // Three digits fill a field: go on to the next, as the platform does.
+        // Three digits fill a field: go on to the next.
         connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
             if (text.size() == 3 && i + 1 < fields_.size()) {
                 enter(i + 1);

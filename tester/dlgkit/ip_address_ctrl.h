@@ -1,9 +1,9 @@
-// An IPv4 address box of four fields, each 0 to 255, that types as the
-// platform's address control does: three digits or a dot move on to the next
-// field and select its text, so typing replaces it, and a dot typed right
-// after such a move is swallowed; a digit that would pass 255 is refused;
-// leading zeros go when a field is left; Backspace, Left and Right cross
-// field edges, Home and End go to the first and last field; pasting a whole
+// An IPv4 address box of four fields, each 0 to 255, that moves between
+// them as it is typed in: three digits or a dot move on to the next field
+// and select its text, so typing replaces it, and a dot typed right after
+// such a move is swallowed; a digit that would pass 255 is refused; leading
+// zeros go when a field is left; Backspace, Left and Right cross field
+// edges, Home and End go to the first and last field; pasting a whole
 // dotted address fills all four. A field left empty reads as 0.
 #ifndef DLGKIT_IP_ADDRESS_CTRL_H
 #define DLGKIT_IP_ADDRESS_CTRL_H

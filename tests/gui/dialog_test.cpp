@@ -665,8 +665,11 @@ TEST_F(DialogTest, TheWindowStaysAliveWhileAnExchangeWaits)
     EXPECT_FALSE(dialog->m_ctlAddress->isEnabled());
     EXPECT_TRUE(button(dlgkit::IDCANCEL)->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    // A second click on 测试 while the first Test waits.
+    click(button(dlgkit::IDOK));
     EXPECT_TRUE(waitUntil([&] { return !dialog->ExchangeRunning(); }, 5000));
     EXPECT_EQ(messages(), QStringList{q("接收加密机应答失败或超时！")}) << "one exchange, one outcome";
+    EXPECT_EQ(hsm->stats().accepted, 1u) << "the second Test was not taken";
     EXPECT_TRUE(button(dlgkit::IDOK)->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), button(dlgkit::IDOK)) << "focus back where it was";
@@ -760,7 +763,7 @@ TEST_F(DialogTest, QtsOwnTextsAreInChinese)
 namespace {
 
 // Request text goes out in the system's character set; a character it
-// cannot hold refuses the request, named, with the framework's prompt on
+// cannot hold refuses the request, named, with the field check's prompt on
 // the request box, and the 2800 limit counts that set's bytes.
 TEST_F(DialogTest, TheRequestGoesOutInTheSystemsCharacterSet)
 {

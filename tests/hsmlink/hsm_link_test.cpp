@@ -324,9 +324,15 @@ private:
 
 TEST_F(HsmLink, ConnectThatNeverCompletesTimesOut)
 {
+    // The queued connects return at once; the last one waits out the 200 ms
+    // connect limit.
+    const auto start = std::chrono::steady_clock::now();
     const FullListener full;
+    const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(full.lastResult(), CRYPTOLINK_ERR_CONNECT);
     EXPECT_EQ(full.lastHandle(), 0);
+    EXPECT_GE(took, std::chrono::milliseconds(190));
+    EXPECT_LT(took, std::chrono::seconds(5));
 }
 
 #ifndef _WIN32

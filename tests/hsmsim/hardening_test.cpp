@@ -3,13 +3,13 @@
 // log lines and ordering an operator reads.
 #include <arpa/inet.h>
 #include <chrono>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
+#include "captured_log.h"
 #include "log_sink.h"
 #include "raw_client.h"
 #include "server.h"
@@ -17,6 +17,7 @@
 namespace {
 
 using hsmsim::Bytes;
+using testsupport::CapturedLog;
 using testsupport::RawClient;
 using vaultcheck::CommandType;
 using namespace std::chrono_literals;
@@ -28,39 +29,6 @@ hsmsim::ServerConfig cpccOnly(hsmsim::Fault fault = hsmsim::Fault::None)
     config.fault = fault;
     return config;
 }
-
-// Everything a LogSink wrote to a pipe, read back once it has drained.
-class CapturedLog {
-public:
-    CapturedLog()
-    {
-        EXPECT_EQ(::pipe(fds_), 0);
-        sink_ = std::make_unique<hsmsim::LogSink>(fds_[1]);
-    }
-    ~CapturedLog()
-    {
-        sink_.reset();
-        ::close(fds_[0]);
-        ::close(fds_[1]);
-    }
-    hsmsim::LogSink* sink() { return sink_.get(); }
-    std::string text()
-    {
-        EXPECT_TRUE(sink_->drain(2000ms));
-        ::fcntl(fds_[0], F_SETFL, O_NONBLOCK);
-        std::string out;
-        char buffer[4096];
-        ssize_t n = 0;
-        while ((n = ::read(fds_[0], buffer, sizeof buffer)) > 0) {
-            out.append(buffer, static_cast<std::size_t>(n));
-        }
-        return out;
-    }
-
-private:
-    int fds_[2] = {-1, -1};
-    std::unique_ptr<hsmsim::LogSink> sink_;
-};
 
 TEST(HsmsimHardening, TheConnectionLimitHoldsUnderBursts)
 {

@@ -74,14 +74,16 @@ TEST(HsmsimServer, ManyConnectionsAtOnce)
 TEST(HsmsimServer, MalformedStreamClosesThatConnectionOnly)
 {
     hsmsim::Server server(loopbackConfig());
+    // Open before the garbage arrives, and served after it.
+    RawClient other(server.port(1));
+    ASSERT_TRUE(other.connected());
     {
         RawClient garbage(server.port(1));
         ASSERT_TRUE(garbage.send({0xFF, 0xFF, 'N', 'C'}));
         EXPECT_TRUE(garbage.closedByPeer());
     }
-    RawClient next(server.port(1));
-    ASSERT_TRUE(next.send({0x00, 0x06, 'H', 'D', 'R', '1', 'N', 'C'}));
-    const Bytes reply = next.read(2 + 4 + 29);
+    ASSERT_TRUE(other.send({0x00, 0x06, 'H', 'D', 'R', '1', 'N', 'C'}));
+    const Bytes reply = other.read(2 + 4 + 29);
     ASSERT_EQ(reply.size(), 35u);
     EXPECT_EQ(Bytes(reply.begin() + 6, reply.begin() + 10), (Bytes{'N', 'D', '0', '0'}));
     EXPECT_EQ(server.stats().malformed, 1u);

@@ -1,6 +1,6 @@
 // 10,000 exchanges through cryptolink against stand-in HSMs, normal replies
-// mixed with every fault mode: each outcome as specified, and this
-// process's descriptors and resident memory flat from start to end.
+// mixed with every fault mode: each outcome the one its mode expects, and
+// this process's descriptors and resident memory flat from start to end.
 #include <atomic>
 #include <gtest/gtest.h>
 #include <map>

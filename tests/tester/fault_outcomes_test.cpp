@@ -83,7 +83,7 @@ const FaultCase kFaultCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, FaultOutcomes, testing::ValuesIn(kFaultCases),
                          [](const testing::TestParamInfo<FaultCase>& p) { return p.param.name; });
 
-TEST(FaultOutcomes, LongReplyIsCutAt4096Bytes)
+TEST(FaultOutcomes, ALongReplyGivesAtMost4096Bytes)
 {
     const auto result = exchangeWith(Fault::Long, 0, "0102");
     // A single read may bring less than all 4096 bytes; never more.

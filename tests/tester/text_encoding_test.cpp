@@ -21,7 +21,7 @@ constexpr const char* kChinese = "GB18030";
 constexpr const char* kAscii = "ANSI_X3.4-1968";
 #endif
 
-TEST(TextEncoding, ChineseInGb18030IsTheBytesTheOriginalSends)
+TEST(TextEncoding, ChineseEncodesToGbBytesAndDecodesBack)
 {
     const auto encoded = EncodeText("A0中文", kChinese);
     ASSERT_TRUE(std::holds_alternative<std::string>(encoded));

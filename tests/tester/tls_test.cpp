@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "captured_log.h"
 #include "load_run.h"
 #include "loopback_peer.h"
 #include "stand_in_hsm.h"
@@ -29,11 +30,14 @@ protected:
 
     static std::string file(const std::string& name) { return pki_->path(name); }
 
-    // Three TLS listeners serving the named certificate.
+    // Three TLS listeners serving the named certificate, logging to log if
+    // one is given.
     static std::unique_ptr<hsmsim::Server> startServer(const std::string& certificate = "server",
-                                                       const std::string& clientCa = {}, bool upTo12 = false)
+                                                       const std::string& clientCa = {}, bool upTo12 = false,
+                                                       hsmsim::LogSink* log = nullptr)
     {
         hsmsim::ServerConfig config = testsupport::threeListeners();
+        config.log = log;
         config.tls = hsmsim::TlsServerConfig{.certFile = file(certificate + ".pem"),
                                              .keyFile = file(certificate + ".key"),
                                              .clientCaFile = clientCa.empty() ? "" : file(clientCa + ".pem"),
@@ -123,13 +127,31 @@ INSTANTIATE_TEST_SUITE_P(Table, TlsRefusals,
                                          RefusalCase{"NotYetValid", "not-yet-valid", "", TlsFailure::NotYetValid}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// The stand-in's line after each handshake names the server name the
+// client sent, if any.
 TEST_F(TlsTest, AHostNameInTheCertificateIsCheckedAndSentAsSni)
 {
-    const auto server = startServer();
+    testsupport::CapturedLog log;
+    const auto server = startServer("server", {}, false, log.sink());
     TlsSettings settings = trusting();
     settings.serverName = "hsm.test";
     const auto result = vaultcheck::RunTestExchange(inputs(*server, 0, client(settings)));
     EXPECT_EQ(result.outcome, Outcome::Reply) << result.message;
+    server->stop();
+    const std::string text = log.text();
+    EXPECT_NE(text.find(", server name hsm.test"), std::string::npos) << text;
+}
+
+TEST_F(TlsTest, AnAddressIsNotSentAsSni)
+{
+    testsupport::CapturedLog log;
+    const auto server = startServer("server", {}, false, log.sink());
+    const auto result = vaultcheck::RunTestExchange(inputs(*server, 0, client(trusting())));
+    EXPECT_EQ(result.outcome, Outcome::Reply) << result.message;
+    server->stop();
+    const std::string text = log.text();
+    EXPECT_NE(text.find("TLS TLSv1.3"), std::string::npos) << text;
+    EXPECT_EQ(text.find("server name"), std::string::npos) << text;
 }
 
 TEST_F(TlsTest, WithoutVerificationAnUntrustedServerIsAnswered)
