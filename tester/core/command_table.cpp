@@ -76,6 +76,18 @@ std::variant<HostCommand, TableError> commandFrom(const json& entry, std::size_t
     return command;
 }
 
+// " on line N" for the first text in quotes within what, when text has it.
+std::string placeOfQuoted(const std::string& text, std::string_view what)
+{
+    const auto open = what.find('\'');
+    const auto close = open == std::string_view::npos ? open : what.find('\'', open + 1);
+    if (close == std::string_view::npos || close == open + 1) {
+        return {};
+    }
+    const auto at = text.find(what.substr(open + 1, close - open - 1));
+    return at == std::string::npos ? std::string() : " on line " + lineOf(text, at + 1);
+}
+
 } // namespace
 
 std::variant<CommandTable, TableError> CommandTable::Parse(const std::string& text)
@@ -85,6 +97,9 @@ std::variant<CommandTable, TableError> CommandTable::Parse(const std::string& te
         document = json::parse(text);
     } catch (const json::parse_error& error) {
         return TableError{"syntax error on line " + lineOf(text, error.byte) + ": " + error.what()};
+    } catch (const json::exception& error) {
+        // A number too large for any type (1e400) says which, not where.
+        return TableError{"unusable value" + placeOfQuoted(text, error.what()) + ": " + error.what()};
     }
     if (!document.is_object() || !document.contains("commands") || !document["commands"].is_array()) {
         return TableError{"\"commands\" must be a list"};
@@ -119,13 +134,27 @@ std::variant<CommandTable, TableError> CommandTable::Parse(const std::string& te
 
 std::variant<CommandTable, TableError> CommandTable::Load(const std::string& path)
 {
+    // A device or a pipe could be endless: only a regular file of a
+    // commands file's size is read.
+    std::error_code statusError;
+    const auto status = std::filesystem::status(path, statusError);
+    if (statusError || !std::filesystem::exists(status)) {
+        return TableError{"cannot read " + path};
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        return TableError{path + ": not a regular file"};
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return TableError{"cannot read " + path};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto table = Parse(text.str());
+    std::string text(kMaxCommandsFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxCommandsFileBytes) {
+        return TableError{path + ": larger than " + std::to_string(kMaxCommandsFileBytes / (1024 * 1024)) + " MiB"};
+    }
+    auto table = Parse(text);
     if (auto* error = std::get_if<TableError>(&table)) {
         error->message = path + ": " + error->message;
     }

@@ -37,6 +37,9 @@ struct TableError {
     std::string message;
 };
 
+// Commands files are a few KiB; a larger one is refused unread.
+inline constexpr std::size_t kMaxCommandsFileBytes = 4 * 1024 * 1024;
+
 class CommandTable {
 public:
     static std::variant<CommandTable, TableError> Parse(const std::string& text);

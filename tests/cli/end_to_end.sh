@@ -53,6 +53,9 @@ expect single-json-failure 3 '{"exit_status":3,"message":"连接加密机失败�
 expect decode-not-racal 1 "" "RACAL replies only" -- --decode --port "$PORT_TRX48" 127.0.0.1 01
 printf '{\n "commands": [\n  {"code": "NC",,}\n ]\n}\n' > "$work/bad.json"
 expect decode-bad-commands-file 1 "" "bad.json: syntax error on line 3" -- --type racal --decode --commands "$work/bad.json" --port "$PORT_RACAL" 127.0.0.1 NC
+printf '{"commands": [{"code": "NC", "name": "x", "response": "ND", "fields": [{"name": "a", "length": 1e400}]}], "errors": []}' > "$work/huge.json"
+expect decode-number-too-large 1 "" "huge.json: unusable value on line 1" -- --type racal --decode --commands "$work/huge.json" --port "$PORT_RACAL" 127.0.0.1 NC
+expect decode-endless-commands-file 1 "" "/dev/zero: not a regular file" -- --type racal --decode --commands /dev/zero --port "$PORT_RACAL" 127.0.0.1 NC
 
 # Load mode's progress line: redrawn in place on a terminal past 2 s, absent from a pipe.
 start progress

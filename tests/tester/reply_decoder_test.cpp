@@ -1,5 +1,7 @@
 // RACAL replies decoded against the shipped commands file, and commands
 // files that cannot be used.
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <variant>
@@ -146,11 +148,38 @@ const BadFileCase kBadFiles[] = {
      "command 1 (NC), field 1: \"name\" must be a text"},
     {"ErrorWithoutMeaning", R"({"commands": [], "errors": [{"code": "15", "en": "bad"}]})", "error 1 (15)"},
     {"NoErrorsList", R"({"commands": []})", "\"errors\" must be a list"},
+    {"NumberTooLargeNamesItsLine", "{\n \"commands\": [\n  {\"code\": \"NC\", \"name\": \"x\", \"response\": \"ND\", \"fields\": [{\"name\": \"a\", \"length\": 1e400}]}\n ],\n \"errors\": []\n}",
+     "unusable value on line 3"},
 };
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Table, MalformedCommandsFile, testing::ValuesIn(kBadFiles),
                          [](const testing::TestParamInfo<BadFileCase>& p) { return p.param.name; });
+
+// Only a regular file of a commands file's size is read: a device or a
+// pipe could be endless.
+TEST(CommandsFile, WhatIsNotAFileOfItsSizeIsRefusedUnread)
+{
+    const std::string big = testing::TempDir() + "big-commands.json";
+    {
+        std::ofstream out(big, std::ios::binary);
+        out << std::string(vaultcheck::kMaxCommandsFileBytes + 1, ' ');
+    }
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {"/dev/zero", "/dev/zero: not a regular file"},
+        {testing::TempDir(), testing::TempDir() + ": not a regular file"},
+        {big, big + ": larger than 4 MiB"},
+    };
+    for (const auto& c : cases) {
+        const auto loaded = CommandTable::Load(c.path);
+        ASSERT_TRUE(std::holds_alternative<vaultcheck::TableError>(loaded)) << c.path;
+        EXPECT_EQ(std::get<vaultcheck::TableError>(loaded).message, c.message);
+    }
+    std::remove(big.c_str());
+}
 
 TEST(CommandsFile, AMissingFileIsNamed)
 {
