@@ -15,6 +15,7 @@
 #include "exchange.h"
 #include "exchange_fields.h"
 #include "field_rules.h"
+#include "load_report.h"
 #include "load_run.h"
 #include "reply_decoder.h"
 #include "terminal_text.h"

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "load_report.h"
 #include "load_run.h"
 #include "loopback_peer.h"
 #include "stand_in_hsm.h"
