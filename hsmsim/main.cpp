@@ -1,25 +1,25 @@
 // hsmsim: a stand-in payment HSM on loopback for trying vaultcheck out and
 // for its tests. One process serves all three framings on their own ports.
-#include <CLI/CLI.hpp>
-#include <cstdio>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "log_sink.h"
+#include "options.h"
 #include "process_control.h"
 #include "server.h"
 
 namespace {
 
 using vaultcheck::CommandType;
-
-const std::map<std::string, hsmsim::Fault> kFaults = {
-    {"none", hsmsim::Fault::None},   {"silent", hsmsim::Fault::Silent}, {"close", hsmsim::Fault::Close},
-    {"reset", hsmsim::Fault::Reset}, {"split", hsmsim::Fault::Split},   {"short", hsmsim::Fault::Short},
-    {"long", hsmsim::Fault::Long},   {"delay", hsmsim::Fault::Delay},
-};
 
 // Descriptors kept back from connections: standard streams, listeners, the
 // loops' own, and a connection being evicted while its successor arrives.
@@ -46,149 +46,111 @@ bool writePortFile(const std::string& path, const std::vector<std::string>& line
     return !error;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// A listener for each framing whose port is not off.
+std::vector<hsmsim::ListenerConfig> listenersOf(const hsmsim::Options& options)
 {
-    CLI::App app{"hsmsim: a stand-in payment HSM speaking TRX48, RACAL and CPCC framings.\n"
-                 "Listens on loopback unless --bind names another address.\n"
-                 "Exit status: 0 stopped by SIGTERM or SIGINT; 1 bad arguments, or a port could not be taken."};
-    std::string bind = "127.0.0.1";
-    int trx48Port = 6666;
-    int racalPort = 6667;
-    int cpccPort = 6668;
-    int header = 8;
-    int trailer = 0;
-    hsmsim::Fault fault = hsmsim::Fault::None;
-    int delayMs = 2000;
-    int idleSeconds = 30;
-    std::size_t maxConnections = 512;
-    int threads = 2;
-    bool quiet = false;
-    std::string portFile;
-    std::string errorCode;
-    std::string tlsCert;
-    std::string tlsKey;
-    std::string tlsClientCa;
-    std::string tlsMax = "1.3";
-
-    app.add_option("--bind", bind, "Address to listen on")->capture_default_str();
-    app.add_option("--trx48-port", trx48Port, "TRX48 port (0: any free port; -1: off)")
-        ->capture_default_str()
-        ->check(CLI::Range(-1, 65535));
-    app.add_option("--racal-port", racalPort, "RACAL port (0: any free port; -1: off)")
-        ->capture_default_str()
-        ->check(CLI::Range(-1, 65535));
-    app.add_option("--cpcc-port", cpccPort, "CPCC port (0: any free port; -1: off)")
-        ->capture_default_str()
-        ->check(CLI::Range(-1, 65535));
-    app.add_option("--header", header, "RACAL message header length")->capture_default_str()->check(CLI::Range(0, 99));
-    app.add_option("--trailer", trailer, "RACAL message trailer length")
-        ->capture_default_str()
-        ->check(CLI::Range(0, 99));
-    app.add_option("--fault", fault,
-                   "Misbehave on every request: none, silent, close, reset, split, short, long, delay")
-        ->transform(CLI::CheckedTransformer(kFaults, CLI::ignore_case));
-    app.add_option("--delay-ms", delayMs, "Delay before replying with --fault delay")
-        ->capture_default_str()
-        ->check(CLI::Range(0, 600000));
-    app.add_option("--idle-timeout", idleSeconds,
-                   "Seconds before an idle connection is closed; a request must also arrive whole within it")
-        ->capture_default_str()
-        ->check(CLI::Range(1, 86400));
-    app.add_option(
-           "--max-connections", maxConnections,
-           "Open connections at most (lowered to what the descriptor limit allows); the longest idle makes room")
-        ->capture_default_str()
-        ->check(CLI::Range(1, 100000));
-    app.add_option("--threads", threads, "Worker threads")->capture_default_str()->check(CLI::Range(1, 64));
-    app.add_option("--port-file", portFile,
-                   "Once every listener is up, write one line per listener to this file: TYPE ADDRESS:PORT");
-    app.add_option("--error", errorCode, "RACAL: answer every request with this two-character error code and no data")
-        ->check(CLI::Validator(
-            [](const std::string& value) { return value.size() == 2 ? std::string() : "two characters: " + value; },
-            "CODE"));
-    app.add_flag("--quiet", quiet, "Do not print requests and replies");
-    auto* certOption =
-        app.add_option("--tls-cert", tlsCert, "TLS on every listener: the server's certificate chain (PEM)")
-            ->check(CLI::ExistingFile);
-    auto* keyOption =
-        app.add_option("--tls-key", tlsKey, "The key of --tls-cert (PEM)")->check(CLI::ExistingFile)->needs(certOption);
-    certOption->needs(keyOption);
-    app.add_option("--tls-client-ca", tlsClientCa,
-                   "Mutual TLS: require client certificates signed by this CA (PEM), refuse the rest")
-        ->check(CLI::ExistingFile)
-        ->needs(certOption);
-    app.add_option("--tls-max", tlsMax, "Highest TLS version offered: 1.2 or 1.3")
-        ->capture_default_str()
-        ->check(CLI::IsMember({"1.2", "1.3"}))
-        ->needs(certOption);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        // --help and --version are not errors; every real parse error is 1.
-        return app.exit(error) == 0 ? 0 : 1;
+    std::vector<hsmsim::ListenerConfig> listeners;
+    const std::pair<CommandType, int> wanted[] = {{CommandType::Trx48, options.trx48Port},
+                                                  {CommandType::Racal, options.racalPort},
+                                                  {CommandType::Cpcc, options.cpccPort}};
+    for (const auto& [framing, port] : wanted) {
+        if (port >= 0) {
+            listeners.push_back({{framing, options.header, options.trailer, options.errorCode},
+                                 options.bind,
+                                 static_cast<std::uint16_t>(port)});
+        }
     }
+    return listeners;
+}
 
+// The connections asked for, lowered (and the log told) when the
+// descriptor limit does not allow them.
+std::size_t connectionLimit(std::size_t wanted, hsmsim::LogSink& log)
+{
+    const std::size_t descriptors = hsmsim::RaiseDescriptorLimit();
+    const std::size_t allowed =
+        descriptors > kDescriptorReserve * 2 ? descriptors - kDescriptorReserve : kDescriptorReserve;
+    if (descriptors > 0 && wanted > allowed) {
+        log.line("hsmsim: --max-connections " + std::to_string(wanted) + " lowered to " + std::to_string(allowed) +
+                 " by the descriptor limit (" + std::to_string(descriptors) + ")");
+        return allowed;
+    }
+    return wanted;
+}
+
+std::optional<hsmsim::TlsServerConfig> tlsOf(const hsmsim::Options& options)
+{
+    if (options.tlsCert.empty()) {
+        return std::nullopt;
+    }
+    return hsmsim::TlsServerConfig{.certFile = options.tlsCert,
+                                   .keyFile = options.tlsKey,
+                                   .clientCaFile = options.tlsClientCa,
+                                   .upTo12 = options.tlsMax == hsmsim::TlsCeiling::V1_2};
+}
+
+// The line each listener announces itself with once up, and the port
+// file's line for it.
+struct Announcement {
+    std::vector<std::string> shown;
+    std::vector<std::string> portLines;
+};
+
+Announcement announce(const hsmsim::Options& options, const hsmsim::ServerConfig& config,
+                      const std::vector<std::uint16_t>& ports)
+{
+    Announcement out;
+    for (std::size_t i = 0; i < config.listeners.size(); ++i) {
+        const auto& listener = config.listeners[i];
+        const std::string name(vaultcheck::NameOf(listener.framing.framing));
+        const std::string where = options.bind + ":" + std::to_string(ports[i]);
+        out.portLines.push_back(name + " " + where);
+        std::string shown = "hsmsim: " + name + " on " + where;
+        if (listener.framing.framing == CommandType::Racal) {
+            shown +=
+                " (header " + std::to_string(options.header) + ", trailer " + std::to_string(options.trailer) + ")";
+        }
+        if (config.tls) {
+            shown += options.tlsClientCa.empty() ? " over TLS" : " over mutual TLS";
+        }
+        out.shown.push_back(std::move(shown));
+    }
+    return out;
+}
+
+int run(const hsmsim::Options& options)
+{
     // Before any thread starts, so that the stop signals reach only the wait.
     hsmsim::PrepareProcess();
 
     hsmsim::LogSink log(1); // standard output
     hsmsim::ServerConfig config;
-    const std::pair<CommandType, int> wanted[] = {
-        {CommandType::Trx48, trx48Port}, {CommandType::Racal, racalPort}, {CommandType::Cpcc, cpccPort}};
-    for (const auto& [framing, port] : wanted) {
-        if (port >= 0) {
-            config.listeners.push_back({{framing, header, trailer, errorCode}, bind, static_cast<std::uint16_t>(port)});
-        }
-    }
+    config.listeners = listenersOf(options);
     if (config.listeners.empty()) {
         std::cerr << "hsmsim: every port is off\n";
         return 1;
     }
-    const std::size_t descriptors = hsmsim::RaiseDescriptorLimit();
-    const std::size_t allowed =
-        descriptors > kDescriptorReserve * 2 ? descriptors - kDescriptorReserve : kDescriptorReserve;
-    if (descriptors > 0 && maxConnections > allowed) {
-        log.line("hsmsim: --max-connections " + std::to_string(maxConnections) + " lowered to " +
-                 std::to_string(allowed) + " by the descriptor limit (" + std::to_string(descriptors) + ")");
-        maxConnections = allowed;
-    }
-    config.fault = fault;
-    config.delay = std::chrono::milliseconds(delayMs);
-    config.idleTimeout = std::chrono::seconds(idleSeconds);
-    config.maxConnections = maxConnections;
-    config.threads = threads;
-    config.log = quiet ? nullptr : &log;
-    if (!tlsCert.empty()) {
-        config.tls = hsmsim::TlsServerConfig{
-            .certFile = tlsCert, .keyFile = tlsKey, .clientCaFile = tlsClientCa, .upTo12 = tlsMax == "1.2"};
-    }
+    config.maxConnections = connectionLimit(options.maxConnections, log);
+    config.fault = options.fault;
+    config.delay = std::chrono::milliseconds(options.delayMs);
+    config.idleTimeout = std::chrono::seconds(options.idleSeconds);
+    config.threads = options.threads;
+    config.log = options.quiet ? nullptr : &log;
+    config.tls = tlsOf(options);
 
     bool portFileWritten = true;
     try {
         hsmsim::Server server(config, [&](const std::vector<std::uint16_t>& ports) {
-            std::vector<std::string> lines;
-            for (std::size_t i = 0; i < config.listeners.size(); ++i) {
-                const auto& listener = config.listeners[i];
-                const std::string name(vaultcheck::NameOf(listener.framing.framing));
-                const std::string where = bind + ":" + std::to_string(ports[i]);
-                lines.push_back(name + " " + where);
-                std::string shown = "hsmsim: " + name + " on " + where;
-                if (listener.framing.framing == CommandType::Racal) {
-                    shown += " (header " + std::to_string(header) + ", trailer " + std::to_string(trailer) + ")";
-                }
-                if (config.tls) {
-                    shown += tlsClientCa.empty() ? " over TLS" : " over mutual TLS";
-                }
-                log.line(std::move(shown));
+            Announcement up = announce(options, config, ports);
+            for (std::string& line : up.shown) {
+                log.line(std::move(line));
             }
-            if (!portFile.empty()) {
-                portFileWritten = writePortFile(portFile, lines);
+            if (!options.portFile.empty()) {
+                portFileWritten = writePortFile(options.portFile, up.portLines);
             }
         });
         if (!portFileWritten) {
-            std::cerr << "hsmsim: cannot write the port file " << portFile << "\n";
+            std::cerr << "hsmsim: cannot write the port file " << options.portFile << "\n";
             return 1;
         }
         hsmsim::WaitForStop();
@@ -203,4 +165,15 @@ int main(int argc, char** argv)
         std::_Exit(0);
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto parsed = hsmsim::ParseOptions(argc, argv);
+    if (const int* status = std::get_if<int>(&parsed)) {
+        return *status;
+    }
+    return run(std::get<hsmsim::Options>(parsed));
 }

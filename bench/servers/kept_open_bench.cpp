@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "latency_histogram.h"
+#include "load_report.h"
 #include "load_run.h"
 #include "server_process.h"
 

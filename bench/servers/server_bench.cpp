@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "load_report.h"
 #include "load_run.h"
 #include "server_process.h"
 

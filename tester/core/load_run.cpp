@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <system_error>
 #include <thread>
 
@@ -204,13 +202,6 @@ private:
     Clock::time_point next_{};
 };
 
-std::string threeDecimals(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    return text;
-}
-
 } // namespace
 
 std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, const LoadOptions& options,
@@ -302,71 +293,6 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
     report.seconds = std::chrono::duration<double>(last - schedule.countFrom).count();
     report.rate = report.seconds > 0 ? static_cast<double>(report.count(Outcome::Reply)) / report.seconds : 0;
     return report;
-}
-
-std::string FormatLoadReport(const LoadReport& r)
-{
-    std::string text = "exchanges: " + std::to_string(r.exchanges) + " in " + threeDecimals(r.seconds) + " s over " +
-        std::to_string(r.workers) + " workers, " +
-        (r.connection == Connection::New ? "a connection per exchange"
-                                         : std::to_string(r.connectionsOpened) + " kept-open connections") +
-        (r.tls ? " over TLS" : "") + "\nreplies: " + std::to_string(r.count(Outcome::Reply)) + "\nfailures:";
-    for (const OutcomeInfo& info : kOutcomes) {
-        if (info.outcome != Outcome::Reply) {
-            std::string label(info.name);
-            std::replace(label.begin(), label.end(), '_', ' ');
-            text += " " + label + " " + std::to_string(r.count(info.outcome)) + ",";
-        }
-    }
-    text.back() = '\n';
-    text += "replies per second: " + threeDecimals(r.rate) + "\n";
-    if (r.connection == Connection::New) {
-        text += "connections (handshakes) per second: " +
-            threeDecimals(r.seconds > 0 ? static_cast<double>(r.exchanges) / r.seconds : 0) + "\n";
-    }
-    const LatencyHistogram& l = r.latency;
-    text += "latency (ms): min " + threeDecimals(l.min() / 1000) + "  p50 " + threeDecimals(l.percentile(0.50) / 1000) +
-        "  p90 " + threeDecimals(l.percentile(0.90) / 1000) + "  p99 " + threeDecimals(l.percentile(0.99) / 1000) +
-        "  p99.9 " + threeDecimals(l.percentile(0.999) / 1000) + "  max " + threeDecimals(l.max() / 1000) + "\n";
-    if (!r.errorCodes.empty()) {
-        text += "error codes:";
-        for (const auto& [code, count] : r.errorCodes) {
-            text += " " + code + " " + std::to_string(count);
-        }
-        text += "\n";
-    }
-    return text;
-}
-
-std::string LoadReportJson(const LoadReport& r, bool racal)
-{
-    nlohmann::json outcomes = nlohmann::json::object();
-    for (const OutcomeInfo& info : kOutcomes) {
-        outcomes[std::string(info.name)] = r.count(info.outcome);
-    }
-    const LatencyHistogram& l = r.latency;
-    nlohmann::json out = {
-        {"exchanges", r.exchanges},
-        {"seconds", r.seconds},
-        {"rate", r.rate},
-        {"workers", r.workers},
-        {"connection", r.connection == Connection::New ? "new" : "keep"},
-        {"connections_opened", r.connectionsOpened},
-        {"tls", r.tls},
-        {"outcomes", outcomes},
-        {"latency_us",
-         {{"min", l.min()},
-          {"p50", l.percentile(0.50)},
-          {"p90", l.percentile(0.90)},
-          {"p99", l.percentile(0.99)},
-          {"p999", l.percentile(0.999)},
-          {"max", l.max()}}},
-        {"timeline", r.timeline},
-    };
-    if (racal) {
-        out["error_codes"] = r.errorCodes;
-    }
-    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 } // namespace vaultcheck

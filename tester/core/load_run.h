@@ -70,9 +70,6 @@ struct LoadRefusal {
 std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, const LoadOptions& options,
                                               const std::function<void(const LoadProgress&)>& progress = {});
 
-std::string FormatLoadReport(const LoadReport& report);
-std::string LoadReportJson(const LoadReport& report, bool racal);
-
 } // namespace vaultcheck
 
 #endif

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 
 #include "cryptolink.h"
+#include "load_report.h"
 #include "load_run.h"
 #include "loopback_peer.h"
 #include "process_status.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "captured_log.h"
+#include "load_report.h"
 #include "load_run.h"
 #include "loopback_peer.h"
 #include "stand_in_hsm.h"

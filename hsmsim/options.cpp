@@ -1,0 +1,113 @@
+#include "options.h"
+
+#include <CLI/CLI.hpp>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace hsmsim {
+
+namespace {
+
+const std::map<std::string, Fault> kFaults = {
+    {"none", Fault::None},   {"silent", Fault::Silent}, {"close", Fault::Close}, {"reset", Fault::Reset},
+    {"split", Fault::Split}, {"short", Fault::Short},   {"long", Fault::Long},   {"delay", Fault::Delay},
+};
+
+const std::vector<std::pair<std::string, TlsCeiling>> kTlsCeilings = {{"1.2", TlsCeiling::V1_2},
+                                                                      {"1.3", TlsCeiling::V1_3}};
+
+// --tls-max: CheckedTransformer turns the name into the value, but would
+// also take the value's number and word its refusal its own way, so
+// IsMember, run ahead of it, takes exactly the names.
+CLI::Option* addTlsMax(CLI::App& app, TlsCeiling& field)
+{
+    std::vector<std::string> names;
+    std::string shown;
+    for (const auto& [name, value] : kTlsCeilings) {
+        names.push_back(name);
+        if (value == field) {
+            shown = name;
+        }
+    }
+    CLI::Validator toValue = CLI::CheckedTransformer(kTlsCeilings);
+    toValue.description(""); // help shows IsMember's description alone
+    // transform() puts each validator first: IsMember runs, then toValue.
+    return app.add_option("--tls-max", field, "Highest TLS version offered: 1.2 or 1.3")
+        ->type_name("TEXT")
+        ->default_str(shown)
+        ->transform(toValue)
+        ->transform(CLI::IsMember(names));
+}
+
+} // namespace
+
+std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
+{
+    CLI::App app{"hsmsim: a stand-in payment HSM speaking TRX48, RACAL and CPCC framings.\n"
+                 "Listens on loopback unless --bind names another address.\n"
+                 "Exit status: 0 stopped by SIGTERM or SIGINT; 1 bad arguments, or a port could not be taken."};
+    Options options;
+
+    app.add_option("--bind", options.bind, "Address to listen on")->capture_default_str();
+    app.add_option("--trx48-port", options.trx48Port, "TRX48 port (0: any free port; -1: off)")
+        ->capture_default_str()
+        ->check(CLI::Range(-1, 65535));
+    app.add_option("--racal-port", options.racalPort, "RACAL port (0: any free port; -1: off)")
+        ->capture_default_str()
+        ->check(CLI::Range(-1, 65535));
+    app.add_option("--cpcc-port", options.cpccPort, "CPCC port (0: any free port; -1: off)")
+        ->capture_default_str()
+        ->check(CLI::Range(-1, 65535));
+    app.add_option("--header", options.header, "RACAL message header length")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 99));
+    app.add_option("--trailer", options.trailer, "RACAL message trailer length")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 99));
+    app.add_option("--fault", options.fault,
+                   "Misbehave on every request: none, silent, close, reset, split, short, long, delay")
+        ->transform(CLI::CheckedTransformer(kFaults, CLI::ignore_case));
+    app.add_option("--delay-ms", options.delayMs, "Delay before replying with --fault delay")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 600000));
+    app.add_option("--idle-timeout", options.idleSeconds,
+                   "Seconds before an idle connection is closed; a request must also arrive whole within it")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 86400));
+    app.add_option(
+           "--max-connections", options.maxConnections,
+           "Open connections at most (lowered to what the descriptor limit allows); the longest idle makes room")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 100000));
+    app.add_option("--threads", options.threads, "Worker threads")->capture_default_str()->check(CLI::Range(1, 64));
+    app.add_option("--port-file", options.portFile,
+                   "Once every listener is up, write one line per listener to this file: TYPE ADDRESS:PORT");
+    app.add_option("--error", options.errorCode,
+                   "RACAL: answer every request with this two-character error code and no data")
+        ->check(CLI::Validator(
+            [](const std::string& value) { return value.size() == 2 ? std::string() : "two characters: " + value; },
+            "CODE"));
+    app.add_flag("--quiet", options.quiet, "Do not print requests and replies");
+    auto* certOption =
+        app.add_option("--tls-cert", options.tlsCert, "TLS on every listener: the server's certificate chain (PEM)")
+            ->check(CLI::ExistingFile);
+    auto* keyOption = app.add_option("--tls-key", options.tlsKey, "The key of --tls-cert (PEM)")
+                          ->check(CLI::ExistingFile)
+                          ->needs(certOption);
+    certOption->needs(keyOption);
+    app.add_option("--tls-client-ca", options.tlsClientCa,
+                   "Mutual TLS: require client certificates signed by this CA (PEM), refuse the rest")
+        ->check(CLI::ExistingFile)
+        ->needs(certOption);
+    addTlsMax(app, options.tlsMax)->needs(certOption);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // --help and --version are not errors; every real parse error is 1.
+        return app.exit(error) == 0 ? 0 : 1;
+    }
+    return options;
+}
+
+} // namespace hsmsim

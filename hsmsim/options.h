@@ -1,0 +1,45 @@
+// hsmsim's command line, read into one struct: the fault and the highest
+// TLS version as enums, the rest as the server takes them.
+#ifndef HSMSIM_OPTIONS_H
+#define HSMSIM_OPTIONS_H
+
+#include <cstddef>
+#include <string>
+#include <variant>
+
+#include "server.h"
+
+namespace hsmsim {
+
+enum class TlsCeiling { V1_2, V1_3 };
+
+struct Options {
+    std::string bind = "127.0.0.1";
+    // 0: any free port; -1: off.
+    int trx48Port = 6666;
+    int racalPort = 6667;
+    int cpccPort = 6668;
+    int header = 8;
+    int trailer = 0;
+    Fault fault = Fault::None;
+    int delayMs = 2000;
+    int idleSeconds = 30;
+    std::size_t maxConnections = 512;
+    int threads = 2;
+    bool quiet = false;
+    std::string portFile;  // empty: none written
+    std::string errorCode; // RACAL: every reply carries it; empty: replies as usual
+    // TLS on every listener when tlsCert is set.
+    std::string tlsCert;
+    std::string tlsKey;
+    std::string tlsClientCa; // empty: no client certificate asked for
+    TlsCeiling tlsMax = TlsCeiling::V1_3;
+};
+
+// The options, or the exit status to end with at once: 0 after --help, 1
+// after the parser's message.
+std::variant<Options, int> ParseOptions(int argc, const char* const* argv);
+
+} // namespace hsmsim
+
+#endif

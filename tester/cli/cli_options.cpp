@@ -1,0 +1,166 @@
+#include "cli_options.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "connection_names.h"
+#include "exit_status.h"
+#include "outcome.h"
+
+namespace vaultcheck::cli {
+
+namespace {
+
+template <typename Enum> using Names = std::vector<std::pair<std::string, Enum>>;
+
+Names<CommandType> commandTypeNames()
+{
+    Names<CommandType> names;
+    for (const auto& entry : kCommandTypeNames) {
+        names.emplace_back(entry.lower, entry.type);
+    }
+    return names;
+}
+
+Names<Connection> connectionNames()
+{
+    Names<Connection> names;
+    for (const auto& [name, value] : kConnectionNames) {
+        names.emplace_back(name, value);
+    }
+    return names;
+}
+
+const Names<OutputFormat> kFormatNames{{"text", OutputFormat::Text}, {"json", OutputFormat::Json}};
+const Names<TlsVersion> kTlsVersionNames{{"1.2", TlsVersion::V1_2}, {"1.3", TlsVersion::V1_3}};
+
+// Exactly the names, as given.
+template <typename Enum> CLI::Validator oneOf(const Names<Enum>& names)
+{
+    std::vector<std::string> spellings;
+    for (const auto& entry : names) {
+        spellings.push_back(entry.first);
+    }
+    return CLI::IsMember(spellings);
+}
+
+// An option naming one value of an enum. CheckedTransformer turns the name
+// into the value, but would also take the value's number and word its
+// refusal its own way; check, run ahead of it, lets through only what the
+// option takes and refuses the rest in the command line's own words. The
+// field's value before parsing shows as the default, by its name.
+template <typename Enum>
+CLI::Option* addNamed(CLI::App& app, const std::string& flag, Enum& field, const Names<Enum>& names,
+                      CLI::Validator check, const std::string& help)
+{
+    // Any case here: check decides which spellings pass.
+    CLI::Validator toValue = CLI::CheckedTransformer(names, CLI::ignore_case);
+    toValue.description(""); // help shows check's description alone
+    const auto shown =
+        std::find_if(names.begin(), names.end(), [&](const auto& entry) { return entry.second == field; });
+    // transform() puts each validator first: check runs, then toValue.
+    return app.add_option(flag, field, help)
+        ->type_name("TEXT")
+        ->default_str(shown->first)
+        ->transform(toValue)
+        ->transform(std::move(check));
+}
+
+std::string exitStatusHelp()
+{
+    std::string text = "Exit status: " + std::to_string(kBadArguments) +
+        " bad arguments or a failed field check (the dialog's prompt on standard error)";
+    for (const auto& info : kOutcomes) {
+        text += "; " + std::to_string(info.exitStatus) + " " + std::string(info.help);
+    }
+    text += "; " + std::to_string(kOutputNotWritten) + " the reply could not be written to standard output.";
+    return text;
+}
+
+} // namespace
+
+std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
+{
+    CLI::App app{"vaultcheck-cli: send one request to a payment HSM and print its reply.\n\n"
+                 "The reply prints on standard output as the Test dialog shows it: hex for TRX48 and\n"
+                 "CPCC, text for RACAL. On a terminal, control and non-printable bytes of the reply are\n"
+                 "written as \\xNN escapes (and a backslash as \\\\); a pipe or file gets the bytes as sent.\n" +
+                 exitStatusHelp() +
+                 "\n\n"
+                 "Load mode (--repeat N and/or --duration SECONDS): the request over --concurrency\n"
+                 "workers, a connection per exchange (--connection new) or kept-open connections with\n"
+                 "up to --pipeline requests in flight (--connection keep); closed loop, or --rate\n"
+                 "requests per second with latency from each request's scheduled time. Prints\n"
+                 "exchanges, failures by outcome, replies per second and latency min / p50 / p90 / p99\n"
+                 "/ p99.9 / max (--format json: one object). Exit status 0 when every exchange got a\n"
+                 "complete reply, 4 otherwise."};
+    Options options;
+    bool insecure = false;
+
+    addNamed(app, "--type", options.type, commandTypeNames(),
+             CLI::Validator(
+                 [](const std::string& value) {
+                     return CommandTypeNamed(value) ? std::string() : "not trx48, racal or cpcc: " + value;
+                 },
+                 "trx48|racal|cpcc"),
+             "Command type: trx48, racal or cpcc");
+    app.add_option("--port", options.port, "HSM service port, 0 to 65535")->capture_default_str();
+    app.add_option("--header", options.header, "RACAL message header length, 0 to 99")->capture_default_str();
+    app.add_option("--trailer", options.trailer, "RACAL message trailer length, 0 to 99")->capture_default_str();
+    app.add_option("--timeout", options.timeoutSeconds, "Seconds to wait for the reply (0: as long as the system does)")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 2000000));
+    app.add_option("--repeat", options.repeat, "Load mode: make this many exchanges")
+        ->check(CLI::Range(1ull, 1000000000ull));
+    app.add_option("--duration", options.duration,
+                   "Load mode: run this many seconds (with --repeat, whichever ends first)")
+        ->check(CLI::Range(0.001, 31536000.0));
+    addNamed(app, "--connection", options.connection, connectionNames(), oneOf(connectionNames()),
+             "Load mode: new (a connection per exchange) or keep");
+    app.add_option("--pipeline", options.pipeline, "Load mode with keep: requests in flight per connection, 1 to 16")
+        ->capture_default_str()
+        ->check(CLI::Range(1u, 16u));
+    app.add_option("--rate", options.rate, "Load mode: requests per second in all, on a fixed schedule (open loop)")
+        ->check(CLI::Range(0.001, 10000000.0));
+    app.add_option("--warmup", options.warmup, "Load mode: seconds of exchanges made first and not counted")
+        ->check(CLI::Range(0.0, 3600.0));
+    app.add_option("--concurrency", options.concurrency, "Load mode: parallel workers")
+        ->capture_default_str()
+        ->check(CLI::Range(1u, 1024u));
+    addNamed(app, "--format", options.format, kFormatNames, oneOf(kFormatNames), "Output: text, or json (one object)");
+    app.add_flag("--decode", options.decode,
+                 "RACAL: decode the reply (header, response code, error code and meaning, fields,\n"
+                 "and the header length it fits when the one set does not)");
+    app.add_option("--commands", options.commandsFile, "Commands file for --decode (default: the one installed)");
+    auto* tlsFlag = app.add_flag("--tls", options.tls, "Speak TLS to the HSM, verifying its certificate");
+    TlsSettings& tls = options.tlsSettings;
+    app.add_option("--ca-file", tls.caFile, "TLS: trust this CA file (PEM) instead of the system's store")
+        ->needs(tlsFlag);
+    app.add_option("--cert", tls.certFile, "TLS: client certificate chain for mutual TLS (PEM), with --key")
+        ->needs(tlsFlag);
+    app.add_option("--key", tls.keyFile, "TLS: the client certificate's key (PEM)")->needs(tlsFlag);
+    app.add_option("--server-name", tls.serverName,
+                   "TLS: the name the server's certificate must carry, also sent as SNI\n"
+                   "(default: ADDRESS, checked against the certificate's IP addresses)")
+        ->needs(tlsFlag);
+    addNamed(app, "--tls-min", tls.minVersion, kTlsVersionNames, oneOf(kTlsVersionNames),
+             "TLS: lowest version accepted, 1.2 or 1.3")
+        ->needs(tlsFlag);
+    app.add_flag("--insecure", insecure, "TLS: do not verify the server's certificate (a warning every run)")
+        ->needs(tlsFlag);
+    app.add_option("ADDRESS", options.address, "HSM IPv4 address, dotted decimal")->required();
+    app.add_option("REQUEST", options.request,
+                   "Request: hex digits for TRX48 and CPCC (blanks and line breaks allowed), text for RACAL;\n"
+                   "absent or - reads standard input, dropping one trailing line break");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? 0 : kBadArguments;
+    }
+    tls.verify = !insecure;
+    return options;
+}
+
+} // namespace vaultcheck::cli

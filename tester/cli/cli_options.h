@@ -1,0 +1,54 @@
+// vaultcheck-cli's command line, read into one struct: the choices as the
+// core's enums, the integer fields still as text, since the dialog's field
+// rules read them later with its prompts.
+#ifndef VAULTCHECK_CLI_OPTIONS_H
+#define VAULTCHECK_CLI_OPTIONS_H
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "command_type.h"
+#include "cryptolink.h"
+#include "load_run.h"
+#include "tls_settings.h"
+
+namespace vaultcheck::cli {
+
+enum class OutputFormat { Text, Json };
+
+struct Options {
+    CommandType type = CommandType::Trx48;
+    std::string address;
+    std::string port = "6666";
+    std::string header = "8";
+    std::string trailer = "0";
+    std::string request = "-"; // -: standard input
+    int timeoutSeconds = CRYPTOLINK_DEFAULT_REPLY_MS / 1000;
+    OutputFormat format = OutputFormat::Text;
+    bool decode = false;
+    std::string commandsFile; // empty: the one installed
+
+    // Load mode, when either of repeat and duration is set.
+    std::uint64_t repeat = 0;
+    double duration = 0;
+    unsigned concurrency = 1;
+    Connection connection = Connection::New;
+    unsigned pipeline = 1;
+    double rate = 0;
+    double warmup = 0;
+
+    bool tls = false;
+    // Files, server name, lowest version, and verify (off with --insecure).
+    TlsSettings tlsSettings;
+
+    bool loadMode() const { return repeat > 0 || duration > 0; }
+};
+
+// The options, or the exit status to end with at once: 0 after --help,
+// kBadArguments after the parser's message.
+std::variant<Options, int> ParseOptions(int argc, const char* const* argv);
+
+} // namespace vaultcheck::cli
+
+#endif

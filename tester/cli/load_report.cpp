@@ -1,0 +1,100 @@
+#include "load_report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "connection_names.h"
+
+namespace vaultcheck {
+
+namespace {
+
+std::string threeDecimals(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
+} // namespace
+
+std::string FormatLoadReport(const LoadReport& r)
+{
+    std::string text = "exchanges: " + std::to_string(r.exchanges) + " in " + threeDecimals(r.seconds) + " s over " +
+        std::to_string(r.workers) + " workers, " +
+        (r.connection == Connection::New ? "a connection per exchange"
+                                         : std::to_string(r.connectionsOpened) + " kept-open connections") +
+        (r.tls ? " over TLS" : "") + "\nreplies: " + std::to_string(r.count(Outcome::Reply)) + "\nfailures:";
+    for (const OutcomeInfo& info : kOutcomes) {
+        if (info.outcome != Outcome::Reply) {
+            std::string label(info.name);
+            std::replace(label.begin(), label.end(), '_', ' ');
+            text += " " + label + " " + std::to_string(r.count(info.outcome)) + ",";
+        }
+    }
+    text.back() = '\n';
+    text += "replies per second: " + threeDecimals(r.rate) + "\n";
+    if (r.connection == Connection::New) {
+        text += "connections (handshakes) per second: " +
+            threeDecimals(r.seconds > 0 ? static_cast<double>(r.exchanges) / r.seconds : 0) + "\n";
+    }
+    const LatencyHistogram& l = r.latency;
+    text += "latency (ms): min " + threeDecimals(l.min() / 1000) + "  p50 " + threeDecimals(l.percentile(0.50) / 1000) +
+        "  p90 " + threeDecimals(l.percentile(0.90) / 1000) + "  p99 " + threeDecimals(l.percentile(0.99) / 1000) +
+        "  p99.9 " + threeDecimals(l.percentile(0.999) / 1000) + "  max " + threeDecimals(l.max() / 1000) + "\n";
+    if (!r.errorCodes.empty()) {
+        text += "error codes:";
+        for (const auto& [code, count] : r.errorCodes) {
+            text += " " + code + " " + std::to_string(count);
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+void to_json(nlohmann::json& out, Connection connection)
+{
+    out = std::string(cli::NameOf(connection));
+}
+
+void to_json(nlohmann::json& out, const LatencyHistogram& l)
+{
+    out = {{"min", l.min()},
+           {"p50", l.percentile(0.50)},
+           {"p90", l.percentile(0.90)},
+           {"p99", l.percentile(0.99)},
+           {"p999", l.percentile(0.999)},
+           {"max", l.max()}};
+}
+
+void to_json(nlohmann::json& out, const LoadReport& r)
+{
+    nlohmann::json outcomes = nlohmann::json::object();
+    for (const OutcomeInfo& info : kOutcomes) {
+        outcomes[std::string(info.name)] = r.count(info.outcome);
+    }
+    out = {
+        {"exchanges", r.exchanges},
+        {"seconds", r.seconds},
+        {"rate", r.rate},
+        {"workers", r.workers},
+        {"connection", r.connection},
+        {"connections_opened", r.connectionsOpened},
+        {"tls", r.tls},
+        {"outcomes", outcomes},
+        {"latency_us", r.latency},
+        {"timeline", r.timeline},
+    };
+}
+
+std::string LoadReportJson(const LoadReport& report, bool racal)
+{
+    nlohmann::json out = report;
+    if (racal) {
+        out["error_codes"] = report.errorCodes;
+    }
+    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+} // namespace vaultcheck

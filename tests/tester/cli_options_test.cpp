@@ -1,0 +1,141 @@
+// vaultcheck-cli's options as the parser leaves them: names taken into the
+// core's enums (the command type in any case, the rest exactly as
+// written), and every other spelling refused with the command line's own
+// message, the enums' numbers included.
+#include <gtest/gtest.h>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "cli_options.h"
+#include "exit_status.h"
+
+namespace {
+
+using vaultcheck::CommandType;
+using vaultcheck::Connection;
+using vaultcheck::TlsVersion;
+using vaultcheck::cli::Options;
+using vaultcheck::cli::OutputFormat;
+
+std::variant<Options, int> parse(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "vaultcheck-cli");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    return vaultcheck::cli::ParseOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+struct TakenCase {
+    const char* name;
+    std::vector<std::string> args;
+    CommandType type;
+    OutputFormat format;
+    Connection connection;
+    TlsVersion tlsMin;
+    bool verify;
+};
+
+void PrintTo(const TakenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CliOptionsTaken : public testing::TestWithParam<TakenCase> { };
+
+TEST_P(CliOptionsTaken, LeaveTheNamedValues)
+{
+    const TakenCase& c = GetParam();
+    const auto parsed = parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << "status " << std::get<int>(parsed);
+    const Options& options = std::get<Options>(parsed);
+    EXPECT_EQ(options.type, c.type);
+    EXPECT_EQ(options.format, c.format);
+    EXPECT_EQ(options.connection, c.connection);
+    EXPECT_EQ(options.tlsSettings.minVersion, c.tlsMin);
+    EXPECT_EQ(options.tlsSettings.verify, c.verify);
+}
+
+// clang-format off
+const TakenCase kTaken[] = {
+    {"Defaults", {"127.0.0.1"},
+     CommandType::Trx48, OutputFormat::Text, Connection::New, TlsVersion::V1_2, true},
+    {"TypeInCapitals", {"--type", "RACAL", "127.0.0.1"},
+     CommandType::Racal, OutputFormat::Text, Connection::New, TlsVersion::V1_2, true},
+    {"TypeInMixedCase", {"--type", "Cpcc", "127.0.0.1"},
+     CommandType::Cpcc, OutputFormat::Text, Connection::New, TlsVersion::V1_2, true},
+    {"TypeAsWritten", {"--type", "racal", "127.0.0.1"},
+     CommandType::Racal, OutputFormat::Text, Connection::New, TlsVersion::V1_2, true},
+    {"JsonKeep", {"--format", "json", "--connection", "keep", "127.0.0.1"},
+     CommandType::Trx48, OutputFormat::Json, Connection::Keep, TlsVersion::V1_2, true},
+    {"TextNew", {"--format", "text", "--connection", "new", "127.0.0.1"},
+     CommandType::Trx48, OutputFormat::Text, Connection::New, TlsVersion::V1_2, true},
+    {"Tls13", {"--tls", "--tls-min", "1.3", "127.0.0.1"},
+     CommandType::Trx48, OutputFormat::Text, Connection::New, TlsVersion::V1_3, true},
+    {"Tls12Insecure", {"--tls", "--tls-min", "1.2", "--insecure", "127.0.0.1"},
+     CommandType::Trx48, OutputFormat::Text, Connection::New, TlsVersion::V1_2, false},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, CliOptionsTaken, testing::ValuesIn(kTaken),
+                         [](const testing::TestParamInfo<TakenCase>& p) { return p.param.name; });
+
+struct RefusedCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message; // the parser's first line on standard error
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CliOptionsRefused : public testing::TestWithParam<RefusedCase> { };
+
+TEST_P(CliOptionsRefused, EndWithBadArgumentsAndTheCommandLinesMessage)
+{
+    const RefusedCase& c = GetParam();
+    testing::internal::CaptureStderr();
+    const auto parsed = parse(c.args);
+    const std::string error = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(std::holds_alternative<int>(parsed));
+    EXPECT_EQ(std::get<int>(parsed), vaultcheck::cli::kBadArguments);
+    EXPECT_EQ(error.substr(0, error.find('\n')), c.message);
+}
+
+// clang-format off
+const RefusedCase kRefused[] = {
+    {"UnknownType", {"--type", "iso", "127.0.0.1"}, "--type: not trx48, racal or cpcc: iso"},
+    {"TypeByItsNumber", {"--type", "1", "127.0.0.1"}, "--type: not trx48, racal or cpcc: 1"},
+    {"FormatInCapitals", {"--format", "JSON", "127.0.0.1"}, "--format: JSON not in {text,json}"},
+    {"FormatByItsNumber", {"--format", "1", "127.0.0.1"}, "--format: 1 not in {text,json}"},
+    {"ConnectionInCapitals", {"--connection", "KEEP", "127.0.0.1"}, "--connection: KEEP not in {new,keep}"},
+    {"ConnectionByItsNumber", {"--connection", "1", "127.0.0.1"}, "--connection: 1 not in {new,keep}"},
+    {"TlsVersionByItsNumber", {"--tls", "--tls-min", "1", "127.0.0.1"}, "--tls-min: 1 not in {1.2,1.3}"},
+    {"UnknownTlsVersion", {"--tls", "--tls-min", "1.4", "127.0.0.1"}, "--tls-min: 1.4 not in {1.2,1.3}"},
+    {"TlsVersionWithoutTls", {"--tls-min", "1.3", "127.0.0.1"}, "--tls-min requires --tls"},
+    {"NoAddress", {"--type", "racal"}, "ADDRESS is required"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, CliOptionsRefused, testing::ValuesIn(kRefused),
+                         [](const testing::TestParamInfo<RefusedCase>& p) { return p.param.name; });
+
+TEST(CliOptions, HelpEndsTheRunWithStatusZero)
+{
+    testing::internal::CaptureStdout();
+    const auto parsed = parse({"--help"});
+    const std::string help = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(std::holds_alternative<int>(parsed));
+    EXPECT_EQ(std::get<int>(parsed), 0);
+    // The enum options show their defaults by name.
+    EXPECT_NE(help.find("--type TEXT:trx48|racal|cpcc=trx48"), std::string::npos) << help;
+    EXPECT_NE(help.find("--connection TEXT:{new,keep}=new"), std::string::npos) << help;
+    EXPECT_NE(help.find("--format TEXT:{text,json}=text"), std::string::npos) << help;
+    EXPECT_NE(help.find("--tls-min TEXT:{1.2,1.3}=1.2"), std::string::npos) << help;
+}
+
+} // namespace

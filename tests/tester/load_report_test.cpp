@@ -1,0 +1,167 @@
+// The load report as vaultcheck-cli prints it, from reports made by hand so
+// every figure is known: the connection mode and TLS in the text's first
+// line, the handshake rate for a connection per exchange only, failures by
+// outcome, error codes when there are any, and the JSON object's parts,
+// with error_codes for RACAL alone.
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "load_report.h"
+
+namespace {
+
+using vaultcheck::Connection;
+using vaultcheck::LoadReport;
+using vaultcheck::Outcome;
+
+void set(LoadReport& report, Outcome outcome, std::uint64_t count)
+{
+    report.outcomes[static_cast<std::size_t>(outcome)] = count;
+    report.exchanges = 0;
+    for (const std::uint64_t each : report.outcomes) {
+        report.exchanges += each;
+    }
+}
+
+// 10 exchanges in 2 s over 3 workers, 8 replied, every latency 100 us.
+LoadReport report(Connection connection, bool tls)
+{
+    LoadReport r;
+    r.workers = 3;
+    r.connection = connection;
+    r.tls = tls;
+    r.connectionsOpened = connection == Connection::Keep ? 4 : 0;
+    set(r, Outcome::Reply, 8);
+    set(r, Outcome::ConnectFailed, 2);
+    r.seconds = 2;
+    r.rate = 4;
+    for (int i = 0; i < 8; ++i) {
+        r.latency.record(100);
+    }
+    r.timeline = {5, 3};
+    return r;
+}
+
+struct ModeCase {
+    const char* name;
+    Connection connection;
+    bool tls;
+    std::string firstLine;
+    bool handshakeRate; // a line of connections per second
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoadReportModes : public testing::TestWithParam<ModeCase> { };
+
+TEST_P(LoadReportModes, TextNamesHowTheRunConnected)
+{
+    const ModeCase& c = GetParam();
+    const std::string text = vaultcheck::FormatLoadReport(report(c.connection, c.tls));
+    EXPECT_EQ(text.substr(0, text.find('\n')), c.firstLine);
+    EXPECT_EQ(text.find("connections (handshakes) per second: 5.000\n") != std::string::npos, c.handshakeRate) << text;
+}
+
+TEST_P(LoadReportModes, JsonNamesHowTheRunConnected)
+{
+    const ModeCase& c = GetParam();
+    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(report(c.connection, c.tls), false));
+    EXPECT_EQ(json["connection"], c.connection == Connection::Keep ? "keep" : "new");
+    EXPECT_EQ(json["connections_opened"], c.connection == Connection::Keep ? 4 : 0);
+    EXPECT_EQ(json["tls"], c.tls);
+}
+
+const ModeCase kModes[] = {
+    {"ConnectionPerExchange", Connection::New, false,
+     "exchanges: 10 in 2.000 s over 3 workers, a connection per exchange", true},
+    {"ConnectionPerExchangeOverTls", Connection::New, true,
+     "exchanges: 10 in 2.000 s over 3 workers, a connection per exchange over TLS", true},
+    {"KeptOpen", Connection::Keep, false, "exchanges: 10 in 2.000 s over 3 workers, 4 kept-open connections", false},
+    {"KeptOpenOverTls", Connection::Keep, true,
+     "exchanges: 10 in 2.000 s over 3 workers, 4 kept-open connections over TLS", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadReportModes, testing::ValuesIn(kModes),
+                         [](const testing::TestParamInfo<ModeCase>& p) { return p.param.name; });
+
+TEST(LoadReportText, CountsRepliesAndEachFailureApart)
+{
+    LoadReport r = report(Connection::New, false);
+    set(r, Outcome::ReplyIncomplete, 1);
+    const std::string text = vaultcheck::FormatLoadReport(r);
+    EXPECT_NE(text.find("\nreplies: 8\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nfailures: refused 0, connect failed 2,"), std::string::npos) << text;
+    EXPECT_NE(text.find(" reply incomplete 1,"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nreplies per second: 4.000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nlatency (ms): min 0.100  p50 0.100  p90 0.100  p99 0.100  p99.9 0.100  max 0.100\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST(LoadReportText, ListsErrorCodesOnlyWhenThereAreAny)
+{
+    LoadReport r = report(Connection::New, false);
+    EXPECT_EQ(vaultcheck::FormatLoadReport(r).find("error codes"), std::string::npos);
+    r.errorCodes = {{"15", 3}, {"00", 5}};
+    const std::string text = vaultcheck::FormatLoadReport(r);
+    EXPECT_EQ(text.substr(text.rfind("error codes")), "error codes: 00 5 15 3\n");
+}
+
+TEST(LoadReportJson, CarriesEveryFigure)
+{
+    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(report(Connection::New, false), false));
+    EXPECT_EQ(json["exchanges"], 10);
+    EXPECT_EQ(json["seconds"], 2.0);
+    EXPECT_EQ(json["rate"], 4.0);
+    EXPECT_EQ(json["workers"], 3);
+    for (const auto& info : vaultcheck::kOutcomes) {
+        const std::uint64_t want = info.outcome == Outcome::Reply ? 8 : info.outcome == Outcome::ConnectFailed ? 2 : 0;
+        EXPECT_EQ(json["outcomes"][std::string(info.name)], want) << info.name;
+    }
+    EXPECT_EQ(json["latency_us"],
+              (nlohmann::json{
+                  {"min", 100.0}, {"p50", 100.0}, {"p90", 100.0}, {"p99", 100.0}, {"p999", 100.0}, {"max", 100.0}}));
+    EXPECT_EQ(json["timeline"], (nlohmann::json{5, 3}));
+}
+
+struct ErrorCodesCase {
+    const char* name;
+    bool racal;
+    std::map<std::string, std::uint64_t> codes;
+};
+
+void PrintTo(const ErrorCodesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoadReportErrorCodes : public testing::TestWithParam<ErrorCodesCase> { };
+
+TEST_P(LoadReportErrorCodes, JsonHasThemForRacalAlone)
+{
+    const ErrorCodesCase& c = GetParam();
+    LoadReport r = report(Connection::New, false);
+    r.errorCodes = c.codes;
+    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(r, c.racal));
+    ASSERT_EQ(json.contains("error_codes"), c.racal) << json;
+    if (c.racal) {
+        EXPECT_EQ(json["error_codes"], nlohmann::json(c.codes));
+    }
+}
+
+const ErrorCodesCase kErrorCodes[] = {
+    {"RacalWithCodes", true, {{"00", 5}, {"15", 3}}},
+    {"RacalWithNone", true, {}},
+    {"OtherFraming", false, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadReportErrorCodes, testing::ValuesIn(kErrorCodes),
+                         [](const testing::TestParamInfo<ErrorCodesCase>& p) { return p.param.name; });
+
+} // namespace
