@@ -9,8 +9,6 @@ namespace vaultcheck {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr std::size_t kPrefix = kLengthPrefixBytes;
 constexpr std::size_t kLargestFrame = kPrefix + 0xFFFF;
 
@@ -19,11 +17,8 @@ constexpr std::size_t kLargestFrame = kPrefix + 0xFFFF;
 KeptConnection::KeptConnection(const ExchangeInputs& inputs, std::chrono::milliseconds connectLimit,
                                std::chrono::milliseconds replyLimit)
     : inputs_(inputs), type_(CommandTypeOf(inputs.commandType)), connectLimit_(connectLimit), replyLimit_(replyLimit),
-      buffer_(kLargestFrame)
+      transport_(MakeTransport(inputs.tls)), buffer_(kLargestFrame)
 {
-    if (inputs.tls) {
-        tls_ = std::make_unique<TlsLink>(inputs.tls);
-    }
 }
 
 KeptConnection::~KeptConnection()
@@ -38,56 +33,33 @@ Outcome KeptConnection::open()
     }
     held_ = 0;
     tlsRefused_ = false;
-    if (tls_) {
-        std::string why;
-        return tls_->open(inputs_.octets, inputs_.port, connectLimit_, replyLimit_, why);
-    }
-    return stream::Connect(inputs_.octets, inputs_.port, connectLimit_, replyLimit_, fd_);
+    return transport_->open({inputs_.octets, inputs_.port}, DeadlineAfter(connectLimit_)).outcome;
 }
 
 bool KeptConnection::send(const RequestFrame& frame)
 {
-    if (tls_) {
-        if (!tls_->write(frame.bytes.data(), static_cast<std::size_t>(frame.length))) {
-            close();
-            return false;
-        }
-        return true;
-    }
-    std::size_t done = 0;
-    const auto size = static_cast<std::size_t>(frame.length);
-    while (done < size) {
-        const long n = stream::Send(fd_, frame.bytes.data() + done, size - done);
-        if (n <= 0) {
-            close();
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    if (!transport_->sendAll(frame.bytes.data(), static_cast<std::size_t>(frame.length),
+                             DeadlineAfter(connectLimit_))) {
+        close();
+        return false;
     }
     return true;
 }
 
-long KeptConnection::readSome(Clock::time_point deadline, bool& closed)
+long KeptConnection::readSome(const Deadline& deadline, bool& closed)
 {
-    unsigned char* into = buffer_.data() + held_;
-    const std::size_t room = buffer_.size() - held_;
-    if (tls_) {
-        const TlsRead read = tls_->readSome(into, room, deadline);
-        closed = read.closed;
-        tlsRefused_ = !read.tlsFailure.empty();
-        return read.bytes > 0 ? static_cast<long>(read.bytes) : read.closed ? 0 : -1;
-    }
-    const long n = stream::Receive(fd_, into, room);
-    closed = n == 0;
-    return n;
+    const Received read = transport_->receiveSome(buffer_.data() + held_, buffer_.size() - held_, deadline);
+    closed = read.kind == Received::Kind::Closed;
+    tlsRefused_ = read.kind == Received::Kind::TlsFailed;
+    return read.kind == Received::Kind::Bytes ? static_cast<long>(read.bytes) : closed ? 0 : -1;
 }
 
 // Reads into buffer_ until it holds size bytes, using what was read ahead
 // first.
-bool KeptConnection::readFully(std::size_t size, Clock::time_point deadline, bool& closed)
+bool KeptConnection::readFully(std::size_t size, const Deadline& deadline, bool& closed)
 {
     while (held_ < size) {
-        if (Clock::now() >= deadline) {
+        if (deadline.passed()) {
             return false;
         }
         const long n = readSome(deadline, closed);
@@ -146,13 +118,7 @@ Outcome KeptConnection::receive(std::string& errorCode)
 
 void KeptConnection::close()
 {
-    if (tls_) {
-        tls_->close();
-    }
-    if (fd_ != stream::kNone) {
-        stream::Close(fd_);
-        fd_ = stream::kNone;
-    }
+    transport_->close();
     held_ = 0;
 }
 
