@@ -77,8 +77,6 @@ class TlsTransport final : public Transport {
 public:
     explicit TlsTransport(std::shared_ptr<const TlsClient> client) : client_(std::move(client)) { }
     ~TlsTransport() override { close(); }
-    TlsTransport(const TlsTransport&) = delete;
-    TlsTransport& operator=(const TlsTransport&) = delete;
 
     Opened open(const Target& target, const Deadline& deadline) override
     {

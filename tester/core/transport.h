@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "deadline.h"
 #include "outcome.h"
@@ -64,10 +65,11 @@ public:
     virtual Received receiveSome(unsigned char* into, std::size_t size, const Deadline& deadline) = 0;
     virtual void close() = 0;
 
+    Transport(const Transport&) = delete;
+    Transport& operator=(const Transport&) = delete;
+
 protected:
     Transport() = default;
-    Transport(const Transport&) = default;
-    Transport& operator=(const Transport&) = default;
 };
 
 std::unique_ptr<Transport> MakePlainTransport();
