@@ -1,9 +1,10 @@
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 
 #include "cryptolink.h"
-#include "socket_layer.h"
+#include "net/socket.h"
 
 namespace {
 
@@ -25,6 +26,11 @@ Limits limitsNow()
     return {static_cast<std::int32_t>(both >> 32), static_cast<std::int32_t>(both & 0xFFFFFFFFu)};
 }
 
+net::Deadline deadlineAfter(std::int32_t limitMs)
+{
+    return net::Deadline::after(std::chrono::milliseconds(limitMs));
+}
+
 constexpr std::int32_t kMaxPort = 65535;
 constexpr unsigned char kAcceptedReply = 'A';
 
@@ -39,15 +45,17 @@ extern "C" std::int32_t secConnectToHsm(const char* address, std::int32_t port, 
     const auto wirePort = static_cast<std::uint16_t>(port & 0xFFFF);
     const std::uint32_t peer = net::parseDotted(address);
 
-    *handle = net::openStream();
-    if (*handle < 0) {
+    net::Socket socket = net::Socket::openStream();
+    if (!socket.isOpen()) {
+        *handle = -1;
         return CRYPTOLINK_ERR_SOCKET;
     }
-    if (!net::connectTo(*handle, peer, wirePort, net::deadlineAfter(limitsNow().connectMs))) {
+    if (!socket.view().connect(peer, wirePort, deadlineAfter(limitsNow().connectMs))) {
         // The caller has no connection to close, so none is left open.
-        secCloseConnect(handle);
+        *handle = 0;
         return CRYPTOLINK_ERR_CONNECT;
     }
+    *handle = static_cast<std::int32_t>(socket.release());
     return CRYPTOLINK_OK;
 }
 
@@ -60,12 +68,12 @@ extern "C" std::int32_t HSM_LINK(std::int32_t handle, const unsigned char* reque
     // The connect limit also bounds the send (getting the request onto the
     // connection), the reply limit the read; each from its own start.
     const Limits limits = limitsNow();
-    const long sent =
-        net::sendAll(handle, request, static_cast<std::size_t>(*length), net::deadlineAfter(limits.connectMs));
+    const net::SocketView socket(handle);
+    const long sent = socket.sendAll(request, static_cast<std::size_t>(*length), deadlineAfter(limits.connectMs));
     if (sent != *length) {
         return CRYPTOLINK_ERR_SEND;
     }
-    const long got = net::receiveOnce(handle, reply, CRYPTOLINK_REPLY_MAX, net::deadlineAfter(limits.replyMs));
+    const long got = socket.receiveSome(reply, CRYPTOLINK_REPLY_MAX, deadlineAfter(limits.replyMs));
     if (got < 0) {
         return CRYPTOLINK_ERR_REPLY;
     }
@@ -78,7 +86,7 @@ extern "C" void secCloseConnect(std::int32_t* handle)
     if (handle == nullptr || *handle == 0) {
         return;
     }
-    net::closeHandle(*handle);
+    net::closeNative(*handle);
     *handle = 0;
 }
 

@@ -4,10 +4,12 @@
 #include <cstring>
 
 #include "cryptolink.h"
+#include "deadline.h"
 #include "framing.h"
 #include "reply_judge.h"
 #include "texts.h"
 #include "tls_client.h"
+#include "transport.h"
 
 namespace vaultcheck {
 
@@ -88,25 +90,27 @@ std::optional<ExchangeResult> exchangeOverTls(const ExchangeInputs& inputs, cons
                                               std::int32_t& length)
 {
     const TlsSettings& settings = inputs.tls->settings();
-    TlsLink link(inputs.tls);
-    std::string why;
-    const Outcome opened = link.open(inputs.octets, inputs.port, settings.connectLimit, settings.replyLimit, why);
-    if (opened != Outcome::Reply) {
-        return ExchangeResult{.outcome = opened,
-                              .message = opened == Outcome::NoLocalSocket ? texts::kConnectFailed : why};
+    const std::unique_ptr<Transport> transport = MakeTransport(inputs.tls);
+    Opened opened = transport->open({inputs.octets, inputs.port}, DeadlineAfter(settings.connectLimit));
+    if (opened.outcome != Outcome::Reply) {
+        return ExchangeResult{.outcome = opened.outcome, .message = std::move(opened.message)};
     }
-    if (!link.write(frame.bytes.data(), static_cast<std::size_t>(frame.length))) {
+    if (!transport->sendAll(frame.bytes.data(), static_cast<std::size_t>(frame.length),
+                            DeadlineAfter(settings.connectLimit))) {
         return ExchangeResult{.outcome = Outcome::ExchangeFailed, .message = texts::kSendFailed};
     }
-    const TlsRead read = link.readSome(reply.data(), reply.size(), DeadlineAfter(settings.replyLimit));
-    if (!read.tlsFailure.empty()) {
-        return ExchangeResult{.outcome = Outcome::ConnectFailed, .message = read.tlsFailure};
+    Received read = transport->receiveSome(reply.data(), reply.size(), DeadlineAfter(settings.replyLimit));
+    switch (read.kind) {
+    case Received::Kind::Bytes:
+    case Received::Kind::Closed:
+        length = static_cast<std::int32_t>(read.bytes);
+        return std::nullopt;
+    case Received::Kind::TlsFailed:
+        return ExchangeResult{.outcome = Outcome::ConnectFailed, .message = std::move(read.message)};
+    case Received::Kind::Failed:
+        break;
     }
-    if (read.bytes == 0 && !read.closed) {
-        return ExchangeResult{.outcome = Outcome::ExchangeFailed, .message = texts::kReadFailed};
-    }
-    length = static_cast<std::int32_t>(read.bytes);
-    return std::nullopt;
+    return ExchangeResult{.outcome = Outcome::ExchangeFailed, .message = texts::kReadFailed};
 }
 
 } // namespace

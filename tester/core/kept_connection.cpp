@@ -1,16 +1,11 @@
 #include "kept_connection.h"
 
-#include <cstring>
-
 #include "deadline.h"
-#include "framing.h"
 #include "reply_judge.h"
 
 namespace vaultcheck {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kLargestFrame = framing::kPrefixBytes + framing::kLargestBody;
 // What one read asks for: the reply area of the library's exchange.
@@ -20,14 +15,11 @@ constexpr std::size_t kReadSize = 4096;
 
 KeptConnection::KeptConnection(const ExchangeInputs& inputs, std::chrono::milliseconds connectLimit,
                                std::chrono::milliseconds replyLimit)
-    : inputs_(inputs),
-      type_(inputs.type), layout_{static_cast<std::size_t>(inputs.headerLength),
-                                                        static_cast<std::size_t>(inputs.trailerLength)},
-      connectLimit_(connectLimit), replyLimit_(replyLimit), reader_(type_, kLargestFrame)
+    : inputs_(inputs), type_(inputs.type),
+      layout_{static_cast<std::size_t>(inputs.headerLength), static_cast<std::size_t>(inputs.trailerLength)},
+      connectLimit_(connectLimit), replyLimit_(replyLimit), transport_(MakeTransport(inputs.tls)),
+      reader_(type_, kLargestFrame)
 {
-    if (inputs.tls) {
-        tls_ = std::make_unique<TlsLink>(inputs.tls);
-    }
 }
 
 KeptConnection::~KeptConnection()
@@ -42,63 +34,40 @@ Outcome KeptConnection::open()
     }
     reader_.consume(reader_.held());
     tlsRefused_ = false;
-    if (tls_) {
-        std::string why;
-        return tls_->open(inputs_.octets, inputs_.port, connectLimit_, replyLimit_, why);
-    }
-    return stream::Connect(inputs_.octets, inputs_.port, connectLimit_, replyLimit_, fd_);
+    return transport_->open({inputs_.octets, inputs_.port}, DeadlineAfter(connectLimit_)).outcome;
 }
 
 bool KeptConnection::send(const RequestFrame& frame)
 {
-    if (tls_) {
-        if (!tls_->write(frame.bytes.data(), static_cast<std::size_t>(frame.length))) {
-            close();
-            return false;
-        }
-        return true;
-    }
-    std::size_t done = 0;
-    const auto size = static_cast<std::size_t>(frame.length);
-    while (done < size) {
-        const long n = stream::Send(fd_, frame.bytes.data() + done, size - done);
-        if (n <= 0) {
-            close();
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    if (!transport_->sendAll(frame.bytes.data(), static_cast<std::size_t>(frame.length),
+                             DeadlineAfter(connectLimit_))) {
+        close();
+        return false;
     }
     return true;
 }
 
-long KeptConnection::readSome(Clock::time_point deadline, bool& closed)
+long KeptConnection::readSome(const Deadline& deadline, bool& closed)
 {
-    const std::size_t room = kReadSize;
-    unsigned char* into = reader_.room(room);
-    if (tls_) {
-        const TlsRead read = tls_->readSome(into, room, deadline);
-        closed = read.closed;
-        tlsRefused_ = !read.tlsFailure.empty();
-        reader_.commit(read.bytes);
-        return read.bytes > 0 ? static_cast<long>(read.bytes) : read.closed ? 0 : -1;
+    const Received read = transport_->receiveSome(reader_.room(kReadSize), kReadSize, deadline);
+    closed = read.kind == Received::Kind::Closed;
+    tlsRefused_ = read.kind == Received::Kind::TlsFailed;
+    if (read.kind != Received::Kind::Bytes) {
+        return closed ? 0 : -1;
     }
-    const long n = stream::Receive(fd_, into, room);
-    closed = n == 0;
-    if (n > 0) {
-        reader_.commit(static_cast<std::size_t>(n));
-    }
-    return n;
+    reader_.commit(read.bytes);
+    return static_cast<long>(read.bytes);
 }
 
 Outcome KeptConnection::receive(std::string& errorCode)
 {
     errorCode.clear();
-    const auto deadline = DeadlineAfter(replyLimit_);
+    const Deadline deadline = DeadlineAfter(replyLimit_);
     std::size_t frame = 0;
     // A whole frame may be held already, read ahead with the one before.
     while (reader_.next(frame) != framing::FrameReader::Status::Frame) {
         bool closed = false;
-        if (Clock::now() >= deadline || readSome(deadline, closed) <= 0) {
+        if (deadline.passed() || readSome(deadline, closed) <= 0) {
             // The read ended before a whole frame: what came, if anything,
             // is judged as the single exchange judges it.
             const std::size_t held = reader_.held();
@@ -122,13 +91,7 @@ Outcome KeptConnection::receive(std::string& errorCode)
 
 void KeptConnection::close()
 {
-    if (tls_) {
-        tls_->close();
-    }
-    if (fd_ != stream::kNone) {
-        stream::Close(fd_);
-        fd_ = stream::kNone;
-    }
+    transport_->close();
     reader_.consume(reader_.held());
 }
 

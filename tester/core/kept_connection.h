@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "deadline.h"
 #include "exchange.h"
 #include "framing.h"
-#include "stream_socket.h"
-#include "tls_client.h"
+#include "transport.h"
 
 namespace vaultcheck {
 
@@ -31,7 +31,7 @@ public:
     // Opens the connection if it is not; ConnectFailed, NoLocalSocket, or
     // Reply when it is open.
     Outcome open();
-    bool isOpen() const { return fd_ != stream::kNone || (tls_ && tls_->isOpen()); }
+    bool isOpen() const { return transport_->isOpen(); }
     // Sends one framed request; false (and the connection closed) if not.
     bool send(const RequestFrame& frame);
     // Reads one reply: its outcome, and for a RACAL reply the two
@@ -43,15 +43,14 @@ public:
 private:
     // One read into reader_ after what it holds: bytes read, 0 when closed
     // (closed set), or -1 on failure or when the deadline passed.
-    long readSome(std::chrono::steady_clock::time_point deadline, bool& closed);
+    long readSome(const Deadline& deadline, bool& closed);
 
     ExchangeInputs inputs_;
     CommandType type_;
     framing::RacalLayout layout_;
     std::chrono::milliseconds connectLimit_;
     std::chrono::milliseconds replyLimit_;
-    stream::Handle fd_ = stream::kNone;
-    std::unique_ptr<TlsLink> tls_; // set: TLS instead of fd_
+    std::unique_ptr<Transport> transport_;
     bool tlsRefused_ = false;
     // The reply being read, and what came after it.
     framing::FrameReader reader_;

@@ -1,7 +1,9 @@
 // The build without TLS (no OpenSSL for it): every TLS setting is refused
-// with a message that says so, and no link is ever made.
+// with a message that says so, and a TLS transport, should one be asked
+// for, opens nothing.
 #include "texts.h"
 #include "tls_client.h"
+#include "transport.h"
 
 namespace vaultcheck {
 
@@ -23,38 +25,31 @@ const TlsSettings& TlsClient::settings() const
     return none;
 }
 
-struct TlsLink::State { };
+namespace {
 
-TlsLink::TlsLink(std::shared_ptr<const TlsClient> /*client*/)
-{
-}
-TlsLink::~TlsLink() = default;
+class NoTlsTransport final : public Transport {
+public:
+    Opened open(const Target& /*target*/, const Deadline& /*deadline*/) override
+    {
+        return {Outcome::ConnectFailed, texts::kTlsNotBuilt};
+    }
+    bool isOpen() const override { return false; }
+    bool sendAll(const unsigned char* /*data*/, std::size_t /*size*/, const Deadline& /*deadline*/) override
+    {
+        return false;
+    }
+    Received receiveSome(unsigned char* /*into*/, std::size_t /*size*/, const Deadline& /*deadline*/) override
+    {
+        return {};
+    }
+    void close() override { }
+};
 
-Outcome TlsLink::open(const std::array<std::uint8_t, 4>& /*octets*/, std::int32_t /*port*/,
-                      std::chrono::milliseconds /*connectLimit*/, std::chrono::milliseconds /*replyLimit*/,
-                      std::string& why)
-{
-    why = texts::kTlsNotBuilt;
-    return Outcome::ConnectFailed;
-}
+} // namespace
 
-bool TlsLink::isOpen() const
+std::unique_ptr<Transport> MakeTlsTransport(std::shared_ptr<const TlsClient> /*client*/)
 {
-    return false;
-}
-
-bool TlsLink::write(const unsigned char* /*data*/, std::size_t /*size*/)
-{
-    return false;
-}
-
-TlsRead TlsLink::readSome(unsigned char* /*into*/, std::size_t /*size*/, Clock::time_point /*deadline*/)
-{
-    return {};
-}
-
-void TlsLink::close()
-{
+    return std::make_unique<NoTlsTransport>();
 }
 
 } // namespace vaultcheck

@@ -1,5 +1,5 @@
-// The program's start of the socket layer, one file per platform
-// (socket_init_posix.cpp, socket_init_win.cpp), free of Qt.
+// The program's start of the socket layer (the one in hsmlink/src/net),
+// free of Qt.
 #ifndef DLGKIT_SOCKET_INIT_H
 #define DLGKIT_SOCKET_INIT_H
 

@@ -1,0 +1,44 @@
+// When a wait must end, for every wait of the socket layer and of the
+// programs over it. A limit of 0 ms has no deadline: the wait lasts as
+// long as the system's does. Every wait of one call counts against the
+// same deadline, so signals that interrupt it, or a peer that answers in
+// small pieces, cannot stretch it.
+#ifndef CRYPTOLINK_NET_DEADLINE_H
+#define CRYPTOLINK_NET_DEADLINE_H
+
+#include <chrono>
+
+namespace cryptolink::net {
+
+class Deadline {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // No deadline.
+    constexpr Deadline() = default;
+
+    // The limit from now; 0 (or less) has none.
+    static Deadline after(std::chrono::milliseconds limit)
+    {
+        return limit.count() > 0 ? Deadline(Clock::now() + limit) : Deadline();
+    }
+
+    bool isNone() const { return at_ == Clock::time_point::max(); }
+    bool passed() const { return !isNone() && Clock::now() >= at_; }
+
+    // What is left, never below zero; for a deadline that is set.
+    Clock::duration left() const
+    {
+        const Clock::duration rest = at_ - Clock::now();
+        return rest > Clock::duration::zero() ? rest : Clock::duration::zero();
+    }
+
+private:
+    explicit Deadline(Clock::time_point at) : at_(at) { }
+
+    Clock::time_point at_ = Clock::time_point::max();
+};
+
+} // namespace cryptolink::net
+
+#endif
