@@ -34,6 +34,21 @@ bool servesARequest(std::uint16_t port)
     return vaultcheck::RunTestExchange(in).replyText == "ND007B4D1C9E2F6A80350007-0001";
 }
 
+// After a burst, the listen queue may still hold thousands of connections
+// ahead of a new one, and a connect may find it full: a loaded machine (or
+// the sanitizers) takes a while to work through them. What counts is that
+// it does, so the request is tried again until a generous deadline.
+bool servesARequestAfterTheBurst(std::uint16_t port)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!servesARequest(port)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::vector<std::string> racalOnly(std::vector<std::string> more)
 {
     std::vector<std::string> args{"--quiet", "--trx48-port", "-1", "--racal-port", "0", "--cpcc-port", "-1"};
@@ -129,7 +144,7 @@ TEST_F(HsmsimAbuse, ABurstOfTenThousandConnectionsStaysUnderTheLimit)
     std::this_thread::sleep_for(300ms);
     const int settled = testsupport::descriptorCount(hsm.pid());
     mostHeld = std::max(mostHeld, settled);
-    EXPECT_TRUE(servesARequest(hsm.port()));
+    EXPECT_TRUE(servesARequestAfterTheBurst(hsm.port()));
     std::printf("hsmsim, burst of 10000 over a limit of %d: descriptors %d idle, %d at most, %d settled; "
                 "peak resident memory %ld KiB\n",
                 kLimit, baseline, mostHeld, settled, hsm.peakKiB());
