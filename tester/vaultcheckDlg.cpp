@@ -259,6 +259,7 @@ void CVaultcheckDlg::OnOK()
     m_ctlAddress->GetAddress(inputs.octets[0], inputs.octets[1], inputs.octets[2], inputs.octets[3]);
     inputs.port = m_nPort;
     inputs.type = CommandTypeOfRadio(m_nCommandType);
+    inputs.limits = m_limits;
     inputs.headerLength = m_nHeaderLength;
     inputs.trailerLength = m_nTrailerLength;
     // The wire carries 8-bit text in the system's character set; the data
@@ -321,8 +322,7 @@ void CVaultcheckDlg::FinishExchange(const vaultcheck::ExchangeInputs& inputs, co
         m_pFocusBeforeExchange->setFocus(Qt::OtherFocusReason);
     }
 
-    if (inputs.type == vaultcheck::CommandType::Racal &&
-        vaultcheck::CarriesReply(result.outcome)) {
+    if (inputs.type == vaultcheck::CommandType::Racal && vaultcheck::CarriesReply(result.outcome)) {
         m_lastRacalReply = {inputs.request, std::string(vaultcheck::RacalMessageOf(result.raw, inputs.trailerLength)),
                             inputs.headerLength};
         if (dlgkit::SystemMenu* menu = GetSystemMenu(false)) {

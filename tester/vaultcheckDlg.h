@@ -95,6 +95,8 @@ public:
     CDecodeDlg* m_pDecodeDlg = nullptr;
     // TLS for the Test button, for this session only.
     TlsChoice m_tls;
+    // How long the Test button's exchange may wait; tests shorten them.
+    vaultcheck::ExchangeLimits m_limits;
 };
 
 #endif

@@ -115,15 +115,13 @@ bool readFields(const Options& options, ExchangeInputs& inputs)
 // before any exchange.
 bool makeTlsClient(const Options& options, ExchangeInputs& inputs)
 {
-    TlsSettings settings = options.tlsSettings;
-    settings.replyLimit = std::chrono::milliseconds(options.timeoutSeconds * 1000);
-    auto client = TlsClient::Create(settings);
+    auto client = TlsClient::Create(options.tlsSettings);
     if (const auto* refusal = std::get_if<fieldrules::Refusal>(&client)) {
         std::cerr << "vaultcheck-cli: " << refusal->prompt << "\n";
         return false;
     }
     inputs.tls = std::get<std::shared_ptr<const TlsClient>>(std::move(client));
-    if (!settings.verify) {
+    if (!options.tlsSettings.verify) {
         std::cerr << "vaultcheck-cli: warning: --insecure: the HSM's certificate is not verified; anyone on the "
                      "path can read and change this traffic\n";
     }
@@ -145,6 +143,7 @@ std::optional<ExchangeInputs> CheckedInputs(const Options& options)
         return std::nullopt;
     }
     inputs.type = options.type;
+    inputs.limits.reply = std::chrono::seconds(options.timeoutSeconds);
     if (options.tls && !makeTlsClient(options, inputs)) {
         return std::nullopt;
     }

@@ -41,9 +41,7 @@ LoadOptions loadOptions(const Options& options)
             .connection = options.connection,
             .pipeline = options.pipeline,
             .rate = options.rate,
-            .warmup = std::chrono::duration<double>(options.warmup),
-            .connectLimit = std::chrono::milliseconds(CRYPTOLINK_DEFAULT_CONNECT_MS),
-            .replyLimit = std::chrono::milliseconds(options.timeoutSeconds * 1000)};
+            .warmup = std::chrono::duration<double>(options.warmup)};
 }
 
 // Redraws one line on standard error for runs past 2 s: time, replies,

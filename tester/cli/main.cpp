@@ -5,7 +5,6 @@
 #include "checked_inputs.h"
 #include "cli_options.h"
 #include "console.h"
-#include "cryptolink.h"
 #include "exit_status.h"
 #include "load.h"
 #include "single.h"
@@ -21,7 +20,6 @@ int main(int argc, char** argv)
         return *status;
     }
     const cli::Options& options = std::get<cli::Options>(parsed);
-    secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, options.timeoutSeconds * 1000);
     const auto inputs = cli::CheckedInputs(options);
     if (!inputs) {
         return cli::kBadArguments;

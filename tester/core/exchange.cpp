@@ -6,6 +6,7 @@
 #include "cryptolink.h"
 #include "deadline.h"
 #include "framing.h"
+#include "net/socket.h"
 #include "reply_judge.h"
 #include "texts.h"
 #include "tls_client.h"
@@ -53,11 +54,38 @@ std::string hexOf(const unsigned char* bytes, std::int32_t count)
 
 using Reply = std::array<unsigned char, CRYPTOLINK_REPLY_MAX>;
 
-// The exchange as cryptolink makes it: connect, send, one read. A result
+// The library's exchange reads once; a prefixed frame that declares more
+// than that read brought (split by the network into segments) is read on
+// to its end on the same connection (the handle is the system's socket)
+// until it is whole, the reply area is full or the reply limit passes.
+void readRestOfFrame(std::int32_t handle, CommandType type, Reply& reply, std::int32_t& length,
+                     const Deadline& deadline)
+{
+    if (!HasLengthPrefix(type) || length < kPrefixBytes) {
+        return;
+    }
+    const auto whole = static_cast<std::int32_t>(
+        std::min<std::size_t>(framing::kPrefixBytes + framing::ReadPrefix(reply.data()), reply.size()));
+    const cryptolink::net::SocketView socket(handle);
+    while (length < whole) {
+        const long got = socket.receiveSome(reply.data() + length, static_cast<std::size_t>(whole - length), deadline);
+        if (got <= 0) {
+            return;
+        }
+        length += static_cast<std::int32_t>(got);
+    }
+}
+
+// The exchange as cryptolink makes it: connect, send, one read, and the
+// rest of a split frame. A result
 // when it failed, else nothing and the reply is in reply[0, length).
 std::optional<ExchangeResult> exchangePlain(const ExchangeInputs& inputs, const RequestFrame& frame, Reply& reply,
                                             std::int32_t& length)
 {
+    // The library keeps its limits for the process; every exchange sets
+    // them from its own inputs.
+    secSetTimeouts(static_cast<std::int32_t>(inputs.limits.connect.count()),
+                   static_cast<std::int32_t>(inputs.limits.reply.count()));
     const std::string address = BuildDottedAddress(inputs.octets);
     std::int32_t handle = 0;
     const std::int32_t connected = secConnectToHsm(address.c_str(), inputs.port, &handle);
@@ -71,15 +99,18 @@ std::optional<ExchangeResult> exchangePlain(const ExchangeInputs& inputs, const 
     // is still there after a failure, nothing was read.
     reply[0] = 'A';
     length = frame.length;
+    const Deadline replyDeadline = DeadlineAfter(inputs.limits.reply);
     const std::int32_t link = HSM_LINK(handle, frame.bytes.data(), &length, reply.data());
-    secCloseConnect(&handle);
-
     if (link == CRYPTOLINK_ERR_SEND) {
+        secCloseConnect(&handle);
         return ExchangeResult{.outcome = Outcome::ExchangeFailed, .message = texts::kSendFailed};
     }
     if (link != CRYPTOLINK_OK && reply[0] == 'A') {
+        secCloseConnect(&handle);
         return ExchangeResult{.outcome = Outcome::ExchangeFailed, .message = texts::kReadFailed};
     }
+    readRestOfFrame(handle, inputs.type, reply, length, replyDeadline);
+    secCloseConnect(&handle);
     return std::nullopt;
 }
 
@@ -89,17 +120,16 @@ std::optional<ExchangeResult> exchangePlain(const ExchangeInputs& inputs, const 
 std::optional<ExchangeResult> exchangeOverTls(const ExchangeInputs& inputs, const RequestFrame& frame, Reply& reply,
                                               std::int32_t& length)
 {
-    const TlsSettings& settings = inputs.tls->settings();
     const std::unique_ptr<Transport> transport = MakeTransport(inputs.tls);
-    Opened opened = transport->open({inputs.octets, inputs.port}, DeadlineAfter(settings.connectLimit));
+    Opened opened = transport->open({inputs.octets, inputs.port}, DeadlineAfter(inputs.limits.connect));
     if (opened.outcome != Outcome::Reply) {
         return ExchangeResult{.outcome = opened.outcome, .message = std::move(opened.message)};
     }
     if (!transport->sendAll(frame.bytes.data(), static_cast<std::size_t>(frame.length),
-                            DeadlineAfter(settings.connectLimit))) {
+                            DeadlineAfter(inputs.limits.connect))) {
         return ExchangeResult{.outcome = Outcome::ExchangeFailed, .message = texts::kSendFailed};
     }
-    Received read = transport->receiveSome(reply.data(), reply.size(), DeadlineAfter(settings.replyLimit));
+    Received read = transport->receiveSome(reply.data(), reply.size(), DeadlineAfter(inputs.limits.reply));
     switch (read.kind) {
     case Received::Kind::Bytes:
     case Received::Kind::Closed:
@@ -135,8 +165,8 @@ std::string BuildDottedAddress(const std::array<std::uint8_t, 4>& octets)
     return text;
 }
 
-std::optional<Refusal> BuildRequestFrame(CommandType type, std::string_view request, std::int32_t h,
-                                         std::int32_t t, RequestFrame& frame)
+std::optional<Refusal> BuildRequestFrame(CommandType type, std::string_view request, std::int32_t h, std::int32_t t,
+                                         RequestFrame& frame)
 {
     // The dialog never hands over what its fields refuse; other callers may.
     const FieldRule& header = RuleOf(Field::HeaderLength);

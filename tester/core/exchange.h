@@ -6,6 +6,7 @@
 #define VAULTCHECK_EXCHANGE_H
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "command_type.h"
+#include "cryptolink.h"
 #include "exchange_fields.h"
 #include "outcome.h"
 
@@ -41,8 +43,8 @@ std::string HexText(std::string_view bytes);
 // breaks between digits. Returns a refusal if the request cannot be
 // framed; then nothing is to be sent.
 using fieldrules::Refusal;
-std::optional<Refusal> BuildRequestFrame(CommandType type, std::string_view request, std::int32_t h,
-                                         std::int32_t t, RequestFrame& frame);
+std::optional<Refusal> BuildRequestFrame(CommandType type, std::string_view request, std::int32_t h, std::int32_t t,
+                                         RequestFrame& frame);
 
 struct ReplyText {
     // False when the reply is shorter than its framing; text is then the
@@ -55,8 +57,15 @@ struct ReplyText {
 
 // The reply text of the n bytes at reply: hex for TRX48 and CPCC (without
 // the CPCC prefix), the RACAL body up to its first zero byte.
-ReplyText BuildReplyText(CommandType type, const unsigned char* reply, std::int32_t n, std::int32_t h,
-                         std::int32_t t);
+ReplyText BuildReplyText(CommandType type, const unsigned char* reply, std::int32_t n, std::int32_t h, std::int32_t t);
+
+// How long an exchange may wait: the connect limit bounds the connection
+// (over TLS also the handshake) and the send, the reply limit the reply.
+// 0: as long as the system waits.
+struct ExchangeLimits {
+    std::chrono::milliseconds connect{CRYPTOLINK_DEFAULT_CONNECT_MS};
+    std::chrono::milliseconds reply{CRYPTOLINK_DEFAULT_REPLY_MS};
+};
 
 struct ExchangeInputs {
     std::array<std::uint8_t, 4> octets{};
@@ -65,6 +74,7 @@ struct ExchangeInputs {
     std::int32_t headerLength = 0;
     std::int32_t trailerLength = 0;
     std::string request;
+    ExchangeLimits limits;
     // Set: the exchange goes over TLS with these settings, else plain TCP
     // through cryptolink.
     std::shared_ptr<const TlsClient> tls;

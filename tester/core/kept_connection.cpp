@@ -13,12 +13,10 @@ constexpr std::size_t kReadSize = 4096;
 
 } // namespace
 
-KeptConnection::KeptConnection(const ExchangeInputs& inputs, std::chrono::milliseconds connectLimit,
-                               std::chrono::milliseconds replyLimit)
-    : inputs_(inputs), type_(inputs.type),
-      layout_{static_cast<std::size_t>(inputs.headerLength), static_cast<std::size_t>(inputs.trailerLength)},
-      connectLimit_(connectLimit), replyLimit_(replyLimit), transport_(MakeTransport(inputs.tls)),
-      reader_(type_, kLargestFrame)
+KeptConnection::KeptConnection(const ExchangeInputs& inputs)
+    : inputs_(inputs), type_(inputs.type), layout_{static_cast<std::size_t>(inputs.headerLength),
+                                                   static_cast<std::size_t>(inputs.trailerLength)},
+      transport_(MakeTransport(inputs.tls)), reader_(type_, kLargestFrame)
 {
 }
 
@@ -34,13 +32,13 @@ Outcome KeptConnection::open()
     }
     reader_.consume(reader_.held());
     tlsRefused_ = false;
-    return transport_->open({inputs_.octets, inputs_.port}, DeadlineAfter(connectLimit_)).outcome;
+    return transport_->open({inputs_.octets, inputs_.port}, DeadlineAfter(inputs_.limits.connect)).outcome;
 }
 
 bool KeptConnection::send(const RequestFrame& frame)
 {
     if (!transport_->sendAll(frame.bytes.data(), static_cast<std::size_t>(frame.length),
-                             DeadlineAfter(connectLimit_))) {
+                             DeadlineAfter(inputs_.limits.connect))) {
         close();
         return false;
     }
@@ -62,7 +60,7 @@ long KeptConnection::readSome(const Deadline& deadline, bool& closed)
 Outcome KeptConnection::receive(std::string& errorCode)
 {
     errorCode.clear();
-    const Deadline deadline = DeadlineAfter(replyLimit_);
+    const Deadline deadline = DeadlineAfter(inputs_.limits.reply);
     std::size_t frame = 0;
     // A whole frame may be held already, read ahead with the one before.
     while (reader_.next(frame) != framing::FrameReader::Status::Frame) {

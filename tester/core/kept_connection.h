@@ -22,8 +22,8 @@ namespace vaultcheck {
 
 class KeptConnection {
 public:
-    KeptConnection(const ExchangeInputs& inputs, std::chrono::milliseconds connectLimit,
-                   std::chrono::milliseconds replyLimit);
+    // The inputs' limits bound each connect and send, and each reply.
+    explicit KeptConnection(const ExchangeInputs& inputs);
     ~KeptConnection();
     KeptConnection(const KeptConnection&) = delete;
     KeptConnection& operator=(const KeptConnection&) = delete;
@@ -48,8 +48,6 @@ private:
     ExchangeInputs inputs_;
     CommandType type_;
     framing::RacalLayout layout_;
-    std::chrono::milliseconds connectLimit_;
-    std::chrono::milliseconds replyLimit_;
     std::unique_ptr<Transport> transport_;
     bool tlsRefused_ = false;
     // The reply being read, and what came after it.

@@ -146,7 +146,7 @@ private:
 
     void runKeep()
     {
-        KeptConnection connection(inputs_, options_.connectLimit, options_.replyLimit);
+        KeptConnection connection(inputs_);
         std::deque<InFlight> inFlight;
         std::string errorCode;
         bool more = true;

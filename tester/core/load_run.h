@@ -30,8 +30,6 @@ struct LoadOptions {
     unsigned pipeline = 1; // requests in flight per kept connection
     double rate = 0;       // requests per second in all; 0: closed loop
     std::chrono::duration<double> warmup{0};
-    std::chrono::milliseconds connectLimit{5000};
-    std::chrono::milliseconds replyLimit{15000};
 };
 
 // Live figures for a progress line, read while the run goes on.

@@ -26,10 +26,6 @@ struct TlsSettings {
     // Off only at the operator's explicit word: then anyone on the path can
     // read and change the traffic.
     bool verify = true;
-    // The connect limit bounds the connection, the handshake and the send;
-    // the reply limit the read. 0: as long as the system does.
-    std::chrono::milliseconds connectLimit{CRYPTOLINK_DEFAULT_CONNECT_MS};
-    std::chrono::milliseconds replyLimit{CRYPTOLINK_DEFAULT_REPLY_MS};
 };
 
 } // namespace vaultcheck

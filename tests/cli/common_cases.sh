@@ -32,9 +32,15 @@ expect reply-too-short 5 "00" "不足" -- --type racal --port "$PORT_RACAL" 127.
 start close --fault close
 expect closed-without-reply 4 "" "加密机没有应答就关闭了连接！" -- --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B0C
 
+# A reply in two segments is read whole; one longer than the reply area is
+# incomplete, with what came.
 start split --fault split --header 8
-expect incomplete-racal 6 "ND007B4D1" "长度前缀声明37个字节，只收到17个字节" -- --type racal --port "$PORT_RACAL" 127.0.0.1 NC
-expect incomplete-cpcc 6 "0A0B" "长度前缀声明6个字节，只收到2个字节" -- --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B0C0D0E0F
+expect split-racal-read-whole 0 "ND007B4D1C9E2F6A80350007-0001" "" -- --type racal --port "$PORT_RACAL" 127.0.0.1 NC
+expect split-cpcc-read-whole 0 "0A0B0C0D0E0F" "" -- --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B0C0D0E0F
+start long --fault long --header 8
+"$cli" --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B >/dev/null 2>"$work/err"; status=$?
+[ "$status" = 6 ] && grep "只收到4094个字节" "$work/err" >/dev/null
+check incomplete-beyond-the-reply-area $? "status $status: $(cat "$work/err")"
 
 start plain
 

@@ -5,16 +5,14 @@
 #include <QApplication>
 #include <QTest>
 
-#include "cryptolink.h"
-
 void DialogTest::SetUp()
 {
-    secSetTimeouts(2000, 2000);
     dlgkit::setMessageBoxHandler([this](const dlgkit::MessageBoxRequest& request) {
         boxes.push_back(request);
         return dlgkit::IDOK;
     });
     dialog = std::make_unique<CVaultcheckDlg>();
+    dialog->m_limits = {std::chrono::milliseconds(2000), std::chrono::milliseconds(2000)};
     dialog->Create();
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -25,7 +23,6 @@ void DialogTest::TearDown()
     dialog.reset();
     hsm.reset();
     dlgkit::setMessageBoxHandler(nullptr);
-    secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, CRYPTOLINK_DEFAULT_REPLY_MS);
 }
 
 void DialogTest::startHsm(hsmsim::Fault fault)

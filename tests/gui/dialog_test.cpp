@@ -643,7 +643,7 @@ private:
 TEST_F(DialogTest, TheWindowStaysAliveWhileAnExchangeWaits)
 {
     startHsm(hsmsim::Fault::Silent);
-    secSetTimeouts(2000, 700);
+    dialog->m_limits = {std::chrono::milliseconds(2000), std::chrono::milliseconds(700)};
     aimAt(0);
     click(box(IDC_REQUEST));
     QTest::keyClicks(box(IDC_REQUEST), "01");
@@ -673,13 +673,12 @@ TEST_F(DialogTest, TheWindowStaysAliveWhileAnExchangeWaits)
     EXPECT_TRUE(button(dlgkit::IDOK)->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), button(dlgkit::IDOK)) << "focus back where it was";
-    secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, CRYPTOLINK_DEFAULT_REPLY_MS);
 }
 
 TEST_F(DialogTest, EscapeDuringAWaitEndsAtOnce)
 {
     startHsm(hsmsim::Fault::Silent);
-    secSetTimeouts(2000, 700);
+    dialog->m_limits = {std::chrono::milliseconds(2000), std::chrono::milliseconds(700)};
     bool abandoned = false;
     dialog->m_abandon = [&] { abandoned = true; };
     aimAt(0);
@@ -692,7 +691,6 @@ TEST_F(DialogTest, EscapeDuringAWaitEndsAtOnce)
     EXPECT_FALSE(dialog->isVisible());
     // The worker comes back to a dialog that no longer waits for it.
     EXPECT_TRUE(waitUntil([&] { return CVaultcheckDlg::WorkersRunning() == 0; }, 5000));
-    secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, CRYPTOLINK_DEFAULT_REPLY_MS);
 }
 
 } // namespace

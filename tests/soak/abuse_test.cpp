@@ -31,6 +31,7 @@ bool servesARequest(std::uint16_t port)
     in.type = vaultcheck::CommandType::Racal;
     in.headerLength = 8;
     in.request = "NC";
+    in.limits = {std::chrono::milliseconds(2000), std::chrono::milliseconds(2000)};
     return vaultcheck::RunTestExchange(in).replyText == "ND007B4D1C9E2F6A80350007-0001";
 }
 
@@ -73,8 +74,6 @@ void raiseOwnDescriptorLimit()
 
 class HsmsimAbuse : public ::testing::Test {
 protected:
-    void SetUp() override { secSetTimeouts(2000, 2000); }
-    void TearDown() override { secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, CRYPTOLINK_DEFAULT_REPLY_MS); }
 };
 
 TEST_F(HsmsimAbuse, StaysUpServingAndBounded)

@@ -103,7 +103,6 @@ TEST(Soak, TenThousandExchangesKeepEveryOutcomeAndStayFlat)
 {
     // Generous for a loaded machine under the sanitizers; only the silent
     // HSM waits it out.
-    ASSERT_EQ(secSetTimeouts(2000, 1000), CRYPTOLINK_OK);
     std::map<Fault, std::unique_ptr<hsmsim::Server>> servers;
     for (const Mode& mode : kModes) {
         if (servers.count(mode.fault) == 0) {
@@ -137,6 +136,7 @@ TEST(Soak, TenThousandExchangesKeepEveryOutcomeAndStayFlat)
                     in.type = static_cast<vaultcheck::CommandType>(mode.type);
                     in.headerLength = 8;
                     in.request = kRequests[mode.type];
+                    in.limits = {std::chrono::milliseconds(2000), std::chrono::milliseconds(1000)};
                     const std::string problem = check(mode, vaultcheck::RunTestExchange(in));
                     if (!problem.empty() && mismatches.fetch_add(1) == 0) {
                         std::lock_guard lock(mismatchMutex);
@@ -173,7 +173,6 @@ TEST(Soak, TenThousandExchangesKeepEveryOutcomeAndStayFlat)
     runUpTo(kExchanges);
     const long fdsAtEnd = settledDescriptors();
     const long rssAtEnd = testsupport::statusKiB(::getpid(), "VmRSS");
-    secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, CRYPTOLINK_DEFAULT_REPLY_MS);
 
     EXPECT_EQ(mismatches.load(), 0) << "first: " << firstMismatch;
     EXPECT_EQ(fdsAtEnd, fdsAtStart);

@@ -47,8 +47,8 @@ void PrintTo(const WireCase& c, std::ostream* os)
     *os << c.name;
 }
 
-ExchangeInputs loopbackInputs(std::uint16_t port, vaultcheck::CommandType type, const std::string& request, std::int32_t h,
-                              std::int32_t t = 0)
+ExchangeInputs loopbackInputs(std::uint16_t port, vaultcheck::CommandType type, const std::string& request,
+                              std::int32_t h, std::int32_t t = 0)
 {
     ExchangeInputs in;
     in.octets = {127, 0, 0, 1};
@@ -57,13 +57,12 @@ ExchangeInputs loopbackInputs(std::uint16_t port, vaultcheck::CommandType type, 
     in.headerLength = h;
     in.trailerLength = t;
     in.request = request;
+    in.limits = {std::chrono::milliseconds(2000), std::chrono::milliseconds(2000)};
     return in;
 }
 
 class ExchangeOnTheWire : public testing::TestWithParam<WireCase> {
 protected:
-    void SetUp() override { secSetTimeouts(2000, 2000); }
-    void TearDown() override { secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, CRYPTOLINK_DEFAULT_REPLY_MS); }
 };
 
 TEST_P(ExchangeOnTheWire, FramesSendsAndShows)

@@ -31,8 +31,6 @@ void PrintTo(const FaultCase& c, std::ostream* os)
 
 class FaultOutcomes : public testing::TestWithParam<FaultCase> {
 protected:
-    void SetUp() override { secSetTimeouts(2000, 1000); }
-    void TearDown() override { secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, CRYPTOLINK_DEFAULT_REPLY_MS); }
 };
 
 // One exchange of type (0 TRX48, 1 RACAL with header 8, 2 CPCC) with a
@@ -50,6 +48,7 @@ vaultcheck::ExchangeResult exchangeWith(Fault fault, std::int32_t type, const st
     in.type = static_cast<CommandType>(type);
     in.headerLength = 8;
     in.request = request;
+    in.limits = {std::chrono::milliseconds(2000), std::chrono::milliseconds(1000)};
     return vaultcheck::RunTestExchange(in);
 }
 
@@ -72,10 +71,10 @@ const FaultCase kFaultCases[] = {
     {"DelayWithinTheLimit", Fault::Delay, 2, "01", Outcome::Reply, "01"},
     {"CloseIsNoReply", Fault::Close, 1, "NC", Outcome::ExchangeFailed, texts::kNoReply},
     {"ResetIsReadFailure", Fault::Reset, 0, "01", Outcome::ExchangeFailed, texts::kReadFailed},
-    // One read: only the first piece of a split reply is seen, and its
-    // length prefix tells that more was on its way.
-    {"SplitShowsFirstPieceAsIncomplete", Fault::Split, 1, "NC", Outcome::ReplyIncomplete, "ND007B4D1"},
-    {"SplitCpccIsIncomplete", Fault::Split, 2, "0A0B0C0D", Outcome::ReplyIncomplete, "0A"},
+    // A reply split into segments: its length prefix tells that more is on
+    // its way, and the rest is read on the same connection.
+    {"SplitRacalIsReadWhole", Fault::Split, 1, "NC", Outcome::Reply, "ND007B4D1C9E2F6A80350007-0001"},
+    {"SplitCpccIsReadWhole", Fault::Split, 2, "0A0B0C0D", Outcome::Reply, "0A0B0C0D"},
     {"ShortRacal", Fault::Short, 1, "NC", Outcome::ReplyTooShort, "00"},
     {"ShortCpcc", Fault::Short, 2, "0102", Outcome::ReplyTooShort, "00"},
 };

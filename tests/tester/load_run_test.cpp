@@ -96,7 +96,7 @@ const ModeCase kModes[] = {
 INSTANTIATE_TEST_SUITE_P(Table, LoadModes, testing::ValuesIn(kModes),
                          [](const testing::TestParamInfo<ModeCase>& p) { return p.param.name; });
 
-TEST(LoadRun, KeptConnectionsReadSplitRepliesWhole)
+TEST(LoadRun, SplitRepliesAreReadWholeInEveryConnectionMode)
 {
     hsmsim::Server server(testsupport::threeListeners(hsmsim::Fault::Split));
     for (const std::int32_t type : {1, 2}) {
@@ -104,9 +104,9 @@ TEST(LoadRun, KeptConnectionsReadSplitRepliesWhole)
             run(inputsFor(server, type), {.repeat = 6, .concurrency = 2, .connection = Connection::Keep});
         EXPECT_TRUE(report.allReplied()) << vaultcheck::FormatLoadReport(report);
     }
-    // A connection per exchange reads once, as the program does: cut.
-    const LoadReport cut = run(inputsFor(server, 2), {.repeat = 2, .concurrency = 1});
-    EXPECT_EQ(cut.count(Outcome::ReplyIncomplete), 2u);
+    // A connection per exchange reads the rest of the frame as well.
+    const LoadReport split = run(inputsFor(server, 2), {.repeat = 2, .concurrency = 1});
+    EXPECT_TRUE(split.allReplied()) << vaultcheck::FormatLoadReport(split);
 }
 
 // --timeout 0 waits as long as the system does, as the single exchange
@@ -117,9 +117,9 @@ TEST(LoadRun, AKeptConnectionWithoutAReplyLimitWaitsForTheReply)
     config.delay = std::chrono::milliseconds(100);
     hsmsim::Server server(config);
     for (const std::int32_t type : {0, 1}) {
-        LoadOptions options{.repeat = 2, .connection = Connection::Keep};
-        options.replyLimit = std::chrono::milliseconds(0);
-        const LoadReport report = run(inputsFor(server, type), options);
+        vaultcheck::ExchangeInputs in = inputsFor(server, type);
+        in.limits.reply = std::chrono::milliseconds(0);
+        const LoadReport report = run(in, {.repeat = 2, .connection = Connection::Keep});
         EXPECT_TRUE(report.allReplied()) << vaultcheck::FormatLoadReport(report);
     }
 }
@@ -135,8 +135,7 @@ TEST(LoadRun, AStalledHsmShowsAsLatencyUnderAFixedRate)
     // grows by at least 40 ms a request. A closed loop measures each
     // request from its own send and never sees the queue.
     const LoadReport open =
-        run(inputsFor(server, 2),
-            {.duration = 1s, .concurrency = 1, .connection = Connection::Keep, .rate = 100, .replyLimit = 15000ms});
+        run(inputsFor(server, 2), {.duration = 1s, .concurrency = 1, .connection = Connection::Keep, .rate = 100});
     const LoadReport closed =
         run(inputsFor(server, 2), {.repeat = 10, .concurrency = 1, .connection = Connection::Keep});
     std::printf("50 ms HSM: open loop at 100/s p99 %.1f ms; closed loop p99 %.1f ms\n",

@@ -42,6 +42,7 @@ Outcome exchangeIn(Mode mode, const VerdictCase& c)
     in.headerLength = c.header;
     in.trailerLength = c.trailer;
     in.request = c.type == vaultcheck::CommandType::Racal ? "NC" : "0A0B";
+    in.limits = {std::chrono::milliseconds(2000), std::chrono::milliseconds(2000)};
     if (mode == Mode::Single) {
         return vaultcheck::RunTestExchange(in).outcome;
     }
@@ -57,20 +58,15 @@ Outcome exchangeIn(Mode mode, const VerdictCase& c)
     return Outcome::Refused;
 }
 
-class ReplyVerdicts : public testing::TestWithParam<VerdictCase> {
-protected:
-    void SetUp() override { secSetTimeouts(2000, 2000); }
-    void TearDown() override { secSetTimeouts(CRYPTOLINK_DEFAULT_CONNECT_MS, CRYPTOLINK_DEFAULT_REPLY_MS); }
-};
+class ReplyVerdicts : public testing::TestWithParam<VerdictCase> { };
 
 TEST_P(ReplyVerdicts, AreTheSameInEveryMode)
 {
     const VerdictCase& c = GetParam();
     const std::string bytes(c.reply.begin(), c.reply.end());
     if (!bytes.empty()) {
-        EXPECT_EQ(vaultcheck::JudgeReply(c.type,
-                                         {static_cast<std::size_t>(c.header), static_cast<std::size_t>(c.trailer)},
-                                         bytes)
+        EXPECT_EQ(vaultcheck::JudgeReply(
+                      c.type, {static_cast<std::size_t>(c.header), static_cast<std::size_t>(c.trailer)}, bytes)
                       .outcome,
                   c.outcome);
     }

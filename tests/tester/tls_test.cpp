@@ -158,10 +158,9 @@ TEST_F(TlsTest, AHandshakeThatNeverEndsFailsAtTheConnectLimit)
 {
     // It takes the client's hello, then says nothing.
     testsupport::LoopbackPeer silent({.action = testsupport::PeerScript::Action::Hang});
-    TlsSettings settings = trusting();
-    settings.connectLimit = std::chrono::milliseconds(300);
-    settings.replyLimit = std::chrono::milliseconds(60000);
+    const TlsSettings settings = trusting();
     vaultcheck::ExchangeInputs in;
+    in.limits = {std::chrono::milliseconds(300), std::chrono::milliseconds(60000)};
     in.octets = {127, 0, 0, 1};
     in.port = silent.port();
     in.request = "01";

@@ -34,8 +34,7 @@ Outcome singleExchange(const vaultcheck::ExchangeInputs& in)
 
 Outcome keptExchange(const vaultcheck::ExchangeInputs& in)
 {
-    const vaultcheck::TlsSettings& settings = in.tls->settings();
-    vaultcheck::KeptConnection connection(in, settings.connectLimit, settings.replyLimit);
+    vaultcheck::KeptConnection connection(in);
     if (const Outcome opened = connection.open(); opened != Outcome::Reply) {
         return opened;
     }
@@ -61,9 +60,9 @@ TEST_P(TlsTrickle, TheReplyLimitBoundsTheWholeRead)
                                   {.action = testsupport::TlsPeerScript::Action::Trickle,
                                    .reply = std::vector<unsigned char>(kReplyBytes, 'A'),
                                    .pace = std::chrono::milliseconds(100)});
-    vaultcheck::TlsSettings settings = trusting();
-    settings.replyLimit = kReplyLimit;
+    const vaultcheck::TlsSettings settings = trusting();
     vaultcheck::ExchangeInputs in;
+    in.limits.reply = kReplyLimit;
     in.octets = {127, 0, 0, 1};
     in.port = peer.port();
     in.request = "01";

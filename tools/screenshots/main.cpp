@@ -48,7 +48,7 @@ int main(int argc, char** argv)
     auto silentConfig = config;
     silentConfig.fault = hsmsim::Fault::Silent;
     hsmsim::Server silent(silentConfig);
-    secSetTimeouts(2000, 1500);
+    dialog.m_limits = {std::chrono::milliseconds(2000), std::chrono::milliseconds(1500)};
     qobject_cast<QLineEdit*>(dialog.GetDlgItem(IDC_PORT))->setText(QString::number(silent.port(0)));
     qobject_cast<QAbstractButton*>(dialog.GetDlgItem(dlgkit::IDOK))->click();
     for (int i = 0; i < 10; ++i) {
