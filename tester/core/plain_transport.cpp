@@ -13,18 +13,7 @@ public:
     Opened open(const Target& target, const Deadline& deadline) override
     {
         close();
-        net::Socket socket = net::Socket::openStream();
-        if (!socket.isOpen()) {
-            return {Outcome::NoLocalSocket, texts::kConnectFailed};
-        }
-        // Requests go out whole and at once, however small.
-        socket.view().sendAtOnce();
-        if (!socket.view().connect(net::addressOf(target.octets), static_cast<std::uint16_t>(target.port & 0xFFFF),
-                                   deadline)) {
-            return {Outcome::ConnectFailed, texts::kConnectFailed};
-        }
-        socket_ = std::move(socket);
-        return {};
+        return ConnectTcp(target, deadline, socket_);
     }
 
     bool isOpen() const override { return socket_.isOpen(); }
@@ -57,6 +46,22 @@ private:
 };
 
 } // namespace
+
+Opened ConnectTcp(const Target& target, const Deadline& deadline, net::Socket& connected)
+{
+    net::Socket socket = net::Socket::openStream();
+    if (!socket.isOpen()) {
+        return {Outcome::NoLocalSocket, texts::kConnectFailed};
+    }
+    // Requests go out whole and at once, however small.
+    socket.view().sendAtOnce();
+    if (!socket.view().connect(net::addressOf(target.octets), static_cast<std::uint16_t>(target.port & 0xFFFF),
+                               deadline)) {
+        return {Outcome::ConnectFailed, texts::kConnectFailed};
+    }
+    connected = std::move(socket);
+    return {};
+}
 
 std::unique_ptr<Transport> MakePlainTransport()
 {

@@ -81,16 +81,9 @@ public:
     Opened open(const Target& target, const Deadline& deadline) override
     {
         close();
-        net::Socket socket = net::Socket::openStream();
-        if (!socket.isOpen()) {
-            return {Outcome::NoLocalSocket, texts::kConnectFailed};
+        if (Opened connected = ConnectTcp(target, deadline, socket_); connected.outcome != Outcome::Reply) {
+            return connected;
         }
-        socket.view().sendAtOnce();
-        if (!socket.view().connect(net::addressOf(target.octets), static_cast<std::uint16_t>(target.port & 0xFFFF),
-                                   deadline)) {
-            return {Outcome::ConnectFailed, texts::kConnectFailed};
-        }
-        socket_ = std::move(socket);
         ERR_clear_error();
         ssl_.reset(SSL_new(client_->impl().context.get()));
         if (!ssl_ || !SetSessionSocket(ssl_.get(), static_cast<int>(socket_.view().native()))) {

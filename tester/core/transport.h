@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "deadline.h"
+#include "net/socket.h"
 #include "outcome.h"
 
 namespace vaultcheck {
@@ -71,6 +72,10 @@ public:
 protected:
     Transport() = default;
 };
+
+// A TCP connection to target by the deadline, into connected: the first
+// step of every transport.
+Opened ConnectTcp(const Target& target, const Deadline& deadline, cryptolink::net::Socket& connected);
 
 std::unique_ptr<Transport> MakePlainTransport();
 // In a build without TLS, one that every open refuses with a message that
