@@ -77,6 +77,9 @@ unsigned char* FrameReader::room(std::size_t want)
 
 void FrameReader::append(const unsigned char* data, std::size_t size)
 {
+    if (size == 0) {
+        return;
+    }
     std::memcpy(room(size), data, size);
     commit(size);
 }
@@ -103,6 +106,9 @@ FrameReader::Status FrameReader::next(std::size_t& frameSize) const
 void FrameReader::consume(std::size_t count)
 {
     count = std::min(count, held_);
+    if (count == 0) {
+        return;
+    }
     std::memmove(buffer_.data(), buffer_.data() + count, held_ - count);
     held_ -= count;
 }
