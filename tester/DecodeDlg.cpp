@@ -1,9 +1,11 @@
 #include "DecodeDlg.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "dlgkit/message_box.h"
@@ -19,11 +21,20 @@ QString fromText(const std::string& text)
 
 } // namespace
 
-CDecodeDlg::CDecodeDlg(QWidget* parent) : QDialog(parent), m_text(new QPlainTextEdit(this))
+CDecodeDlg::CDecodeDlg(QWidget* parent) : QDialog(parent), m_text(new QTableWidget(0, 2, this))
 {
     setWindowTitle(QString::fromUtf8(vaultcheck::texts::kDecodeCaption));
-    m_text->setReadOnly(true);
-    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Two columns keep the values lined up whatever width the labels'
+    // characters take.
+    m_text->setObjectName("items");
+    m_text->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_text->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_text->setShowGrid(false);
+    m_text->setWordWrap(false);
+    m_text->horizontalHeader()->hide();
+    m_text->verticalHeader()->hide();
+    m_text->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_text->horizontalHeader()->setStretchLastSection(true);
     auto* open = new QPushButton(QString::fromUtf8(vaultcheck::texts::kOpenCommandsFile), this);
     connect(open, &QPushButton::clicked, this, &CDecodeDlg::OnOpenCommandsFile);
     auto* layout = new QVBoxLayout(this);
@@ -55,23 +66,56 @@ void CDecodeDlg::Show(const Reply& reply)
     Refresh();
     show();
     raise();
+    // Without a window manager nothing else moves the keyboard here, and
+    // Escape would go to the Test dialog and end the program.
+    activateWindow();
+    m_text->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 QString CDecodeDlg::text() const
 {
-    return m_text->toPlainText();
+    QString shown;
+    for (int row = 0; row < m_text->rowCount(); ++row) {
+        shown +=
+            m_text->item(row, 0)->text() + QStringLiteral(":\t") + m_text->item(row, 1)->text() + QLatin1Char('\n');
+    }
+    return shown;
+}
+
+QString CDecodeDlg::label(int row) const
+{
+    return row < m_text->rowCount() ? m_text->item(row, 0)->text() : QString();
+}
+
+QString CDecodeDlg::value(int row) const
+{
+    return row < m_text->rowCount() ? m_text->item(row, 1)->text() : QString();
+}
+
+void CDecodeDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes this window only, whatever has focus inside it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CDecodeDlg::Refresh()
 {
     const auto decoded = vaultcheck::DecodeRacalReply(*table(), m_reply.request, m_reply.message, m_reply.headerLength);
     const bool chinese = QLocale().language() == QLocale::Chinese;
-    QString shown;
-    for (const auto& [label, value] :
-         vaultcheck::DescribeDecodedReply(decoded, m_reply.request, m_reply.headerLength, chinese)) {
-        shown += fromText(label) + QStringLiteral(":\t") + fromText(value) + QLatin1Char('\n');
+    auto lines = vaultcheck::DescribeDecodedReply(decoded, m_reply.request, m_reply.headerLength, chinese);
+    // The header is the first line.
+    lines.front().second = vaultcheck::ShownHeader(decoded.header, chinese);
+    m_text->setRowCount(static_cast<int>(lines.size()));
+    for (int row = 0; row < static_cast<int>(lines.size()); ++row) {
+        const auto& [label, value] = lines[static_cast<std::size_t>(row)];
+        m_text->setItem(row, 0, new QTableWidgetItem(fromText(label)));
+        m_text->setItem(row, 1, new QTableWidgetItem(fromText(value)));
     }
-    m_text->setPlainText(shown);
+    m_text->resizeColumnToContents(0);
 }
 
 void CDecodeDlg::OnOpenCommandsFile()

@@ -10,7 +10,7 @@
 
 #include "command_table.h"
 
-class QPlainTextEdit;
+class QTableWidget;
 
 class CDecodeDlg : public QDialog {
     Q_OBJECT
@@ -25,18 +25,24 @@ public:
 
     explicit CDecodeDlg(QWidget* parent = nullptr);
     void Show(const Reply& reply);
+    // Every item as "label:<tab>value" lines, and one row's parts.
     QString text() const;
+    QString label(int row) const;
+    QString value(int row) const;
     // Uses the file for the rest of the session; says why not if it cannot.
     bool LoadCommandsFile(const QString& path);
 
     // The session's table: the shipped file until the operator opens another.
     static std::optional<vaultcheck::CommandTable>& table();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void OnOpenCommandsFile();
     void Refresh();
 
-    QPlainTextEdit* m_text;
+    QTableWidget* m_text;
     Reply m_reply;
 };
 

@@ -87,7 +87,11 @@ QLineEdit* CTlsDlg::addFileRow(QFormLayout& form, const char* label, const char*
     auto* row = new QHBoxLayout;
     row->addWidget(edit);
     row->addWidget(browse);
-    form.addRow(fromText(label), row);
+    // A row of a layout gets no buddy from the form; without one the label
+    // shows its '&' and its Alt key goes nowhere.
+    auto* caption = new QLabel(fromText(label), this);
+    caption->setBuddy(edit);
+    form.addRow(caption, row);
     return edit;
 }
 

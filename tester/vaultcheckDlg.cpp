@@ -346,10 +346,16 @@ void CVaultcheckDlg::FinishExchange(const vaultcheck::ExchangeInputs& inputs, co
         ShowReply(fromText(result.replyText), result.replyBytes);
         note = fromText(result.message);
         break;
+    case vaultcheck::Outcome::ExchangeFailed:
+        // The request went out and no reply came: a reply still in the box
+        // would read as this one's.
+        ForgetLastReply();
+        note = fromText(result.message);
+        break;
     case vaultcheck::Outcome::Refused:
     case vaultcheck::Outcome::ConnectFailed:
     case vaultcheck::Outcome::NoLocalSocket:
-    case vaultcheck::Outcome::ExchangeFailed:
+        // Nothing reached the HSM, so the box still holds the last reply.
         note = fromText(result.message);
         break;
     }
@@ -371,4 +377,17 @@ QString CVaultcheckDlg::ShowReply(const QString& text, std::int32_t replyBytes)
     return fromText(
         vaultcheck::texts::format(vaultcheck::texts::kReplyCut,
                                   {std::to_string(replyBytes), std::to_string(text.size()), std::to_string(limit)}));
+}
+
+void CVaultcheckDlg::ForgetLastReply()
+{
+    m_strResult.clear();
+    UpdateData(false);
+    m_lastRacalReply = {};
+    if (dlgkit::SystemMenu* menu = GetSystemMenu(false)) {
+        menu->EnableMenuItem(IDM_DECODE, dlgkit::MF_GRAYED);
+    }
+    if (m_pDecodeDlg != nullptr) {
+        m_pDecodeDlg->hide();
+    }
 }

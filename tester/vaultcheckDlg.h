@@ -79,6 +79,8 @@ private:
     // Puts reply text into the result box, cut to what the box may hold;
     // returns the message telling what was cut, or an empty one.
     QString ShowReply(const QString& text, std::int32_t replyBytes);
+    // Empties the result box and drops the reply the decode window reads.
+    void ForgetLastReply();
 
 public:
     bool ExchangeRunning() const { return m_bExchangeRunning; }

@@ -88,9 +88,20 @@ nlohmann::json replyJson(const ExchangeResult& result, int status, const std::op
         out["error_meaning_zh"] =
             decoded->errorMeaning != nullptr ? nlohmann::json(decoded->errorMeaning->zh) : nullptr;
         out["fields"] = nlohmann::json::array();
-        for (const auto& [name, value] : decoded->fields) {
-            out["fields"].push_back({{"name", name}, {"value", value}});
+        for (std::size_t i = 0; i < decoded->fields.size(); ++i) {
+            const auto& [name, value] = decoded->fields[i];
+            // Only the last field can be the one the reply ends inside.
+            const bool cut = decoded->cut && i + 1 == decoded->fields.size();
+            nlohmann::json field = {{"name", name}, {"value", value}, {"cut", cut}};
+            if (cut) {
+                field["length"] = decoded->cut->length;
+            }
+            out["fields"].push_back(std::move(field));
         }
+        // A reply short of its layout is never read as a whole one.
+        out["complete"] = decoded->complete();
+        out["short_by"] = decoded->shortBy;
+        out["missing"] = decoded->missing;
         out["header_length_hint"] =
             decoded->headerLengthHint ? nlohmann::json(*decoded->headerLengthHint) : nlohmann::json(nullptr);
     }

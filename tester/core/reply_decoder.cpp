@@ -1,5 +1,8 @@
 #include "reply_decoder.h"
 
+#include <algorithm>
+
+#include "exchange.h"
 #include "exchange_fields.h"
 #include "framing.h"
 #include "texts.h"
@@ -55,6 +58,7 @@ DecodedReply DecodeRacalReply(const CommandTable& table, std::string_view reques
     }
     out.errorCode = ErrorCodeOf(body);
     if (out.errorCode.empty()) {
+        out.shortBy = header - out.header.size() + 2 * kCodeLength - body.size();
         return out;
     }
     out.errorMeaning = table.error(out.errorCode);
@@ -63,8 +67,18 @@ DecodedReply DecodeRacalReply(const CommandTable& table, std::string_view reques
     // An error reply carries nothing after its code, whatever the layout.
     if (known != nullptr && known->fields && out.errorCode == "00") {
         for (const ReplyField& field : *known->fields) {
+            const std::size_t wanted = field.length.value_or(1);
+            if (rest.empty()) {
+                out.missing.push_back(field.name);
+                out.shortBy += wanted;
+                continue;
+            }
             const std::size_t take = field.length ? std::min(*field.length, rest.size()) : rest.size();
             out.fields.emplace_back(field.name, std::string(rest.substr(0, take)));
+            if (take < wanted) {
+                out.cut = DecodedReply::Cut{field.name, wanted};
+                out.shortBy += wanted - take;
+            }
             rest.remove_prefix(take);
         }
         if (!rest.empty()) {
@@ -96,14 +110,43 @@ std::vector<std::pair<std::string, std::string>> DescribeDecodedReply(const Deco
             : chinese                                             ? reply.errorMeaning->zh
                                                                   : reply.errorMeaning->en;
         lines.emplace_back(label.errorCode, reply.errorCode + "  " + meaning);
+    } else if (!reply.responseCode.empty()) {
+        lines.emplace_back(label.errorCode, label.noErrorCode);
     }
     lines.insert(lines.end(), reply.fields.begin(), reply.fields.end());
+    if (reply.cut) {
+        std::string& value = lines.back().second;
+        value = texts::format(label.cutValue, {value, std::to_string(value.size()), std::to_string(reply.cut->length)});
+    }
+    if (!reply.complete()) {
+        std::string shortness = texts::format(label.shortBy, {std::to_string(reply.shortBy)});
+        if (!reply.missing.empty()) {
+            std::string names;
+            for (const std::string& name : reply.missing) {
+                names += (names.empty() ? "" : ", ") + name;
+            }
+            shortness += texts::format(label.missing, {names});
+        }
+        if (reply.cut) {
+            shortness += texts::format(label.cut, {reply.cut->name});
+        }
+        lines.emplace_back(label.replyLength, shortness);
+    }
     if (reply.headerLengthHint) {
         lines.emplace_back(
             label.headerLength,
             texts::format(label.headerHint, {std::to_string(*reply.headerLengthHint), std::to_string(h)}));
     }
     return lines;
+}
+
+std::string ShownHeader(const std::string& header, bool chinese)
+{
+    const bool prints = std::all_of(header.begin(), header.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0x20 && b < 0x7F;
+    });
+    return prints ? header : texts::format((chinese ? texts::kDecodeZh : texts::kDecodeEn).hex, {HexText(header)});
 }
 
 } // namespace vaultcheck

@@ -25,6 +25,18 @@ struct DecodedReply {
     // The smallest other header length at which the reply answers the
     // command; none when the length set fits, or when none does.
     std::optional<int> headerLengthHint;
+
+    // Where the reply ends before what it should carry: its two codes and,
+    // for a success, the command's layout (a field of the rest needs one
+    // character). A short reply must not read as a whole one.
+    struct Cut {
+        std::string name;
+        std::size_t length = 0; // the layout's; what came is the field's value
+    };
+    std::size_t shortBy = 0;          // characters lacking; 0: the reply is whole
+    std::vector<std::string> missing; // the layout's fields after the end
+    std::optional<Cut> cut;           // the field the reply ends inside, last in fields
+    bool complete() const { return shortBy == 0; }
 };
 
 // request: the RACAL request text (its first two characters are the
@@ -36,6 +48,10 @@ DecodedReply DecodeRacalReply(const CommandTable& table, std::string_view reques
 // way the command line prints it and the dialog's decode window shows it.
 std::vector<std::pair<std::string, std::string>> DescribeDecodedReply(const DecodedReply& reply,
                                                                       std::string_view request, int h, bool chinese);
+
+// The echoed header as a window shows it: as it is when every byte prints,
+// else as hex digits, marked so, since a font draws zero bytes as boxes.
+std::string ShownHeader(const std::string& header, bool chinese);
 
 // What the decoder reads of a reply as it came off the connection: the
 // bytes after its 2-byte length prefix, header kept, trailer cut off.

@@ -71,11 +71,30 @@ struct DecodeLabels {
     const char* tooShort;
     const char* headerHint; // %1 the length that fits, %2 the one set
     const char* headerLength;
+    const char* noErrorCode;
+    const char* cutValue; // %1 what came, %2 its length, %3 the layout's
+    const char* replyLength;
+    const char* shortBy; // %1 characters lacking
+    const char* missing; // %1 the fields after the end
+    const char* cut;     // %1 the field the reply ends inside
+    const char* hex;     // %1 bytes that do not print, as hex digits
 };
-inline constexpr DecodeLabels kDecodeZh{
-    "消息头",    "响应码",     "对应命令%1",           "不对应命令%1（应为%2）",
-    "错误码",    "未知错误码", "应答太短，没有响应码", "应答符合%1个字符的消息头；当前设为%2",
-    "消息头长度"};
+inline constexpr DecodeLabels kDecodeZh{"消息头",
+                                        "响应码",
+                                        "对应命令%1",
+                                        "不对应命令%1（应为%2）",
+                                        "错误码",
+                                        "未知错误码",
+                                        "应答太短，没有响应码",
+                                        "应答符合%1个字符的消息头；当前设为%2",
+                                        "消息头长度",
+                                        "应答太短，没有错误码",
+                                        "%1（不完整：只有%2个字符，应为%3个）",
+                                        "应答长度",
+                                        "比格式要求少%1个字符",
+                                        "；缺少：%1",
+                                        "；不完整：%1",
+                                        "%1（十六进制）"};
 inline constexpr DecodeLabels kDecodeEn{"header",
                                         "response code",
                                         "answers %1",
@@ -84,7 +103,14 @@ inline constexpr DecodeLabels kDecodeEn{"header",
                                         "unknown error code",
                                         "the reply is too short for a response code",
                                         "the reply fits a header of %1 characters; it is set to %2",
-                                        "header length"};
+                                        "header length",
+                                        "the reply ends before its error code",
+                                        "%1  (cut: %2 of %3 characters)",
+                                        "reply length",
+                                        "short of its layout by %1 characters",
+                                        "; missing: %1",
+                                        "; cut: %1",
+                                        "%1 (hex)"};
 
 // Command line only.
 inline constexpr const char* kBadAddress = "“%1”不是点分十进制的IPv4地址。";

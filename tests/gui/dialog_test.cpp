@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
@@ -236,7 +237,7 @@ TEST_F(DialogTest, FailedConnectKeepsTheResult)
     EXPECT_EQ(box(IDC_RESULT)->toPlainText(), "413030AB");
 }
 
-TEST_F(DialogTest, ExchangeFailuresAndRefusalsKeepTheResultAndSayWhy)
+TEST_F(DialogTest, RefusalsKeepTheResultAndExchangeFailuresClearItAndSayWhy)
 {
     startHsm(hsmsim::Fault::Close);
     aimAt(0);
@@ -244,10 +245,11 @@ TEST_F(DialogTest, ExchangeFailuresAndRefusalsKeepTheResultAndSayWhy)
     QTest::keyClicks(box(IDC_REQUEST), "ABC");
     pressTest();
     EXPECT_EQ(messages().value(0), q(texts::format(texts::kOddHexDigits, {"3"})));
+    EXPECT_EQ(box(IDC_RESULT)->toPlainText(), "EARLIER") << "nothing was sent";
     QTest::keyClicks(box(IDC_REQUEST), "D");
     pressTest();
     EXPECT_EQ(messages().value(1), q(texts::kNoReply));
-    EXPECT_EQ(box(IDC_RESULT)->toPlainText(), "EARLIER");
+    EXPECT_EQ(box(IDC_RESULT)->toPlainText(), "") << "the request went out and nothing answered it";
 }
 
 TEST_F(DialogTest, ShortReplyShowsItsRawHex)
@@ -511,6 +513,97 @@ TEST_F(DialogTest, TheDecodeWindowReadsTheLastRacalReply)
     // The Test dialog's result box is untouched by decoding.
     EXPECT_EQ(box(IDC_RESULT)->toPlainText(), q("ND007B4D1C9E2F6A80350007-0001"));
 }
+
+// The items sit in two columns, labels and values apart, so the values line
+// up whatever width a label's characters take; the header of zero bytes the
+// tool sends comes back as hex digits, not as boxes.
+TEST_F(DialogTest, TheDecodeWindowShowsItemsInColumnsAndAZeroHeaderAsHex)
+{
+    startHsm();
+    aimAt(1);
+    click(box(IDC_REQUEST));
+    QTest::keyClicks(box(IDC_REQUEST), "NC");
+    pressTest();
+    dialog->SendSysCommand(IDM_DECODE);
+    ASSERT_NE(dialog->m_pDecodeDlg, nullptr);
+    auto* items = dialog->m_pDecodeDlg->findChild<QTableWidget*>("items");
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->columnCount(), 2);
+    ASSERT_EQ(items->rowCount(), 5);
+    const int valueLeft = items->visualItemRect(items->item(0, 1)).left();
+    for (int row = 0; row < items->rowCount(); ++row) {
+        EXPECT_FALSE(dialog->m_pDecodeDlg->label(row).isEmpty()) << row;
+        EXPECT_EQ(items->visualItemRect(items->item(row, 1)).left(), valueLeft) << row;
+    }
+    EXPECT_TRUE(dialog->m_pDecodeDlg->value(0).startsWith(q("0000000000000000")))
+        << dialog->m_pDecodeDlg->value(0).toStdString();
+    EXPECT_FALSE(dialog->m_pDecodeDlg->value(0).contains(QChar(0)));
+    EXPECT_EQ(dialog->m_pDecodeDlg->value(3), q("7B4D1C9E2F6A8035"));
+}
+
+// Escape goes to the window that has the keyboard, as the X server says
+// (on xcb under xvfb-run there is no window manager to move it): the decode
+// window takes it when shown, and Escape there closes that window only.
+TEST_F(DialogTest, EscapeInTheDecodeWindowClosesOnlyIt)
+{
+    startHsm();
+    aimAt(1);
+    click(box(IDC_REQUEST));
+    QTest::keyClicks(box(IDC_REQUEST), "NC");
+    pressTest();
+    dialog->SendSysCommand(IDM_DECODE);
+    ASSERT_NE(dialog->m_pDecodeDlg, nullptr);
+    waitUntil([&] { return QGuiApplication::focusWindow() == dialog->m_pDecodeDlg->windowHandle(); }, 3000);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+    QTest::qWait(50);
+    EXPECT_FALSE(dialog->m_pDecodeDlg->isVisible());
+    EXPECT_TRUE(dialog->isVisible()) << "Escape reached the Test dialog";
+}
+
+struct FailedExchangeCase {
+    const char* name;
+    hsmsim::Fault fault;
+    const char* message;
+};
+
+void PrintTo(const FailedExchangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FailedExchange : public DialogTest, public testing::WithParamInterface<FailedExchangeCase> { };
+
+// A RACAL reply is shown and decodable; the next Test's exchange fails.
+// Neither the box nor the decode window may then offer the earlier reply as
+// this Test's.
+TEST_P(FailedExchange, LeavesNoEarlierReplyToMistakeForItsOwn)
+{
+    secSetTimeouts(2000, 700);
+    startHsm();
+    aimAt(1);
+    click(box(IDC_REQUEST));
+    QTest::keyClicks(box(IDC_REQUEST), "NC");
+    pressTest();
+    ASSERT_EQ(box(IDC_RESULT)->toPlainText(), q("ND007B4D1C9E2F6A80350007-0001"));
+    dialog->SendSysCommand(IDM_DECODE);
+    ASSERT_NE(dialog->m_pDecodeDlg, nullptr);
+    dialog->activateWindow();
+    startHsm(GetParam().fault);
+    aimAt(1);
+    pressTest();
+    EXPECT_EQ(messages(), QStringList{q(GetParam().message)});
+    EXPECT_EQ(box(IDC_RESULT)->toPlainText(), "");
+    EXPECT_FALSE(decodeEntryEnabled(*dialog));
+    EXPECT_FALSE(dialog->m_pDecodeDlg->isVisible());
+}
+
+const FailedExchangeCase kFailedExchanges[] = {
+    {"ClosedWithoutReply", hsmsim::Fault::Close, texts::kNoReply},
+    {"NoReplyInTime", hsmsim::Fault::Silent, texts::kReadFailed},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, FailedExchange, testing::ValuesIn(kFailedExchanges),
+                         [](const testing::TestParamInfo<FailedExchangeCase>& p) { return p.param.name; });
 
 } // namespace
 

@@ -150,6 +150,40 @@ TEST_F(TlsDialogTest, TurningVerificationOffShowsAWarning)
     EXPECT_FALSE(dialog->m_tls.settings.verify);
 }
 
+// Each labelled box: its label's Alt key takes focus to it, and the label
+// shows the letter underlined, not an ampersand.
+struct MnemonicCase {
+    const char* field;
+    Qt::Key key;
+};
+
+TEST_F(TlsDialogTest, EachLabelsAltKeyMovesFocusToItsBox)
+{
+    const MnemonicCase cases[] = {
+        {"caFile", Qt::Key_A}, {"certFile", Qt::Key_C}, {"keyFile", Qt::Key_K}, {"serverName", Qt::Key_N}};
+    TlsWindowDriver driver(
+        [&cases](CTlsDlg& window) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            for (const MnemonicCase& c : cases) {
+                auto* field = window.findChild<QLineEdit*>(c.field);
+                ASSERT_NE(field, nullptr) << c.field;
+                const QLabel* label = nullptr;
+                for (const QLabel* candidate : window.findChildren<QLabel*>()) {
+                    if (candidate->buddy() == field) {
+                        label = candidate;
+                    }
+                }
+                ASSERT_NE(label, nullptr) << c.field << " has no label that names it";
+                window.findChild<QCheckBox*>("use")->setFocus();
+                QTest::keyClick(&window, c.key, Qt::AltModifier);
+                EXPECT_EQ(QApplication::focusWidget(), field) << c.field;
+            }
+        },
+        false);
+    openTlsSettings();
+    EXPECT_TRUE(driver.opened);
+}
+
 TEST_F(TlsDialogTest, TheTestButtonSpeaksTlsToAVerifiedHsm)
 {
     startTlsHsm("server");

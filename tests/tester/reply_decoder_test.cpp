@@ -33,6 +33,11 @@ struct DecodeCase {
     std::string meaning; // English; empty for an unknown code
     Fields fields;
     std::optional<int> hint;
+    // How far the reply falls short: characters, fields after its end, and
+    // the field it ends inside.
+    std::size_t shortBy = 0;
+    std::vector<std::string> missing = {};
+    std::optional<std::string> cut = std::nullopt;
 };
 
 void PrintTo(const DecodeCase& c, std::ostream* os)
@@ -53,6 +58,10 @@ TEST_P(RacalDecoding, ReadsTheReply)
     EXPECT_EQ(reply.errorMeaning != nullptr ? reply.errorMeaning->en : "", c.meaning);
     EXPECT_EQ(reply.fields, c.fields);
     EXPECT_EQ(reply.headerLengthHint, c.hint);
+    EXPECT_EQ(reply.shortBy, c.shortBy);
+    EXPECT_EQ(reply.complete(), c.shortBy == 0);
+    EXPECT_EQ(reply.missing, c.missing);
+    EXPECT_EQ(reply.cut ? std::optional(reply.cut->name) : std::nullopt, c.cut);
 }
 
 // clang-format off
@@ -81,8 +90,17 @@ const DecodeCase kDecodeCases[] = {
     {"ErrorReplyHasNoFields", "CA...", "HDR1CB15", 4, "CB", true, "15",
      "Input data not valid (wrong format, characters or length)", {}, std::nullopt},
     {"UnknownErrorCode", "NC", "HDR1NDZZ", 4, "ND", true, "ZZ", "", {}, std::nullopt},
-    {"TooShortForAResponseCode", "NC", "HDR1N", 4, "", false, "", "", {}, std::nullopt},
-    {"TooShortForAnErrorCode", "NC", "HDR1ND0", 4, "ND", true, "", "", {}, std::nullopt},
+    {"TooShortForAResponseCode", "NC", "HDR1N", 4, "", false, "", "", {}, std::nullopt, 3},
+    {"TooShortForAnErrorCode", "NC", "HDR1ND0", 4, "ND", true, "", "", {}, std::nullopt, 1},
+    {"ShorterThanItsHeader", "NC", "HD", 4, "", false, "", "", {}, std::nullopt, 6},
+    // The stand-in's diagnostics reply cut short: inside the first field,
+    // and between the two.
+    {"EndsInsideAField", "NC", "HDR1ND00ABC", 4, "ND", true, "00", "No error",
+     {{"LMK check value", "ABC"}}, std::nullopt, 13 + 9, {"Firmware number"}, "LMK check value"},
+    {"EndsBetweenFields", "NC", "HDR1ND007B4D1C9E2F6A8035", 4, "ND", true, "00", "No error",
+     {{"LMK check value", "7B4D1C9E2F6A8035"}}, std::nullopt, 9, {"Firmware number"}},
+    {"EndsBeforeAFieldOfTheRest", "BU02U...", "HDR1BV00", 4, "BV", true, "00", "No error", {}, std::nullopt, 1,
+     {"Key check value"}},
     {"DoesNotAnswerTheCommand", "NC", "HDR1ZZ15", 4, "ZZ", false, "15",
      "Input data not valid (wrong format, characters or length)", {}, std::nullopt},
     // The HSM's header is 4 characters; the tool is set to 8.
@@ -114,6 +132,47 @@ TEST(RacalDecoding, DescribedInTheOperatorsLanguage)
     const auto off = vaultcheck::DecodeRacalReply(shipped(), "NC", "HDR1ND00", 8);
     EXPECT_EQ(vaultcheck::DescribeDecodedReply(off, "NC", 8, false).back().second,
               "the reply fits a header of 4 characters; it is set to 8");
+}
+
+TEST(RacalDecoding, AShortReplySaysSoAndMarksTheCutField)
+{
+    using Line = std::pair<std::string, std::string>;
+    const auto reply = vaultcheck::DecodeRacalReply(shipped(), "NC", "ND00ABC", 0);
+    const auto en = vaultcheck::DescribeDecodedReply(reply, "NC", 0, false);
+    ASSERT_EQ(en.size(), 5u);
+    EXPECT_EQ(en[3], Line("LMK check value", "ABC  (cut: 3 of 16 characters)"));
+    EXPECT_EQ(
+        en[4],
+        Line("reply length", "short of its layout by 22 characters; missing: Firmware number; cut: LMK check value"));
+    const auto zh = vaultcheck::DescribeDecodedReply(reply, "NC", 0, true);
+    EXPECT_EQ(zh[4].second, "比格式要求少22个字符；缺少：Firmware number；不完整：LMK check value");
+    const auto noCode = vaultcheck::DecodeRacalReply(shipped(), "NC", "ND0", 0);
+    const auto noCodeEn = vaultcheck::DescribeDecodedReply(noCode, "NC", 0, false);
+    ASSERT_EQ(noCodeEn.size(), 4u);
+    EXPECT_EQ(noCodeEn[2].second, "the reply ends before its error code");
+    EXPECT_EQ(noCodeEn[3].second, "short of its layout by 1 characters");
+}
+
+TEST(RacalDecoding, AHeaderThatDoesNotPrintIsShownAsHex)
+{
+    const struct {
+        const char* name;
+        std::string header;
+        bool chinese;
+        std::string shown;
+    } cases[] = {
+        {"ZeroBytes", std::string(8, '\0'), false, "0000000000000000 (hex)"},
+        {"ZeroBytesInChinese", std::string(8, '\0'), true, "0000000000000000（十六进制）"},
+        {"Printable", "HDR1", false, "HDR1"},
+        {"OneByteThatDoesNotPrint",
+         "HD\x7F"
+         "1",
+         false, "48447F31 (hex)"},
+        {"Empty", "", false, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(vaultcheck::ShownHeader(c.header, c.chinese), c.shown) << c.name;
+    }
 }
 
 struct BadFileCase {
