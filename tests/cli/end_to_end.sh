@@ -51,13 +51,15 @@ zh=$(LC_ALL=zh_CN.UTF-8 "$cli" --type racal --port "$PORT_RACAL" --decode 127.0.
 if [[ "$zh" == *"错误码"*"15  输入数据无效（格式、字符或长度不对）"* ]]; then echo "ok   decode-text-zh"; passed=$((passed + 1)); else echo "FAIL decode-text-zh: $zh"; failures=$((failures + 1)); fi
 # A reply cut short is decoded as short: the field it ends inside marked cut,
 # the one after it named missing, in JSON and in text.
-start split-decode --fault split --header 8
-out=$("$cli" --type racal --port "$PORT_RACAL" --decode --format json 127.0.0.1 NC 2>/dev/null); status=$?
-[ "$status" = 6 ] && [[ "$out" == *'"complete":false'* ]] && [[ "$out" == *'"missing":["Firmware number"]'* ]] \
-  && [[ "$out" == *'{"cut":true,"length":16,"name":"LMK check value","value":"7B4D1"}'* ]] && [[ "$out" == *'"short_by":20'* ]]
+# hsmsim answers a CA with what came after the code: a reply as short as
+# the request makes it, cut inside its PIN block.
+start cut-decode --header 8
+out=$("$cli" --type racal --port "$PORT_RACAL" --decode --format json 127.0.0.1 CA04ABCDE 2>/dev/null); status=$?
+[ "$status" = 0 ] && [[ "$out" == *'"complete":false'* ]] && [[ "$out" == *'"missing":["Destination PIN block format"]'* ]] \
+  && [[ "$out" == *'{"cut":true,"length":16,"name":"Destination PIN block","value":"ABCDE"}'* ]] && [[ "$out" == *'"short_by":13'* ]]
 check decode-json-cut-short $? "status $status: $out"
-out=$(LC_ALL=en_US.UTF-8 "$cli" --type racal --port "$PORT_RACAL" --decode 127.0.0.1 NC 2>/dev/null)
-[[ "$out" == *"7B4D1  (cut: 5 of 16 characters)"* ]] && [[ "$out" == *"short of its layout by 20 characters; missing: Firmware number; cut: LMK check value"* ]]
+out=$(LC_ALL=en_US.UTF-8 "$cli" --type racal --port "$PORT_RACAL" --decode 127.0.0.1 CA04ABCDE 2>/dev/null)
+[[ "$out" == *"ABCDE  (cut: 5 of 16 characters)"* ]] && [[ "$out" == *"short of its layout by 13 characters; missing: Destination PIN block format; cut: Destination PIN block"* ]]
 check decode-text-cut-short $? "$out"
 expect single-json-failure 3 '{"exit_status":3,"message":"连接加密机失败！","outcome":"connect_failed","reply":null,"reply_hex":""}' "" -- --format json --port "$unused" 127.0.0.1 01
 expect decode-not-racal 1 "" "RACAL replies only" -- --decode --port "$PORT_TRX48" 127.0.0.1 01
