@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "kept_connection.h"
+#include "process_status.h"
 #include "tls_fixture.h"
 #include "tls_test_peer.h"
 #include "transport.h"
@@ -93,6 +94,11 @@ class TlsDescriptors : public TlsTest, public testing::WithParamInterface<Descri
 // many more: the exchange's outcome is its exit status.
 TEST_P(TlsDescriptors, AreOneSocketAndNoMore)
 {
+    if (testsupport::underAddressSanitizer()) {
+        // The sanitizers' runtime needs descriptors of its own to check and
+        // report: at the limit it fails in the child, not the code.
+        GTEST_SKIP() << "descriptor exhaustion is tested in the plain build";
+    }
     const DescriptorCase& c = GetParam();
     const auto server = startServer();
     const vaultcheck::ExchangeInputs in = inputs(*server, 0, client(trusting()));
