@@ -175,7 +175,7 @@ TEST_F(TlsDialogTest, EachLabelsAltKeyMovesFocusToItsBox)
                 }
                 ASSERT_NE(label, nullptr) << c.field << " has no label that names it";
                 window.findChild<QCheckBox*>("use")->setFocus();
-                QTest::keyClick(&window, c.key, Qt::AltModifier);
+                QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
                 EXPECT_EQ(QApplication::focusWidget(), field) << c.field;
             }
         },
