@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # hsmsim as operators and scripts run it: exit statuses of bad arguments,
-# the port file, a standard output that stalls or goes away, and how fast
-# the stop signals end it whatever its output does.
+# the port file, a standard output that stalls or goes away, how fast the
+# stop signals end it whatever its output does, the error codes it takes,
+# and TLS keys under a passphrase.
 set -uo pipefail
 hsmsim="$1"; cli="$2"
 make_pki="${3:-}" # given when the build has TLS

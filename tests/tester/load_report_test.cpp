@@ -1,8 +1,9 @@
 // The load report as vaultcheck-cli prints it, from reports made by hand so
 // every figure is known: the connection mode and TLS in the text's first
 // line, the handshake rate for a connection per exchange only, failures by
-// outcome, error codes when there are any, and the JSON object's parts,
-// with error_codes for RACAL alone.
+// outcome, error codes when there are any (their bytes escaped), a line when
+// no exchange was made, and the JSON object's parts, with error_codes for
+// RACAL alone.
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <map>
