@@ -30,7 +30,16 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libcryptolink${PROJECT_VERSION_MAJOR})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
     "payment HSM exchange library\ncryptolink opens a TCP connection to a payment HSM, makes one\nrequest-and-reply exchange on it and closes it, and converts between\nbytes and hex text, behind a plain C API of six functions.")
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/debian/triggers)
+# The library's cache is brought up to date by dpkg's ldconfig trigger
+# alone (packaging/debian/triggers). CPack writes postinst and postrm
+# scripts that call ldconfig as well for a package with a shared library,
+# unless the control files name scripts of their own: these names, with no
+# file behind them, keep CPack from writing its scripts and add none (CPack
+# warns of the missing files, which is expected).
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA
+    ${PROJECT_SOURCE_DIR}/packaging/debian/triggers
+    ${PROJECT_SOURCE_DIR}/packaging/debian/trigger-only/postinst
+    ${PROJECT_SOURCE_DIR}/packaging/debian/trigger-only/postrm)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libcryptolink-dev)

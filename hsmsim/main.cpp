@@ -86,7 +86,8 @@ std::optional<hsmsim::TlsServerConfig> tlsOf(const hsmsim::Options& options)
     return hsmsim::TlsServerConfig{.certFile = options.tlsCert,
                                    .keyFile = options.tlsKey,
                                    .clientCaFile = options.tlsClientCa,
-                                   .upTo12 = options.tlsMax == hsmsim::TlsCeiling::V1_2};
+                                   .upTo12 = options.tlsMax == hsmsim::TlsCeiling::V1_2,
+                                   .keyPassFile = options.tlsKeyPassFile};
 }
 
 // The line each listener announces itself with once up, and the port

@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -38,6 +39,20 @@ CLI::Option* addTlsMax(CLI::App& app, TlsCeiling& field)
         ->default_str(shown)
         ->transform(toValue)
         ->transform(CLI::IsMember(names));
+}
+
+// An error code goes on the wire as two bytes: two printable ASCII
+// characters, neither a byte of a longer character nor a control byte that
+// would act on the terminal of whoever reads the reply, nor a blank that
+// reports listing codes apart by blanks would split.
+std::string errorCodeRefusal(const std::string& value)
+{
+    const bool printable = std::all_of(value.begin(), value.end(), [](char c) { return c > 0x20 && c <= 0x7E; });
+    if (value.size() == 2 && printable) {
+        return {};
+    }
+    // The value itself is left out: it may hold the very bytes refused.
+    return "an error code is exactly two printable ASCII characters (letters, digits, punctuation; no blank)";
 }
 
 } // namespace
@@ -85,9 +100,7 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
                    "Once every listener is up, write one line per listener to this file: TYPE ADDRESS:PORT");
     app.add_option("--error", options.errorCode,
                    "RACAL: answer every request with this two-character error code and no data")
-        ->check(CLI::Validator(
-            [](const std::string& value) { return value.size() == 2 ? std::string() : "two characters: " + value; },
-            "CODE"));
+        ->check(CLI::Validator(errorCodeRefusal, "CODE"));
     app.add_flag("--quiet", options.quiet, "Do not print requests and replies");
     auto* certOption =
         app.add_option("--tls-cert", options.tlsCert, "TLS on every listener: the server's certificate chain (PEM)")
@@ -96,6 +109,11 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
                           ->check(CLI::ExistingFile)
                           ->needs(certOption);
     certOption->needs(keyOption);
+    app.add_option("--tls-key-pass-file", options.tlsKeyPassFile,
+                   "A file whose first line is the passphrase of --tls-key (a key that needs one is refused\n"
+                   "without it; a passphrase is never asked for, nor taken on the command line)")
+        ->check(CLI::ExistingFile)
+        ->needs(keyOption);
     app.add_option("--tls-client-ca", options.tlsClientCa,
                    "Mutual TLS: require client certificates signed by this CA (PEM), refuse the rest")
         ->check(CLI::ExistingFile)

@@ -32,7 +32,8 @@ struct Options {
     // TLS on every listener when tlsCert is set.
     std::string tlsCert;
     std::string tlsKey;
-    std::string tlsClientCa; // empty: no client certificate asked for
+    std::string tlsKeyPassFile; // its first line is tlsKey's passphrase
+    std::string tlsClientCa;    // empty: no client certificate asked for
     TlsCeiling tlsMax = TlsCeiling::V1_3;
 };
 

@@ -6,12 +6,15 @@
 #include <asio/ssl.hpp>
 #endif
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <unordered_map>
 
 #include "log_sink.h"
+#include "passphrase_file.h"
 
 namespace hsmsim {
 
@@ -60,8 +63,33 @@ std::unique_ptr<asio::ssl::context> tlsContextOf(const std::optional<TlsServerCo
     if (tls->upTo12) {
         SSL_CTX_set_max_proto_version(native, TLS1_2_VERSION);
     }
+    std::optional<std::string> passphrase;
+    if (!tls->keyPassFile.empty()) {
+        vaultcheck::PassphraseFile read = vaultcheck::ReadPassphraseFile(tls->keyPassFile);
+        if (!read.passphrase) {
+            throw std::runtime_error("the passphrase file " + tls->keyPassFile + " " + read.why);
+        }
+        passphrase = std::move(read.passphrase);
+    }
+    // OpenSSL's default without a callback is to prompt at the terminal,
+    // which would hang a start with no one there; this one refuses instead
+    // when there is no passphrase, and stays for whatever is read later.
+    auto asked = std::make_shared<bool>(false);
+    context->set_password_callback(
+        [asked, passphrase](std::size_t /*most*/, asio::ssl::context::password_purpose /*purpose*/) {
+            *asked = true;
+            return passphrase.value_or(std::string());
+        });
     context->use_certificate_chain_file(tls->certFile);
-    context->use_private_key_file(tls->keyFile, asio::ssl::context::pem);
+    try {
+        context->use_private_key_file(tls->keyFile, asio::ssl::context::pem);
+    } catch (const std::system_error&) {
+        if (*asked && !passphrase) {
+            throw std::runtime_error("the key " + tls->keyFile +
+                                     " is protected by a passphrase: give it with --tls-key-pass-file");
+        }
+        throw;
+    }
     if (!tls->clientCaFile.empty()) {
         context->load_verify_file(tls->clientCaFile);
         context->set_verify_mode(asio::ssl::verify_peer | asio::ssl::verify_fail_if_no_peer_cert);

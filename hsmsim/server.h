@@ -41,6 +41,9 @@ struct TlsServerConfig {
     std::string keyFile;
     std::string clientCaFile; // empty: no client certificate asked for
     bool upTo12 = false;      // offer TLS 1.2 at most
+    // The first line of this file is keyFile's passphrase; empty: a key
+    // that needs one is refused, never asked for at a terminal.
+    std::string keyPassFile;
 };
 
 struct ServerConfig {

@@ -91,6 +91,27 @@ Certificate readCertificate(const std::string& path)
     return certificate;
 }
 
+// Made for each run, so no passphrase is committed either.
+std::string randomPassphrase()
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    unsigned char bytes[12];
+    require(RAND_bytes(bytes, sizeof bytes) == 1, "a passphrase");
+    std::string text = "pass ";
+    for (const unsigned char b : bytes) {
+        text += kDigits[b >> 4];
+        text += kDigits[b & 0x0F];
+    }
+    return text;
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    FILE* out = std::fopen(path.c_str(), "w");
+    require(out != nullptr && std::fputs(text.c_str(), out) >= 0, "writing a passphrase file");
+    std::fclose(out);
+}
+
 } // namespace
 
 TestPki::TestPki(std::filesystem::path folder) : folder_(std::move(folder))
@@ -137,6 +158,18 @@ IssuedFiles TestPki::issue(const std::string& name, const std::string& ca, const
     return {path(name + ".pem"), path(name + ".key")};
 }
 
+void TestPki::lockKey(const std::string& name, const std::string& locked, const std::string& passphrase)
+{
+    Key key = readKey(path(name + ".key"));
+    FILE* out = std::fopen(path(locked + ".key").c_str(), "w");
+    require(out != nullptr &&
+                PEM_write_PrivateKey(out, key.get(), EVP_aes_256_cbc(),
+                                     reinterpret_cast<const unsigned char*>(passphrase.data()),
+                                     static_cast<int>(passphrase.size()), nullptr, nullptr) == 1,
+            "writing a locked key");
+    std::fclose(out);
+}
+
 void TestPki::MakeStandardSet(TestPki& pki)
 {
     using std::chrono::hours;
@@ -154,6 +187,11 @@ void TestPki::MakeStandardSet(TestPki& pki)
     early.notBefore = hours(24);
     early.notAfter = hours(48);
     pki.issue("not-yet-valid", "ca", early);
+    const std::string passphrase = randomPassphrase();
+    pki.lockKey("server", "server-locked", passphrase);
+    pki.lockKey("client", "client-locked", passphrase);
+    writeText(pki.path("locked.pass"), passphrase + "\n");
+    writeText(pki.path("wrong.pass"), randomPassphrase() + "\n");
 }
 
 StandardPkiFolder::StandardPkiFolder()

@@ -39,9 +39,14 @@ public:
     // <name>.pem and <name>.key.
     IssuedFiles issue(const std::string& name, const std::string& ca, const CertificateRequest& request);
 
+    // The key <name>.key again, encrypted with passphrase, as <locked>.key.
+    void lockKey(const std::string& name, const std::string& locked, const std::string& passphrase);
+
     // The usual set: ca (trusted), other-ca (not), server (127.0.0.1 and
     // hsm.test), client (for mutual TLS), expired, not-yet-valid and
-    // untrusted (a server certificate from other-ca).
+    // untrusted (a server certificate from other-ca); server-locked.key and
+    // client-locked.key, their keys under a passphrase made for the run,
+    // whose file is locked.pass (its first line), and wrong.pass, another.
     static void MakeStandardSet(TestPki& pki);
 
     const std::filesystem::path& folder() const { return folder_; }

@@ -140,7 +140,11 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
         ->needs(tlsFlag);
     app.add_option("--cert", tls.certFile, "TLS: client certificate chain for mutual TLS (PEM), with --key")
         ->needs(tlsFlag);
-    app.add_option("--key", tls.keyFile, "TLS: the client certificate's key (PEM)")->needs(tlsFlag);
+    auto* keyOption = app.add_option("--key", tls.keyFile, "TLS: the client certificate's key (PEM)")->needs(tlsFlag);
+    app.add_option("--key-pass-file", tls.keyPassFile,
+                   "TLS: a file whose first line is the passphrase of --key (a key that needs one is\n"
+                   "refused without it; a passphrase is never asked for, nor taken on the command line)")
+        ->needs(keyOption);
     app.add_option("--server-name", tls.serverName,
                    "TLS: the name the server's certificate must carry, also sent as SNI\n"
                    "(default: ADDRESS, checked against the certificate's IP addresses)")

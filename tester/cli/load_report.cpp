@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "connection_names.h"
+#include "terminal_text.h"
 
 namespace vaultcheck {
 
@@ -44,11 +45,17 @@ std::string FormatLoadReport(const LoadReport& r)
         "  p90 " + threeDecimals(l.percentile(0.90) / 1000) + "  p99 " + threeDecimals(l.percentile(0.99) / 1000) +
         "  p99.9 " + threeDecimals(l.percentile(0.999) / 1000) + "  max " + threeDecimals(l.max() / 1000) + "\n";
     if (!r.errorCodes.empty()) {
+        // The codes are the HSM's bytes: escaped wherever the text goes, since
+        // a report read at a terminal or by line must not carry a control
+        // byte or line break of the peer's. The JSON report has them exact.
         text += "error codes:";
         for (const auto& [code, count] : r.errorCodes) {
-            text += " " + code + " " + std::to_string(count);
+            text += " " + EscapeForTerminal(code, false) + " " + std::to_string(count);
         }
         text += "\n";
+    }
+    if (r.exchanges == 0) {
+        text += "no exchange was made in the time given: nothing was measured\n";
     }
     return text;
 }

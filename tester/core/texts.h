@@ -27,6 +27,10 @@ inline constexpr const char* kOddHexDigits = "请求报文有%1个十六进制�
 // %1 the connect failure above, %2 the TLS cause and its detail.
 inline constexpr const char* kTlsConnectFailed = "%1（TLS：%2）";
 inline constexpr const char* kTlsFileUnusable = "TLS 文件“%1”不能使用：%2";
+inline constexpr const char* kTlsKeyNeedsPassphrase = "TLS 私钥“%1”有口令保护，要给出口令文件才能使用。";
+inline constexpr const char* kTlsBadServerName =
+    "服务器名称“%1”不是主机名：只能有字母、数字、连字符和点，每段1到63个字符且不以连字符开头或结尾，"
+    "共不超过253个字符，不能用通配符。";
 inline constexpr const char* kTlsCertWithoutKey = "客户端证书和私钥要一起给出。";
 inline constexpr const char* kTlsNotBuilt = "这个版本不支持 TLS。";
 inline constexpr const char* kReplyCut = "加密机应答%1个字节，处理结果共%2个字符，结果框只显示了前%3个字符。";

@@ -1,9 +1,11 @@
 #include "tls_client.h"
 
+#include <cstring>
 #include <openssl/err.h>
 #include <optional>
 #include <system_error>
 
+#include "passphrase_file.h"
 #include "texts.h"
 #include "tls_client_impl.h"
 
@@ -19,6 +21,30 @@ int noteCertificateRequest(SSL* ssl, X509** /*certificate*/, EVP_PKEY** /*key*/)
         *asked = true;
     }
     return 0;
+}
+
+// What the passphrase callback answers with while a key is read, and
+// whether the key asked for it.
+struct KeyPassphrase {
+    const std::string* passphrase = nullptr; // none: refused
+    bool asked = false;
+};
+
+// OpenSSL's default without a callback is to prompt at the terminal, which
+// would hang a run with no one there: every read of a key or certificate
+// comes here, and without a passphrase is refused.
+int givePassphrase(char* buffer, int size, int /*forWriting*/, void* data)
+{
+    auto* key = static_cast<KeyPassphrase*>(data);
+    if (key == nullptr) {
+        return -1;
+    }
+    key->asked = true;
+    if (key->passphrase == nullptr || size < 0 || key->passphrase->size() >= static_cast<std::size_t>(size)) {
+        return -1;
+    }
+    std::memcpy(buffer, key->passphrase->data(), key->passphrase->size());
+    return static_cast<int>(key->passphrase->size());
 }
 
 // The refusal for a file that OpenSSL could not use (1: it could), with the
@@ -63,11 +89,15 @@ std::string TlsErrorText(unsigned long error)
 std::variant<std::shared_ptr<const TlsClient>, fieldrules::Refusal> TlsClient::Create(const TlsSettings& settings)
 {
     ERR_clear_error();
+    if (!settings.serverName.empty() && !IsHostName(settings.serverName)) {
+        return fieldrules::Refusal{texts::format(texts::kTlsBadServerName, {settings.serverName})};
+    }
     auto impl = std::make_unique<Impl>(settings);
     SSL_CTX* context = impl->context.get();
     if (context == nullptr) {
         return fieldrules::Refusal{TlsErrorText(ERR_get_error())};
     }
+    SSL_CTX_set_default_passwd_cb(context, &givePassphrase);
     SSL_CTX_set_options(context, SSL_OP_NO_COMPRESSION);
     SSL_CTX_set_min_proto_version(context, settings.minVersion == TlsVersion::V1_3 ? TLS1_3_VERSION : TLS1_2_VERSION);
     if (settings.verify) {
@@ -89,7 +119,23 @@ std::variant<std::shared_ptr<const TlsClient>, fieldrules::Refusal> TlsClient::C
                 unusable(settings.certFile, SSL_CTX_use_certificate_chain_file(context, settings.certFile.c_str()))) {
             return *refusal;
         }
+        std::optional<std::string> passphrase;
+        if (!settings.keyPassFile.empty()) {
+            PassphraseFile read = ReadPassphraseFile(settings.keyPassFile);
+            if (!read.passphrase) {
+                return fieldrules::Refusal{texts::format(texts::kTlsFileUnusable, {settings.keyPassFile, read.why})};
+            }
+            passphrase = std::move(read.passphrase);
+        }
+        KeyPassphrase key{.passphrase = passphrase ? &*passphrase : nullptr};
+        SSL_CTX_set_default_passwd_cb_userdata(context, &key);
         int loaded = SSL_CTX_use_PrivateKey_file(context, settings.keyFile.c_str(), SSL_FILETYPE_PEM);
+        // The callback stays, refusing: nothing read later can prompt.
+        SSL_CTX_set_default_passwd_cb_userdata(context, nullptr);
+        if (loaded != 1 && key.asked && !passphrase) {
+            ERR_clear_error();
+            return fieldrules::Refusal{texts::format(texts::kTlsKeyNeedsPassphrase, {settings.keyFile})};
+        }
         if (loaded == 1) {
             loaded = SSL_CTX_check_private_key(context);
         }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "cryptolink.h"
 
@@ -19,6 +20,9 @@ struct TlsSettings {
     // require mutual TLS; both or neither.
     std::string certFile;
     std::string keyFile;
+    // The first line of this file is the key's passphrase; empty: a key
+    // that needs one is refused, never asked for at a terminal.
+    std::string keyPassFile;
     // The name checked in the server's certificate and sent as SNI; empty:
     // the address, checked against the certificate's IP addresses.
     std::string serverName;
@@ -27,6 +31,13 @@ struct TlsSettings {
     // read and change the traffic.
     bool verify = true;
 };
+
+// Whether name can be checked in a certificate and sent as SNI: letters,
+// digits, hyphens and dots, labels of 1 to 63 characters that neither start
+// nor end with a hyphen, 253 characters at most. A wildcard is a pattern for
+// certificates to carry, never a name to ask for: OpenSSL would match it
+// against a wildcard certificate letter for letter.
+bool IsHostName(std::string_view name);
 
 } // namespace vaultcheck
 

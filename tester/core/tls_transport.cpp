@@ -210,10 +210,13 @@ private:
     }
 
     // Why the handshake (or the read that carries a late refusal) failed.
+    // Without verification OpenSSL still records what it found wrong with
+    // the server's certificate, but went on regardless: that is never the
+    // cause then.
     std::string failureMessage(const StepFailure& failure) const
     {
         const long verified = SSL_get_verify_result(ssl_.get());
-        if (verified != X509_V_OK) {
+        if (client_->settings().verify && verified != X509_V_OK) {
             return TlsFailureMessage(failureOfVerifyResult(verified), X509_verify_cert_error_string(verified));
         }
         const bool certificateRequired =

@@ -89,6 +89,10 @@ if [ -n "$make_pki" ]; then
   expect tls-untrusted 3 "" "连接加密机失败！（TLS：certificate not trusted" -- --tls --port "$PORT_TRX48" 127.0.0.1 01
   expect tls-name-mismatch 3 "" "name mismatch" -- --tls --ca-file "$pki/ca.pem" --server-name other.test --port "$PORT_TRX48" 127.0.0.1 01
   expect tls-insecure 0 "4130300102" "warning: --insecure" -- --tls --insecure --port "$PORT_TRX48" 127.0.0.1 0102
+  # A server name is a host name: a wildcard, a blank or an underscore is refused before any connection.
+  for name in '*.test' 'hsm*.test' 'hsm test' 'hsm_1.test' '-hsm.test' 'hsm..test'; do
+    expect "tls-server-name-refused '$name'" 1 "" "不是主机名" -- --tls --ca-file "$pki/ca.pem" --server-name "$name" --port "$PORT_TRX48" 127.0.0.1 01
+  done
   expect tls-missing-ca 1 "" "no-such.pem" -- --tls --ca-file "$pki/no-such.pem" --port "$PORT_TRX48" 127.0.0.1 01
   expect tls-option-without-tls 1 "" "--ca-file requires --tls" -- --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 01
   start expired --tls-cert "$pki/expired.pem" --tls-key "$pki/expired.key"
@@ -97,6 +101,20 @@ if [ -n "$make_pki" ]; then
   expect tls-mutual-without-certificate 3 "" "no client certificate" -- --tls --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 01
   expect tls-mutual 0 "4130300102" "" -- --tls --ca-file "$pki/ca.pem" --cert "$pki/client.pem" --key "$pki/client.key" --port "$PORT_TRX48" 127.0.0.1 0102
   expect tls-min-above-server 3 "" "handshake refused" -- --tls --ca-file "$pki/ca.pem" --cert "$pki/client.pem" --key "$pki/client.key" --tls-min 1.3 --port "$PORT_TRX48" 127.0.0.1 01
+  # Unverified, a refusal is still the server's, not the unchecked certificate's fault.
+  expect tls-insecure-mutual-without-certificate 3 "" "no client certificate" -- --tls --insecure --port "$PORT_TRX48" 127.0.0.1 01
+  # A key under a passphrase: read with the first line of --key-pass-file, refused without it.
+  locked=(--tls --ca-file "$pki/ca.pem" --cert "$pki/client.pem" --key "$pki/client-locked.key" --port "$PORT_TRX48" 127.0.0.1)
+  expect tls-locked-key 0 "4130300102" "" -- "${locked[@]}" --key-pass-file "$pki/locked.pass" 0102
+  expect tls-locked-key-wrong-passphrase 1 "" "client-locked.key" -- "${locked[@]}" --key-pass-file "$pki/wrong.pass" 01
+  expect tls-pass-file-without-key 1 "" "--key-pass-file requires --key" -- --tls --key-pass-file "$pki/locked.pass" --port "$PORT_TRX48" 127.0.0.1 01
+  # Without a passphrase file it is refused at once, even with a terminal there to ask at;
+  # timeout ends a run that would wait at it.
+  SHELL="$BASH" timeout 20 script -qec "$(printf '%q ' "$cli" "${locked[@]}" 01)" /dev/null > "$work/locked-tty" 2>&1 </dev/null
+  status=$?
+  if [ "$status" = 1 ] && grep -q "有口令保护" "$work/locked-tty" && ! grep -qi "pass phrase" "$work/locked-tty"; then
+    echo "ok   tls-locked-key-without-passphrase-never-asks"; passed=$((passed + 1))
+  else echo "FAIL tls-locked-key-without-passphrase-never-asks: status $status, $(head -c 300 "$work/locked-tty")"; failures=$((failures + 1)); fi
   if grep -a "TRX48/TLS .* TLS TLSv1.2, client /CN=payment app" "$work/mutual.log" >/dev/null; then
     echo "ok   tls-log-names-the-client"; passed=$((passed + 1))
   else echo "FAIL tls-log-names-the-client: $(cat "$work/mutual.log")"; failures=$((failures + 1)); fi

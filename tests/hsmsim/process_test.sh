@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # hsmsim as operators and scripts run it: exit statuses of bad arguments,
-# the port file, a standard output that stalls or goes away, and how fast
-# the stop signals end it whatever its output does.
+# the port file, a standard output that stalls or goes away, how fast the
+# stop signals end it whatever its output does, the error codes it takes,
+# and TLS keys under a passphrase.
 set -uo pipefail
 hsmsim="$1"; cli="$2"
+make_pki="${3:-}" # given when the build has TLS
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -69,6 +71,40 @@ trx48=$(sed -n 's/^TRX48 127.0.0.1://p' "$work/ports3")
 for _ in 1 2 3; do "$cli" --port "$trx48" 127.0.0.1 01 >/dev/null 2>&1; done
 check "a reader that left does not kill it" 'kill -0 "$gone" 2>/dev/null && [ "$("$cli" --port "$trx48" 127.0.0.1 01)" = "41303001" ]'
 kill -INT "$gone"; check "SIGINT ends it" 'ended "$gone" 1000'
+
+# An error code is two printable ASCII characters, counted as characters,
+# not bytes; a refused one ends the start at once (timeout ends one that runs).
+for code in 'é' '中' $'\e'c $'1\n' '1 ' '1' '123'; do
+  timeout 10 "$hsmsim" --trx48-port 0 --racal-port 0 --cpcc-port 0 --error "$code" >"$work/out" 2>&1; status=$?
+  check "--error $(printf %q "$code") refused" '[ "$status" = 1 ] && grep -q "two printable ASCII characters" "$work/out"'
+done
+"$hsmsim" --quiet --trx48-port -1 --racal-port 0 --cpcc-port -1 --error '+!' --port-file "$work/ports4" >/dev/null 2>&1 &
+pids+=($!)
+wait_for_ports "$work/ports4" "${pids[-1]}" /dev/null
+racal=$(sed -n 's/^RACAL 127.0.0.1://p' "$work/ports4")
+check "--error of punctuation is served" '[ "$("$cli" --type racal --port "$racal" 127.0.0.1 NC)" = "ND+!" ]'
+kill -TERM "${pids[-1]}"
+
+# A TLS key under a passphrase: read with the first line of
+# --tls-key-pass-file; without it, or with another, hsmsim does not start,
+# and never asks at the terminal that script gives it.
+if [ -n "$make_pki" ]; then
+  "$make_pki" "$work/pki"; pki="$work/pki"
+  locked=(--trx48-port 0 --racal-port -1 --cpcc-port -1 --tls-cert "$pki/server.pem" --tls-key "$pki/server-locked.key")
+  SHELL="$BASH" timeout 20 script -qec "$(printf '%q ' "$hsmsim" "${locked[@]}")" /dev/null >"$work/locked" 2>&1 </dev/null
+  status=$?
+  check "a locked key without its passphrase file stops the start, never asking" \
+    '[ "$status" = 1 ] && grep -q "protected by a passphrase" "$work/locked" && ! grep -qi "pass phrase" "$work/locked"'
+  timeout 10 "$hsmsim" "${locked[@]}" --tls-key-pass-file "$pki/wrong.pass" >"$work/locked" 2>&1; status=$?
+  check "a locked key with another passphrase stops the start" '[ "$status" = 1 ] && grep -q "^hsmsim: " "$work/locked"'
+  "$hsmsim" --quiet "${locked[@]}" --tls-key-pass-file "$pki/locked.pass" --port-file "$work/ports5" >/dev/null 2>&1 &
+  pids+=($!)
+  wait_for_ports "$work/ports5" "${pids[-1]}" /dev/null
+  trx48=$(sed -n 's/^TRX48 127.0.0.1://p' "$work/ports5")
+  check "a locked key with its passphrase serves" \
+    '[ "$("$cli" --tls --ca-file "$pki/ca.pem" --port "$trx48" 127.0.0.1 01)" = "41303001" ]'
+  kill -TERM "${pids[-1]}"
+fi
 
 echo "$passed passed, $failures failed"
 [ "$failures" = 0 ]

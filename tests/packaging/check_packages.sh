@@ -37,6 +37,9 @@ check "programs: no library of its own" 'lacks "$programs" "libcryptolink"'
 for deb in "$runtime" "$dev" "$programs"; do
   check "$(basename "$deb"): copyright and changelog" 'files "$deb" | grep "/usr/share/doc/.*/copyright" >/dev/null && files "$deb" | grep "/usr/share/doc/.*/changelog.Debian.gz" >/dev/null'
 done
+control() { dpkg-deb -I "$1" | awk '$2 ~ /bytes,/ {print $NF}'; }
+check "runtime: the ldconfig trigger alone, no maintainer script calling ldconfig" \
+  'dpkg-deb -I "$runtime" triggers | grep -x "activate-noawait ldconfig" >/dev/null && ! control "$runtime" | grep -E "^(preinst|postinst|prerm|postrm)$" >/dev/null'
 check "dev depends on the same runtime version" 'dpkg-deb -f "$dev" Depends | grep -F "libcryptolink1 (= ${version}-1)" >/dev/null'
 check "programs depend on the runtime and Qt by scan, translations by hand" \
   'deps=$(dpkg-deb -f "$programs" Depends); [[ "$deps" == *"libcryptolink1 (= ${version}-1)"* && "$deps" == *libqt6widgets6* && "$deps" == *qt6-translations-l10n* ]]'
@@ -58,6 +61,7 @@ check "unpacked programs use the unpacked library" \
 
 lintian --allow-root "$runtime" "$dev" "$programs" > "$work/lintian" 2>&1
 check "lintian reports no error" '! grep -q "^E:" "$work/lintian"'
+check "lintian finds no ldconfig call beside the trigger" '! grep -q "maintscript-calls-ldconfig" "$work/lintian"'
 grep "^E:" "$work/lintian"
 
 echo "$passed passed, $failures failed"

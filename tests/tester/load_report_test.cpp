@@ -1,8 +1,9 @@
 // The load report as vaultcheck-cli prints it, from reports made by hand so
 // every figure is known: the connection mode and TLS in the text's first
 // line, the handshake rate for a connection per exchange only, failures by
-// outcome, error codes when there are any, and the JSON object's parts,
-// with error_codes for RACAL alone.
+// outcome, error codes when there are any (their bytes escaped), a line when
+// no exchange was made, and the JSON object's parts, with error_codes for
+// RACAL alone.
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <map>
@@ -111,6 +112,55 @@ TEST(LoadReportText, ListsErrorCodesOnlyWhenThereAreAny)
     r.errorCodes = {{"15", 3}, {"00", 5}};
     const std::string text = vaultcheck::FormatLoadReport(r);
     EXPECT_EQ(text.substr(text.rfind("error codes")), "error codes: 00 5 15 3\n");
+}
+
+struct EscapedCodeCase {
+    const char* name;
+    std::string code;
+    std::string shown;
+};
+
+void PrintTo(const EscapedCodeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoadReportCodeBytes : public testing::TestWithParam<EscapedCodeCase> { };
+
+// An error code is the HSM's bytes: in the text, whatever reads it, no
+// control byte or line break of the peer's acts or forges a line.
+TEST_P(LoadReportCodeBytes, AreEscapedInTheText)
+{
+    const EscapedCodeCase& c = GetParam();
+    LoadReport r = report(Connection::New, false);
+    r.errorCodes = {{c.code, 2}};
+    const std::string text = vaultcheck::FormatLoadReport(r);
+    EXPECT_EQ(text.substr(text.rfind("error codes")), "error codes: " + c.shown + " 2\n");
+}
+
+const EscapedCodeCase kCodeBytes[] = {
+    {"Printable", "15", "15"},
+    {"Escape",
+     "\x1b"
+     "c",
+     "\\x1bc"},
+    {"LineBreak", "\r\n", "\\x0d\\x0a"},
+    {"Backslash", "\\x", "\\\\x"},
+    {"Utf8", "\xc3\xa9", "\\xc3\\xa9"},
+    {"C1Control", "\xc2\x9b", "\\xc2\\x9b"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadReportCodeBytes, testing::ValuesIn(kCodeBytes),
+                         [](const testing::TestParamInfo<EscapedCodeCase>& p) { return p.param.name; });
+
+TEST(LoadReportText, SaysWhenNoExchangeWasMade)
+{
+    LoadReport none;
+    none.workers = 1;
+    const std::string text = vaultcheck::FormatLoadReport(none);
+    EXPECT_NE(text.find("\nno exchange was made in the time given"), std::string::npos) << text;
+    const std::string some = vaultcheck::FormatLoadReport(report(Connection::New, false));
+    EXPECT_EQ(some.find("no exchange"), std::string::npos) << some;
 }
 
 TEST(LoadReportJson, CarriesEveryFigure)

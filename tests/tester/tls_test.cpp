@@ -1,7 +1,8 @@
 // TLS to the stand-in HSM with certificates made for the run: verified
 // exchanges in each framing, each refusal named as the operator reads it,
-// mutual TLS in both versions, the version floor, the handshake's time
-// limit, and load runs in both connection modes.
+// mutual TLS in both versions, verified or not, the version floor, the
+// handshake's time limit, keys under a passphrase, the server names taken,
+// and load runs in both connection modes.
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -107,7 +108,8 @@ struct MutualCase {
     bool upTo12;
     const char* clientCertificate; // empty: none
     Outcome outcome;
-    TlsFailure cause; // when refused
+    TlsFailure cause;   // when refused
+    bool verify = true; // false: the server's certificate goes unchecked
 };
 
 class MutualTls : public TlsTest, public testing::WithParamInterface<MutualCase> { };
@@ -119,6 +121,7 @@ TEST_P(MutualTls, RequiresACertificateFromTheClientsCa)
     const MutualCase& c = GetParam();
     const auto server = startServer("server", "ca", c.upTo12);
     TlsSettings settings = trusting();
+    settings.verify = c.verify;
     if (*c.clientCertificate != '\0') {
         settings.certFile = file(std::string(c.clientCertificate) + ".pem");
         settings.keyFile = file(std::string(c.clientCertificate) + ".key");
@@ -139,7 +142,15 @@ INSTANTIATE_TEST_SUITE_P(Table, MutualTls,
                                          MutualCase{"Tls13WithCertificate", false, "client", Outcome::Reply, {}},
                                          MutualCase{"Tls12WithCertificate", true, "client", Outcome::Reply, {}},
                                          MutualCase{"Tls13CertificateOfAnotherCa", false, "untrusted",
-                                                    Outcome::ConnectFailed, TlsFailure::HandshakeRefused}),
+                                                    Outcome::ConnectFailed, TlsFailure::HandshakeRefused},
+                                         // What OpenSSL found in the unchecked server certificate is
+                                         // not why the server refused.
+                                         MutualCase{"Tls13UncheckedWithoutCertificate", false, "",
+                                                    Outcome::ConnectFailed, TlsFailure::NoClientCertificate, false},
+                                         MutualCase{"Tls12UncheckedWithoutCertificate", true, "",
+                                                    Outcome::ConnectFailed, TlsFailure::NoClientCertificate, false},
+                                         MutualCase{"Tls13UncheckedCertificateOfAnotherCa", false, "untrusted",
+                                                    Outcome::ConnectFailed, TlsFailure::HandshakeRefused, false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TlsTest, AVersionFloorAboveTheServersCeilingIsRefused)
@@ -193,6 +204,88 @@ TEST_F(TlsTest, SettingsThatCannotBeUsedAreRefusedBeforeAnyConnection)
         EXPECT_NE(refusal->prompt.find(expected), std::string::npos) << refusal->prompt;
     }
 }
+
+struct LockedKeyCase {
+    const char* name;
+    const char* passFile; // empty: none
+    const char* refusal;  // empty: accepted
+};
+
+class LockedKeys : public TlsTest, public testing::WithParamInterface<LockedKeyCase> { };
+
+// A key under a passphrase is read with the passphrase file's first line,
+// and without one refused as such, never asked for at a terminal.
+TEST_P(LockedKeys, AreReadWithThePassphraseFileOnly)
+{
+    const LockedKeyCase& c = GetParam();
+    TlsSettings settings = trusting();
+    settings.certFile = file("client.pem");
+    settings.keyFile = file("client-locked.key");
+    settings.keyPassFile = *c.passFile == '\0' ? "" : file(c.passFile);
+    const auto made = vaultcheck::TlsClient::Create(settings);
+    const auto* refusal = std::get_if<fieldrules::Refusal>(&made);
+    if (*c.refusal == '\0') {
+        EXPECT_EQ(refusal, nullptr) << refusal->prompt;
+        return;
+    }
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_NE(refusal->prompt.find(c.refusal), std::string::npos) << refusal->prompt;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LockedKeys,
+                         testing::Values(LockedKeyCase{"WithItsPassphrase", "locked.pass", ""},
+                                         LockedKeyCase{"WithoutAPassphrase", "", "有口令保护"},
+                                         LockedKeyCase{"WithAnotherPassphrase", "wrong.pass", "client-locked.key"},
+                                         LockedKeyCase{"WithAMissingPassphraseFile", "no-such.pass", "no-such.pass"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+struct ServerNameCase {
+    const char* name;
+    std::string serverName;
+    bool accepted;
+};
+
+class ServerNames : public TlsTest, public testing::WithParamInterface<ServerNameCase> { };
+
+// The dialog's settings and the command line's both come here.
+TEST_P(ServerNames, AreHostNamesOrRefusedBeforeAnyConnection)
+{
+    const ServerNameCase& c = GetParam();
+    TlsSettings settings = trusting();
+    settings.serverName = c.serverName;
+    const auto made = vaultcheck::TlsClient::Create(settings);
+    const auto* refusal = std::get_if<fieldrules::Refusal>(&made);
+    if (c.accepted) {
+        EXPECT_EQ(refusal, nullptr) << refusal->prompt;
+    } else {
+        ASSERT_NE(refusal, nullptr);
+        EXPECT_NE(refusal->prompt.find("不是主机名"), std::string::npos) << refusal->prompt;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ServerNames,
+    testing::Values(
+        ServerNameCase{"HostName", "hsm.test", true}, ServerNameCase{"OneLabel", "hsm", true},
+        ServerNameCase{"Address", "127.0.0.2", true}, ServerNameCase{"HyphenInside", "hsm-1.pay-ments.test", true},
+        ServerNameCase{"LabelOf63", std::string(63, 'a') + ".test", true},
+        ServerNameCase{"NameOf253",
+                       std::string(63, 'a') + "." + std::string(63, 'b') + "." + std::string(63, 'c') + "." +
+                           std::string(61, 'd'),
+                       true},
+        ServerNameCase{"Wildcard", "*.test", false}, ServerNameCase{"WildcardInside", "hsm*.test", false},
+        ServerNameCase{"LabelOf64", std::string(64, 'a') + ".test", false},
+        ServerNameCase{"NameOf254",
+                       std::string(63, 'a') + "." + std::string(63, 'b') + "." + std::string(63, 'c') + "." +
+                           std::string(62, 'd'),
+                       false},
+        ServerNameCase{"EmptyLabel", "hsm..test", false}, ServerNameCase{"LeadingDot", ".hsm.test", false},
+        ServerNameCase{"TrailingDot", "hsm.test.", false}, ServerNameCase{"LeadingHyphen", "-hsm.test", false},
+        ServerNameCase{"TrailingHyphen", "hsm-.test", false}, ServerNameCase{"Underscore", "hsm_1.test", false},
+        ServerNameCase{"Blank", "hsm test", false}, ServerNameCase{"LineBreak", "hsm.test\nx", false},
+        ServerNameCase{"NulInside", std::string("hsm\0.test", 9), false},
+        ServerNameCase{"NotAscii", "h\xc3\xa9.test", false}, ServerNameCase{"Colon", "::1", false}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 class TlsLoad : public TlsTest, public testing::WithParamInterface<vaultcheck::Connection> { };
 
