@@ -15,10 +15,10 @@ if(TARGET vaultcheck-cli)
         COMPONENT programs)
 endif()
 if(TARGET vaultcheck)
-    install(FILES ${PROJECT_SOURCE_DIR}/tester/res/vaultcheck.desktop
+    install(FILES ${PROJECT_SOURCE_DIR}/gui/res/vaultcheck.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
         COMPONENT programs)
-    install(FILES ${PROJECT_SOURCE_DIR}/tester/res/vaultcheck.png
+    install(FILES ${PROJECT_SOURCE_DIR}/gui/res/vaultcheck.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps
         COMPONENT programs)
 endif()

@@ -26,7 +26,7 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "In the dialog, set the address to 127.0.0.1 (its default, 192.168.6.200, is a real HSM's place),"
   echo "then port 6666 for TRX48 (request e.g. 0102), 6667 for RACAL (header 8, request e.g. NC),"
   echo "or 6668 for CPCC (request e.g. 0A0B0C), and press 测试. Close the dialog to stop."
-  "$bin/tester/vaultcheck"
+  "$bin/gui/vaultcheck"
   exit 0
 fi
 
@@ -35,7 +35,7 @@ echo "No display: one exchange of each command type with vaultcheck-cli."
 demo() {
   echo
   printf '$ vaultcheck-cli'; printf ' %q' "$@"; echo
-  "$bin/tester/vaultcheck-cli" "$@"
+  "$bin/cli/vaultcheck-cli" "$@"
 }
 demo --type trx48 --port 6666 127.0.0.1 "01 02 0A"
 demo --type racal --port 6667 --header 8 127.0.0.1 NC

@@ -11,11 +11,12 @@
 
 #include "cryptolink.h"
 #include "dialog_fixture.h"
+#include "dialog_texts.h"
 #include "dlgkit/dialog_units.h"
 #include "dlgkit/edit_controls.h"
 #include "dlgkit/resources.h"
 #include "qt_translations.h"
-#include "texts.h"
+#include "result_messages.h"
 #include "vaultcheck.h"
 
 namespace {

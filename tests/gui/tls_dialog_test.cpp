@@ -12,9 +12,9 @@
 #include <functional>
 
 #include "dialog_fixture.h"
+#include "dialog_texts.h"
 #include "stand_in_hsm.h"
 #include "test_pki.h"
-#include "texts.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "exchange.h"
 #include "loopback_peer.h"
 #include "process_status.h"
+#include "result_messages.h"
 #include "server.h"
 #include "stand_in_hsm.h"
-#include "texts.h"
 #include <unistd.h>
 
 namespace {
@@ -93,8 +93,8 @@ std::string check(const Mode& mode, const vaultcheck::ExchangeResult& result)
         if (result.replyText != "00") {
             return std::string(mode.name) + ": raw " + result.replyText;
         }
-    } else if (result.message != mode.message) {
-        return std::string(mode.name) + ": message " + result.message;
+    } else if (vaultcheck::MessageOf(result) != mode.message) {
+        return std::string(mode.name) + ": message " + vaultcheck::MessageOf(result);
     }
     return {};
 }

@@ -1,0 +1,155 @@
+#include "checked_inputs.h"
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "console.h"
+#include "exchange_fields.h"
+#include "field_rules.h"
+#include "prompts.h"
+#include "tls_client.h"
+
+namespace vaultcheck::cli {
+
+namespace {
+
+constexpr const char* kBadAddress = "“%1”不是点分十进制的IPv4地址。";
+
+// Reads an integer option as the dialog reads its field; prints the
+// dialog's prompt and returns nothing when it fails its rule. The dialog's
+// box holds what its reading looks at; an option has no box, so longer
+// text is refused rather than cut into another number.
+std::optional<std::int32_t> integerOption(const std::string& text, const FieldRule& rule)
+{
+    if (text.size() > fieldrules::kIntegerFieldChars) {
+        std::cerr << fieldrules::kNotAnInteger << "\n";
+        return std::nullopt;
+    }
+    const auto checked = fieldrules::CheckIntegerField(text, rule.low, rule.high);
+    if (const auto* refusal = std::get_if<fieldrules::Refusal>(&checked)) {
+        std::cerr << refusal->prompt << "\n";
+        return std::nullopt;
+    }
+    return std::get<std::int32_t>(checked);
+}
+
+// Standard input up to the request limit and one line break; more is
+// refused without reading the rest, so an endless stream cannot fill memory.
+std::optional<std::string> readStandardInput()
+{
+    const std::size_t most = static_cast<std::size_t>(kRequestMaxChars) + 2;
+    std::string text(most + 1, '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const long n = console::ReadInput(text.data() + got, text.size() - got);
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+    if (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+        if (!text.empty() && text.back() == '\r') {
+            text.pop_back();
+        }
+    }
+    if (text.size() > static_cast<std::size_t>(kRequestMaxChars)) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+// The request field: the REQUEST argument, or standard input for -.
+bool readRequest(const std::string& request, const FieldRule& rule, ExchangeInputs& inputs)
+{
+    std::optional<std::string> text = request == "-" ? readStandardInput() : request;
+    // Standard input past the limit was left unread: its length is unknown.
+    const std::size_t length = text ? text->size() : static_cast<std::size_t>(rule.high) + 1;
+    if (const auto refusal = fieldrules::CheckMaxChars(length, static_cast<std::size_t>(rule.high))) {
+        std::cerr << refusal->prompt << "\n";
+        return false;
+    }
+    inputs.request = std::move(*text);
+    return true;
+}
+
+// The fields the command line has, checked in the dialog's order; the
+// first that fails ends the checks.
+bool readFields(const Options& options, ExchangeInputs& inputs)
+{
+    for (const FieldRule& rule : kExchangeFields) {
+        std::optional<std::int32_t> value;
+        switch (rule.field) {
+        case Field::Port:
+            value = integerOption(options.port, rule);
+            inputs.port = value.value_or(0);
+            break;
+        case Field::HeaderLength:
+            value = integerOption(options.header, rule);
+            inputs.headerLength = value.value_or(0);
+            break;
+        case Field::TrailerLength:
+            value = integerOption(options.trailer, rule);
+            inputs.trailerLength = value.value_or(0);
+            break;
+        case Field::Request:
+            if (readRequest(options.request, rule, inputs)) {
+                value = 0;
+            }
+            break;
+        case Field::Address: // the ADDRESS argument, read before the fields
+        case Field::Result:  // the command line has no result box
+        case Field::CommandType:
+            value = 0;
+            break;
+        }
+        if (!value) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The TLS client, whose files are read here, so a bad one ends the run
+// before any exchange.
+bool makeTlsClient(const Options& options, ExchangeInputs& inputs)
+{
+    auto client = TlsClient::Create(options.tlsSettings);
+    if (const auto* refusal = std::get_if<fieldrules::Refusal>(&client)) {
+        std::cerr << "vaultcheck-cli: " << refusal->prompt << "\n";
+        return false;
+    }
+    inputs.tls = std::get<std::shared_ptr<const TlsClient>>(std::move(client));
+    if (!options.tlsSettings.verify) {
+        std::cerr << "vaultcheck-cli: warning: --insecure: the HSM's certificate is not verified; anyone on the "
+                     "path can read and change this traffic\n";
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<ExchangeInputs> CheckedInputs(const Options& options)
+{
+    ExchangeInputs inputs;
+    const auto octets = ParseDottedAddress(options.address);
+    if (!octets) {
+        std::cerr << texts::format(kBadAddress, {options.address}) << "\n";
+        return std::nullopt;
+    }
+    inputs.octets = *octets;
+    if (!readFields(options, inputs)) {
+        return std::nullopt;
+    }
+    inputs.type = options.type;
+    inputs.limits.reply = std::chrono::seconds(options.timeoutSeconds);
+    if (options.tls && !makeTlsClient(options, inputs)) {
+        return std::nullopt;
+    }
+    return inputs;
+}
+
+} // namespace vaultcheck::cli

@@ -1,0 +1,109 @@
+// One run of the Test button: frame the operator's request, make one
+// exchange with the HSM through cryptolink, and judge the reply. No GUI and
+// no operator's words here: the front ends render the typed result, so the
+// command line and the tests drive exactly what the dialog does.
+#ifndef VAULTCHECK_EXCHANGE_H
+#define VAULTCHECK_EXCHANGE_H
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "command_type.h"
+#include "cryptolink.h"
+#include "exchange_fields.h"
+#include "outcome.h"
+#include "reply_judge.h"
+#include "tls_failure.h"
+
+namespace vaultcheck {
+
+class TlsClient;
+
+// Room for the longest frame the fields allow: prefix, a 2800-character
+// RACAL body, and the largest header and trailer.
+inline constexpr std::size_t kFrameArea = 2 + kRequestMaxChars + kLengthFieldMax + kLengthFieldMax;
+
+// Bytes the program does not fill (RACAL header and trailer) stay 0x00,
+// so nothing left over from earlier work goes on the wire.
+struct RequestFrame {
+    std::array<unsigned char, kFrameArea> bytes{};
+    std::int32_t length = 0;
+};
+
+std::string BuildDottedAddress(const std::array<std::uint8_t, 4>& octets);
+
+// Bytes as upper-case hex text, by the library's own converter.
+std::string HexText(std::string_view bytes);
+
+// Frames request (8-bit text) for the command type, with header length h and
+// trailer length t for RACAL. Hex requests may hold blanks, tabs and line
+// breaks between digits. Returns a refusal if the request cannot be
+// framed; then nothing is to be sent.
+using fieldrules::Refusal;
+std::optional<Refusal> BuildRequestFrame(CommandType type, std::string_view request, std::int32_t h, std::int32_t t,
+                                         RequestFrame& frame);
+
+struct ReplyText {
+    // False when the reply is shorter than its framing; text is then the
+    // whole raw reply in hex.
+    bool complete = true;
+    std::string text;
+    // The least reply length the framing needs.
+    std::int32_t needed = 0;
+};
+
+// The reply text of the n bytes at reply: hex for TRX48 and CPCC (without
+// the CPCC prefix), the RACAL body up to its first zero byte.
+ReplyText BuildReplyText(CommandType type, const unsigned char* reply, std::int32_t n, std::int32_t h, std::int32_t t);
+
+// How long an exchange may wait: the connect limit bounds the connection
+// (over TLS also the handshake) and the send, the reply limit the reply.
+// 0: as long as the system waits.
+struct ExchangeLimits {
+    std::chrono::milliseconds connect{CRYPTOLINK_DEFAULT_CONNECT_MS};
+    std::chrono::milliseconds reply{CRYPTOLINK_DEFAULT_REPLY_MS};
+};
+
+struct ExchangeInputs {
+    std::array<std::uint8_t, 4> octets{};
+    std::int32_t port = 0;
+    CommandType type = CommandType::Trx48;
+    std::int32_t headerLength = 0;
+    std::int32_t trailerLength = 0;
+    std::string request;
+    ExchangeLimits limits;
+    // Set: the exchange goes over TLS with these settings, else plain TCP
+    // through cryptolink.
+    std::shared_ptr<const TlsClient> tls;
+};
+
+// The step an exchange that failed stopped at (ConnectFailed,
+// NoLocalSocket, ExchangeFailed).
+enum class FailedStep { None, Connect, Send, Read, ClosedWithoutReply };
+
+struct ExchangeResult {
+    Outcome outcome = Outcome::Reply;
+    std::string replyText;
+    std::int32_t replyBytes = 0;
+    // The reply as it came off the connection, for outcomes that carry one.
+    std::string raw;
+    FailedStep step = FailedStep::None;
+    // Set when TLS refused the connection: its cause.
+    std::optional<TlsProblem> tls;
+    // Refused: the prompt of the check that refused the request.
+    std::string refusal;
+    // How the framing counted the reply, for outcomes that carry one: more
+    // arrived than declared is a reply with extra bytes.
+    ReplyVerdict verdict;
+};
+
+ExchangeResult RunTestExchange(const ExchangeInputs& inputs);
+
+} // namespace vaultcheck
+
+#endif

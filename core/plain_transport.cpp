@@ -1,0 +1,70 @@
+#include "net/socket.h"
+#include "transport.h"
+
+namespace vaultcheck {
+
+namespace {
+
+namespace net = cryptolink::net;
+
+class PlainTransport final : public Transport {
+public:
+    Opened open(const Target& target, const Deadline& deadline) override
+    {
+        close();
+        return ConnectTcp(target, deadline, socket_);
+    }
+
+    bool isOpen() const override { return socket_.isOpen(); }
+
+    bool sendAll(const unsigned char* data, std::size_t size, const Deadline& deadline) override
+    {
+        if (!socket_.isOpen()) {
+            return false;
+        }
+        return size == 0 || socket_.view().sendAll(data, size, deadline) == static_cast<long>(size);
+    }
+
+    Received receiveSome(unsigned char* into, std::size_t size, const Deadline& deadline) override
+    {
+        if (!socket_.isOpen()) {
+            return {};
+        }
+        const long got = socket_.view().receiveSome(into, size, deadline);
+        if (got < 0) {
+            return {};
+        }
+        return {.kind = got == 0 ? Received::Kind::Closed : Received::Kind::Bytes,
+                .bytes = static_cast<std::size_t>(got)};
+    }
+
+    void close() override { socket_.close(); }
+
+private:
+    net::Socket socket_;
+};
+
+} // namespace
+
+Opened ConnectTcp(const Target& target, const Deadline& deadline, net::Socket& connected)
+{
+    net::Socket socket = net::Socket::openStream();
+    if (!socket.isOpen()) {
+        return {Outcome::NoLocalSocket};
+    }
+    // Requests go out whole and at once, however small.
+    socket.view().sendAtOnce();
+    if (!socket.view().connect(net::addressOf(target.octets), static_cast<std::uint16_t>(target.port & 0xFFFF),
+                               deadline)) {
+        return {Outcome::ConnectFailed};
+    }
+    connected = std::move(socket);
+    return {};
+}
+
+std::unique_ptr<Transport> MakePlainTransport()
+{
+    return std::make_unique<PlainTransport>();
+}
+
+} // namespace vaultcheck

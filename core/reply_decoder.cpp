@@ -1,0 +1,152 @@
+#include "reply_decoder.h"
+
+#include <algorithm>
+
+#include "decode_labels.h"
+#include "exchange.h"
+#include "exchange_fields.h"
+#include "framing.h"
+
+namespace vaultcheck {
+
+namespace {
+
+constexpr std::size_t kCodeLength = 2;
+
+bool answersAt(std::string_view message, std::size_t h, const std::string& expected)
+{
+    return !expected.empty() && message.size() >= h + kCodeLength && message.substr(h, kCodeLength) == expected;
+}
+
+} // namespace
+
+std::string_view RacalMessageOf(std::string_view raw, int trailerLength)
+{
+    constexpr std::size_t kPrefix = framing::kPrefixBytes;
+    const auto trailer = static_cast<std::size_t>(std::max(trailerLength, 0));
+    if (raw.size() <= kPrefix + trailer) {
+        return {};
+    }
+    return raw.substr(kPrefix, raw.size() - kPrefix - trailer);
+}
+
+std::string ErrorCodeOf(std::string_view body)
+{
+    return std::string(framing::ErrorCodeOf(body));
+}
+
+DecodedReply DecodeRacalReply(const CommandTable& table, std::string_view request, std::string_view message, int h)
+{
+    DecodedReply out;
+    const auto header = static_cast<std::size_t>(std::max(h, 0));
+    const std::string command(request.substr(0, std::min(request.size(), kCodeLength)));
+    const HostCommand* known = table.command(command);
+    const std::string expected = known != nullptr ? known->response : framing::ResponseCodeFor(command);
+
+    out.header = std::string(message.substr(0, std::min(header, message.size())));
+    const std::string_view body = message.size() > header ? message.substr(header) : std::string_view{};
+    out.responseCode = std::string(body.substr(0, body.size() >= kCodeLength ? kCodeLength : 0));
+    out.answersCommand = answersAt(message, header, expected);
+    if (!out.answersCommand) {
+        for (int other = 0; other <= kLengthFieldMax; ++other) {
+            if (static_cast<std::size_t>(other) != header &&
+                answersAt(message, static_cast<std::size_t>(other), expected)) {
+                out.headerLengthHint = other;
+                break;
+            }
+        }
+    }
+    out.errorCode = ErrorCodeOf(body);
+    if (out.errorCode.empty()) {
+        out.shortBy = header - out.header.size() + 2 * kCodeLength - body.size();
+        return out;
+    }
+    out.errorMeaning = table.error(out.errorCode);
+
+    std::string_view rest = body.substr(2 * kCodeLength);
+    // An error reply carries nothing after its code, whatever the layout.
+    if (known != nullptr && known->fields && out.errorCode == "00") {
+        for (const ReplyField& field : *known->fields) {
+            const std::size_t wanted = field.length.value_or(1);
+            if (rest.empty()) {
+                out.missing.push_back(field.name);
+                out.shortBy += wanted;
+                continue;
+            }
+            const std::size_t take = field.length ? std::min(*field.length, rest.size()) : rest.size();
+            out.fields.emplace_back(field.name, std::string(rest.substr(0, take)));
+            if (take < wanted) {
+                out.cut = DecodedReply::Cut{field.name, wanted};
+                out.shortBy += wanted - take;
+            }
+            rest.remove_prefix(take);
+        }
+        if (!rest.empty()) {
+            out.fields.emplace_back("data", std::string(rest));
+        }
+    } else if (!rest.empty()) {
+        out.fields.emplace_back("data", std::string(rest));
+    }
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> DescribeDecodedReply(const DecodedReply& reply,
+                                                                      std::string_view request, int h, bool chinese)
+{
+    const texts::DecodeLabels& label = chinese ? texts::kDecodeZh : texts::kDecodeEn;
+    const std::string command(request.substr(0, std::min<std::size_t>(request.size(), kCodeLength)));
+    std::vector<std::pair<std::string, std::string>> lines;
+    lines.emplace_back(label.header, reply.header);
+    if (reply.responseCode.empty()) {
+        lines.emplace_back(label.responseCode, label.tooShort);
+    } else {
+        const std::string verdict = reply.answersCommand
+            ? texts::format(label.answers, {command})
+            : texts::format(label.doesNotAnswer, {command, framing::ResponseCodeFor(command)});
+        lines.emplace_back(label.responseCode, reply.responseCode + "  " + verdict);
+    }
+    if (!reply.errorCode.empty()) {
+        const std::string meaning = reply.errorMeaning == nullptr ? label.unknownError
+            : chinese                                             ? reply.errorMeaning->zh
+                                                                  : reply.errorMeaning->en;
+        lines.emplace_back(label.errorCode, reply.errorCode + "  " + meaning);
+    } else if (!reply.responseCode.empty()) {
+        lines.emplace_back(label.errorCode, label.noErrorCode);
+    }
+    lines.insert(lines.end(), reply.fields.begin(), reply.fields.end());
+    if (reply.cut) {
+        std::string& value = lines.back().second;
+        value = texts::format(label.cutValue, {value, std::to_string(value.size()), std::to_string(reply.cut->length)});
+    }
+    if (!reply.complete()) {
+        std::string shortness = texts::format(label.shortBy, {std::to_string(reply.shortBy)});
+        if (!reply.missing.empty()) {
+            std::string names;
+            for (const std::string& name : reply.missing) {
+                names += (names.empty() ? "" : ", ") + name;
+            }
+            shortness += texts::format(label.missing, {names});
+        }
+        if (reply.cut) {
+            shortness += texts::format(label.cut, {reply.cut->name});
+        }
+        lines.emplace_back(label.replyLength, shortness);
+    }
+    if (reply.headerLengthHint) {
+        lines.emplace_back(
+            label.headerLength,
+            texts::format(label.headerHint, {std::to_string(*reply.headerLengthHint), std::to_string(h)}));
+    }
+    return lines;
+}
+
+std::string ShownHeader(const std::string& header, bool chinese)
+{
+    const bool prints = std::all_of(header.begin(), header.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0x20 && b < 0x7F;
+    });
+    return prints ? header : texts::format((chinese ? texts::kDecodeZh : texts::kDecodeEn).hex, {HexText(header)});
+}
+
+} // namespace vaultcheck

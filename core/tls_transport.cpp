@@ -1,0 +1,242 @@
+// TLS with OpenSSL straight on the socket layer's non-blocking socket:
+// each OpenSSL step is run again whenever the socket is ready for what it
+// waits for, and every wait ends at the step's deadline, so a peer that
+// sends a record a byte at a time cannot hold a read past it.
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <memory>
+#include <openssl/err.h>
+#include <openssl/x509v3.h>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "exchange.h"
+#include "net/socket.h"
+#include "tls_client_impl.h"
+#include "tls_failure.h"
+#include "tls_socket_bio.h"
+#include "transport.h"
+
+namespace vaultcheck {
+
+namespace {
+
+namespace net = cryptolink::net;
+
+TlsFailure failureOfVerifyResult(long result)
+{
+    switch (result) {
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+        return TlsFailure::NameMismatch;
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+        return TlsFailure::Expired;
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+        return TlsFailure::NotYetValid;
+    default:
+        return TlsFailure::NotTrusted;
+    }
+}
+
+// Whether OpenSSL reads the name as an IPv4 or IPv6 address, as it does
+// when it checks one against a certificate.
+bool isAddress(const std::string& name)
+{
+    ASN1_OCTET_STRING* address = a2i_IPADDRESS(name.c_str());
+    ASN1_OCTET_STRING_free(address);
+    return address != nullptr;
+}
+
+// How an OpenSSL step that did not complete ended.
+struct StepFailure {
+    bool timedOut = false;
+    int kind = SSL_ERROR_NONE; // SSL_get_error's
+    unsigned long error = 0;   // the first error OpenSSL queued
+    int systemError = 0;       // errno, for SSL_ERROR_SYSCALL
+
+    bool isClose() const
+    {
+        // A server that closes without TLS's own close still closed: the
+        // same as an orderly end for the exchange.
+        return kind == SSL_ERROR_ZERO_RETURN ||
+            (kind == SSL_ERROR_SSL && ERR_GET_REASON(error) == SSL_R_UNEXPECTED_EOF_WHILE_READING);
+    }
+    std::string detail() const
+    {
+        if (kind == SSL_ERROR_SYSCALL && error == 0) {
+            return systemError != 0 ? std::system_category().message(systemError) : "end of stream";
+        }
+        return TlsErrorText(error);
+    }
+};
+
+class TlsTransport final : public Transport {
+public:
+    explicit TlsTransport(std::shared_ptr<const TlsClient> client) : client_(std::move(client)) { }
+    ~TlsTransport() override { close(); }
+
+    Opened open(const Target& target, const Deadline& deadline) override
+    {
+        close();
+        if (Opened connected = ConnectTcp(target, deadline, socket_); connected.outcome != Outcome::Reply) {
+            return connected;
+        }
+        ERR_clear_error();
+        ssl_.reset(SSL_new(client_->impl().context.get()));
+        if (!ssl_ || !SetSessionSocket(ssl_.get(), static_cast<int>(socket_.view().native()))) {
+            const std::string detail = TlsErrorText(ERR_get_error());
+            close();
+            return {Outcome::ConnectFailed, TlsProblem{TlsFailure::HandshakeRefused, detail}};
+        }
+        nameTheServer(target);
+        certificateAsked_ = false;
+        SSL_set_ex_data(ssl_.get(), CertificateAskedIndex(), &certificateAsked_);
+        SSL_set_connect_state(ssl_.get());
+
+        int ignored = 0;
+        if (const auto failed = untilDone([this] { return SSL_do_handshake(ssl_.get()); }, deadline, ignored)) {
+            TlsProblem why = failed->timedOut
+                ? TlsProblem{TlsFailure::HandshakeRefused, "no handshake within the connect limit"}
+                : problemOf(*failed);
+            close();
+            return {Outcome::ConnectFailed, std::move(why)};
+        }
+        return {};
+    }
+
+    bool isOpen() const override { return ssl_ != nullptr; }
+
+    bool sendAll(const unsigned char* data, std::size_t size, const Deadline& deadline) override
+    {
+        if (!ssl_ || size > INT_MAX) {
+            return false;
+        }
+        if (size == 0) {
+            return true;
+        }
+        // Without partial writes a write completes whole or not at all; one
+        // that passes its deadline may have handed the socket part of a
+        // record, and the caller then closes the connection.
+        int written = 0;
+        const bool failed =
+            untilDone([&] { return SSL_write(ssl_.get(), data, static_cast<int>(size)); }, deadline, written)
+                .has_value();
+        return !failed && written == static_cast<int>(size);
+    }
+
+    Received receiveSome(unsigned char* into, std::size_t size, const Deadline& deadline) override
+    {
+        // With nothing held in the session, the socket is waited on first:
+        // a reply that has not come yet costs a wait and a read, not a read
+        // that finds nothing before them.
+        if (!ssl_ || (!SSL_has_pending(ssl_.get()) && !socket_.view().waitReadable(deadline))) {
+            return {};
+        }
+        int got = 0;
+        const auto failed = untilDone(
+            [&] { return SSL_read(ssl_.get(), into, static_cast<int>(std::min<std::size_t>(size, INT_MAX))); },
+            deadline, got);
+        if (!failed) {
+            return {.kind = Received::Kind::Bytes, .bytes = static_cast<std::size_t>(got)};
+        }
+        if (failed->isClose()) {
+            return {.kind = Received::Kind::Closed};
+        }
+        if (!failed->timedOut && failed->kind == SSL_ERROR_SSL) {
+            return {.kind = Received::Kind::TlsFailed, .tls = problemOf(*failed)};
+        }
+        return {};
+    }
+
+    void close() override
+    {
+        ssl_.reset();
+        socket_.close();
+    }
+
+private:
+    // The name checked in the certificate, and sent as SNI when it is a
+    // host name (SNI carries host names only, never an address).
+    void nameTheServer(const Target& target)
+    {
+        const TlsSettings& settings = client_->settings();
+        const std::string name = settings.serverName.empty() ? BuildDottedAddress(target.octets) : settings.serverName;
+        const bool address = isAddress(name);
+        SSL* ssl = ssl_.get();
+        if (settings.verify) {
+            X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
+            if (address) {
+                X509_VERIFY_PARAM_set1_ip_asc(param, name.c_str());
+            } else {
+                X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+                SSL_set1_host(ssl, name.c_str());
+            }
+        }
+        if (!address) {
+            SSL_set_tlsext_host_name(ssl, name.c_str());
+        }
+    }
+
+    // Runs an OpenSSL step until it completes (its positive result in
+    // result), fails, or would wait past the deadline.
+    template <typename Step> std::optional<StepFailure> untilDone(Step step, const Deadline& deadline, int& result)
+    {
+        const net::SocketView socket = socket_.view();
+        for (;;) {
+            ERR_clear_error();
+            errno = 0;
+            result = step();
+            if (result > 0) {
+                return std::nullopt;
+            }
+            StepFailure failure{.kind = SSL_get_error(ssl_.get(), result)};
+            failure.systemError = errno;
+            if (failure.kind == SSL_ERROR_WANT_READ || failure.kind == SSL_ERROR_WANT_WRITE) {
+                const bool ready = !deadline.passed() &&
+                    (failure.kind == SSL_ERROR_WANT_READ ? socket.waitReadable(deadline)
+                                                         : socket.waitWritable(deadline));
+                if (ready) {
+                    continue;
+                }
+                failure.timedOut = true;
+            }
+            failure.error = ERR_get_error();
+            ERR_clear_error();
+            return failure;
+        }
+    }
+
+    // Why the handshake (or the read that carries a late refusal) failed.
+    // Without verification OpenSSL still records what it found wrong with
+    // the server's certificate, but went on regardless: that is never the
+    // cause then.
+    TlsProblem problemOf(const StepFailure& failure) const
+    {
+        const long verified = SSL_get_verify_result(ssl_.get());
+        if (client_->settings().verify && verified != X509_V_OK) {
+            return {failureOfVerifyResult(verified), X509_verify_cert_error_string(verified)};
+        }
+        const bool certificateRequired =
+            failure.kind == SSL_ERROR_SSL && ERR_GET_REASON(failure.error) == SSL_R_TLSV13_ALERT_CERTIFICATE_REQUIRED;
+        if (certificateRequired || (certificateAsked_ && !client_->impl().hasCertificate)) {
+            return {TlsFailure::NoClientCertificate, failure.detail()};
+        }
+        return {TlsFailure::HandshakeRefused, failure.detail()};
+    }
+
+    std::shared_ptr<const TlsClient> client_;
+    net::Socket socket_;
+    std::unique_ptr<SSL, decltype(&SSL_free)> ssl_{nullptr, &SSL_free};
+    bool certificateAsked_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<Transport> MakeTlsTransport(std::shared_ptr<const TlsClient> client)
+{
+    return std::make_unique<TlsTransport>(std::move(client));
+}
+
+} // namespace vaultcheck

@@ -1,0 +1,93 @@
+// How the exchange core reaches the HSM on a connection it holds: plain
+// TCP (plain_transport.cpp) or TLS (tls_transport.cpp), both over the
+// socket layer and both bounded by the same deadlines, so the kept
+// connection and the single TLS exchange read the same either way.
+#ifndef VAULTCHECK_TRANSPORT_H
+#define VAULTCHECK_TRANSPORT_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "deadline.h"
+#include "net/socket.h"
+#include "outcome.h"
+#include "tls_failure.h"
+
+namespace vaultcheck {
+
+class TlsClient;
+
+struct Target {
+    std::array<std::uint8_t, 4> octets{};
+    // Only the low 16 bits count.
+    std::int32_t port = 0;
+};
+
+// How an open ended: Reply when open; NoLocalSocket when no socket could
+// be had; ConnectFailed, with the cause when TLS refused the connection.
+struct Opened {
+    Outcome outcome = Outcome::Reply;
+    std::optional<TlsProblem> tls;
+};
+
+// What one read brought.
+struct Received {
+    enum class Kind {
+        Bytes,
+        // The peer's orderly close; over TLS also one without TLS's own
+        // close, which ends the exchange the same way.
+        Closed,
+        // The read failed, or nothing came by the deadline.
+        Failed,
+        // TLS refused the connection, as TLS 1.3 can only do after the
+        // handshake (a missing client certificate): tls names the cause.
+        TlsFailed,
+    };
+    Kind kind = Kind::Failed;
+    std::size_t bytes = 0;
+    std::optional<TlsProblem> tls;
+};
+
+class Transport {
+public:
+    virtual ~Transport() = default;
+
+    // Connects (and over TLS completes the handshake) by the deadline.
+    virtual Opened open(const Target& target, const Deadline& deadline) = 0;
+    virtual bool isOpen() const = 0;
+    // All of size bytes by the deadline; false if not.
+    virtual bool sendAll(const unsigned char* data, std::size_t size, const Deadline& deadline) = 0;
+    // What comes next, up to size bytes, once there is some, by the
+    // deadline: however slowly the peer sends, the wait ends there.
+    virtual Received receiveSome(unsigned char* into, std::size_t size, const Deadline& deadline) = 0;
+    virtual void close() = 0;
+
+    Transport(const Transport&) = delete;
+    Transport& operator=(const Transport&) = delete;
+
+protected:
+    Transport() = default;
+};
+
+// A TCP connection to target by the deadline, into connected: the first
+// step of every transport.
+Opened ConnectTcp(const Target& target, const Deadline& deadline, cryptolink::net::Socket& connected);
+
+std::unique_ptr<Transport> MakePlainTransport();
+// In a build without TLS, one that every open refuses as NotBuilt.
+std::unique_ptr<Transport> MakeTlsTransport(std::shared_ptr<const TlsClient> client);
+
+// TLS when a client is given, else plain TCP.
+inline std::unique_ptr<Transport> MakeTransport(std::shared_ptr<const TlsClient> tls)
+{
+    return tls ? MakeTlsTransport(std::move(tls)) : MakePlainTransport();
+}
+
+} // namespace vaultcheck
+
+#endif

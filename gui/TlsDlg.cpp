@@ -1,0 +1,116 @@
+#include "TlsDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "dialog_texts.h"
+
+namespace {
+
+QString fromText(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+CTlsDlg::CTlsDlg(const TlsChoice& choice, QWidget* parent)
+    : QDialog(parent), m_use(new QCheckBox(fromText(vaultcheck::texts::kTlsUse), this)),
+      m_serverName(new QLineEdit(QString::fromStdString(choice.settings.serverName), this)),
+      m_minVersion(new QComboBox(this)), m_verify(new QCheckBox(fromText(vaultcheck::texts::kTlsVerify), this)),
+      m_warning(new QLabel(fromText(vaultcheck::texts::kTlsVerifyOffWarning), this)), m_base(choice.settings)
+{
+    setWindowTitle(fromText(vaultcheck::texts::kTlsCaption));
+    m_use->setChecked(choice.enabled);
+    // Names for scripts and tests that drive the window.
+    m_use->setObjectName("use");
+    m_serverName->setObjectName("serverName");
+    m_minVersion->setObjectName("minVersion");
+    m_verify->setObjectName("verify");
+    m_warning->setObjectName("warning");
+
+    auto* form = new QFormLayout;
+    m_caFile =
+        addFileRow(*form, vaultcheck::texts::kTlsCaFile, vaultcheck::texts::kTlsCaFileHint, choice.settings.caFile);
+    m_certFile =
+        addFileRow(*form, vaultcheck::texts::kTlsCertFile, vaultcheck::texts::kTlsClientHint, choice.settings.certFile);
+    m_keyFile =
+        addFileRow(*form, vaultcheck::texts::kTlsKeyFile, vaultcheck::texts::kTlsClientHint, choice.settings.keyFile);
+    m_serverName->setPlaceholderText(fromText(vaultcheck::texts::kTlsServerNameHint));
+    m_caFile->setObjectName("caFile");
+    m_certFile->setObjectName("certFile");
+    m_keyFile->setObjectName("keyFile");
+    form->addRow(fromText(vaultcheck::texts::kTlsServerName), m_serverName);
+    m_minVersion->addItems({"TLS 1.2", "TLS 1.3"});
+    m_minVersion->setCurrentIndex(choice.settings.minVersion == vaultcheck::TlsVersion::V1_3 ? 1 : 0);
+    form->addRow(fromText(vaultcheck::texts::kTlsMinVersion), m_minVersion);
+
+    m_verify->setChecked(choice.settings.verify);
+    m_warning->setWordWrap(true);
+    m_warning->setStyleSheet("color: #b00000");
+    connect(m_verify, &QCheckBox::toggled, this, &CTlsDlg::OnVerifyToggled);
+    OnVerifyToggled(choice.settings.verify);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_use);
+    layout->addLayout(form);
+    layout->addWidget(m_verify);
+    layout->addWidget(m_warning);
+    layout->addWidget(buttons);
+}
+
+QLineEdit* CTlsDlg::addFileRow(QFormLayout& form, const char* label, const char* hint, const std::string& value)
+{
+    auto* edit = new QLineEdit(QString::fromStdString(value), this);
+    edit->setPlaceholderText(fromText(hint));
+    auto* browse = new QPushButton(fromText(vaultcheck::texts::kBrowse), this);
+    connect(browse, &QPushButton::clicked, this, [this, edit] {
+        const QString chosen = QFileDialog::getOpenFileName(this, {}, edit->text());
+        if (!chosen.isEmpty()) {
+            edit->setText(chosen);
+        }
+    });
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit);
+    row->addWidget(browse);
+    // A row of a layout gets no buddy from the form; without one the label
+    // shows its '&' and its Alt key goes nowhere.
+    auto* caption = new QLabel(fromText(label), this);
+    caption->setBuddy(edit);
+    form.addRow(caption, row);
+    return edit;
+}
+
+void CTlsDlg::OnVerifyToggled(bool verify)
+{
+    m_warning->setVisible(!verify);
+}
+
+TlsChoice CTlsDlg::choice() const
+{
+    TlsChoice out;
+    out.enabled = m_use->isChecked();
+    out.settings = m_base;
+    out.settings.caFile = m_caFile->text().toStdString();
+    out.settings.certFile = m_certFile->text().toStdString();
+    out.settings.keyFile = m_keyFile->text().toStdString();
+    out.settings.serverName = m_serverName->text().trimmed().toStdString();
+    out.settings.minVersion =
+        m_minVersion->currentIndex() == 1 ? vaultcheck::TlsVersion::V1_3 : vaultcheck::TlsVersion::V1_2;
+    out.settings.verify = m_verify->isChecked();
+    return out;
+}

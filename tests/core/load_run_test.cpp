@@ -1,0 +1,255 @@
+// Load runs against the stand-in HSM: closed and open loop in each framing
+// and connection mode, pipelining, framed reading of split replies, a
+// stalled HSM seen as latency under a fixed rate, and vaultcheck-cli's load
+// mode as a process: its JSON, its memory over a huge --repeat, and its
+// count of what a low descriptor limit costs.
+#include <chrono>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include "cryptolink.h"
+#include "load_report.h"
+#include "load_run.h"
+#include "loopback_peer.h"
+#include "process_status.h"
+#include "stand_in_hsm.h"
+#include "stand_in_inputs.h"
+
+namespace {
+
+using vaultcheck::Connection;
+using vaultcheck::LoadOptions;
+using vaultcheck::LoadReport;
+using vaultcheck::Outcome;
+using namespace std::chrono_literals;
+
+using testsupport::inputsFor;
+
+LoadReport run(const vaultcheck::ExchangeInputs& in, const LoadOptions& options)
+{
+    auto ran = vaultcheck::RunLoad(in, options);
+    EXPECT_TRUE(std::holds_alternative<LoadReport>(ran));
+    return std::get<LoadReport>(ran);
+}
+
+struct ModeCase {
+    const char* name;
+    std::int32_t type;
+    Connection connection;
+    unsigned pipeline;
+    double rate; // 0: closed loop
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoadModes : public testing::TestWithParam<ModeCase> { };
+
+TEST_P(LoadModes, EveryExchangeGetsItsReply)
+{
+    const ModeCase& c = GetParam();
+    hsmsim::Server server(testsupport::threeListeners());
+    LoadOptions options{.concurrency = 4, .connection = c.connection, .pipeline = c.pipeline, .rate = c.rate};
+    if (c.rate > 0) {
+        options.duration = 500ms;
+    } else {
+        options.repeat = 400;
+    }
+    const LoadReport report = run(inputsFor(server, c.type), options);
+    EXPECT_TRUE(report.allReplied()) << vaultcheck::FormatLoadReport(report);
+    if (c.rate > 0) {
+        // 400 per second for half a second: the schedule has 200 slots, and
+        // every slot before the end is sent, however late the machine is.
+        EXPECT_EQ(report.exchanges, 200u);
+    } else {
+        EXPECT_EQ(report.exchanges, 400u);
+    }
+    EXPECT_EQ(report.latency.count(), report.count(Outcome::Reply));
+    if (c.connection == Connection::Keep) {
+        // A connection per worker at most, kept; a worker that started after
+        // the others took every exchange opens none.
+        EXPECT_GE(report.connectionsOpened, 1u);
+        EXPECT_LE(report.connectionsOpened, 4u);
+    }
+    if (c.type == 1) {
+        EXPECT_EQ(report.errorCodes, (std::map<std::string, std::uint64_t>{{"00", report.exchanges}}));
+    }
+}
+
+// clang-format off
+const ModeCase kModes[] = {
+    {"Trx48NewClosed", 0, Connection::New, 1, 0},   {"Trx48NewOpen", 0, Connection::New, 1, 400},
+    {"Trx48KeepClosed", 0, Connection::Keep, 1, 0}, {"Trx48KeepOpen", 0, Connection::Keep, 1, 400},
+    {"RacalNewClosed", 1, Connection::New, 1, 0},   {"RacalKeepClosed", 1, Connection::Keep, 1, 0},
+    {"RacalKeepOpen", 1, Connection::Keep, 1, 400}, {"RacalKeepPipelined", 1, Connection::Keep, 16, 0},
+    {"CpccNewOpen", 2, Connection::New, 1, 400},    {"CpccKeepClosed", 2, Connection::Keep, 1, 0},
+    {"CpccKeepPipelined", 2, Connection::Keep, 8, 0}, {"CpccKeepPipelinedOpen", 2, Connection::Keep, 8, 400},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadModes, testing::ValuesIn(kModes),
+                         [](const testing::TestParamInfo<ModeCase>& p) { return p.param.name; });
+
+TEST(LoadRun, SplitRepliesAreReadWholeInEveryConnectionMode)
+{
+    hsmsim::Server server(testsupport::threeListeners(hsmsim::Fault::Split));
+    for (const std::int32_t type : {1, 2}) {
+        const LoadReport report =
+            run(inputsFor(server, type), {.repeat = 6, .concurrency = 2, .connection = Connection::Keep});
+        EXPECT_TRUE(report.allReplied()) << vaultcheck::FormatLoadReport(report);
+    }
+    // A connection per exchange reads the rest of the frame as well.
+    const LoadReport split = run(inputsFor(server, 2), {.repeat = 2, .concurrency = 1});
+    EXPECT_TRUE(split.allReplied()) << vaultcheck::FormatLoadReport(split);
+}
+
+// --timeout 0 waits as long as the system does, as the single exchange
+// does, rather than giving up before the first read.
+TEST(LoadRun, AKeptConnectionWithoutAReplyLimitWaitsForTheReply)
+{
+    hsmsim::ServerConfig config = testsupport::threeListeners(hsmsim::Fault::Delay);
+    config.delay = std::chrono::milliseconds(100);
+    hsmsim::Server server(config);
+    for (const std::int32_t type : {0, 1}) {
+        vaultcheck::ExchangeInputs in = inputsFor(server, type);
+        in.limits.reply = std::chrono::milliseconds(0);
+        const LoadReport report = run(in, {.repeat = 2, .connection = Connection::Keep});
+        EXPECT_TRUE(report.allReplied()) << vaultcheck::FormatLoadReport(report);
+    }
+}
+
+TEST(LoadRun, AStalledHsmShowsAsLatencyUnderAFixedRate)
+{
+    auto config = testsupport::threeListeners(hsmsim::Fault::Delay);
+    config.delay = 50ms;
+    hsmsim::Server server(config);
+    // 100 requests a second to an HSM that takes at least 50 ms each, one
+    // at a time: the k-th reply cannot come before (k + 1) x 50 ms, while
+    // its slot was at k x 10 ms, so the latency measured from each slot
+    // grows by at least 40 ms a request. A closed loop measures each
+    // request from its own send and never sees the queue.
+    const LoadReport open =
+        run(inputsFor(server, 2), {.duration = 1s, .concurrency = 1, .connection = Connection::Keep, .rate = 100});
+    const LoadReport closed =
+        run(inputsFor(server, 2), {.repeat = 10, .concurrency = 1, .connection = Connection::Keep});
+    std::printf("50 ms HSM: open loop at 100/s p99 %.1f ms; closed loop p99 %.1f ms\n",
+                open.latency.percentile(0.99) / 1000, closed.latency.percentile(0.99) / 1000);
+    ASSERT_TRUE(open.allReplied());
+    ASSERT_EQ(open.exchanges, 100u);
+    // The 99th of 100 (k = 98) waited at least 98 x 40 + 50 ms.
+    EXPECT_GE(open.latency.percentile(0.99), 0.99 * (98 * 40'000 + 50'000));
+    EXPECT_GE(closed.latency.min(), 0.99 * 50'000);
+}
+
+TEST(LoadRun, WarmUpIsMadeButNotCounted)
+{
+    hsmsim::Server server(testsupport::threeListeners());
+    const LoadReport report =
+        run(inputsFor(server, 0),
+            {.duration = 300ms, .concurrency = 1, .connection = Connection::Keep, .rate = 100, .warmup = 300ms});
+    // 100 per second: 30 slots in the warm-up's 300 ms, 30 in the counted
+    // 300 ms after it, whenever the machine gets to them.
+    EXPECT_EQ(report.exchanges, 30u);
+    EXPECT_EQ(server.stats().requests, 60u) << "the warm-up's 30 were made";
+}
+
+// vaultcheck-cli as a process: its standard output, exit status and peak memory.
+struct CliRun {
+    std::string out;
+    int status = -1;
+    long peakKiB = 0;
+};
+
+CliRun runCli(const std::string& arguments, const std::string& shellPrefix = {})
+{
+    const std::string command = shellPrefix + "'" VAULTCHECK_CLI "' " + arguments;
+    CliRun result;
+    rusage before{};
+    ::getrusage(RUSAGE_CHILDREN, &before);
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        result.out.append(buffer, n);
+    }
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    rusage after{};
+    ::getrusage(RUSAGE_CHILDREN, &after);
+    result.peakKiB = after.ru_maxrss;
+    return result;
+}
+
+TEST(LoadCli, JsonReportsEveryFigure)
+{
+    hsmsim::Server server(testsupport::threeListeners());
+    const CliRun run = runCli("--type racal --connection keep --pipeline 4 --concurrency 2 --repeat 300 --format json "
+                              "--port " +
+                              std::to_string(server.port(1)) + " 127.0.0.1 NC");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const auto report = nlohmann::json::parse(run.out);
+    EXPECT_EQ(report["exchanges"], 300);
+    EXPECT_GT(report["rate"].get<double>(), 0);
+    EXPECT_GT(report["seconds"].get<double>(), 0);
+    for (const auto& info : vaultcheck::kOutcomes) {
+        EXPECT_TRUE(report["outcomes"].contains(std::string(info.name))) << info.name;
+    }
+    EXPECT_EQ(report["outcomes"]["reply"], 300);
+    const auto& latency = report["latency_us"];
+    for (const char* key : {"min", "p50", "p90", "p99", "p999", "max"}) {
+        ASSERT_TRUE(latency.contains(key)) << key;
+    }
+    EXPECT_LE(latency["min"].get<double>(), latency["p50"].get<double>());
+    EXPECT_LE(latency["p50"].get<double>(), latency["p99"].get<double>());
+    EXPECT_LE(latency["p99"].get<double>(), latency["max"].get<double>());
+    std::uint64_t inTimeline = 0;
+    for (const auto& second : report["timeline"]) {
+        inTimeline += second.get<std::uint64_t>();
+    }
+    EXPECT_EQ(inTimeline, 300u);
+    EXPECT_EQ(report["error_codes"], (nlohmann::json{{"00", 300}}));
+}
+
+TEST(LoadCli, AHugeRepeatWithADurationStaysSmall)
+{
+    hsmsim::Server server(testsupport::threeListeners());
+    const CliRun run =
+        runCli("--repeat 1000000000 --duration 1 --connection keep --concurrency 4 --format json --port " +
+               std::to_string(server.port(0)) + " 127.0.0.1 01");
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::printf("--repeat 1000000000 --duration 1: %s exchanges, peak resident memory %ld KiB\n",
+                nlohmann::json::parse(run.out)["exchanges"].dump().c_str(), run.peakKiB);
+    // A slot held in memory each would take gigabytes. Under the sanitizers
+    // the figure is mostly their shadow and the quarantine of freed memory,
+    // which grows with the exchanges made, so the bound is theirs.
+    const long limitKiB = testsupport::underAddressSanitizer() ? 256 * 1024 : 64 * 1024;
+    EXPECT_LT(run.peakKiB, limitKiB);
+}
+
+TEST(LoadCli, OutOfLocalSocketsIsCountedApartAndTheRateStaysHonest)
+{
+    if (testsupport::underAddressSanitizer()) {
+        // Out of descriptors, the sanitizers' own runtime cannot read what its
+        // checks need and reports a false error.
+        GTEST_SKIP() << "descriptor exhaustion is tested in the plain build";
+    }
+    hsmsim::Server server(testsupport::threeListeners());
+    // Sixteen workers where the process may hold only a few descriptors.
+    const CliRun run = runCli("--repeat 2000 --concurrency 16 --connection new --format json --port " +
+                                  std::to_string(server.port(0)) + " 127.0.0.1 01",
+                              "ulimit -n 10; exec ");
+    EXPECT_EQ(run.status, 4) << run.out;
+    const auto report = nlohmann::json::parse(run.out);
+    const auto replies = report["outcomes"]["reply"].get<double>();
+    EXPECT_GT(report["outcomes"]["no_local_socket"].get<int>(), 0) << run.out;
+    EXPECT_EQ(report["outcomes"]["connect_failed"], 0) << run.out;
+    EXPECT_NEAR(report["rate"].get<double>(), replies / report["seconds"].get<double>(), 1.0);
+}
+
+} // namespace

@@ -1,0 +1,330 @@
+// TLS to the stand-in HSM with certificates made for the run: verified
+// exchanges in each framing, each refusal named as the operator reads it,
+// mutual TLS in both versions, verified or not, the version floor, the
+// handshake's time limit, keys under a passphrase, the server names taken,
+// and load runs in both connection modes.
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+#include "captured_log.h"
+#include "load_report.h"
+#include "load_run.h"
+#include "loopback_peer.h"
+#include "tls_fixture.h"
+
+namespace {
+
+using tlstest::TlsTest;
+using vaultcheck::Outcome;
+using vaultcheck::TlsFailure;
+using vaultcheck::TlsSettings;
+
+// The stand-in answers over TLS exactly as it does over plain TCP.
+class TlsFramings : public TlsTest, public testing::WithParamInterface<std::int32_t> { };
+
+TEST_P(TlsFramings, AVerifiedExchangeGivesThePlainReply)
+{
+    const auto tlsServer = startServer();
+    hsmsim::Server plainServer(testsupport::threeListeners());
+    const auto overTls = vaultcheck::RunTestExchange(inputs(*tlsServer, GetParam(), client(trusting())));
+    const auto plain = vaultcheck::RunTestExchange(inputs(plainServer, GetParam(), nullptr));
+    ASSERT_EQ(overTls.outcome, Outcome::Reply) << vaultcheck::MessageOf(overTls);
+    EXPECT_EQ(overTls.replyText, plain.replyText);
+    EXPECT_EQ(overTls.raw, plain.raw);
+    EXPECT_FALSE(overTls.replyText.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, TlsFramings, testing::Values(0, 1, 2), [](const auto& p) {
+    return std::string(vaultcheck::NameOf(static_cast<vaultcheck::CommandType>(p.param)));
+});
+
+struct RefusalCase {
+    const char* name;
+    const char* serverCertificate;
+    const char* serverName; // empty: the address
+    TlsFailure cause;
+};
+
+class TlsRefusals : public TlsTest, public testing::WithParamInterface<RefusalCase> { };
+
+TEST_P(TlsRefusals, AreConnectFailuresThatNameTheCause)
+{
+    const RefusalCase& c = GetParam();
+    const auto server = startServer(c.serverCertificate);
+    TlsSettings settings = trusting();
+    settings.serverName = c.serverName;
+    expectRefused(vaultcheck::RunTestExchange(inputs(*server, 1, client(settings))), c.cause);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TlsRefusals,
+                         testing::Values(RefusalCase{"UntrustedCa", "untrusted", "", TlsFailure::NotTrusted},
+                                         RefusalCase{"OtherHostName", "server", "other.test", TlsFailure::NameMismatch},
+                                         RefusalCase{"AddressNotInCertificate", "server", "127.0.0.2",
+                                                     TlsFailure::NameMismatch},
+                                         RefusalCase{"Expired", "expired", "", TlsFailure::Expired},
+                                         RefusalCase{"NotYetValid", "not-yet-valid", "", TlsFailure::NotYetValid}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// The stand-in's line after each handshake names the server name the
+// client sent, if any.
+TEST_F(TlsTest, AHostNameInTheCertificateIsCheckedAndSentAsSni)
+{
+    testsupport::CapturedLog log;
+    const auto server = startServer("server", {}, false, log.sink());
+    TlsSettings settings = trusting();
+    settings.serverName = "hsm.test";
+    const auto result = vaultcheck::RunTestExchange(inputs(*server, 0, client(settings)));
+    EXPECT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result);
+    server->stop();
+    const std::string text = log.text();
+    EXPECT_NE(text.find(", server name hsm.test"), std::string::npos) << text;
+}
+
+TEST_F(TlsTest, AnAddressIsNotSentAsSni)
+{
+    testsupport::CapturedLog log;
+    const auto server = startServer("server", {}, false, log.sink());
+    const auto result = vaultcheck::RunTestExchange(inputs(*server, 0, client(trusting())));
+    EXPECT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result);
+    server->stop();
+    const std::string text = log.text();
+    EXPECT_NE(text.find("TLS TLSv1.3"), std::string::npos) << text;
+    EXPECT_EQ(text.find("server name"), std::string::npos) << text;
+}
+
+TEST_F(TlsTest, WithoutVerificationAnUntrustedServerIsAnswered)
+{
+    const auto server = startServer("untrusted");
+    TlsSettings settings;
+    settings.verify = false;
+    const auto result = vaultcheck::RunTestExchange(inputs(*server, 1, client(settings)));
+    EXPECT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result);
+}
+
+struct MutualCase {
+    const char* name;
+    bool upTo12;
+    const char* clientCertificate; // empty: none
+    Outcome outcome;
+    TlsFailure cause;   // when refused
+    bool verify = true; // false: the server's certificate goes unchecked
+};
+
+class MutualTls : public TlsTest, public testing::WithParamInterface<MutualCase> { };
+
+// TLS 1.3 refuses a missing certificate only with an alert after the
+// client's handshake is done; 1.2 within the handshake. Both read the same.
+TEST_P(MutualTls, RequiresACertificateFromTheClientsCa)
+{
+    const MutualCase& c = GetParam();
+    const auto server = startServer("server", "ca", c.upTo12);
+    TlsSettings settings = trusting();
+    settings.verify = c.verify;
+    if (*c.clientCertificate != '\0') {
+        settings.certFile = file(std::string(c.clientCertificate) + ".pem");
+        settings.keyFile = file(std::string(c.clientCertificate) + ".key");
+    }
+    const auto result = vaultcheck::RunTestExchange(inputs(*server, 1, client(settings)));
+    if (c.outcome == Outcome::Reply) {
+        EXPECT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result);
+    } else {
+        expectRefused(result, c.cause);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MutualTls,
+                         testing::Values(MutualCase{"Tls13WithoutCertificate", false, "", Outcome::ConnectFailed,
+                                                    TlsFailure::NoClientCertificate},
+                                         MutualCase{"Tls12WithoutCertificate", true, "", Outcome::ConnectFailed,
+                                                    TlsFailure::NoClientCertificate},
+                                         MutualCase{"Tls13WithCertificate", false, "client", Outcome::Reply, {}},
+                                         MutualCase{"Tls12WithCertificate", true, "client", Outcome::Reply, {}},
+                                         MutualCase{"Tls13CertificateOfAnotherCa", false, "untrusted",
+                                                    Outcome::ConnectFailed, TlsFailure::HandshakeRefused},
+                                         // What OpenSSL found in the unchecked server certificate is
+                                         // not why the server refused.
+                                         MutualCase{"Tls13UncheckedWithoutCertificate", false, "",
+                                                    Outcome::ConnectFailed, TlsFailure::NoClientCertificate, false},
+                                         MutualCase{"Tls12UncheckedWithoutCertificate", true, "",
+                                                    Outcome::ConnectFailed, TlsFailure::NoClientCertificate, false},
+                                         MutualCase{"Tls13UncheckedCertificateOfAnotherCa", false, "untrusted",
+                                                    Outcome::ConnectFailed, TlsFailure::HandshakeRefused, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(TlsTest, AVersionFloorAboveTheServersCeilingIsRefused)
+{
+    const auto server = startServer("server", {}, true);
+    TlsSettings settings = trusting();
+    settings.minVersion = vaultcheck::TlsVersion::V1_3;
+    expectRefused(vaultcheck::RunTestExchange(inputs(*server, 0, client(settings))), TlsFailure::HandshakeRefused);
+    settings.minVersion = vaultcheck::TlsVersion::V1_2;
+    EXPECT_EQ(vaultcheck::RunTestExchange(inputs(*server, 0, client(settings))).outcome, Outcome::Reply);
+}
+
+// A peer that accepts and never answers the handshake costs the connect
+// limit, not the reply limit or for ever.
+TEST_F(TlsTest, AHandshakeThatNeverEndsFailsAtTheConnectLimit)
+{
+    // It takes the client's hello, then says nothing.
+    testsupport::LoopbackPeer silent({.action = testsupport::PeerScript::Action::Hang});
+    const TlsSettings settings = trusting();
+    vaultcheck::ExchangeInputs in;
+    in.limits = {std::chrono::milliseconds(300), std::chrono::milliseconds(60000)};
+    in.octets = {127, 0, 0, 1};
+    in.port = silent.port();
+    in.request = "01";
+    in.tls = client(settings);
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = vaultcheck::RunTestExchange(in);
+    const auto took = std::chrono::steady_clock::now() - started;
+    expectRefused(result, TlsFailure::HandshakeRefused);
+    EXPECT_NE(vaultcheck::MessageOf(result).find("within the connect limit"), std::string::npos)
+        << vaultcheck::MessageOf(result);
+    EXPECT_GE(took, std::chrono::milliseconds(290));
+    EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+TEST_F(TlsTest, SettingsThatCannotBeUsedAreRefusedBeforeAnyConnection)
+{
+    TlsSettings missingCa;
+    missingCa.caFile = file("no-such-ca.pem");
+    TlsSettings certificateWithoutKey = trusting();
+    certificateWithoutKey.certFile = file("client.pem");
+    TlsSettings keyOfAnotherCertificate = trusting();
+    keyOfAnotherCertificate.certFile = file("client.pem");
+    keyOfAnotherCertificate.keyFile = file("server.key");
+    for (const auto& [settings, expected] :
+         {std::pair{missingCa, std::string("no-such-ca.pem")},
+          std::pair{certificateWithoutKey, std::string(vaultcheck::texts::kTlsCertWithoutKey)},
+          std::pair{keyOfAnotherCertificate, std::string("server.key")}}) {
+        const auto made = vaultcheck::TlsClient::Create(settings);
+        const auto* refusal = std::get_if<fieldrules::Refusal>(&made);
+        ASSERT_NE(refusal, nullptr) << expected;
+        EXPECT_NE(refusal->prompt.find(expected), std::string::npos) << refusal->prompt;
+    }
+}
+
+struct LockedKeyCase {
+    const char* name;
+    const char* passFile; // empty: none
+    const char* refusal;  // empty: accepted
+};
+
+class LockedKeys : public TlsTest, public testing::WithParamInterface<LockedKeyCase> { };
+
+// A key under a passphrase is read with the passphrase file's first line,
+// and without one refused as such, never asked for at a terminal.
+TEST_P(LockedKeys, AreReadWithThePassphraseFileOnly)
+{
+    const LockedKeyCase& c = GetParam();
+    TlsSettings settings = trusting();
+    settings.certFile = file("client.pem");
+    settings.keyFile = file("client-locked.key");
+    settings.keyPassFile = *c.passFile == '\0' ? "" : file(c.passFile);
+    const auto made = vaultcheck::TlsClient::Create(settings);
+    const auto* refusal = std::get_if<fieldrules::Refusal>(&made);
+    if (*c.refusal == '\0') {
+        EXPECT_EQ(refusal, nullptr) << refusal->prompt;
+        return;
+    }
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_NE(refusal->prompt.find(c.refusal), std::string::npos) << refusal->prompt;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LockedKeys,
+                         testing::Values(LockedKeyCase{"WithItsPassphrase", "locked.pass", ""},
+                                         LockedKeyCase{"WithoutAPassphrase", "", "有口令保护"},
+                                         LockedKeyCase{"WithAnotherPassphrase", "wrong.pass", "client-locked.key"},
+                                         LockedKeyCase{"WithAMissingPassphraseFile", "no-such.pass", "no-such.pass"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+struct ServerNameCase {
+    const char* name;
+    std::string serverName;
+    bool accepted;
+};
+
+class ServerNames : public TlsTest, public testing::WithParamInterface<ServerNameCase> { };
+
+// The dialog's settings and the command line's both come here.
+TEST_P(ServerNames, AreHostNamesOrRefusedBeforeAnyConnection)
+{
+    const ServerNameCase& c = GetParam();
+    TlsSettings settings = trusting();
+    settings.serverName = c.serverName;
+    const auto made = vaultcheck::TlsClient::Create(settings);
+    const auto* refusal = std::get_if<fieldrules::Refusal>(&made);
+    if (c.accepted) {
+        EXPECT_EQ(refusal, nullptr) << refusal->prompt;
+    } else {
+        ASSERT_NE(refusal, nullptr);
+        EXPECT_NE(refusal->prompt.find("不是主机名"), std::string::npos) << refusal->prompt;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ServerNames,
+    testing::Values(
+        ServerNameCase{"HostName", "hsm.test", true}, ServerNameCase{"OneLabel", "hsm", true},
+        ServerNameCase{"Address", "127.0.0.2", true}, ServerNameCase{"HyphenInside", "hsm-1.pay-ments.test", true},
+        ServerNameCase{"LabelOf63", std::string(63, 'a') + ".test", true},
+        ServerNameCase{"NameOf253",
+                       std::string(63, 'a') + "." + std::string(63, 'b') + "." + std::string(63, 'c') + "." +
+                           std::string(61, 'd'),
+                       true},
+        ServerNameCase{"Wildcard", "*.test", false}, ServerNameCase{"WildcardInside", "hsm*.test", false},
+        ServerNameCase{"LabelOf64", std::string(64, 'a') + ".test", false},
+        ServerNameCase{"NameOf254",
+                       std::string(63, 'a') + "." + std::string(63, 'b') + "." + std::string(63, 'c') + "." +
+                           std::string(62, 'd'),
+                       false},
+        ServerNameCase{"EmptyLabel", "hsm..test", false}, ServerNameCase{"LeadingDot", ".hsm.test", false},
+        ServerNameCase{"TrailingDot", "hsm.test.", false}, ServerNameCase{"LeadingHyphen", "-hsm.test", false},
+        ServerNameCase{"TrailingHyphen", "hsm-.test", false}, ServerNameCase{"Underscore", "hsm_1.test", false},
+        ServerNameCase{"Blank", "hsm test", false}, ServerNameCase{"LineBreak", "hsm.test\nx", false},
+        ServerNameCase{"NulInside", std::string("hsm\0.test", 9), false},
+        ServerNameCase{"NotAscii", "h\xc3\xa9.test", false}, ServerNameCase{"Colon", "::1", false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+class TlsLoad : public TlsTest, public testing::WithParamInterface<vaultcheck::Connection> { };
+
+TEST_P(TlsLoad, EveryExchangeIsAnswered)
+{
+    const auto server = startServer();
+    vaultcheck::LoadOptions options;
+    options.repeat = 400;
+    options.concurrency = 4;
+    options.connection = GetParam();
+    auto ran = vaultcheck::RunLoad(inputs(*server, 2, client(trusting())), options);
+    ASSERT_TRUE(std::holds_alternative<vaultcheck::LoadReport>(ran));
+    const auto& report = std::get<vaultcheck::LoadReport>(ran);
+    EXPECT_TRUE(report.tls);
+    EXPECT_EQ(report.exchanges, 400u);
+    EXPECT_TRUE(report.allReplied()) << vaultcheck::FormatLoadReport(report);
+    if (GetParam() == vaultcheck::Connection::Keep) {
+        // One handshake per worker, then request after request.
+        EXPECT_EQ(report.connectionsOpened, 4u);
+    }
+    EXPECT_NE(vaultcheck::FormatLoadReport(report).find("over TLS"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, TlsLoad, testing::Values(vaultcheck::Connection::New, vaultcheck::Connection::Keep),
+                         [](const auto& p) {
+                             return std::string(p.param == vaultcheck::Connection::New ? "New" : "Keep");
+                         });
+
+TEST_F(TlsTest, AKeptConnectionRefusedAtTheFirstReadCountsAsAConnectFailure)
+{
+    const auto server = startServer("server", "ca");
+    vaultcheck::LoadOptions options;
+    options.repeat = 5;
+    options.connection = vaultcheck::Connection::Keep;
+    auto ran = vaultcheck::RunLoad(inputs(*server, 1, client(trusting())), options);
+    ASSERT_TRUE(std::holds_alternative<vaultcheck::LoadReport>(ran));
+    const auto& report = std::get<vaultcheck::LoadReport>(ran);
+    EXPECT_EQ(report.count(Outcome::ConnectFailed), 5u) << vaultcheck::FormatLoadReport(report);
+}
+
+} // namespace
