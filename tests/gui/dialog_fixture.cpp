@@ -64,6 +64,14 @@ void DialogTest::click(QWidget* widget)
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
 }
 
+void DialogTest::sendNcToRacal()
+{
+    aimAt(1);
+    click(box(IDC_REQUEST));
+    QTest::keyClicks(box(IDC_REQUEST), "NC");
+    pressTest();
+}
+
 void DialogTest::pressTest()
 {
     click(button(dlgkit::IDOK));

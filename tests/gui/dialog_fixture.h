@@ -44,6 +44,8 @@ protected:
     void click(QWidget* widget);
     // Presses 测试 and waits until the exchange is done.
     void pressTest();
+    // Aims at the RACAL listener, types NC as a person would and presses 测试.
+    void sendNcToRacal();
     bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
     QStringList messages() const;

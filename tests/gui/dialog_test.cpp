@@ -490,10 +490,7 @@ TEST_F(DialogTest, TheDecodeWindowReadsTheLastRacalReply)
 {
     startHsm();
     EXPECT_FALSE(decodeEntryEnabled(*dialog)) << "nothing to decode yet";
-    aimAt(1);
-    click(box(IDC_REQUEST));
-    QTest::keyClicks(box(IDC_REQUEST), "NC");
-    pressTest();
+    sendNcToRacal();
     ASSERT_TRUE(decodeEntryEnabled(*dialog));
     dialog->SendSysCommand(IDM_DECODE);
     ASSERT_NE(dialog->m_pDecodeDlg, nullptr);
@@ -521,10 +518,7 @@ TEST_F(DialogTest, TheDecodeWindowReadsTheLastRacalReply)
 TEST_F(DialogTest, TheDecodeWindowShowsItemsInColumnsAndAZeroHeaderAsHex)
 {
     startHsm();
-    aimAt(1);
-    click(box(IDC_REQUEST));
-    QTest::keyClicks(box(IDC_REQUEST), "NC");
-    pressTest();
+    sendNcToRacal();
     dialog->SendSysCommand(IDM_DECODE);
     ASSERT_NE(dialog->m_pDecodeDlg, nullptr);
     auto* items = dialog->m_pDecodeDlg->findChild<QTableWidget*>("items");
@@ -548,10 +542,7 @@ TEST_F(DialogTest, TheDecodeWindowShowsItemsInColumnsAndAZeroHeaderAsHex)
 TEST_F(DialogTest, EscapeInTheDecodeWindowClosesOnlyIt)
 {
     startHsm();
-    aimAt(1);
-    click(box(IDC_REQUEST));
-    QTest::keyClicks(box(IDC_REQUEST), "NC");
-    pressTest();
+    sendNcToRacal();
     dialog->SendSysCommand(IDM_DECODE);
     ASSERT_NE(dialog->m_pDecodeDlg, nullptr);
     waitUntil([&] { return QGuiApplication::focusWindow() == dialog->m_pDecodeDlg->windowHandle(); }, 3000);
@@ -581,10 +572,7 @@ TEST_P(FailedExchange, LeavesNoEarlierReplyToMistakeForItsOwn)
 {
     secSetTimeouts(2000, 700);
     startHsm();
-    aimAt(1);
-    click(box(IDC_REQUEST));
-    QTest::keyClicks(box(IDC_REQUEST), "NC");
-    pressTest();
+    sendNcToRacal();
     ASSERT_EQ(box(IDC_RESULT)->toPlainText(), q("ND007B4D1C9E2F6A80350007-0001"));
     dialog->SendSysCommand(IDM_DECODE);
     ASSERT_NE(dialog->m_pDecodeDlg, nullptr);
