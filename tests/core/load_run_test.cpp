@@ -8,14 +8,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include "cryptolink.h"
 #include "load_report.h"
 #include "load_run.h"
 #include "loopback_peer.h"
 #include "process_status.h"
+#include "program_run.h"
 #include "stand_in_hsm.h"
 #include "stand_in_inputs.h"
 
@@ -160,38 +159,18 @@ TEST(LoadRun, WarmUpIsMadeButNotCounted)
 }
 
 // vaultcheck-cli as a process: its standard output, exit status and peak memory.
-struct CliRun {
-    std::string out;
-    int status = -1;
-    long peakKiB = 0;
-};
-
-CliRun runCli(const std::string& arguments, const std::string& shellPrefix = {})
+testsupport::ProgramRun runCli(const std::string& arguments, const std::string& shellPrefix = {})
 {
-    const std::string command = shellPrefix + "'" VAULTCHECK_CLI "' " + arguments;
-    CliRun result;
-    rusage before{};
-    ::getrusage(RUSAGE_CHILDREN, &before);
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        result.out.append(buffer, n);
-    }
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    rusage after{};
-    ::getrusage(RUSAGE_CHILDREN, &after);
-    result.peakKiB = after.ru_maxrss;
-    return result;
+    return testsupport::runProgram(VAULTCHECK_CLI, arguments, shellPrefix);
 }
 
 TEST(LoadCli, JsonReportsEveryFigure)
 {
     hsmsim::Server server(testsupport::threeListeners());
-    const CliRun run = runCli("--type racal --connection keep --pipeline 4 --concurrency 2 --repeat 300 --format json "
-                              "--port " +
-                              std::to_string(server.port(1)) + " 127.0.0.1 NC");
+    const testsupport::ProgramRun run =
+        runCli("--type racal --connection keep --pipeline 4 --concurrency 2 --repeat 300 --format json "
+               "--port " +
+               std::to_string(server.port(1)) + " 127.0.0.1 NC");
     ASSERT_EQ(run.status, 0) << run.out;
     const auto report = nlohmann::json::parse(run.out);
     EXPECT_EQ(report["exchanges"], 300);
@@ -219,7 +198,7 @@ TEST(LoadCli, JsonReportsEveryFigure)
 TEST(LoadCli, AHugeRepeatWithADurationStaysSmall)
 {
     hsmsim::Server server(testsupport::threeListeners());
-    const CliRun run =
+    const testsupport::ProgramRun run =
         runCli("--repeat 1000000000 --duration 1 --connection keep --concurrency 4 --format json --port " +
                std::to_string(server.port(0)) + " 127.0.0.1 01");
     ASSERT_EQ(run.status, 0) << run.out;
@@ -241,9 +220,9 @@ TEST(LoadCli, OutOfLocalSocketsIsCountedApartAndTheRateStaysHonest)
     }
     hsmsim::Server server(testsupport::threeListeners());
     // Sixteen workers where the process may hold only a few descriptors.
-    const CliRun run = runCli("--repeat 2000 --concurrency 16 --connection new --format json --port " +
-                                  std::to_string(server.port(0)) + " 127.0.0.1 01",
-                              "ulimit -n 10; exec ");
+    const testsupport::ProgramRun run = runCli("--repeat 2000 --concurrency 16 --connection new --format json --port " +
+                                                   std::to_string(server.port(0)) + " 127.0.0.1 01",
+                                               "ulimit -n 10; exec ");
     EXPECT_EQ(run.status, 4) << run.out;
     const auto report = nlohmann::json::parse(run.out);
     const auto replies = report["outcomes"]["reply"].get<double>();

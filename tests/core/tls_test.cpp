@@ -6,12 +6,15 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "captured_log.h"
 #include "load_report.h"
 #include "load_run.h"
 #include "loopback_peer.h"
+#include "process_status.h"
+#include "program_run.h"
 #include "tls_fixture.h"
 
 namespace {
@@ -314,6 +317,27 @@ INSTANTIATE_TEST_SUITE_P(Both, TlsLoad, testing::Values(vaultcheck::Connection::
                          [](const auto& p) {
                              return std::string(p.param == vaultcheck::Connection::New ? "New" : "Keep");
                          });
+
+// vaultcheck-cli as a process with room for a few descriptors only: each
+// worker that cannot have a socket counts apart, and the run ends with its
+// report rather than an abort.
+TEST_P(TlsLoad, OutOfDescriptorsIsCountedAndReported)
+{
+    if (testsupport::underAddressSanitizer()) {
+        GTEST_SKIP() << "out of descriptors, the sanitizers' own runtime reports a false error";
+    }
+    const auto server = startServer();
+    const testsupport::ProgramRun run = testsupport::runProgram(
+        VAULTCHECK_CLI,
+        "--tls --ca-file '" + file("ca.pem") + "' --type racal --connection " +
+            (GetParam() == vaultcheck::Connection::New ? "new" : "keep") +
+            " --concurrency 16 --repeat 200 --format json --port " + std::to_string(server->port(1)) + " 127.0.0.1 NC",
+        "ulimit -n 12; exec ");
+    ASSERT_EQ(run.status, 4) << run.out;
+    const auto report = nlohmann::json::parse(run.out);
+    EXPECT_GT(report["outcomes"]["no_local_socket"].get<int>(), 0) << run.out;
+    EXPECT_EQ(report["outcomes"]["connect_failed"], 0) << run.out;
+}
 
 TEST_F(TlsTest, AKeptConnectionRefusedAtTheFirstReadCountsAsAConnectFailure)
 {
