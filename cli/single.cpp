@@ -119,9 +119,11 @@ std::string replyText(const ExchangeResult& result, const ExchangeInputs& inputs
         out = forOutput(result.replyText) + "\n";
     }
     if (decoded) {
-        const auto lines = DescribeDecodedReply(*decoded, inputs.request, inputs.headerLength, chineseLocale());
+        // Field names come from a commands file: escaped like the values.
+        auto lines = DescribeDecodedReply(*decoded, inputs.request, inputs.headerLength, chineseLocale());
         std::size_t width = 0;
-        for (const auto& line : lines) {
+        for (auto& line : lines) {
+            line.first = forOutput(line.first);
             width = std::max(width, displayWidth(line.first));
         }
         for (const auto& [label, value] : lines) {

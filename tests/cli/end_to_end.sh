@@ -67,6 +67,11 @@ printf '{\n "commands": [\n  {"code": "NC",,}\n ]\n}\n' > "$work/bad.json"
 expect decode-bad-commands-file 1 "" "bad.json: syntax error on line 3" -- --type racal --decode --commands "$work/bad.json" --port "$PORT_RACAL" 127.0.0.1 NC
 printf '{"commands": [{"code": "NC", "name": "x", "response": "ND", "fields": [{"name": "a", "length": 1e400}]}], "errors": []}' > "$work/huge.json"
 expect decode-number-too-large 1 "" "huge.json: unusable value on line 1" -- --type racal --decode --commands "$work/huge.json" --port "$PORT_RACAL" 127.0.0.1 NC
+# Field names from a commands file reach a terminal escaped, like the HSM's bytes.
+printf '{"commands": [{"code": "NC", "name": "x", "response": "ND", "fields": [{"name": "kcv\\u001b[2J", "length": 16}]}], "errors": []}' > "$work/escape.json"
+SHELL="$BASH" script -qec "$(printf '%q ' "$cli" --type racal --decode --commands "$work/escape.json" --port "$PORT_RACAL" 127.0.0.1 NC)" /dev/null > "$work/tty-names"
+grep -qF 'kcv\x1b[2J:' "$work/tty-names" && ! grep -q $'\e' "$work/tty-names"
+check decode-field-name-escaped-on-a-terminal $? "$(od -c "$work/tty-names" | head -5)"
 expect decode-endless-commands-file 1 "" "/dev/zero: not a regular file" -- --type racal --decode --commands /dev/zero --port "$PORT_RACAL" 127.0.0.1 NC
 
 # Load mode's progress line: redrawn in place on a terminal past 2 s, absent from a pipe.
