@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <exception>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -75,7 +77,9 @@ std::string exitStatusHelp()
     for (const auto& info : kOutcomes) {
         text += "; " + std::to_string(info.exitStatus) + " " + std::string(info.help);
     }
-    text += "; " + std::to_string(kOutputNotWritten) + " the reply could not be written to standard output.";
+    text += "; " + std::to_string(kOutputNotWritten) + " the reply could not be written to standard output";
+    text += "; " + std::to_string(kRateBelowMinimum) +
+        " load mode: the achieved rate fell below --min-rate-ratio of --rate.";
     return text;
 }
 
@@ -94,8 +98,10 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
                  "up to --pipeline requests in flight (--connection keep); closed loop, or --rate\n"
                  "requests per second with latency from each request's scheduled time. Prints\n"
                  "exchanges, failures by outcome, replies per second and latency min / p50 / p90 / p99\n"
-                 "/ p99.9 / max (--format json: one object). Exit status 0 when every exchange got a\n"
-                 "complete reply, 4 otherwise."};
+                 "/ p99.9 / max, requested and achieved rates, and in open loop how far each send fell\n"
+                 "behind its schedule (--format json: one object). Exit status 0 when every exchange\n"
+                 "got a complete reply, 4 otherwise; 8 when all replied but the achieved rate fell below\n"
+                 "--min-rate-ratio of --rate."};
     Options options;
     bool insecure = false;
 
@@ -122,8 +128,24 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
     app.add_option("--pipeline", options.pipeline, "Load mode with keep: requests in flight per connection, 1 to 16")
         ->capture_default_str()
         ->check(CLI::Range(1u, 16u));
-    app.add_option("--rate", options.rate, "Load mode: requests per second in all, on a fixed schedule (open loop)")
-        ->check(CLI::Range(0.001, 10000000.0));
+    auto* rateOption =
+        app.add_option("--rate", options.rate, "Load mode: requests per second in all, on a fixed schedule (open loop)")
+            ->check(CLI::Range(0.001, 10000000.0));
+    app.add_option("--min-rate-ratio", options.minRateRatio,
+                   "Load mode with --rate: exit 8 when the achieved rate is below this share of it,\n"
+                   "above 0 and at most 1 (without it, a warning below 0.99)")
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                double ratio = 0;
+                try {
+                    ratio = std::stod(value);
+                } catch (const std::exception&) {
+                    return "not a number: " + value;
+                }
+                return ratio > 0 && ratio <= 1 ? std::string() : "above 0 and at most 1: " + value;
+            },
+            "(0,1]"))
+        ->needs(rateOption);
     app.add_option("--warmup", options.warmup, "Load mode: seconds of exchanges made first and not counted")
         ->check(CLI::Range(0.0, 3600.0));
     app.add_option("--concurrency", options.concurrency, "Load mode: parallel workers")

@@ -8,6 +8,7 @@
 #include "console.h"
 #include "cryptolink.h"
 #include "exit_status.h"
+#include "load_exit_status.h"
 #include "load_report.h"
 #include "load_run.h"
 #include "standard_output.h"
@@ -98,8 +99,10 @@ int RunLoadMode(const Options& options, const ExchangeInputs& inputs)
     }
     const auto& report = std::get<LoadReport>(ran);
     const bool racal = options.type == CommandType::Racal;
-    return Printed(options.format == OutputFormat::Json ? LoadReportJson(report, racal) : FormatLoadReport(report),
-                   report.allReplied() ? 0 : kLoadHadFailures);
+    const double ratio = options.minRateRatio > 0 ? options.minRateRatio : kRateShortfallRatio;
+    return Printed(options.format == OutputFormat::Json ? LoadReportJson(report, racal, ratio)
+                                                        : FormatLoadReport(report, ratio),
+                   LoadExitStatus(report, options.minRateRatio));
 }
 
 } // namespace vaultcheck::cli

@@ -18,9 +18,17 @@ std::string threeDecimals(double value)
     return text;
 }
 
+// 0.99 as "99%", 0.875 as "87.5%".
+std::string percent(double ratio)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g%%", ratio * 100);
+    return text;
+}
+
 } // namespace
 
-std::string FormatLoadReport(const LoadReport& r)
+std::string FormatLoadReport(const LoadReport& r, double minRateRatio)
 {
     std::string text = "exchanges: " + std::to_string(r.exchanges) + " in " + threeDecimals(r.seconds) + " s over " +
         std::to_string(r.workers) + " workers, " +
@@ -34,8 +42,20 @@ std::string FormatLoadReport(const LoadReport& r)
             text += " " + label + " " + std::to_string(r.count(info.outcome)) + ",";
         }
     }
-    text.back() = '\n';
+    text += " abandoned " + std::to_string(r.abandoned) + "\n";
     text += "replies per second: " + threeDecimals(r.rate) + "\n";
+    if (r.requestedRate > 0) {
+        text += "requests per second: requested " + threeDecimals(r.requestedRate) + ", achieved " +
+            threeDecimals(r.achievedRate) + "; slots not sent " + std::to_string(r.slotsNotSent) + "\n";
+        const LatencyHistogram& lag = r.scheduleLag;
+        text += "schedule lag (us): " +
+            (lag.count() == 0 ? std::string("n/a")
+                              : "p50 " + threeDecimals(lag.percentile(0.50)) + "  p99 " +
+                     threeDecimals(lag.percentile(0.99)) + "  max " + threeDecimals(lag.max())) +
+            "\n";
+    } else {
+        text += "requests per second: achieved " + threeDecimals(r.achievedRate) + "\n";
+    }
     if (r.connection == Connection::New) {
         text += "connections (handshakes) per second: " +
             threeDecimals(r.seconds > 0 ? static_cast<double>(r.exchanges) / r.seconds : 0) + "\n";
@@ -53,6 +73,10 @@ std::string FormatLoadReport(const LoadReport& r)
             text += " " + EscapeForTerminal(code, false) + " " + std::to_string(count);
         }
         text += "\n";
+    }
+    if (r.rateBelow(minRateRatio)) {
+        text += "warning: the achieved rate is below " + percent(minRateRatio) +
+            " of the requested: the load asked for was not made\n";
     }
     if (r.exchanges == 0) {
         text += "no exchange was made in the time given: nothing was measured\n";
@@ -92,12 +116,22 @@ void to_json(nlohmann::json& out, const LoadReport& r)
         {"outcomes", outcomes},
         {"latency_us", r.latency},
         {"timeline", r.timeline},
+        {"abandoned", r.abandoned},
+        {"requested_rate", r.requestedRate > 0 ? nlohmann::json(r.requestedRate) : nlohmann::json()},
+        {"achieved_rate", r.achievedRate},
+        {"slots_not_sent", r.slotsNotSent},
+        {"schedule_lag_us",
+         r.requestedRate > 0 && r.scheduleLag.count() > 0 ? nlohmann::json{{"p50", r.scheduleLag.percentile(0.50)},
+                                                                           {"p99", r.scheduleLag.percentile(0.99)},
+                                                                           {"max", r.scheduleLag.max()}}
+                                                          : nlohmann::json()},
     };
 }
 
-std::string LoadReportJson(const LoadReport& report, bool racal)
+std::string LoadReportJson(const LoadReport& report, bool racal, double minRateRatio)
 {
     nlohmann::json out = report;
+    out["rate_below_requested"] = report.rateBelow(minRateRatio);
     if (racal) {
         out["error_codes"] = report.errorCodes;
     }

@@ -11,11 +11,12 @@
 
 namespace vaultcheck {
 
-std::string FormatLoadReport(const LoadReport& report);
+// minRateRatio: below this share of the requested rate the report warns.
+std::string FormatLoadReport(const LoadReport& report, double minRateRatio = kRateShortfallRatio);
 
 // error_codes is there for RACAL only, the one framing with error codes,
 // and then also when the run got none.
-std::string LoadReportJson(const LoadReport& report, bool racal);
+std::string LoadReportJson(const LoadReport& report, bool racal, double minRateRatio = kRateShortfallRatio);
 
 // Found by nlohmann::json for these types.
 void to_json(nlohmann::json& out, Connection connection);

@@ -118,6 +118,14 @@ const RefusedCase kRefused[] = {
     {"UnknownTlsVersion", {"--tls", "--tls-min", "1.4", "127.0.0.1"}, "--tls-min: 1.4 not in {1.2,1.3}"},
     {"TlsVersionWithoutTls", {"--tls-min", "1.3", "127.0.0.1"}, "--tls-min requires --tls"},
     {"NoAddress", {"--type", "racal"}, "ADDRESS is required"},
+    {"MinRateRatioWithoutRate", {"--repeat", "5", "--min-rate-ratio", "0.5", "127.0.0.1"},
+     "--min-rate-ratio requires --rate"},
+    {"MinRateRatioOfZero", {"--repeat", "5", "--rate", "10", "--min-rate-ratio", "0", "127.0.0.1"},
+     "--min-rate-ratio: above 0 and at most 1: 0"},
+    {"MinRateRatioAboveOne", {"--repeat", "5", "--rate", "10", "--min-rate-ratio", "1.5", "127.0.0.1"},
+     "--min-rate-ratio: above 0 and at most 1: 1.5"},
+    {"MinRateRatioNotANumber", {"--repeat", "5", "--rate", "10", "--min-rate-ratio", "most", "127.0.0.1"},
+     "--min-rate-ratio: not a number: most"},
 };
 // clang-format on
 

@@ -39,6 +39,7 @@ LoadReport report(Connection connection, bool tls)
     set(r, Outcome::ConnectFailed, 2);
     r.seconds = 2;
     r.rate = 4;
+    r.achievedRate = 5;
     for (int i = 0; i < 8; ++i) {
         r.latency.record(100);
     }
@@ -99,6 +100,7 @@ TEST(LoadReportText, CountsRepliesAndEachFailureApart)
     EXPECT_NE(text.find("\nreplies: 8\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nfailures: refused 0, connect failed 2,"), std::string::npos) << text;
     EXPECT_NE(text.find(" reply incomplete 1,"), std::string::npos) << text;
+    EXPECT_NE(text.find(", no local socket 0, abandoned 0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nreplies per second: 4.000\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nlatency (ms): min 0.100  p50 0.100  p90 0.100  p99 0.100  p99.9 0.100  max 0.100\n"),
               std::string::npos)
@@ -178,6 +180,111 @@ TEST(LoadReportJson, CarriesEveryFigure)
               (nlohmann::json{
                   {"min", 100.0}, {"p50", 100.0}, {"p90", 100.0}, {"p99", 100.0}, {"p999", 100.0}, {"max", 100.0}}));
     EXPECT_EQ(json["timeline"], (nlohmann::json{5, 3}));
+    EXPECT_EQ(json["abandoned"], 0);
+    EXPECT_EQ(json["slots_not_sent"], 0);
+    EXPECT_EQ(json["achieved_rate"], 5.0);
+    EXPECT_TRUE(json["requested_rate"].is_null()) << "closed loop";
+    EXPECT_TRUE(json["schedule_lag_us"].is_null()) << "closed loop";
+    EXPECT_EQ(json["rate_below_requested"], false);
+}
+
+// An open loop asked for 400 per second that sent 300 per second, the
+// rest of its slots passed by the clock, each request 250 us behind its
+// slot, one 2 ms behind; 2 requests in flight at the end got no reply.
+LoadReport behindSchedule()
+{
+    LoadReport r = report(Connection::Keep, false);
+    r.requestedRate = 400;
+    r.achievedRate = 300;
+    r.slotsNotSent = 200;
+    r.abandoned = 2;
+    r.exchanges += 2;
+    for (int i = 0; i < 9; ++i) {
+        r.scheduleLag.record(250);
+    }
+    r.scheduleLag.record(2000);
+    return r;
+}
+
+TEST(LoadReportText, GivesTheRatesAndTheScheduleLagOfAnOpenLoop)
+{
+    const std::string text = vaultcheck::FormatLoadReport(behindSchedule());
+    EXPECT_NE(text.find(", no local socket 0, abandoned 2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nrequests per second: requested 400.000, achieved 300.000; slots not sent 200\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nschedule lag (us): p50 250.000  p99 2000.000  max 2000.000\n"), std::string::npos) << text;
+}
+
+TEST(LoadReportText, GivesTheAchievedRateAloneForAClosedLoop)
+{
+    const std::string text = vaultcheck::FormatLoadReport(report(Connection::New, false));
+    EXPECT_NE(text.find("\nrequests per second: achieved 5.000\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("schedule lag"), std::string::npos) << text;
+}
+
+TEST(LoadReportJson, CarriesTheRatesAndTheScheduleLagOfAnOpenLoop)
+{
+    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(behindSchedule(), false));
+    EXPECT_EQ(json["requested_rate"], 400.0);
+    EXPECT_EQ(json["achieved_rate"], 300.0);
+    EXPECT_EQ(json["slots_not_sent"], 200);
+    EXPECT_EQ(json["abandoned"], 2);
+    EXPECT_EQ(json["exchanges"], 12);
+    EXPECT_EQ(json["schedule_lag_us"], (nlohmann::json{{"p50", 250.0}, {"p99", 2000.0}, {"max", 2000.0}}));
+}
+
+struct ShortfallCase {
+    const char* name;
+    double requested; // 0: closed loop
+    double achieved;
+    double ratio;
+    bool warns;
+};
+
+void PrintTo(const ShortfallCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoadReportShortfall : public testing::TestWithParam<ShortfallCase> { };
+
+TEST_P(LoadReportShortfall, IsWarnedOfInTextAndMarkedInJson)
+{
+    const ShortfallCase& c = GetParam();
+    LoadReport r = report(Connection::Keep, false);
+    r.requestedRate = c.requested;
+    r.achievedRate = c.achieved;
+    const std::string text = vaultcheck::FormatLoadReport(r, c.ratio);
+    const std::size_t warning = text.find("\nwarning: the achieved rate is below ");
+    EXPECT_EQ(warning != std::string::npos, c.warns) << text;
+    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(r, false, c.ratio));
+    EXPECT_EQ(json["rate_below_requested"], c.warns);
+}
+
+// clang-format off
+const ShortfallCase kShortfalls[] = {
+    {"OnSchedule", 400, 400, 0.99, false},
+    {"JustAboveTheShare", 400, 397, 0.99, false},
+    {"JustBelowTheShare", 400, 395, 0.99, true},
+    {"FarBelow", 400, 100, 0.99, true},
+    {"ClosedLoopHasNoRequestedRate", 0, 10, 0.99, false},
+    {"AboveAFloorOfItsOwn", 400, 330, 0.8, false},
+    {"BelowAFloorOfItsOwn", 400, 300, 0.8, true},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadReportShortfall, testing::ValuesIn(kShortfalls),
+                         [](const testing::TestParamInfo<ShortfallCase>& p) { return p.param.name; });
+
+TEST(LoadReportText, NamesTheShareItWarnsBelow)
+{
+    LoadReport r = behindSchedule();
+    EXPECT_NE(vaultcheck::FormatLoadReport(r).find("\nwarning: the achieved rate is below 99% of the requested"),
+              std::string::npos);
+    EXPECT_NE(
+        vaultcheck::FormatLoadReport(r, 0.875).find("\nwarning: the achieved rate is below 87.5% of the requested"),
+        std::string::npos);
 }
 
 struct ErrorCodesCase {
