@@ -101,7 +101,8 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
                  "/ p99.9 / max, requested and achieved rates, and in open loop how far each send fell\n"
                  "behind its schedule (--format json: one object). Exit status 0 when every exchange\n"
                  "got a complete reply, 4 otherwise; 8 when all replied but the achieved rate fell below\n"
-                 "--min-rate-ratio of --rate."};
+                 "--min-rate-ratio of --rate. SIGINT or SIGTERM stops the run early and prints what was\n"
+                 "done, marked interrupted, with exit status 130 or 143; a second signal ends at once."};
     Options options;
     bool insecure = false;
 

@@ -8,6 +8,7 @@
 #include "console.h"
 #include "cryptolink.h"
 #include "exit_status.h"
+#include "interrupt_watch.h"
 #include "load_exit_status.h"
 #include "load_report.h"
 #include "load_run.h"
@@ -90,8 +91,11 @@ int RunLoadMode(const Options& options, const ExchangeInputs& inputs)
     }
     Progress progress;
     const bool terminal = console::IsTerminal(console::kError);
-    auto ran = RunLoad(inputs, loadOptions(options),
-                       terminal ? ProgressLine([&](const LoadProgress& now) { progress.draw(now); }) : ProgressLine());
+    LoadStop stop;
+    const InterruptWatch watch(stop);
+    auto ran =
+        RunLoad(inputs, loadOptions(options),
+                terminal ? ProgressLine([&](const LoadProgress& now) { progress.draw(now); }) : ProgressLine(), &stop);
     progress.finish();
     if (const auto* refusal = std::get_if<LoadRefusal>(&ran)) {
         std::cerr << "vaultcheck-cli: " << refusal->message << "\n";
@@ -102,7 +106,7 @@ int RunLoadMode(const Options& options, const ExchangeInputs& inputs)
     const double ratio = options.minRateRatio > 0 ? options.minRateRatio : kRateShortfallRatio;
     return Printed(options.format == OutputFormat::Json ? LoadReportJson(report, racal, ratio)
                                                         : FormatLoadReport(report, ratio),
-                   LoadExitStatus(report, options.minRateRatio));
+                   report.stopped ? watch.exitStatus() : LoadExitStatus(report, options.minRateRatio));
 }
 
 } // namespace vaultcheck::cli

@@ -78,6 +78,9 @@ std::string FormatLoadReport(const LoadReport& r, double minRateRatio)
         text += "warning: the achieved rate is below " + percent(minRateRatio) +
             " of the requested: the load asked for was not made\n";
     }
+    if (r.stopped) {
+        text += "interrupted: the run was stopped early; the figures cover what was done until then\n";
+    }
     if (r.exchanges == 0) {
         text += "no exchange was made in the time given: nothing was measured\n";
     }
@@ -120,6 +123,7 @@ void to_json(nlohmann::json& out, const LoadReport& r)
         {"requested_rate", r.requestedRate > 0 ? nlohmann::json(r.requestedRate) : nlohmann::json()},
         {"achieved_rate", r.achievedRate},
         {"slots_not_sent", r.slotsNotSent},
+        {"interrupted", r.stopped},
         {"schedule_lag_us",
          r.requestedRate > 0 && r.scheduleLag.count() > 0 ? nlohmann::json{{"p50", r.scheduleLag.percentile(0.50)},
                                                                            {"p99", r.scheduleLag.percentile(0.99)},

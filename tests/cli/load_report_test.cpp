@@ -165,6 +165,34 @@ TEST(LoadReportText, SaysWhenNoExchangeWasMade)
     EXPECT_EQ(some.find("no exchange"), std::string::npos) << some;
 }
 
+struct InterruptedCase {
+    const char* name;
+    bool stopped;
+};
+
+void PrintTo(const InterruptedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoadReportInterrupted : public testing::TestWithParam<InterruptedCase> { };
+
+TEST_P(LoadReportInterrupted, IsMarkedInTextAndJson)
+{
+    const InterruptedCase& c = GetParam();
+    LoadReport r = report(Connection::Keep, false);
+    r.stopped = c.stopped;
+    const std::string text = vaultcheck::FormatLoadReport(r);
+    EXPECT_EQ(text.find("\ninterrupted: the run was stopped early") != std::string::npos, c.stopped) << text;
+    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(r, false));
+    EXPECT_EQ(json["interrupted"], c.stopped);
+}
+
+const InterruptedCase kInterrupted[] = {{"Stopped", true}, {"RanToItsEnd", false}};
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadReportInterrupted, testing::ValuesIn(kInterrupted),
+                         [](const testing::TestParamInfo<InterruptedCase>& p) { return p.param.name; });
+
 TEST(LoadReportJson, CarriesEveryFigure)
 {
     const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(report(Connection::New, false), false));
