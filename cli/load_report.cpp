@@ -43,6 +43,8 @@ std::string FormatLoadReport(const LoadReport& r, double minRateRatio)
         }
     }
     text += " abandoned " + std::to_string(r.abandoned) + "\n";
+    text += "connections: opened " + std::to_string(r.connectionsOpened) + ", connect failures " +
+        std::to_string(r.connectFailures) + (r.tls ? ", TLS handshakes " + std::to_string(r.handshakes) : "") + "\n";
     text += "replies per second: " + threeDecimals(r.rate) + "\n";
     if (r.requestedRate > 0) {
         text += "requests per second: requested " + threeDecimals(r.requestedRate) + ", achieved " +
@@ -58,12 +60,17 @@ std::string FormatLoadReport(const LoadReport& r, double minRateRatio)
     }
     if (r.connection == Connection::New) {
         text += "connections (handshakes) per second: " +
-            threeDecimals(r.seconds > 0 ? static_cast<double>(r.exchanges) / r.seconds : 0) + "\n";
+            threeDecimals(r.seconds > 0 ? static_cast<double>(r.connectionsOpened) / r.seconds : 0) + "\n";
     }
     const LatencyHistogram& l = r.latency;
-    text += "latency (ms): min " + threeDecimals(l.min() / 1000) + "  p50 " + threeDecimals(l.percentile(0.50) / 1000) +
-        "  p90 " + threeDecimals(l.percentile(0.90) / 1000) + "  p99 " + threeDecimals(l.percentile(0.99) / 1000) +
-        "  p99.9 " + threeDecimals(l.percentile(0.999) / 1000) + "  max " + threeDecimals(l.max() / 1000) + "\n";
+    // No reply, no latency: a figure of 0 would read as a fast HSM.
+    text += "latency (ms): " +
+        (l.count() == 0
+             ? std::string("n/a")
+             : "min " + threeDecimals(l.min() / 1000) + "  p50 " + threeDecimals(l.percentile(0.50) / 1000) + "  p90 " +
+                 threeDecimals(l.percentile(0.90) / 1000) + "  p99 " + threeDecimals(l.percentile(0.99) / 1000) +
+                 "  p99.9 " + threeDecimals(l.percentile(0.999) / 1000) + "  max " + threeDecimals(l.max() / 1000)) +
+        "\n";
     if (!r.errorCodes.empty()) {
         // The codes are the HSM's bytes: escaped wherever the text goes, since
         // a report read at a terminal or by line must not carry a control
@@ -117,7 +124,9 @@ void to_json(nlohmann::json& out, const LoadReport& r)
         {"connections_opened", r.connectionsOpened},
         {"tls", r.tls},
         {"outcomes", outcomes},
-        {"latency_us", r.latency},
+        {"connect_failures", r.connectFailures},
+        {"tls_handshakes", r.handshakes},
+        {"latency_us", r.latency.count() > 0 ? nlohmann::json(r.latency) : nlohmann::json()},
         {"timeline", r.timeline},
         {"abandoned", r.abandoned},
         {"requested_rate", r.requestedRate > 0 ? nlohmann::json(r.requestedRate) : nlohmann::json()},

@@ -91,6 +91,7 @@ struct WorkerTally {
     Clock::time_point last{};
     Clock::time_point lastSlot{};
     std::uint64_t connectionsOpened = 0;
+    std::uint64_t connectFailures = 0;
     // Read by the progress thread while the worker runs.
     std::atomic<std::uint64_t> replies{0};
     std::atomic<std::uint64_t> failures{0};
@@ -101,7 +102,7 @@ public:
     Worker(const ExchangeInputs& inputs, const RequestFrame& frame, const LoadOptions& options, Schedule& schedule,
            WorkerTally& tally, unsigned index)
         : inputs_(inputs), frame_(frame), options_(options), schedule_(schedule), tally_(tally),
-          racal_(inputs.type == CommandType::Racal)
+          racal_(inputs.type == CommandType::Racal), tls_(inputs.tls != nullptr)
     {
         if (options.rate > 0) {
             // Each worker keeps its share of the rate, the workers' slots
@@ -195,6 +196,20 @@ private:
         }
     }
 
+    // How a connect for a counted request ended: opened, failed, or (no
+    // local socket) neither.
+    void connected(bool counts, Outcome outcome)
+    {
+        if (!counts) {
+            return;
+        }
+        if (outcome == Outcome::ConnectFailed) {
+            ++tally_.connectFailures;
+        } else if (outcome != Outcome::NoLocalSocket) {
+            ++tally_.connectionsOpened;
+        }
+    }
+
     void abandon(bool counts)
     {
         if (counts) {
@@ -209,6 +224,8 @@ private:
         bool counts = false;
         while (nextToSend(slot, counts)) {
             const ExchangeResult result = RunTestExchange(inputs_);
+            // Refused at the first read over TLS is a connect that failed.
+            connected(counts, result.step == FailedStep::Connect ? result.outcome : Outcome::Reply);
             // The exchange bounds itself by its limits; one that ended after
             // the run's last reply was due is not waited for in the figures.
             if (schedule_.drainDeadline().passed()) {
@@ -256,12 +273,20 @@ private:
                     break;
                 }
                 if (!connection.isOpen()) {
+                    settle(Outcome::Reply);
                     const Outcome opened = connection.open();
                     if (opened != Outcome::Reply) {
+                        connected(counts, opened);
                         record(slot, counts, opened, {});
                         continue;
                     }
-                    ++tally_.connectionsOpened;
+                    // Over TLS the server may still refuse the connection
+                    // at the first read; it counts once that has come.
+                    unsettled_ = true;
+                    unsettledCounts_ = counts;
+                    if (!tls_) {
+                        settle(Outcome::Reply);
+                    }
                 }
                 if (!connection.send(frame_)) {
                     // The connection is gone, and with it what was in flight.
@@ -284,6 +309,7 @@ private:
             // A reply due after the run's end is cut off there, not at its own limit.
             const bool drainFirst = drain.before(own);
             const Outcome outcome = connection.receive(errorCode, drainFirst ? drain : own);
+            settle(outcome);
             if (outcome != Outcome::Reply && drainFirst && drain.passed()) {
                 connection.close();
                 abandonAll(inFlight);
@@ -295,6 +321,17 @@ private:
                 failAll(inFlight);
             }
         }
+        settle(Outcome::Reply);
+    }
+
+    // The last connection opened counts, by what its first read brought:
+    // a connect failure when the server refused it there.
+    void settle(Outcome firstRead)
+    {
+        if (unsettled_) {
+            unsettled_ = false;
+            connected(unsettledCounts_, firstRead == Outcome::ConnectFailed ? firstRead : Outcome::Reply);
+        }
     }
 
     const ExchangeInputs& inputs_;
@@ -303,6 +340,9 @@ private:
     Schedule& schedule_;
     WorkerTally& tally_;
     bool racal_;
+    bool tls_;
+    bool unsettled_ = false;
+    bool unsettledCounts_ = false;
     Clock::duration interval_{};
     Clock::time_point next_{};
 };
@@ -417,6 +457,7 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
             report.errorCodes[code] += count;
         }
         report.connectionsOpened += tally.connectionsOpened;
+        report.connectFailures += tally.connectFailures;
         last = std::max(last, tally.last);
         lastSlot = std::max(lastSlot, tally.lastSlot);
     }
@@ -424,6 +465,7 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
         report.exchanges += count;
     }
     report.exchanges += report.abandoned;
+    report.handshakes = report.tls ? report.connectionsOpened : 0;
     if (options.repeat > 0) {
         // Workers that fell behind each count their own slots; the run
         // never had more than --repeat to send.

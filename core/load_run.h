@@ -52,8 +52,15 @@ struct LoadReport {
     LatencyHistogram latency;                        // microseconds
     std::vector<std::uint64_t> timeline;             // replies in each whole second
     std::map<std::string, std::uint64_t> errorCodes; // RACAL replies by error code
-    // Kept-open connections opened; over TLS each is one handshake.
+    // Connections opened for counted requests, in either connection mode;
+    // over TLS only those whose handshake completed and that the server
+    // did not refuse at the first read.
     std::uint64_t connectionsOpened = 0;
+    // Connects refused, timed out or (over TLS) whose handshake failed or
+    // was refused; not the connects that had no local socket.
+    std::uint64_t connectFailures = 0;
+    // TLS handshakes completed: over TLS, each connection opened.
+    std::uint64_t handshakes = 0;
     bool tls = false;
 
     // Requests in flight when the run ended (its duration passed, or it was

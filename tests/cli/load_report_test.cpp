@@ -34,7 +34,11 @@ LoadReport report(Connection connection, bool tls)
     r.workers = 3;
     r.connection = connection;
     r.tls = tls;
-    r.connectionsOpened = connection == Connection::Keep ? 4 : 0;
+    // A connection per exchange opens one for each that did not fail to
+    // connect.
+    r.connectionsOpened = connection == Connection::Keep ? 4 : 8;
+    r.connectFailures = 2;
+    r.handshakes = tls ? r.connectionsOpened : 0;
     set(r, Outcome::Reply, 8);
     set(r, Outcome::ConnectFailed, 2);
     r.seconds = 2;
@@ -67,7 +71,7 @@ TEST_P(LoadReportModes, TextNamesHowTheRunConnected)
     const ModeCase& c = GetParam();
     const std::string text = vaultcheck::FormatLoadReport(report(c.connection, c.tls));
     EXPECT_EQ(text.substr(0, text.find('\n')), c.firstLine);
-    EXPECT_EQ(text.find("connections (handshakes) per second: 5.000\n") != std::string::npos, c.handshakeRate) << text;
+    EXPECT_EQ(text.find("connections (handshakes) per second: 4.000\n") != std::string::npos, c.handshakeRate) << text;
 }
 
 TEST_P(LoadReportModes, JsonNamesHowTheRunConnected)
@@ -75,8 +79,21 @@ TEST_P(LoadReportModes, JsonNamesHowTheRunConnected)
     const ModeCase& c = GetParam();
     const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(report(c.connection, c.tls), false));
     EXPECT_EQ(json["connection"], c.connection == Connection::Keep ? "keep" : "new");
-    EXPECT_EQ(json["connections_opened"], c.connection == Connection::Keep ? 4 : 0);
+    EXPECT_EQ(json["connections_opened"], c.connection == Connection::Keep ? 4 : 8);
+    EXPECT_EQ(json["connect_failures"], 2);
+    EXPECT_EQ(json["tls_handshakes"], c.tls ? json["connections_opened"] : nlohmann::json(0));
     EXPECT_EQ(json["tls"], c.tls);
+}
+
+TEST_P(LoadReportModes, TextCountsConnectionsAndHandshakesOverTls)
+{
+    const ModeCase& c = GetParam();
+    const std::string text = vaultcheck::FormatLoadReport(report(c.connection, c.tls));
+    const std::string opened = c.connection == Connection::Keep ? "4" : "8";
+    EXPECT_NE(text.find("\nconnections: opened " + opened + ", connect failures 2" +
+                        (c.tls ? ", TLS handshakes " + opened : std::string()) + "\n"),
+              std::string::npos)
+        << text;
 }
 
 const ModeCase kModes[] = {
@@ -192,6 +209,21 @@ const InterruptedCase kInterrupted[] = {{"Stopped", true}, {"RanToItsEnd", false
 
 INSTANTIATE_TEST_SUITE_P(Table, LoadReportInterrupted, testing::ValuesIn(kInterrupted),
                          [](const testing::TestParamInfo<InterruptedCase>& p) { return p.param.name; });
+
+// Connects that all failed: no reply, so no latency, rather than zeros
+// that would read as a fast HSM.
+TEST(LoadReportLatency, IsNotAvailableWithoutAReply)
+{
+    LoadReport r;
+    r.workers = 1;
+    set(r, Outcome::ConnectFailed, 5);
+    r.connectFailures = 5;
+    const std::string text = vaultcheck::FormatLoadReport(r);
+    EXPECT_NE(text.find("\nlatency (ms): n/a\n"), std::string::npos) << text;
+    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(r, false));
+    EXPECT_TRUE(json.contains("latency_us"));
+    EXPECT_TRUE(json["latency_us"].is_null()) << json;
+}
 
 TEST(LoadReportJson, CarriesEveryFigure)
 {

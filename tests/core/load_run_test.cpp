@@ -85,7 +85,11 @@ TEST_P(LoadModes, EveryExchangeGetsItsReply)
         // the others took every exchange opens none.
         EXPECT_GE(report.connectionsOpened, 1u);
         EXPECT_LE(report.connectionsOpened, 4u);
+    } else {
+        EXPECT_EQ(report.connectionsOpened, report.exchanges);
     }
+    EXPECT_EQ(report.connectFailures, 0u);
+    EXPECT_EQ(report.handshakes, 0u) << "no TLS";
     if (c.type == 1) {
         EXPECT_EQ(report.errorCodes, (std::map<std::string, std::uint64_t>{{"00", report.exchanges}}));
     }
@@ -171,6 +175,41 @@ TEST(LoadRun, WarmUpIsMadeButNotCounted)
     // 300 ms after it, less those the clock passed before they went out.
     EXPECT_EQ(report.exchanges + report.slotsNotSent, 30u);
     EXPECT_EQ(server.stats().requests, 30u + report.exchanges) << "the warm-up's 30 were made";
+}
+
+class LoadConnectFailures : public testing::TestWithParam<Connection> { };
+
+// Nothing listens on the port: every connect is refused, none opens, and
+// with no reply there is no latency to give.
+TEST_P(LoadConnectFailures, AreCountedApartFromConnectionsOpened)
+{
+    vaultcheck::ExchangeInputs in;
+    in.octets = {127, 0, 0, 1};
+    in.port = testsupport::unusedPort();
+    in.type = vaultcheck::CommandType::Cpcc;
+    in.request = "0102";
+    const LoadReport report = run(in, {.repeat = 20, .concurrency = 2, .connection = GetParam()});
+    EXPECT_EQ(report.exchanges, 20u);
+    EXPECT_EQ(report.count(Outcome::ConnectFailed), 20u);
+    EXPECT_EQ(report.connectFailures, 20u);
+    EXPECT_EQ(report.connectionsOpened, 0u);
+    EXPECT_EQ(report.latency.count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, LoadConnectFailures, testing::Values(Connection::New, Connection::Keep),
+                         [](const testing::TestParamInfo<Connection>& p) {
+                             return std::string(p.param == Connection::New ? "New" : "Keep");
+                         });
+
+// Warm-up connections are left out of the counts with their exchanges.
+TEST(LoadRun, ConnectionsOfTheWarmUpAreNotCounted)
+{
+    hsmsim::Server server(testsupport::threeListeners());
+    const LoadReport report =
+        run(inputsFor(server, 2),
+            {.duration = 300ms, .concurrency = 1, .connection = Connection::New, .rate = 100, .warmup = 300ms});
+    EXPECT_EQ(report.connectionsOpened, report.exchanges);
+    EXPECT_EQ(server.stats().accepted, 30u + report.exchanges);
 }
 
 struct LateCase {
