@@ -102,10 +102,17 @@ int RunLoadMode(const Options& options, const ExchangeInputs& inputs)
         return kBadArguments;
     }
     const auto& report = std::get<LoadReport>(ran);
-    const bool racal = options.type == CommandType::Racal;
-    const double ratio = options.minRateRatio > 0 ? options.minRateRatio : kRateShortfallRatio;
-    return Printed(options.format == OutputFormat::Json ? LoadReportJson(report, racal, ratio)
-                                                        : FormatLoadReport(report, ratio),
+    const LoadSetup setup{.address = BuildDottedAddress(inputs.octets),
+                          .port = inputs.port,
+                          .type = inputs.type,
+                          .headerLength = inputs.headerLength,
+                          .trailerLength = inputs.trailerLength,
+                          .options = loadOptions(options),
+                          .replyLimit = inputs.limits.reply,
+                          .tls = inputs.tls != nullptr,
+                          .minRateRatio = options.minRateRatio};
+    return Printed(options.format == OutputFormat::Json ? LoadReportJson(report, setup)
+                                                        : FormatLoadReport(report, setup.warningRatio()),
                    report.stopped ? watch.exitStatus() : LoadExitStatus(report, options.minRateRatio));
 }
 

@@ -6,6 +6,7 @@
 
 #include "connection_names.h"
 #include "terminal_text.h"
+#include "utc_time.h"
 
 namespace vaultcheck {
 
@@ -141,11 +142,40 @@ void to_json(nlohmann::json& out, const LoadReport& r)
     };
 }
 
-std::string LoadReportJson(const LoadReport& report, bool racal, double minRateRatio)
+void to_json(nlohmann::json& out, const LoadSetup& s)
 {
+    const auto orNull = [](auto value) { return value > 0 ? nlohmann::json(value) : nlohmann::json(); };
+    const auto typeName = std::find_if(kCommandTypeNames.begin(), kCommandTypeNames.end(),
+                                       [&](const CommandTypeName& entry) { return entry.type == s.type; });
+    out = {
+        {"address", s.address},
+        {"port", s.port},
+        {"type", std::string(typeName->lower)},
+        {"header", s.headerLength},
+        {"trailer", s.trailerLength},
+        {"repeat", orNull(s.options.repeat)},
+        {"duration", orNull(s.options.duration.count())},
+        {"rate", orNull(s.options.rate)},
+        {"warmup", s.options.warmup.count()},
+        {"concurrency", s.options.concurrency},
+        {"pipeline", s.options.pipeline},
+        {"connection", s.options.connection},
+        {"timeout", std::chrono::duration<double>(s.replyLimit).count()},
+        {"min_rate_ratio", orNull(s.minRateRatio)},
+        {"tls", s.tls},
+    };
+}
+
+std::string LoadReportJson(const LoadReport& report, const LoadSetup& setup)
+{
+    nlohmann::json config = setup;
+    config["request_bytes"] = report.requestBytes;
     nlohmann::json out = report;
-    out["rate_below_requested"] = report.rateBelow(minRateRatio);
-    if (racal) {
+    out["schema"] = kLoadReportSchema;
+    out["started_at"] = cli::Rfc3339Utc(report.startedAt);
+    out["config"] = config;
+    out["rate_below_requested"] = report.rateBelow(setup.warningRatio());
+    if (setup.type == CommandType::Racal) {
         out["error_codes"] = report.errorCodes;
     }
     return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

@@ -378,6 +378,7 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
     const unsigned workers = std::max(1u, options.concurrency);
     Schedule schedule;
     schedule.stop = stop != nullptr ? stop : &ownStop;
+    const auto startedAt = std::chrono::system_clock::now();
     schedule.start = Clock::now();
     schedule.countFrom = schedule.start + std::chrono::duration_cast<Clock::duration>(options.warmup);
     if (options.duration.count() > 0) {
@@ -437,6 +438,8 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
     report.tls = inputs.tls != nullptr;
     report.requestedRate = options.rate;
     report.stopped = schedule.stop->requested();
+    report.startedAt = startedAt;
+    report.requestBytes = frame.length;
     Clock::time_point last = schedule.countFrom;
     Clock::time_point lastSlot = schedule.countFrom;
     for (const WorkerTally& tally : tallies) {

@@ -77,7 +77,9 @@ struct LoadReport {
     // Open loop: how far behind its slot each request went out, in
     // microseconds.
     LatencyHistogram scheduleLag;
-    bool stopped = false; // ended early by a LoadStop
+    bool stopped = false;                            // ended early by a LoadStop
+    std::chrono::system_clock::time_point startedAt; // when the run (its warm-up) began
+    std::int32_t requestBytes = 0;                   // each request as framed on the wire
 
     std::uint64_t count(Outcome outcome) const { return outcomes[static_cast<std::size_t>(outcome)]; }
     bool allReplied() const { return exchanges > 0 && count(Outcome::Reply) == exchanges; }

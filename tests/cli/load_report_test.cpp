@@ -4,10 +4,15 @@
 // outcome, error codes when there are any (their bytes escaped), a line when
 // no exchange was made, and the JSON object's parts, with error_codes for
 // RACAL alone.
+#include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "load_report.h"
@@ -51,6 +56,23 @@ LoadReport report(Connection connection, bool tls)
     return r;
 }
 
+// A closed loop of 10 exchanges; RACAL with its header and trailer, or
+// CPCC; a floor on the rate when minRateRatio is set.
+vaultcheck::LoadSetup setup(bool racal, double minRateRatio = 0)
+{
+    vaultcheck::LoadSetup s;
+    s.address = "127.0.0.1";
+    s.port = racal ? 6667 : 6668;
+    s.type = racal ? vaultcheck::CommandType::Racal : vaultcheck::CommandType::Cpcc;
+    s.headerLength = racal ? 4 : 0;
+    s.trailerLength = racal ? 2 : 0;
+    s.options.repeat = 10;
+    s.options.concurrency = 3;
+    s.replyLimit = std::chrono::milliseconds(5000);
+    s.minRateRatio = minRateRatio;
+    return s;
+}
+
 struct ModeCase {
     const char* name;
     Connection connection;
@@ -77,7 +99,7 @@ TEST_P(LoadReportModes, TextNamesHowTheRunConnected)
 TEST_P(LoadReportModes, JsonNamesHowTheRunConnected)
 {
     const ModeCase& c = GetParam();
-    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(report(c.connection, c.tls), false));
+    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(report(c.connection, c.tls), setup(false)));
     EXPECT_EQ(json["connection"], c.connection == Connection::Keep ? "keep" : "new");
     EXPECT_EQ(json["connections_opened"], c.connection == Connection::Keep ? 4 : 8);
     EXPECT_EQ(json["connect_failures"], 2);
@@ -201,7 +223,7 @@ TEST_P(LoadReportInterrupted, IsMarkedInTextAndJson)
     r.stopped = c.stopped;
     const std::string text = vaultcheck::FormatLoadReport(r);
     EXPECT_EQ(text.find("\ninterrupted: the run was stopped early") != std::string::npos, c.stopped) << text;
-    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(r, false));
+    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(r, setup(false)));
     EXPECT_EQ(json["interrupted"], c.stopped);
 }
 
@@ -220,14 +242,14 @@ TEST(LoadReportLatency, IsNotAvailableWithoutAReply)
     r.connectFailures = 5;
     const std::string text = vaultcheck::FormatLoadReport(r);
     EXPECT_NE(text.find("\nlatency (ms): n/a\n"), std::string::npos) << text;
-    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(r, false));
+    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(r, setup(false)));
     EXPECT_TRUE(json.contains("latency_us"));
     EXPECT_TRUE(json["latency_us"].is_null()) << json;
 }
 
 TEST(LoadReportJson, CarriesEveryFigure)
 {
-    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(report(Connection::New, false), false));
+    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(report(Connection::New, false), setup(false)));
     EXPECT_EQ(json["exchanges"], 10);
     EXPECT_EQ(json["seconds"], 2.0);
     EXPECT_EQ(json["rate"], 4.0);
@@ -285,7 +307,7 @@ TEST(LoadReportText, GivesTheAchievedRateAloneForAClosedLoop)
 
 TEST(LoadReportJson, CarriesTheRatesAndTheScheduleLagOfAnOpenLoop)
 {
-    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(behindSchedule(), false));
+    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(behindSchedule(), setup(false)));
     EXPECT_EQ(json["requested_rate"], 400.0);
     EXPECT_EQ(json["achieved_rate"], 300.0);
     EXPECT_EQ(json["slots_not_sent"], 200);
@@ -318,7 +340,7 @@ TEST_P(LoadReportShortfall, IsWarnedOfInTextAndMarkedInJson)
     const std::string text = vaultcheck::FormatLoadReport(r, c.ratio);
     const std::size_t warning = text.find("\nwarning: the achieved rate is below ");
     EXPECT_EQ(warning != std::string::npos, c.warns) << text;
-    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(r, false, c.ratio));
+    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(r, setup(false, c.ratio)));
     EXPECT_EQ(json["rate_below_requested"], c.warns);
 }
 
@@ -347,6 +369,116 @@ TEST(LoadReportText, NamesTheShareItWarnsBelow)
         std::string::npos);
 }
 
+TEST(LoadReportJson, RepeatsTheSetupWithItsSchemaAndStart)
+{
+    LoadReport r = report(Connection::Keep, true);
+    r.startedAt = std::chrono::sys_days{std::chrono::year{2026} / 12 / 15} + std::chrono::hours(19) +
+        std::chrono::minutes(16) + std::chrono::milliseconds(31250);
+    r.requestBytes = 12;
+    vaultcheck::LoadSetup s = setup(true, 0.9);
+    s.options = {.repeat = 0,
+                 .duration = std::chrono::seconds(30),
+                 .concurrency = 8,
+                 .connection = Connection::Keep,
+                 .pipeline = 4,
+                 .rate = 2500,
+                 .warmup = std::chrono::seconds(5)};
+    s.tls = true;
+    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(r, s));
+    EXPECT_EQ(json["schema"], 1);
+    EXPECT_EQ(json["started_at"], "2026-12-15T19:16:31.250Z");
+    EXPECT_EQ(json["config"], nlohmann::json::parse(R"({"address": "127.0.0.1", "port": 6667, "type": "racal",
+        "header": 4, "trailer": 2, "request_bytes": 12, "repeat": null, "duration": 30.0, "rate": 2500.0,
+        "warmup": 5.0, "concurrency": 8, "pipeline": 4, "connection": "keep", "timeout": 5.0,
+        "min_rate_ratio": 0.9, "tls": true})"));
+}
+
+struct NullSetupCase {
+    const char* name;
+    const char* field;
+    bool null;
+};
+
+void PrintTo(const NullSetupCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoadReportSetupNulls : public testing::TestWithParam<NullSetupCase> { };
+
+// What was not asked for is null, not 0: a closed loop has no rate, a run
+// by --repeat no duration, a run without a floor no ratio.
+TEST_P(LoadReportSetupNulls, StandForWhatWasNotAskedFor)
+{
+    const NullSetupCase& c = GetParam();
+    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(report(Connection::New, false), setup(false)));
+    ASSERT_TRUE(json["config"].contains(c.field)) << json["config"];
+    EXPECT_EQ(json["config"][c.field].is_null(), c.null) << json["config"];
+}
+
+const NullSetupCase kSetupNulls[] = {
+    {"ClosedLoopRate", "rate", true}, {"RepeatOnlyDuration", "duration", true}, {"NoFloor", "min_rate_ratio", true},
+    {"Repeat", "repeat", false},      {"WarmUpOfNone", "warmup", false},        {"Concurrency", "concurrency", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadReportSetupNulls, testing::ValuesIn(kSetupNulls),
+                         [](const testing::TestParamInfo<NullSetupCase>& p) { return p.param.name; });
+
+// Every name of a JSON object in the report, at any depth (the error codes'
+// names are the HSM's data, not fields).
+void collectNames(const nlohmann::json& value, std::set<std::string>& names)
+{
+    if (!value.is_object()) {
+        return;
+    }
+    for (const auto& [name, inner] : value.items()) {
+        names.insert(name);
+        if (name != "error_codes") {
+            collectNames(inner, names);
+        }
+    }
+}
+
+// The names in backquotes in the README's row for --format json in load
+// mode.
+std::set<std::string> readmeFieldNames()
+{
+    std::ifstream file(README_MD);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string all = text.str();
+    const std::size_t section = all.find("### Load mode");
+    const std::size_t row = all.find("| `--format json` |", section);
+    std::set<std::string> names;
+    if (section == std::string::npos || row == std::string::npos) {
+        return names;
+    }
+    const std::string line = all.substr(row, all.find('\n', row) - row);
+    const std::regex quoted("`([a-z_0-9]+)`");
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), quoted); it != std::sregex_iterator(); ++it) {
+        names.insert((*it)[1]);
+    }
+    return names;
+}
+
+// The report's fields and the README's list are the same names, so a
+// field is neither missing nor undocumented.
+TEST(LoadReportJson, HasExactlyTheFieldsTheReadmeLists)
+{
+    LoadReport r = behindSchedule();
+    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(r, setup(true)));
+    std::set<std::string> inReport;
+    collectNames(json, inReport);
+    const std::set<std::string> inReadme = readmeFieldNames();
+    ASSERT_FALSE(inReadme.empty()) << "no field list found in " << README_MD;
+    for (const std::string& name : inReport) {
+        EXPECT_TRUE(inReadme.count(name)) << name << " is not in the README's list";
+    }
+    for (const std::string& name : inReadme) {
+        EXPECT_TRUE(inReport.count(name)) << name << " is listed in the README but not in the report";
+    }
+}
+
 struct ErrorCodesCase {
     const char* name;
     bool racal;
@@ -365,7 +497,7 @@ TEST_P(LoadReportErrorCodes, JsonHasThemForRacalAlone)
     const ErrorCodesCase& c = GetParam();
     LoadReport r = report(Connection::New, false);
     r.errorCodes = c.codes;
-    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(r, c.racal));
+    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(r, setup(c.racal)));
     ASSERT_EQ(json.contains("error_codes"), c.racal) << json;
     if (c.racal) {
         EXPECT_EQ(json["error_codes"], nlohmann::json(c.codes));

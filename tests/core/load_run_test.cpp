@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 
 #include "cryptolink.h"
@@ -318,6 +319,25 @@ TEST(LoadCli, JsonReportsEveryFigure)
     }
     EXPECT_EQ(inTimeline, 300u);
     EXPECT_EQ(report["error_codes"], (nlohmann::json{{"00", 300}}));
+    EXPECT_EQ(report["schema"], 1);
+    EXPECT_TRUE(std::regex_match(report["started_at"].get<std::string>(),
+                                 std::regex(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z)")))
+        << report["started_at"];
+    const auto& config = report["config"];
+    EXPECT_EQ(config["address"], "127.0.0.1");
+    EXPECT_EQ(config["port"], server.port(1));
+    EXPECT_EQ(config["type"], "racal");
+    EXPECT_EQ(config["header"], 8);
+    EXPECT_EQ(config["trailer"], 0);
+    // The length prefix, the header of 8 and NC.
+    EXPECT_EQ(config["request_bytes"], 2 + 8 + 2);
+    EXPECT_EQ(config["repeat"], 300);
+    EXPECT_TRUE(config["duration"].is_null());
+    EXPECT_TRUE(config["rate"].is_null());
+    EXPECT_EQ(config["concurrency"], 2);
+    EXPECT_EQ(config["pipeline"], 4);
+    EXPECT_EQ(config["connection"], "keep");
+    EXPECT_EQ(config["tls"], false);
 }
 
 struct RateFloorCase {
