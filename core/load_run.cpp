@@ -73,8 +73,11 @@ struct Schedule {
         if (stopAt) {
             deadline = Deadline::at(*stopAt + replyLimit);
         }
-        if (const auto stoppedAt = stop->at()) {
-            deadline = Deadline::earlier(deadline, Deadline::at(*stoppedAt + replyLimit));
+        // The flag first: the time behind it takes a lock.
+        if (stop->requested()) {
+            if (const auto stoppedAt = stop->at()) {
+                deadline = Deadline::earlier(deadline, Deadline::at(*stoppedAt + replyLimit));
+            }
         }
         return deadline;
     }

@@ -22,6 +22,14 @@ std::optional<LoadStop::Clock::time_point> LoadStop::at() const
 
 bool LoadStop::sleepUntil(Clock::time_point when)
 {
+    // A slot that has come (every slot of a closed loop) takes no lock, so
+    // the workers do not contend for one on each request.
+    if (requested()) {
+        return false;
+    }
+    if (Clock::now() >= when) {
+        return true;
+    }
     std::unique_lock lock(mutex_);
     return !woken_.wait_until(lock, when, [&] { return at_.has_value(); });
 }
