@@ -398,8 +398,8 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
             threads.emplace_back([&, w] { Worker(inputs, frame, options, schedule, tallies[w], w).run(); });
         }
     } catch (const std::system_error& error) {
-        ownStop.request();
-        schedule.stop = &ownStop;
+        // The workers that did start end at their next slot.
+        schedule.stop->request();
         failed = "cannot start " + std::to_string(workers) + " workers: " + error.what();
     }
 

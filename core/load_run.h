@@ -70,9 +70,10 @@ struct LoadReport {
     // were not sent because the clock had passed it.
     std::uint64_t slotsNotSent = 0;
     double requestedRate = 0; // requests per second asked for; 0: closed loop
-    // Requests sent per second while sending lasted: from the end of the
-    // warm-up to the end of the duration or the stop, or after the last
-    // request of --repeat (in open loop, one interval after its slot).
+    // Requests made (sent, or lost to a failed connect) per second while
+    // sending lasted: from the end of the warm-up to the end of the
+    // duration or the stop, or after the last request of --repeat (in open
+    // loop, one interval after its slot).
     double achievedRate = 0;
     // Open loop: how far behind its slot each request went out, in
     // microseconds.
