@@ -2,10 +2,14 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <exception>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "connection_names.h"
+#include "duration_text.h"
 #include "exit_status.h"
 #include "outcome.h"
 
@@ -75,8 +79,57 @@ std::string exitStatusHelp()
     for (const auto& info : kOutcomes) {
         text += "; " + std::to_string(info.exitStatus) + " " + std::string(info.help);
     }
-    text += "; " + std::to_string(kOutputNotWritten) + " the reply could not be written to standard output.";
+    text += "; " + std::to_string(kOutputNotWritten) + " the reply could not be written to standard output";
+    text += "; " + std::to_string(kRateBelowMinimum) +
+        " load mode: the achieved rate fell below --min-rate-ratio of --rate.";
     return text;
+}
+
+struct DurationRange {
+    double least;
+    double most;
+    const char* shown;
+};
+
+// A length of time (duration_text.h) taken into field as seconds.
+void addDuration(CLI::App& app, const std::string& flag, double& field, DurationRange range, const std::string& help)
+{
+    app.add_option_function<std::string>(
+           flag, [&field](const std::string& text) { field = SecondsIn(text).value_or(0); }, help)
+        ->type_name("DURATION")
+        ->check(CLI::Validator(
+            [range](const std::string& text) -> std::string {
+                const std::optional<double> seconds = SecondsIn(text);
+                if (!seconds) {
+                    return "not a number of seconds, nor one with ms, s, m or h: " + text;
+                }
+                if (*seconds < range.least || *seconds > range.most) {
+                    return "not from " + std::string(range.shown) + ": " + text;
+                }
+                return {};
+            },
+            ""));
+}
+
+// Options that mean something in one mode only are refused in the other
+// rather than silently left unused.
+void refuseOutOfMode(const CLI::App& app, const Options& options)
+{
+    if (!options.loadMode()) {
+        for (const char* flag :
+             {"--concurrency", "--rate", "--pipeline", "--connection", "--warmup", "--min-rate-ratio"}) {
+            if (app.count(flag) > 0) {
+                throw CLI::ValidationError(flag, "only in load mode (with --repeat or --duration)");
+            }
+        }
+        return;
+    }
+    for (const char* flag : {"--decode", "--commands"}) {
+        if (app.count(flag) > 0) {
+            throw CLI::ValidationError(flag,
+                                       "not in load mode, whose report counts RACAL error codes but decodes no reply");
+        }
+    }
 }
 
 } // namespace
@@ -89,13 +142,16 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
                  "written as \\xNN escapes (and a backslash as \\\\); a pipe or file gets the bytes as sent.\n" +
                  exitStatusHelp() +
                  "\n\n"
-                 "Load mode (--repeat N and/or --duration SECONDS): the request over --concurrency\n"
-                 "workers, a connection per exchange (--connection new) or kept-open connections with\n"
-                 "up to --pipeline requests in flight (--connection keep); closed loop, or --rate\n"
-                 "requests per second with latency from each request's scheduled time. Prints\n"
+                 "Load mode (--repeat N and/or --duration TIME, as 30s, 2m or 250ms): the request over\n"
+                 "--concurrency workers, a connection per exchange (--connection new) or kept-open\n"
+                 "connections with up to --pipeline requests in flight (--connection keep); closed loop,\n"
+                 "or --rate requests per second with latency from each request's scheduled time. Prints\n"
                  "exchanges, failures by outcome, replies per second and latency min / p50 / p90 / p99\n"
-                 "/ p99.9 / max (--format json: one object). Exit status 0 when every exchange got a\n"
-                 "complete reply, 4 otherwise."};
+                 "/ p99.9 / max, requested and achieved rates, and in open loop how far each send fell\n"
+                 "behind its schedule (--format json: one object). Exit status 0 when every exchange\n"
+                 "got a complete reply, 4 otherwise; 8 when all replied but the achieved rate fell below\n"
+                 "--min-rate-ratio of --rate. SIGINT or SIGTERM stops the run early and prints what was\n"
+                 "done, marked interrupted, with exit status 130 or 143; a second signal ends at once."};
     Options options;
     bool insecure = false;
 
@@ -114,18 +170,35 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
         ->check(CLI::Range(0, 2000000));
     app.add_option("--repeat", options.repeat, "Load mode: make this many exchanges")
         ->check(CLI::Range(1ull, 1000000000ull));
-    app.add_option("--duration", options.duration,
-                   "Load mode: run this many seconds (with --repeat, whichever ends first)")
-        ->check(CLI::Range(0.001, 31536000.0));
+    addDuration(app, "--duration", options.duration, {0.001, 31536000, "1ms to 8760h"},
+                "Load mode: run this long, a number of seconds or with ms, s, m or h (30s, 2m);\n"
+                "with --repeat, whichever ends first");
     addNamed(app, "--connection", options.connection, connectionNames(), oneOf(connectionNames()),
              "Load mode: new (a connection per exchange) or keep");
     app.add_option("--pipeline", options.pipeline, "Load mode with keep: requests in flight per connection, 1 to 16")
         ->capture_default_str()
         ->check(CLI::Range(1u, 16u));
-    app.add_option("--rate", options.rate, "Load mode: requests per second in all, on a fixed schedule (open loop)")
-        ->check(CLI::Range(0.001, 10000000.0));
-    app.add_option("--warmup", options.warmup, "Load mode: seconds of exchanges made first and not counted")
-        ->check(CLI::Range(0.0, 3600.0));
+    auto* rateOption =
+        app.add_option("--rate", options.rate, "Load mode: requests per second in all, on a fixed schedule (open loop)")
+            ->check(CLI::Range(0.001, 10000000.0));
+    app.add_option("--min-rate-ratio", options.minRateRatio,
+                   "Load mode with --rate: exit 8 when the achieved rate is below this share of it,\n"
+                   "above 0 and at most 1 (without it, a warning below 0.99)")
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                double ratio = 0;
+                try {
+                    ratio = std::stod(value);
+                } catch (const std::exception&) {
+                    return "not a number: " + value;
+                }
+                return ratio > 0 && ratio <= 1 ? std::string() : "above 0 and at most 1: " + value;
+            },
+            "(0,1]"))
+        ->needs(rateOption);
+    addDuration(app, "--warmup", options.warmup, {0, 3600, "0 to 1h"},
+                "Load mode: exchanges made first for this long and not counted (seconds, or with\n"
+                "ms, s, m or h)");
     app.add_option("--concurrency", options.concurrency, "Load mode: parallel workers")
         ->capture_default_str()
         ->check(CLI::Range(1u, 1024u));
@@ -160,6 +233,7 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
                    "absent or - reads standard input, dropping one trailing line break");
     try {
         app.parse(argc, argv);
+        refuseOutOfMode(app, options);
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? 0 : kBadArguments;
     }

@@ -37,6 +37,9 @@ struct Options {
     unsigned pipeline = 1;
     double rate = 0;
     double warmup = 0;
+    // Open loop: the least share of --rate to achieve; 0: no floor, the
+    // report warns below kRateShortfallRatio.
+    double minRateRatio = 0;
 
     bool tls = false;
     // Files, server name, lowest version, and verify (off with --insecure).

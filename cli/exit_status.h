@@ -8,6 +8,7 @@ namespace vaultcheck::cli {
 inline constexpr int kBadArguments = 1;
 inline constexpr int kLoadHadFailures = 4;
 inline constexpr int kOutputNotWritten = 7;
+inline constexpr int kRateBelowMinimum = 8;
 
 } // namespace vaultcheck::cli
 

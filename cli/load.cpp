@@ -8,6 +8,8 @@
 #include "console.h"
 #include "cryptolink.h"
 #include "exit_status.h"
+#include "interrupt_watch.h"
+#include "load_exit_status.h"
 #include "load_report.h"
 #include "load_run.h"
 #include "standard_output.h"
@@ -89,17 +91,29 @@ int RunLoadMode(const Options& options, const ExchangeInputs& inputs)
     }
     Progress progress;
     const bool terminal = console::IsTerminal(console::kError);
-    auto ran = RunLoad(inputs, loadOptions(options),
-                       terminal ? ProgressLine([&](const LoadProgress& now) { progress.draw(now); }) : ProgressLine());
+    LoadStop stop;
+    const InterruptWatch watch(stop);
+    auto ran =
+        RunLoad(inputs, loadOptions(options),
+                terminal ? ProgressLine([&](const LoadProgress& now) { progress.draw(now); }) : ProgressLine(), &stop);
     progress.finish();
     if (const auto* refusal = std::get_if<LoadRefusal>(&ran)) {
         std::cerr << "vaultcheck-cli: " << refusal->message << "\n";
         return kBadArguments;
     }
     const auto& report = std::get<LoadReport>(ran);
-    const bool racal = options.type == CommandType::Racal;
-    return Printed(options.format == OutputFormat::Json ? LoadReportJson(report, racal) : FormatLoadReport(report),
-                   report.allReplied() ? 0 : kLoadHadFailures);
+    const LoadSetup setup{.address = BuildDottedAddress(inputs.octets),
+                          .port = inputs.port,
+                          .type = inputs.type,
+                          .headerLength = inputs.headerLength,
+                          .trailerLength = inputs.trailerLength,
+                          .options = loadOptions(options),
+                          .replyLimit = inputs.limits.reply,
+                          .tls = inputs.tls != nullptr,
+                          .minRateRatio = options.minRateRatio};
+    return Printed(options.format == OutputFormat::Json ? LoadReportJson(report, setup)
+                                                        : FormatLoadReport(report, setup.warningRatio()),
+                   report.stopped ? watch.exitStatus() : LoadExitStatus(report, options.minRateRatio));
 }
 
 } // namespace vaultcheck::cli

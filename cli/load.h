@@ -8,8 +8,8 @@
 
 namespace vaultcheck::cli {
 
-// 0 when every exchange got a complete reply, kLoadHadFailures otherwise;
-// kBadArguments when the run cannot be made as asked.
+// The exit status of the report (LoadExitStatus), or kBadArguments when
+// the run cannot be made as asked.
 int RunLoadMode(const Options& options, const ExchangeInputs& inputs);
 
 } // namespace vaultcheck::cli

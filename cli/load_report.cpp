@@ -6,6 +6,7 @@
 
 #include "connection_names.h"
 #include "terminal_text.h"
+#include "utc_time.h"
 
 namespace vaultcheck {
 
@@ -18,9 +19,17 @@ std::string threeDecimals(double value)
     return text;
 }
 
+// 0.99 as "99%", 0.875 as "87.5%".
+std::string percent(double ratio)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g%%", ratio * 100);
+    return text;
+}
+
 } // namespace
 
-std::string FormatLoadReport(const LoadReport& r)
+std::string FormatLoadReport(const LoadReport& r, double minRateRatio)
 {
     std::string text = "exchanges: " + std::to_string(r.exchanges) + " in " + threeDecimals(r.seconds) + " s over " +
         std::to_string(r.workers) + " workers, " +
@@ -34,16 +43,35 @@ std::string FormatLoadReport(const LoadReport& r)
             text += " " + label + " " + std::to_string(r.count(info.outcome)) + ",";
         }
     }
-    text.back() = '\n';
+    text += " abandoned " + std::to_string(r.abandoned) + "\n";
+    text += "connections: opened " + std::to_string(r.connectionsOpened) + ", connect failures " +
+        std::to_string(r.connectFailures) + (r.tls ? ", TLS handshakes " + std::to_string(r.handshakes) : "") + "\n";
     text += "replies per second: " + threeDecimals(r.rate) + "\n";
+    if (r.requestedRate > 0) {
+        text += "requests per second: requested " + threeDecimals(r.requestedRate) + ", achieved " +
+            threeDecimals(r.achievedRate) + "; slots not sent " + std::to_string(r.slotsNotSent) + "\n";
+        const LatencyHistogram& lag = r.scheduleLag;
+        text += "schedule lag (us): " +
+            (lag.count() == 0 ? std::string("n/a")
+                              : "p50 " + threeDecimals(lag.percentile(0.50)) + "  p99 " +
+                     threeDecimals(lag.percentile(0.99)) + "  max " + threeDecimals(lag.max())) +
+            "\n";
+    } else {
+        text += "requests per second: achieved " + threeDecimals(r.achievedRate) + "\n";
+    }
     if (r.connection == Connection::New) {
         text += "connections (handshakes) per second: " +
-            threeDecimals(r.seconds > 0 ? static_cast<double>(r.exchanges) / r.seconds : 0) + "\n";
+            threeDecimals(r.seconds > 0 ? static_cast<double>(r.connectionsOpened) / r.seconds : 0) + "\n";
     }
     const LatencyHistogram& l = r.latency;
-    text += "latency (ms): min " + threeDecimals(l.min() / 1000) + "  p50 " + threeDecimals(l.percentile(0.50) / 1000) +
-        "  p90 " + threeDecimals(l.percentile(0.90) / 1000) + "  p99 " + threeDecimals(l.percentile(0.99) / 1000) +
-        "  p99.9 " + threeDecimals(l.percentile(0.999) / 1000) + "  max " + threeDecimals(l.max() / 1000) + "\n";
+    // No reply, no latency: a figure of 0 would read as a fast HSM.
+    text += "latency (ms): " +
+        (l.count() == 0
+             ? std::string("n/a")
+             : "min " + threeDecimals(l.min() / 1000) + "  p50 " + threeDecimals(l.percentile(0.50) / 1000) + "  p90 " +
+                 threeDecimals(l.percentile(0.90) / 1000) + "  p99 " + threeDecimals(l.percentile(0.99) / 1000) +
+                 "  p99.9 " + threeDecimals(l.percentile(0.999) / 1000) + "  max " + threeDecimals(l.max() / 1000)) +
+        "\n";
     if (!r.errorCodes.empty()) {
         // The codes are the HSM's bytes: escaped wherever the text goes, since
         // a report read at a terminal or by line must not carry a control
@@ -53,6 +81,13 @@ std::string FormatLoadReport(const LoadReport& r)
             text += " " + EscapeForTerminal(code, false) + " " + std::to_string(count);
         }
         text += "\n";
+    }
+    if (r.rateBelow(minRateRatio)) {
+        text += "warning: the achieved rate is below " + percent(minRateRatio) +
+            " of the requested: the load asked for was not made\n";
+    }
+    if (r.stopped) {
+        text += "interrupted: the run was stopped early; the figures cover what was done until then\n";
     }
     if (r.exchanges == 0) {
         text += "no exchange was made in the time given: nothing was measured\n";
@@ -90,15 +125,57 @@ void to_json(nlohmann::json& out, const LoadReport& r)
         {"connections_opened", r.connectionsOpened},
         {"tls", r.tls},
         {"outcomes", outcomes},
-        {"latency_us", r.latency},
+        {"connect_failures", r.connectFailures},
+        {"tls_handshakes", r.handshakes},
+        {"latency_us", r.latency.count() > 0 ? nlohmann::json(r.latency) : nlohmann::json()},
         {"timeline", r.timeline},
+        {"abandoned", r.abandoned},
+        {"requested_rate", r.requestedRate > 0 ? nlohmann::json(r.requestedRate) : nlohmann::json()},
+        {"achieved_rate", r.achievedRate},
+        {"slots_not_sent", r.slotsNotSent},
+        {"interrupted", r.stopped},
+        {"schedule_lag_us",
+         r.requestedRate > 0 && r.scheduleLag.count() > 0 ? nlohmann::json{{"p50", r.scheduleLag.percentile(0.50)},
+                                                                           {"p99", r.scheduleLag.percentile(0.99)},
+                                                                           {"max", r.scheduleLag.max()}}
+                                                          : nlohmann::json()},
     };
 }
 
-std::string LoadReportJson(const LoadReport& report, bool racal)
+void to_json(nlohmann::json& out, const LoadSetup& s)
 {
+    const auto orNull = [](auto value) { return value > 0 ? nlohmann::json(value) : nlohmann::json(); };
+    const auto typeName = std::find_if(kCommandTypeNames.begin(), kCommandTypeNames.end(),
+                                       [&](const CommandTypeName& entry) { return entry.type == s.type; });
+    out = {
+        {"address", s.address},
+        {"port", s.port},
+        {"type", std::string(typeName->lower)},
+        {"header", s.headerLength},
+        {"trailer", s.trailerLength},
+        {"repeat", orNull(s.options.repeat)},
+        {"duration", orNull(s.options.duration.count())},
+        {"rate", orNull(s.options.rate)},
+        {"warmup", s.options.warmup.count()},
+        {"concurrency", s.options.concurrency},
+        {"pipeline", s.options.pipeline},
+        {"connection", s.options.connection},
+        {"timeout", std::chrono::duration<double>(s.replyLimit).count()},
+        {"min_rate_ratio", orNull(s.minRateRatio)},
+        {"tls", s.tls},
+    };
+}
+
+std::string LoadReportJson(const LoadReport& report, const LoadSetup& setup)
+{
+    nlohmann::json config = setup;
+    config["request_bytes"] = report.requestBytes;
     nlohmann::json out = report;
-    if (racal) {
+    out["schema"] = kLoadReportSchema;
+    out["started_at"] = cli::Rfc3339Utc(report.startedAt);
+    out["config"] = config;
+    out["rate_below_requested"] = report.rateBelow(setup.warningRatio());
+    if (setup.type == CommandType::Racal) {
         out["error_codes"] = report.errorCodes;
     }
     return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

@@ -59,8 +59,12 @@ long KeptConnection::readSome(const Deadline& deadline, bool& closed)
 
 Outcome KeptConnection::receive(std::string& errorCode)
 {
+    return receive(errorCode, DeadlineAfter(inputs_.limits.reply));
+}
+
+Outcome KeptConnection::receive(std::string& errorCode, const Deadline& deadline)
+{
     errorCode.clear();
-    const Deadline deadline = DeadlineAfter(inputs_.limits.reply);
     std::size_t frame = 0;
     // A whole frame may be held already, read ahead with the one before.
     while (reader_.next(frame) != framing::FrameReader::Status::Frame) {

@@ -38,6 +38,8 @@ public:
     // characters of its error code. A failure closes the connection; a
     // TLS refusal that comes at the read is a connect failure.
     Outcome receive(std::string& errorCode);
+    // The same, waiting until deadline rather than the reply limit.
+    Outcome receive(std::string& errorCode, const Deadline& deadline);
     void close();
 
 private:

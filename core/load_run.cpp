@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "deadline.h"
 #include "kept_connection.h"
 #include "reply_decoder.h"
 
@@ -18,37 +19,82 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Micros = std::chrono::duration<double, std::micro>;
 
-// What all workers share: when counting starts, when issuing stops, and how
+// Why a worker sends no more.
+enum class Ending {
+    Go,        // not ending: the slot may go out
+    Scheduled, // its next slot is at or past the end of the duration
+    Late,      // its next slot is before the end, but the clock has passed it
+    Stopped,   // a stop was asked for
+    Repeated,  // --repeat's requests have all gone out
+};
+
+// What all workers share: when counting starts, when sending ends, and how
 // many counted requests are left.
 struct Schedule {
     Clock::time_point start;
     Clock::time_point countFrom;
     std::optional<Clock::time_point> stopAt;
     std::uint64_t repeat = 0;
+    std::chrono::milliseconds replyLimit{0};
+    LoadStop* stop = nullptr;
     std::atomic<std::uint64_t> counted{0};
-    std::atomic<bool> stop{false};
+    std::atomic<bool> clockEnded{false};
 
     // May a request scheduled at slot go out, and does it count?
-    bool take(Clock::time_point slot, bool& counts)
+    Ending take(Clock::time_point slot, bool& counts)
     {
-        if (stop.load(std::memory_order_relaxed) || (stopAt && slot >= *stopAt)) {
-            return false;
+        if (stop->requested()) {
+            return Ending::Stopped;
+        }
+        if (stopAt && slot >= *stopAt) {
+            clockEnded = true;
+            return Ending::Scheduled;
+        }
+        if (stopAt && Clock::now() >= *stopAt) {
+            clockEnded = true;
+            return Ending::Late;
         }
         counts = slot >= countFrom;
         if (counts && repeat > 0 && counted.fetch_add(1, std::memory_order_relaxed) >= repeat) {
-            return false;
+            return Ending::Repeated;
         }
-        return true;
+        return Ending::Go;
+    }
+
+    // Replies still due when the run ended get the reply limit from then;
+    // none when the run ends by --repeat or the limit is 0 (as long as the
+    // system waits).
+    Deadline drainDeadline() const
+    {
+        if (replyLimit.count() <= 0) {
+            return {};
+        }
+        Deadline deadline;
+        if (stopAt) {
+            deadline = Deadline::at(*stopAt + replyLimit);
+        }
+        // The flag first: the time behind it takes a lock.
+        if (stop->requested()) {
+            if (const auto stoppedAt = stop->at()) {
+                deadline = Deadline::earlier(deadline, Deadline::at(*stoppedAt + replyLimit));
+            }
+        }
+        return deadline;
     }
 };
 
 struct WorkerTally {
     std::array<std::uint64_t, kOutcomeCount> outcomes{};
+    std::uint64_t abandoned = 0;
+    std::uint64_t slotsNotSent = 0;
     LatencyHistogram latency;
+    LatencyHistogram lag;
     std::vector<std::uint64_t> timeline;
     std::map<std::string, std::uint64_t> errorCodes;
     Clock::time_point last{};
+    Clock::time_point lastSlot{};
     std::uint64_t connectionsOpened = 0;
+    std::uint64_t connectFailures = 0;
     // Read by the progress thread while the worker runs.
     std::atomic<std::uint64_t> replies{0};
     std::atomic<std::uint64_t> failures{0};
@@ -59,7 +105,7 @@ public:
     Worker(const ExchangeInputs& inputs, const RequestFrame& frame, const LoadOptions& options, Schedule& schedule,
            WorkerTally& tally, unsigned index)
         : inputs_(inputs), frame_(frame), options_(options), schedule_(schedule), tally_(tally),
-          racal_(inputs.type == CommandType::Racal)
+          racal_(inputs.type == CommandType::Racal), tls_(inputs.tls != nullptr)
     {
         if (options.rate > 0) {
             // Each worker keeps its share of the rate, the workers' slots
@@ -81,14 +127,51 @@ public:
     }
 
 private:
+    bool openLoop() const { return interval_ != Clock::duration::zero(); }
+
     Clock::time_point nextSlot()
     {
-        if (interval_ == Clock::duration::zero()) {
+        if (!openLoop()) {
             return Clock::now();
         }
         const Clock::time_point slot = next_;
         next_ += interval_;
         return slot;
+    }
+
+    // Takes the next slot and waits for it: false when no more go out.
+    bool nextToSend(Clock::time_point& slot, bool& counts)
+    {
+        slot = nextSlot();
+        const Ending ending = schedule_.take(slot, counts);
+        if (ending == Ending::Late) {
+            countNotSent(slot);
+        }
+        if (ending != Ending::Go || !schedule_.stop->sleepUntil(slot)) {
+            return false;
+        }
+        if (openLoop() && counts) {
+            tally_.lag.record(Micros(Clock::now() - slot).count());
+            tally_.lastSlot = std::max(tally_.lastSlot, slot);
+        }
+        return true;
+    }
+
+    // The counted slots of this worker from slot to the end of the duration.
+    void countNotSent(Clock::time_point slot)
+    {
+        if (!openLoop()) {
+            return;
+        }
+        const Clock::time_point first = std::max(slot, schedule_.countFrom);
+        const auto slotsBefore = [&](Clock::time_point until) {
+            return until <= slot ? 0 : (until - slot + interval_ - Clock::duration(1)) / interval_;
+        };
+        const auto pastWarmUp = slotsBefore(first);
+        const auto toEnd = slotsBefore(*schedule_.stopAt);
+        if (toEnd > pastWarmUp) {
+            tally_.slotsNotSent += static_cast<std::uint64_t>(toEnd - pastWarmUp);
+        }
     }
 
     void record(Clock::time_point slot, bool counts, Outcome outcome, const std::string& errorCode)
@@ -116,16 +199,42 @@ private:
         }
     }
 
+    // How a connect for a counted request ended: opened, failed, or (no
+    // local socket) neither.
+    void connected(bool counts, Outcome outcome)
+    {
+        if (!counts) {
+            return;
+        }
+        if (outcome == Outcome::ConnectFailed) {
+            ++tally_.connectFailures;
+        } else if (outcome != Outcome::NoLocalSocket) {
+            ++tally_.connectionsOpened;
+        }
+    }
+
+    void abandon(bool counts)
+    {
+        if (counts) {
+            ++tally_.abandoned;
+            tally_.failures.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+
     void runNew()
     {
-        for (;;) {
-            const Clock::time_point slot = nextSlot();
-            bool counts = false;
-            if (!schedule_.take(slot, counts)) {
-                return;
-            }
-            std::this_thread::sleep_until(slot);
+        Clock::time_point slot;
+        bool counts = false;
+        while (nextToSend(slot, counts)) {
             const ExchangeResult result = RunTestExchange(inputs_);
+            // Refused at the first read over TLS is a connect that failed.
+            connected(counts, result.step == FailedStep::Connect ? result.outcome : Outcome::Reply);
+            // The exchange bounds itself by its limits; one that ended after
+            // the run's last reply was due is not waited for in the figures.
+            if (schedule_.drainDeadline().passed()) {
+                abandon(counts);
+                continue;
+            }
             record(slot, counts, result.outcome, racal_ ? ErrorCodeOf(result.replyText) : std::string());
         }
     }
@@ -144,6 +253,14 @@ private:
         inFlight.clear();
     }
 
+    void abandonAll(std::deque<InFlight>& inFlight)
+    {
+        for (const InFlight& left : inFlight) {
+            abandon(left.counts);
+        }
+        inFlight.clear();
+    }
+
     void runKeep()
     {
         KeptConnection connection(inputs_);
@@ -152,20 +269,27 @@ private:
         bool more = true;
         while (more || !inFlight.empty()) {
             while (more && inFlight.size() < options_.pipeline) {
-                const Clock::time_point slot = nextSlot();
+                Clock::time_point slot;
                 bool counts = false;
-                if (!schedule_.take(slot, counts)) {
+                if (!nextToSend(slot, counts)) {
                     more = false;
                     break;
                 }
-                std::this_thread::sleep_until(slot);
                 if (!connection.isOpen()) {
+                    settle(Outcome::Reply);
                     const Outcome opened = connection.open();
                     if (opened != Outcome::Reply) {
+                        connected(counts, opened);
                         record(slot, counts, opened, {});
                         continue;
                     }
-                    ++tally_.connectionsOpened;
+                    // Over TLS the server may still refuse the connection
+                    // at the first read; it counts once that has come.
+                    unsettled_ = true;
+                    unsettledCounts_ = counts;
+                    if (!tls_) {
+                        settle(Outcome::Reply);
+                    }
                 }
                 if (!connection.send(frame_)) {
                     // The connection is gone, and with it what was in flight.
@@ -176,19 +300,40 @@ private:
                 inFlight.push_back({slot, counts});
                 // An open loop does not wait for a reply before its next
                 // slot has come.
-                if (interval_ != Clock::duration::zero() && next_ > Clock::now()) {
+                if (openLoop() && next_ > Clock::now()) {
                     break;
                 }
             }
             if (inFlight.empty()) {
                 continue;
             }
-            const Outcome outcome = connection.receive(errorCode);
+            const Deadline drain = schedule_.drainDeadline();
+            const Deadline own = DeadlineAfter(inputs_.limits.reply);
+            // A reply due after the run's end is cut off there, not at its own limit.
+            const bool drainFirst = drain.before(own);
+            const Outcome outcome = connection.receive(errorCode, drainFirst ? drain : own);
+            settle(outcome);
+            if (outcome != Outcome::Reply && drainFirst && drain.passed()) {
+                connection.close();
+                abandonAll(inFlight);
+                continue;
+            }
             record(inFlight.front().slot, inFlight.front().counts, outcome, errorCode);
             inFlight.pop_front();
             if (!connection.isOpen()) {
                 failAll(inFlight);
             }
+        }
+        settle(Outcome::Reply);
+    }
+
+    // The last connection opened counts, by what its first read brought:
+    // a connect failure when the server refused it there.
+    void settle(Outcome firstRead)
+    {
+        if (unsettled_) {
+            unsettled_ = false;
+            connected(unsettledCounts_, firstRead == Outcome::ConnectFailed ? firstRead : Outcome::Reply);
         }
     }
 
@@ -198,28 +343,52 @@ private:
     Schedule& schedule_;
     WorkerTally& tally_;
     bool racal_;
+    bool tls_;
+    bool unsettled_ = false;
+    bool unsettledCounts_ = false;
     Clock::duration interval_{};
     Clock::time_point next_{};
 };
 
+// Sending ended at the end of the duration or at the stop when either
+// ended it; after --repeat's last request otherwise.
+Clock::time_point sendingEnded(const Schedule& schedule, const LoadOptions& options, Clock::time_point lastSlot,
+                               Clock::time_point lastDone)
+{
+    if (const auto stoppedAt = schedule.stop->at()) {
+        return schedule.stopAt ? std::min(*stoppedAt, *schedule.stopAt) : *stoppedAt;
+    }
+    if (schedule.clockEnded) {
+        return *schedule.stopAt;
+    }
+    if (options.rate > 0) {
+        return lastSlot + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / options.rate));
+    }
+    return lastDone;
+}
+
 } // namespace
 
 std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, const LoadOptions& options,
-                                              const std::function<void(const LoadProgress&)>& progress)
+                                              const std::function<void(const LoadProgress&)>& progress, LoadStop* stop)
 {
     RequestFrame frame;
     if (auto refusal =
             BuildRequestFrame(inputs.type, inputs.request, inputs.headerLength, inputs.trailerLength, frame)) {
         return LoadRefusal{refusal->prompt};
     }
+    LoadStop ownStop;
     const unsigned workers = std::max(1u, options.concurrency);
     Schedule schedule;
+    schedule.stop = stop != nullptr ? stop : &ownStop;
+    const auto startedAt = std::chrono::system_clock::now();
     schedule.start = Clock::now();
     schedule.countFrom = schedule.start + std::chrono::duration_cast<Clock::duration>(options.warmup);
     if (options.duration.count() > 0) {
         schedule.stopAt = schedule.countFrom + std::chrono::duration_cast<Clock::duration>(options.duration);
     }
     schedule.repeat = options.repeat;
+    schedule.replyLimit = inputs.limits.reply;
 
     std::vector<WorkerTally> tallies(workers);
     std::vector<std::thread> threads;
@@ -229,7 +398,8 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
             threads.emplace_back([&, w] { Worker(inputs, frame, options, schedule, tallies[w], w).run(); });
         }
     } catch (const std::system_error& error) {
-        schedule.stop = true;
+        // The workers that did start end at their next slot.
+        schedule.stop->request();
         failed = "cannot start " + std::to_string(workers) + " workers: " + error.what();
     }
 
@@ -269,12 +439,20 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
     report.workers = workers;
     report.connection = options.connection;
     report.tls = inputs.tls != nullptr;
+    report.requestedRate = options.rate;
+    report.stopped = schedule.stop->requested();
+    report.startedAt = startedAt;
+    report.requestBytes = frame.length;
     Clock::time_point last = schedule.countFrom;
+    Clock::time_point lastSlot = schedule.countFrom;
     for (const WorkerTally& tally : tallies) {
         for (std::size_t i = 0; i < tally.outcomes.size(); ++i) {
             report.outcomes[i] += tally.outcomes[i];
         }
+        report.abandoned += tally.abandoned;
+        report.slotsNotSent += tally.slotsNotSent;
         report.latency.merge(tally.latency);
+        report.scheduleLag.merge(tally.lag);
         if (report.timeline.size() < tally.timeline.size()) {
             report.timeline.resize(tally.timeline.size());
         }
@@ -285,13 +463,26 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
             report.errorCodes[code] += count;
         }
         report.connectionsOpened += tally.connectionsOpened;
+        report.connectFailures += tally.connectFailures;
         last = std::max(last, tally.last);
+        lastSlot = std::max(lastSlot, tally.lastSlot);
     }
     for (const std::uint64_t count : report.outcomes) {
         report.exchanges += count;
     }
+    report.exchanges += report.abandoned;
+    report.handshakes = report.tls ? report.connectionsOpened : 0;
+    if (options.repeat > 0) {
+        // Workers that fell behind each count their own slots; the run
+        // never had more than --repeat to send.
+        report.slotsNotSent =
+            std::min(report.slotsNotSent, options.repeat - std::min(options.repeat, report.exchanges));
+    }
     report.seconds = std::chrono::duration<double>(last - schedule.countFrom).count();
     report.rate = report.seconds > 0 ? static_cast<double>(report.count(Outcome::Reply)) / report.seconds : 0;
+    const double sending =
+        std::chrono::duration<double>(sendingEnded(schedule, options, lastSlot, last) - schedule.countFrom).count();
+    report.achievedRate = sending > 0 ? static_cast<double>(report.exchanges) / sending : 0;
     return report;
 }
 

@@ -13,10 +13,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "exchange.h"
 #include "latency_histogram.h"
+#include "load_stop.h"
 
 namespace vaultcheck {
 
@@ -40,7 +42,7 @@ struct LoadProgress {
 };
 
 struct LoadReport {
-    std::uint64_t exchanges = 0; // counted, warm-up excluded
+    std::uint64_t exchanges = 0; // counted, warm-up excluded: every outcome, and the abandoned
     unsigned workers = 0;
     Connection connection = Connection::New;
     // Counts by Outcome, in the table's order.
@@ -50,13 +52,45 @@ struct LoadReport {
     LatencyHistogram latency;                        // microseconds
     std::vector<std::uint64_t> timeline;             // replies in each whole second
     std::map<std::string, std::uint64_t> errorCodes; // RACAL replies by error code
-    // Kept-open connections opened; over TLS each is one handshake.
+    // Connections opened for counted requests, in either connection mode;
+    // over TLS only those whose handshake completed and that the server
+    // did not refuse at the first read.
     std::uint64_t connectionsOpened = 0;
+    // Connects refused, timed out or (over TLS) whose handshake failed or
+    // was refused; not the connects that had no local socket.
+    std::uint64_t connectFailures = 0;
+    // TLS handshakes completed: over TLS, each connection opened.
+    std::uint64_t handshakes = 0;
     bool tls = false;
+
+    // Requests in flight when the run ended (its duration passed, or it was
+    // stopped) whose replies had not come within the reply limit after.
+    std::uint64_t abandoned = 0;
+    // Open loop: slots of the schedule before the end of the duration that
+    // were not sent because the clock had passed it.
+    std::uint64_t slotsNotSent = 0;
+    double requestedRate = 0; // requests per second asked for; 0: closed loop
+    // Requests made (sent, or lost to a failed connect) per second while
+    // sending lasted: from the end of the warm-up to the end of the
+    // duration or the stop, or after the last request of --repeat (in open
+    // loop, one interval after its slot).
+    double achievedRate = 0;
+    // Open loop: how far behind its slot each request went out, in
+    // microseconds.
+    LatencyHistogram scheduleLag;
+    bool stopped = false;                            // ended early by a LoadStop
+    std::chrono::system_clock::time_point startedAt; // when the run (its warm-up) began
+    std::int32_t requestBytes = 0;                   // each request as framed on the wire
 
     std::uint64_t count(Outcome outcome) const { return outcomes[static_cast<std::size_t>(outcome)]; }
     bool allReplied() const { return exchanges > 0 && count(Outcome::Reply) == exchanges; }
+    // Open loop only: the achieved rate is below ratio times the requested.
+    bool rateBelow(double ratio) const { return requestedRate > 0 && achievedRate < ratio * requestedRate; }
 };
+
+// Below this share of the requested rate an open-loop run did not make the
+// load it was asked for.
+inline constexpr double kRateShortfallRatio = 0.99;
 
 // Why a run could not be made at all (a refused request, no threads).
 struct LoadRefusal {
@@ -64,9 +98,10 @@ struct LoadRefusal {
 };
 
 // progress, when given, is called about four times a second from a thread
-// of its own.
+// of its own. stop, when given, may end the run early from another thread.
 std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, const LoadOptions& options,
-                                              const std::function<void(const LoadProgress&)>& progress = {});
+                                              const std::function<void(const LoadProgress&)>& progress = {},
+                                              LoadStop* stop = nullptr);
 
 } // namespace vaultcheck
 

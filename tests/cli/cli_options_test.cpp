@@ -68,9 +68,9 @@ const TakenCase kTaken[] = {
      CommandType::Cpcc, OutputFormat::Text, Connection::New, TlsVersion::V1_2, true},
     {"TypeAsWritten", {"--type", "racal", "127.0.0.1"},
      CommandType::Racal, OutputFormat::Text, Connection::New, TlsVersion::V1_2, true},
-    {"JsonKeep", {"--format", "json", "--connection", "keep", "127.0.0.1"},
+    {"JsonKeep", {"--format", "json", "--repeat", "1", "--connection", "keep", "127.0.0.1"},
      CommandType::Trx48, OutputFormat::Json, Connection::Keep, TlsVersion::V1_2, true},
-    {"TextNew", {"--format", "text", "--connection", "new", "127.0.0.1"},
+    {"TextNew", {"--format", "text", "--duration", "1", "--connection", "new", "127.0.0.1"},
      CommandType::Trx48, OutputFormat::Text, Connection::New, TlsVersion::V1_2, true},
     {"Tls13", {"--tls", "--tls-min", "1.3", "127.0.0.1"},
      CommandType::Trx48, OutputFormat::Text, Connection::New, TlsVersion::V1_3, true},
@@ -118,11 +118,81 @@ const RefusedCase kRefused[] = {
     {"UnknownTlsVersion", {"--tls", "--tls-min", "1.4", "127.0.0.1"}, "--tls-min: 1.4 not in {1.2,1.3}"},
     {"TlsVersionWithoutTls", {"--tls-min", "1.3", "127.0.0.1"}, "--tls-min requires --tls"},
     {"NoAddress", {"--type", "racal"}, "ADDRESS is required"},
+    {"ConcurrencyWithoutLoad", {"--concurrency", "4", "127.0.0.1"},
+     "--concurrency: only in load mode (with --repeat or --duration)"},
+    {"RateWithoutLoad", {"--rate", "100", "127.0.0.1"}, "--rate: only in load mode (with --repeat or --duration)"},
+    {"PipelineWithoutLoad", {"--pipeline", "2", "127.0.0.1"},
+     "--pipeline: only in load mode (with --repeat or --duration)"},
+    {"ConnectionWithoutLoad", {"--connection", "keep", "127.0.0.1"},
+     "--connection: only in load mode (with --repeat or --duration)"},
+    {"WarmUpWithoutLoad", {"--warmup", "5", "127.0.0.1"}, "--warmup: only in load mode (with --repeat or --duration)"},
+    {"MinRateRatioWithoutLoad", {"--rate", "5", "--min-rate-ratio", "0.5", "127.0.0.1"},
+     "--rate: only in load mode (with --repeat or --duration)"},
+    {"DecodeInLoadMode", {"--type", "racal", "--decode", "--repeat", "5", "127.0.0.1"},
+     "--decode: not in load mode, whose report counts RACAL error codes but decodes no reply"},
+    {"CommandsInLoadMode", {"--type", "racal", "--commands", "c.json", "--duration", "5", "127.0.0.1"},
+     "--commands: not in load mode, whose report counts RACAL error codes but decodes no reply"},
+    {"DurationWithUnknownUnit", {"--duration", "5d", "127.0.0.1"},
+     "--duration: not a number of seconds, nor one with ms, s, m or h: 5d"},
+    {"DurationNegative", {"--duration", "-5s", "127.0.0.1"},
+     "--duration: not a number of seconds, nor one with ms, s, m or h: -5s"},
+    {"DurationOfZero", {"--duration", "0ms", "127.0.0.1"}, "--duration: not from 1ms to 8760h: 0ms"},
+    {"DurationPastAYear", {"--duration", "8761h", "127.0.0.1"}, "--duration: not from 1ms to 8760h: 8761h"},
+    {"WarmUpPastAnHour", {"--repeat", "5", "--warmup", "61m", "127.0.0.1"}, "--warmup: not from 0 to 1h: 61m"},
+    {"MinRateRatioWithoutRate", {"--repeat", "5", "--min-rate-ratio", "0.5", "127.0.0.1"},
+     "--min-rate-ratio requires --rate"},
+    {"MinRateRatioOfZero", {"--repeat", "5", "--rate", "10", "--min-rate-ratio", "0", "127.0.0.1"},
+     "--min-rate-ratio: above 0 and at most 1: 0"},
+    {"MinRateRatioAboveOne", {"--repeat", "5", "--rate", "10", "--min-rate-ratio", "1.5", "127.0.0.1"},
+     "--min-rate-ratio: above 0 and at most 1: 1.5"},
+    {"MinRateRatioNotANumber", {"--repeat", "5", "--rate", "10", "--min-rate-ratio", "most", "127.0.0.1"},
+     "--min-rate-ratio: not a number: most"},
 };
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Table, CliOptionsRefused, testing::ValuesIn(kRefused),
                          [](const testing::TestParamInfo<RefusedCase>& p) { return p.param.name; });
+
+struct DurationCase {
+    const char* name;
+    std::vector<std::string> args;
+    double duration;
+    double warmup;
+};
+
+void PrintTo(const DurationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CliOptionsDurations : public testing::TestWithParam<DurationCase> { };
+
+TEST_P(CliOptionsDurations, AreTakenAsSeconds)
+{
+    const DurationCase& c = GetParam();
+    std::vector<std::string> args = c.args;
+    args.push_back("127.0.0.1");
+    const auto parsed = parse(args);
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << "status " << std::get<int>(parsed);
+    const Options& options = std::get<Options>(parsed);
+    EXPECT_DOUBLE_EQ(options.duration, c.duration);
+    EXPECT_DOUBLE_EQ(options.warmup, c.warmup);
+    EXPECT_TRUE(options.loadMode());
+}
+
+// clang-format off
+const DurationCase kDurations[] = {
+    {"BareSeconds", {"--duration", "30"}, 30, 0},
+    {"Seconds", {"--duration", "30s"}, 30, 0},
+    {"Milliseconds", {"--duration", "1500ms"}, 1.5, 0},
+    {"Minutes", {"--duration", "2m", "--warmup", "10s"}, 120, 10},
+    {"Hours", {"--duration", "1h", "--warmup", "0.5m"}, 3600, 30},
+    {"WarmUpInMilliseconds", {"--repeat", "5", "--warmup", "250ms"}, 0, 0.25},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, CliOptionsDurations, testing::ValuesIn(kDurations),
+                         [](const testing::TestParamInfo<DurationCase>& p) { return p.param.name; });
 
 TEST(CliOptions, HelpEndsTheRunWithStatusZero)
 {

@@ -82,6 +82,13 @@ if grep -a 'replies' "$work/progress" | grep -a $'\r' >/dev/null && [ ! -s "$wor
   echo "ok   load-progress-line"; passed=$((passed + 1))
 else echo "FAIL load-progress-line: [$(od -c "$work/progress" | head -3)] [$(cat "$work/progress-pipe")]"; failures=$((failures + 1)); fi
 
+# Load mode's times with units, and its options refused outside it.
+out=$("$cli" --connection keep --duration 300ms --format json --port "$PORT_TRX48" 127.0.0.1 01 2>/dev/null); status=$?
+[ "$status" = 0 ] && [[ "$out" == *'"duration":0.3,'* ]] && [[ "$out" == *'"interrupted":false'* ]]
+check load-duration-in-milliseconds $? "status $status: $out"
+expect load-rate-without-load-mode 1 "" "--rate: only in load mode (with --repeat or --duration)" -- --rate 10 --port "$PORT_TRX48" 127.0.0.1 01
+expect load-decode-refused 1 "" "--decode: not in load mode" -- --type racal --decode --repeat 3 --port "$PORT_RACAL" 127.0.0.1 NC
+
 # TLS, with certificates made for this run: verified, refused with its cause
 # (exit 3), unverified with a warning, mutual, and the version floor.
 if [ -n "$make_pki" ]; then

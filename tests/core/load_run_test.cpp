@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 
 #include "cryptolink.h"
@@ -62,12 +63,22 @@ TEST_P(LoadModes, EveryExchangeGetsItsReply)
     }
     const LoadReport report = run(inputsFor(server, c.type), options);
     EXPECT_TRUE(report.allReplied()) << vaultcheck::FormatLoadReport(report);
+    EXPECT_EQ(report.abandoned, 0u);
     if (c.rate > 0) {
-        // 400 per second for half a second: the schedule has 200 slots, and
-        // every slot before the end is sent, however late the machine is.
-        EXPECT_EQ(report.exchanges, 200u);
+        // 400 per second for half a second: the schedule has 200 slots;
+        // those the clock passed before they went out are counted apart.
+        EXPECT_EQ(report.exchanges + report.slotsNotSent, 200u);
+        EXPECT_EQ(report.requestedRate, 400.0);
+        EXPECT_EQ(report.scheduleLag.count(), report.exchanges) << "one lag for each request sent";
+        // Sending lasted the duration.
+        EXPECT_DOUBLE_EQ(report.achievedRate, static_cast<double>(report.exchanges) / 0.5);
     } else {
         EXPECT_EQ(report.exchanges, 400u);
+        EXPECT_EQ(report.slotsNotSent, 0u);
+        EXPECT_EQ(report.requestedRate, 0.0);
+        EXPECT_EQ(report.scheduleLag.count(), 0u);
+        // Sending lasted until the last exchange ended.
+        EXPECT_DOUBLE_EQ(report.achievedRate, static_cast<double>(report.exchanges) / report.seconds);
     }
     EXPECT_EQ(report.latency.count(), report.count(Outcome::Reply));
     if (c.connection == Connection::Keep) {
@@ -75,7 +86,11 @@ TEST_P(LoadModes, EveryExchangeGetsItsReply)
         // the others took every exchange opens none.
         EXPECT_GE(report.connectionsOpened, 1u);
         EXPECT_LE(report.connectionsOpened, 4u);
+    } else {
+        EXPECT_EQ(report.connectionsOpened, report.exchanges);
     }
+    EXPECT_EQ(report.connectFailures, 0u);
+    EXPECT_EQ(report.handshakes, 0u) << "no TLS";
     if (c.type == 1) {
         EXPECT_EQ(report.errorCodes, (std::map<std::string, std::uint64_t>{{"00", report.exchanges}}));
     }
@@ -137,12 +152,17 @@ TEST(LoadRun, AStalledHsmShowsAsLatencyUnderAFixedRate)
         run(inputsFor(server, 2), {.duration = 1s, .concurrency = 1, .connection = Connection::Keep, .rate = 100});
     const LoadReport closed =
         run(inputsFor(server, 2), {.repeat = 10, .concurrency = 1, .connection = Connection::Keep});
-    std::printf("50 ms HSM: open loop at 100/s p99 %.1f ms; closed loop p99 %.1f ms\n",
-                open.latency.percentile(0.99) / 1000, closed.latency.percentile(0.99) / 1000);
+    std::printf("50 ms HSM: open loop at 100/s max %.1f ms; closed loop p99 %.1f ms\n", open.latency.max() / 1000,
+                closed.latency.percentile(0.99) / 1000);
     ASSERT_TRUE(open.allReplied());
-    ASSERT_EQ(open.exchanges, 100u);
-    // The 99th of 100 (k = 98) waited at least 98 x 40 + 50 ms.
-    EXPECT_GE(open.latency.percentile(0.99), 0.99 * (98 * 40'000 + 50'000));
+    const std::uint64_t sent = open.exchanges;
+    ASSERT_GE(sent, 2u);
+    // The k-th request cannot go out before k x 50 ms, and none goes out
+    // after the second; the slots it never reached are counted apart.
+    EXPECT_LE(sent, 20u);
+    EXPECT_EQ(sent + open.slotsNotSent, 100u);
+    // The last (k = sent - 1) waited at least k x 40 + 50 ms.
+    EXPECT_GE(open.latency.max(), 0.99 * (static_cast<double>(sent - 1) * 40'000 + 50'000));
     EXPECT_GE(closed.latency.min(), 0.99 * 50'000);
 }
 
@@ -153,9 +173,115 @@ TEST(LoadRun, WarmUpIsMadeButNotCounted)
         run(inputsFor(server, 0),
             {.duration = 300ms, .concurrency = 1, .connection = Connection::Keep, .rate = 100, .warmup = 300ms});
     // 100 per second: 30 slots in the warm-up's 300 ms, 30 in the counted
-    // 300 ms after it, whenever the machine gets to them.
-    EXPECT_EQ(report.exchanges, 30u);
-    EXPECT_EQ(server.stats().requests, 60u) << "the warm-up's 30 were made";
+    // 300 ms after it, less those the clock passed before they went out.
+    EXPECT_EQ(report.exchanges + report.slotsNotSent, 30u);
+    EXPECT_EQ(server.stats().requests, 30u + report.exchanges) << "the warm-up's 30 were made";
+}
+
+class LoadConnectFailures : public testing::TestWithParam<Connection> { };
+
+// Nothing listens on the port: every connect is refused, none opens, and
+// with no reply there is no latency to give.
+TEST_P(LoadConnectFailures, AreCountedApartFromConnectionsOpened)
+{
+    vaultcheck::ExchangeInputs in;
+    in.octets = {127, 0, 0, 1};
+    in.port = testsupport::unusedPort();
+    in.type = vaultcheck::CommandType::Cpcc;
+    in.request = "0102";
+    const LoadReport report = run(in, {.repeat = 20, .concurrency = 2, .connection = GetParam()});
+    EXPECT_EQ(report.exchanges, 20u);
+    EXPECT_EQ(report.count(Outcome::ConnectFailed), 20u);
+    EXPECT_EQ(report.connectFailures, 20u);
+    EXPECT_EQ(report.connectionsOpened, 0u);
+    EXPECT_EQ(report.latency.count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, LoadConnectFailures, testing::Values(Connection::New, Connection::Keep),
+                         [](const testing::TestParamInfo<Connection>& p) {
+                             return std::string(p.param == Connection::New ? "New" : "Keep");
+                         });
+
+// Warm-up connections are left out of the counts with their exchanges.
+TEST(LoadRun, ConnectionsOfTheWarmUpAreNotCounted)
+{
+    hsmsim::Server server(testsupport::threeListeners());
+    const LoadReport report =
+        run(inputsFor(server, 2),
+            {.duration = 300ms, .concurrency = 1, .connection = Connection::New, .rate = 100, .warmup = 300ms});
+    EXPECT_EQ(report.connectionsOpened, report.exchanges);
+    EXPECT_EQ(server.stats().accepted, 30u + report.exchanges);
+}
+
+struct LateCase {
+    const char* name;
+    std::int32_t type;
+    Connection connection;
+    unsigned pipeline;
+    std::uint64_t mostSent;
+};
+
+void PrintTo(const LateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoadDurationIsAClockLimit : public testing::TestWithParam<LateCase> { };
+
+// 100 requests a second for half a second to an HSM that takes 100 ms a
+// reply, one worker: the schedule has 50 slots, but a slot cannot go out
+// before the reply that frees its place, and none goes out once the half
+// second has passed, so most are never sent.
+TEST_P(LoadDurationIsAClockLimit, SlotsTheClockPassedAreNotSent)
+{
+    const LateCase& c = GetParam();
+    auto config = testsupport::threeListeners(hsmsim::Fault::Delay);
+    config.delay = 100ms;
+    hsmsim::Server server(config);
+    const LoadReport report =
+        run(inputsFor(server, c.type),
+            {.duration = 500ms, .concurrency = 1, .connection = c.connection, .pipeline = c.pipeline, .rate = 100});
+    EXPECT_TRUE(report.allReplied()) << vaultcheck::FormatLoadReport(report);
+    EXPECT_LE(report.exchanges, c.mostSent) << vaultcheck::FormatLoadReport(report);
+    EXPECT_EQ(report.exchanges + report.slotsNotSent, 50u);
+    EXPECT_EQ(server.stats().requests, report.exchanges) << "nothing went out after the end";
+    EXPECT_DOUBLE_EQ(report.achievedRate, static_cast<double>(report.exchanges) / 0.5);
+    EXPECT_TRUE(report.rateBelow(vaultcheck::kRateShortfallRatio));
+    // The second slot, at 10 ms, went out after the first reply, at 100 ms
+    // or later.
+    EXPECT_GE(report.scheduleLag.max(), 0.99 * 90'000) << vaultcheck::FormatLoadReport(report);
+}
+
+// The k-th reply (from 0) cannot come before (k + 1) x 100 ms; the last
+// send must come before 500 ms.
+const LateCase kLate[] = {
+    {"ConnectionPerExchange", 0, Connection::New, 1, 5},
+    {"KeptOpen", 2, Connection::Keep, 1, 5},
+    {"KeptOpenPipelined", 2, Connection::Keep, 4, 8},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadDurationIsAClockLimit, testing::ValuesIn(kLate),
+                         [](const testing::TestParamInfo<LateCase>& p) { return p.param.name; });
+
+// Four requests in flight on one connection to an HSM that answers them
+// one after another, 600 ms each; the run ends at 500 ms and replies then
+// get the reply limit of 1 s: the third and fourth, due at 1.8 s and
+// 2.4 s at the earliest, are abandoned, not failed.
+TEST(LoadRun, RepliesDueAfterTheReplyLimitPastTheEndAreAbandoned)
+{
+    auto config = testsupport::threeListeners(hsmsim::Fault::Delay);
+    config.delay = 600ms;
+    hsmsim::Server server(config);
+    vaultcheck::ExchangeInputs in = inputsFor(server, 2);
+    in.limits.reply = 1000ms;
+    const LoadReport report =
+        run(in, {.duration = 500ms, .concurrency = 1, .connection = Connection::Keep, .pipeline = 4});
+    ASSERT_EQ(report.exchanges, 4u) << vaultcheck::FormatLoadReport(report);
+    EXPECT_GE(report.abandoned, 2u) << vaultcheck::FormatLoadReport(report);
+    EXPECT_EQ(report.count(Outcome::Reply) + report.abandoned, 4u) << vaultcheck::FormatLoadReport(report);
+    EXPECT_FALSE(report.allReplied());
+    // Waited for to the end of its own limit, each would have come back.
+    EXPECT_EQ(report.count(Outcome::ExchangeFailed), 0u);
 }
 
 // vaultcheck-cli as a process: its standard output, exit status and peak memory.
@@ -193,7 +319,66 @@ TEST(LoadCli, JsonReportsEveryFigure)
     }
     EXPECT_EQ(inTimeline, 300u);
     EXPECT_EQ(report["error_codes"], (nlohmann::json{{"00", 300}}));
+    EXPECT_EQ(report["schema"], 1);
+    EXPECT_TRUE(std::regex_match(report["started_at"].get<std::string>(),
+                                 std::regex(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z)")))
+        << report["started_at"];
+    const auto& config = report["config"];
+    EXPECT_EQ(config["address"], "127.0.0.1");
+    EXPECT_EQ(config["port"], server.port(1));
+    EXPECT_EQ(config["type"], "racal");
+    EXPECT_EQ(config["header"], 8);
+    EXPECT_EQ(config["trailer"], 0);
+    // The length prefix, the header of 8 and NC.
+    EXPECT_EQ(config["request_bytes"], 2 + 8 + 2);
+    EXPECT_EQ(config["repeat"], 300);
+    EXPECT_TRUE(config["duration"].is_null());
+    EXPECT_TRUE(config["rate"].is_null());
+    EXPECT_EQ(config["concurrency"], 2);
+    EXPECT_EQ(config["pipeline"], 4);
+    EXPECT_EQ(config["connection"], "keep");
+    EXPECT_EQ(config["tls"], false);
 }
+
+struct RateFloorCase {
+    const char* name;
+    std::string arguments;
+    int status;
+    bool warns;
+};
+
+void PrintTo(const RateFloorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoadCliRateFloor : public testing::TestWithParam<RateFloorCase> { };
+
+// 100 requests a second asked of an HSM that takes 100 ms a reply, one at
+// a time: at most 10 a second go out, and each gets its reply.
+TEST_P(LoadCliRateFloor, SetsTheExitStatus)
+{
+    const RateFloorCase& c = GetParam();
+    auto config = testsupport::threeListeners(hsmsim::Fault::Delay);
+    config.delay = 100ms;
+    hsmsim::Server server(config);
+    const testsupport::ProgramRun run =
+        runCli("--type cpcc --connection keep --concurrency 1 --duration 0.5 " + c.arguments + " --port " +
+               std::to_string(server.port(2)) + " 127.0.0.1 0102");
+    EXPECT_EQ(run.status, c.status) << run.out;
+    EXPECT_EQ(run.out.find("\nwarning: the achieved rate is below") != std::string::npos, c.warns) << run.out;
+    EXPECT_EQ(run.out.find("\nfailures: refused 0, connect failed 0, exchange failed 0,") != std::string::npos, true)
+        << run.out;
+}
+
+const RateFloorCase kRateFloors[] = {
+    {"BelowWithAFloorEndsWith8", "--rate 100 --min-rate-ratio 0.5", 8, true},
+    {"BelowWithoutAFloorWarns", "--rate 100", 0, true},
+    {"ReachableRateWithAFloor", "--rate 2 --min-rate-ratio 0.5", 0, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadCliRateFloor, testing::ValuesIn(kRateFloors),
+                         [](const testing::TestParamInfo<RateFloorCase>& p) { return p.param.name; });
 
 TEST(LoadCli, AHugeRepeatWithADurationStaysSmall)
 {

@@ -309,7 +309,11 @@ TEST_P(TlsLoad, EveryExchangeIsAnswered)
     if (GetParam() == vaultcheck::Connection::Keep) {
         // One handshake per worker, then request after request.
         EXPECT_EQ(report.connectionsOpened, 4u);
+    } else {
+        EXPECT_EQ(report.connectionsOpened, 400u);
     }
+    EXPECT_EQ(report.handshakes, report.connectionsOpened);
+    EXPECT_EQ(report.connectFailures, 0u);
     EXPECT_NE(vaultcheck::FormatLoadReport(report).find("over TLS"), std::string::npos);
 }
 
@@ -317,6 +321,25 @@ INSTANTIATE_TEST_SUITE_P(Both, TlsLoad, testing::Values(vaultcheck::Connection::
                          [](const auto& p) {
                              return std::string(p.param == vaultcheck::Connection::New ? "New" : "Keep");
                          });
+
+// A server that requires a client certificate, asked without one: every
+// connect fails (under TLS 1.3 at the first read), and no handshake or
+// connection counts as made.
+TEST_P(TlsLoad, ARefusedConnectionIsAConnectFailureNotAHandshake)
+{
+    const auto server = startServer("server", "ca");
+    vaultcheck::LoadOptions options;
+    options.repeat = 6;
+    options.concurrency = 2;
+    options.connection = GetParam();
+    auto ran = vaultcheck::RunLoad(inputs(*server, 2, client(trusting())), options);
+    ASSERT_TRUE(std::holds_alternative<vaultcheck::LoadReport>(ran));
+    const auto& report = std::get<vaultcheck::LoadReport>(ran);
+    EXPECT_EQ(report.count(Outcome::ConnectFailed), 6u) << vaultcheck::FormatLoadReport(report);
+    EXPECT_EQ(report.connectFailures, 6u);
+    EXPECT_EQ(report.connectionsOpened, 0u);
+    EXPECT_EQ(report.handshakes, 0u);
+}
 
 // vaultcheck-cli as a process with room for a few descriptors only: each
 // worker that cannot have a socket counts apart, and the run ends with its

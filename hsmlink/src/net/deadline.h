@@ -23,6 +23,14 @@ public:
         return limit.count() > 0 ? Deadline(Clock::now() + limit) : Deadline();
     }
 
+    // At a given moment, for a wait that must end with something else.
+    static Deadline at(Clock::time_point when) { return Deadline(when); }
+
+    // The one of a and b that comes first.
+    static Deadline earlier(const Deadline& a, const Deadline& b) { return a.before(b) ? a : b; }
+    // Comes strictly before other; no deadline comes before none.
+    bool before(const Deadline& other) const { return at_ < other.at_; }
+
     bool isNone() const { return at_ == Clock::time_point::max(); }
     bool passed() const { return !isNone() && Clock::now() >= at_; }
 

@@ -1,0 +1,66 @@
+// Durations on the command line: a bare number is seconds; ms, s, m and h
+// name their unit; anything else is refused.
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+#include "duration_text.h"
+
+namespace {
+
+struct DurationCase {
+    const char* name;
+    std::string text;
+    std::optional<double> seconds;
+};
+
+void PrintTo(const DurationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DurationText : public testing::TestWithParam<DurationCase> { };
+
+TEST_P(DurationText, IsReadAsSeconds)
+{
+    const DurationCase& c = GetParam();
+    const std::optional<double> seconds = vaultcheck::cli::SecondsIn(c.text);
+    ASSERT_EQ(seconds.has_value(), c.seconds.has_value()) << c.text;
+    if (c.seconds) {
+        EXPECT_DOUBLE_EQ(*seconds, *c.seconds);
+    }
+}
+
+// clang-format off
+const DurationCase kDurations[] = {
+    {"BareNumberIsSeconds", "30", 30},
+    {"BareFraction", "0.5", 0.5},
+    {"Milliseconds", "250ms", 0.25},
+    {"Seconds", "30s", 30},
+    {"FractionOfASecond", "1.5s", 1.5},
+    {"Minutes", "2m", 120},
+    {"Hours", "1h", 3600},
+    {"FractionOfAnHour", "0.5h", 1800},
+    {"Zero", "0s", 0},
+    {"PointFirst", ".5s", 0.5},
+    {"UnitAlone", "s", std::nullopt},
+    {"MillisecondsAlone", "ms", std::nullopt},
+    {"Empty", "", std::nullopt},
+    {"Negative", "-5s", std::nullopt},
+    {"Plus", "+5", std::nullopt},
+    {"UnknownUnit", "5d", std::nullopt},
+    {"UnitInCapitals", "5S", std::nullopt},
+    {"Microseconds", "5us", std::nullopt},
+    {"TwoUnits", "1m30s", std::nullopt},
+    {"BlankBeforeUnit", "5 s", std::nullopt},
+    {"Exponent", "1e3", std::nullopt},
+    {"TwoPoints", "1.2.3", std::nullopt},
+    {"PointAlone", ".", std::nullopt},
+    {"Infinity", "inf", std::nullopt},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, DurationText, testing::ValuesIn(kDurations),
+                         [](const testing::TestParamInfo<DurationCase>& p) { return p.param.name; });
+
+} // namespace

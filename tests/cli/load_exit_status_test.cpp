@@ -1,0 +1,63 @@
+// Load mode's exit status from the report: failures first, then a floor on
+// the rate, when one was set.
+#include <gtest/gtest.h>
+
+#include "exit_status.h"
+#include "load_exit_status.h"
+
+namespace {
+
+using vaultcheck::LoadReport;
+using vaultcheck::Outcome;
+
+struct StatusCase {
+    const char* name;
+    std::uint64_t replies;
+    std::uint64_t failed;
+    std::uint64_t abandoned;
+    double requested; // 0: closed loop
+    double achieved;
+    double minRateRatio; // 0: none set
+    int status;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoadExitStatus : public testing::TestWithParam<StatusCase> { };
+
+TEST_P(LoadExitStatus, FollowsTheReport)
+{
+    const StatusCase& c = GetParam();
+    LoadReport r;
+    r.outcomes[static_cast<std::size_t>(Outcome::Reply)] = c.replies;
+    r.outcomes[static_cast<std::size_t>(Outcome::ExchangeFailed)] = c.failed;
+    r.abandoned = c.abandoned;
+    r.exchanges = c.replies + c.failed + c.abandoned;
+    r.requestedRate = c.requested;
+    r.achievedRate = c.achieved;
+    EXPECT_EQ(vaultcheck::cli::LoadExitStatus(r, c.minRateRatio), c.status);
+}
+
+using vaultcheck::cli::kLoadHadFailures;
+using vaultcheck::cli::kRateBelowMinimum;
+
+// clang-format off
+const StatusCase kStatuses[] = {
+    {"AllRepliedClosedLoop",             10, 0, 0,   0,  50, 0,   0},
+    {"AllRepliedOnRate",                 10, 0, 0, 100, 100, 0.9, 0},
+    {"BelowTheWarningWithoutAFloor",     10, 0, 0, 100,  50, 0,   0},
+    {"BelowTheFloor",                    10, 0, 0, 100,  80, 0.9, kRateBelowMinimum},
+    {"JustAboveTheFloor",                10, 0, 0, 100,  91, 0.9, 0},
+    {"AFailureBelowTheFloor",             9, 1, 0, 100,  80, 0.9, kLoadHadFailures},
+    {"AnAbandonedRequest",                9, 0, 1, 100, 100, 0,   kLoadHadFailures},
+    {"NothingMade",                       0, 0, 0, 100,   0, 0.9, kLoadHadFailures},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadExitStatus, testing::ValuesIn(kStatuses),
+                         [](const testing::TestParamInfo<StatusCase>& p) { return p.param.name; });
+
+} // namespace
