@@ -16,6 +16,13 @@ inline constexpr const char* kStopping =
     "\nvaultcheck-cli: interrupted: no more requests go out, replies in flight get the reply limit"
     " (interrupt again to end at once)\n";
 
+// 128 plus the signal's number, as shells report a program a signal ended;
+// 0 for none.
+constexpr int ExitStatusOfSignal(int number)
+{
+    return number == 0 ? 0 : 128 + number;
+}
+
 class InterruptWatch {
 public:
     // Made before the run's threads start, so that none of them takes the

@@ -36,11 +36,7 @@ public:
     Watcher(const Watcher&) = delete;
     Watcher& operator=(const Watcher&) = delete;
 
-    int exitStatus() const
-    {
-        const int number = first_.load();
-        return number == 0 ? 0 : 128 + number;
-    }
+    int exitStatus() const { return ExitStatusOfSignal(first_.load()); }
 
 private:
     static BOOL WINAPI handle(DWORD event)

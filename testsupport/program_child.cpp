@@ -1,12 +1,11 @@
 #include "program_child.h"
 
+#include "spawn_program.h"
+
 #include <csignal>
-#include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace testsupport {
 
@@ -22,22 +21,10 @@ ProgramChild::ProgramChild(const std::string& program, const std::vector<std::st
         ::close(pipeFds[1]);
         throw std::runtime_error("pipe");
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errorFds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_addclose(&actions, errorFds[0]);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = SpawnProgram(program, args, pipeFds[1], errorFds[1], {pipeFds[0], errorFds[0]});
     ::close(pipeFds[1]);
     ::close(errorFds[1]);
-    if (spawned != 0) {
+    if (pid_ == -1) {
         ::close(pipeFds[0]);
         ::close(errorFds[0]);
         throw std::runtime_error("cannot start " + program);

@@ -1,15 +1,13 @@
 #include "server_process.h"
 
 #include "process_status.h"
+#include "spawn_program.h"
 
 #include <csignal>
 #include <cstdio>
-#include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace testsupport {
 
@@ -19,19 +17,9 @@ ServerProcess::ServerProcess(const std::string& program, const std::vector<std::
     if (::pipe(pipeFds) != 0) {
         throw std::runtime_error("pipe");
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = SpawnProgram(program, args, pipeFds[1], -1, {pipeFds[0]});
     ::close(pipeFds[1]);
-    if (spawned != 0) {
+    if (pid_ == -1) {
         ::close(pipeFds[0]);
         throw std::runtime_error("cannot start " + program);
     }
