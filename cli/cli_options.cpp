@@ -79,7 +79,9 @@ std::string exitStatusHelp()
     for (const auto& info : kOutcomes) {
         text += "; " + std::to_string(info.exitStatus) + " " + std::string(info.help);
     }
-    text += "; " + std::to_string(kOutputNotWritten) + " the reply could not be written to standard output";
+    text += "; " + std::to_string(kOutputNotWritten) +
+        " the reply could not be written to standard output (load mode: the report, or a\n"
+        "--histogram or --plot file)";
     text += "; " + std::to_string(kRateBelowMinimum) +
         " load mode: the achieved rate fell below --min-rate-ratio of --rate.";
     return text;
@@ -117,7 +119,8 @@ void refuseOutOfMode(const CLI::App& app, const Options& options)
 {
     if (!options.loadMode()) {
         for (const char* flag :
-             {"--concurrency", "--rate", "--pipeline", "--connection", "--warmup", "--min-rate-ratio"}) {
+             {"--concurrency", "--rate", "--pipeline", "--connection", "--warmup", "--min-rate-ratio", "--histogram",
+              "--plot"}) {
             if (app.count(flag) > 0) {
                 throw CLI::ValidationError(flag, "only in load mode (with --repeat or --duration)");
             }
@@ -202,6 +205,14 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
     app.add_option("--concurrency", options.concurrency, "Load mode: parallel workers")
         ->capture_default_str()
         ->check(CLI::Range(1u, 1024u));
+    app.add_option("--histogram", options.histogramFile,
+                   "Load mode: write the latency distribution to this file in HdrHistogram's\n"
+                   "percentile text (Value in ms, Percentile, TotalCount, 1/(1-Percentile))")
+        ->type_name("FILE");
+    app.add_option("--plot", options.plotFile,
+                   "Load mode: draw the run to this SVG file: replies per second over time above\n"
+                   "the latency by percentile")
+        ->type_name("FILE");
     addNamed(app, "--format", options.format, kFormatNames, oneOf(kFormatNames), "Output: text, or json (one object)");
     app.add_flag("--decode", options.decode,
                  "RACAL: decode the reply (header, response code, error code and meaning, fields,\n"

@@ -40,6 +40,8 @@ struct Options {
     // Open loop: the least share of --rate to achieve; 0: no floor, the
     // report warns below kRateShortfallRatio.
     double minRateRatio = 0;
+    std::string histogramFile; // empty: none written
+    std::string plotFile;      // empty: none drawn
 
     bool tls = false;
     // Files, server name, lowest version, and verify (off with --insecure).

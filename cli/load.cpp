@@ -1,17 +1,23 @@
 #include "load.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <utility>
 
 #include "console.h"
 #include "cryptolink.h"
 #include "exit_status.h"
 #include "interrupt_watch.h"
 #include "load_exit_status.h"
+#include "load_plot.h"
 #include "load_report.h"
 #include "load_run.h"
+#include "percentile_distribution.h"
 #include "standard_output.h"
 #include "write_all.h"
 
@@ -82,11 +88,60 @@ private:
     std::uint64_t lastReplies_ = 0;
 };
 
+// A file of figures asked for by an option, opened before the run so that
+// a path that cannot be written is found before any load is made.
+class FigureFile {
+public:
+    FigureFile(const char* option, std::string path) : option_(option), path_(std::move(path))
+    {
+        if (wanted()) {
+            stream_.open(path_, std::ios::binary | std::ios::trunc);
+            if (!stream_.is_open()) {
+                complain();
+            }
+        }
+    }
+
+    bool wanted() const { return !path_.empty(); }
+    bool usable() const { return !wanted() || stream_.is_open(); }
+
+    // False, said on standard error, when the text did not all reach it.
+    bool write(const std::string& text)
+    {
+        if (!wanted()) {
+            return true;
+        }
+        stream_ << text;
+        stream_.close();
+        if (!stream_) {
+            complain();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    void complain() const
+    {
+        std::cerr << "vaultcheck-cli: " << option_ << " " << path_ << ": cannot write it (" << std::strerror(errno)
+                  << ")\n";
+    }
+
+    const char* option_;
+    std::string path_;
+    std::ofstream stream_;
+};
+
 } // namespace
 
 int RunLoadMode(const Options& options, const ExchangeInputs& inputs)
 {
     if (!runnable(options)) {
+        return kBadArguments;
+    }
+    FigureFile histogram("--histogram", options.histogramFile);
+    FigureFile plot("--plot", options.plotFile);
+    if (!histogram.usable() || !plot.usable()) {
         return kBadArguments;
     }
     Progress progress;
@@ -111,9 +166,13 @@ int RunLoadMode(const Options& options, const ExchangeInputs& inputs)
                           .replyLimit = inputs.limits.reply,
                           .tls = inputs.tls != nullptr,
                           .minRateRatio = options.minRateRatio};
-    return Printed(options.format == OutputFormat::Json ? LoadReportJson(report, setup)
-                                                        : FormatLoadReport(report, setup.warningRatio()),
-                   report.stopped ? watch.exitStatus() : LoadExitStatus(report, options.minRateRatio));
+    // Both are written whatever became of the other.
+    const bool histogramWritten = histogram.write(PercentileDistribution(report.latency));
+    const bool plotWritten = plot.write(LoadPlotSvg(report, setup));
+    const int status = Printed(options.format == OutputFormat::Json ? LoadReportJson(report, setup)
+                                                                    : FormatLoadReport(report, setup.warningRatio()),
+                               report.stopped ? watch.exitStatus() : LoadExitStatus(report, options.minRateRatio));
+    return status == 0 && !(histogramWritten && plotWritten) ? kOutputNotWritten : status;
 }
 
 } // namespace vaultcheck::cli

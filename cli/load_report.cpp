@@ -129,6 +129,7 @@ void to_json(nlohmann::json& out, const LoadReport& r)
         {"tls_handshakes", r.handshakes},
         {"latency_us", r.latency.count() > 0 ? nlohmann::json(r.latency) : nlohmann::json()},
         {"timeline", r.timeline},
+        {"failure_timeline", r.failureTimeline},
         {"abandoned", r.abandoned},
         {"requested_rate", r.requestedRate > 0 ? nlohmann::json(r.requestedRate) : nlohmann::json()},
         {"achieved_rate", r.achievedRate},

@@ -90,6 +90,7 @@ struct WorkerTally {
     LatencyHistogram latency;
     LatencyHistogram lag;
     std::vector<std::uint64_t> timeline;
+    std::vector<std::uint64_t> failureTimeline;
     std::map<std::string, std::uint64_t> errorCodes;
     Clock::time_point last{};
     Clock::time_point lastSlot{};
@@ -184,19 +185,26 @@ private:
         tally_.last = std::max(tally_.last, done);
         if (outcome != Outcome::Reply) {
             tally_.failures.fetch_add(1, std::memory_order_relaxed);
+            countInSecond(tally_.failureTimeline, done);
             return;
         }
         tally_.replies.fetch_add(1, std::memory_order_relaxed);
         tally_.latency.record(Micros(done - slot).count());
-        const auto second = static_cast<std::size_t>(std::max<std::int64_t>(
-            0, std::chrono::duration_cast<std::chrono::seconds>(done - schedule_.countFrom).count()));
-        if (tally_.timeline.size() <= second) {
-            tally_.timeline.resize(second + 1);
-        }
-        ++tally_.timeline[second];
+        countInSecond(tally_.timeline, done);
         if (racal_ && !errorCode.empty()) {
             ++tally_.errorCodes[errorCode];
         }
+    }
+
+    // One more in the whole second of the counted run that when falls in.
+    void countInSecond(std::vector<std::uint64_t>& timeline, Clock::time_point when) const
+    {
+        const auto second = static_cast<std::size_t>(std::max<std::int64_t>(
+            0, std::chrono::duration_cast<std::chrono::seconds>(when - schedule_.countFrom).count()));
+        if (timeline.size() <= second) {
+            timeline.resize(second + 1);
+        }
+        ++timeline[second];
     }
 
     // How a connect for a counted request ended: opened, failed, or (no
@@ -218,6 +226,7 @@ private:
         if (counts) {
             ++tally_.abandoned;
             tally_.failures.fetch_add(1, std::memory_order_relaxed);
+            countInSecond(tally_.failureTimeline, Clock::now());
         }
     }
 
@@ -367,6 +376,16 @@ Clock::time_point sendingEnded(const Schedule& schedule, const LoadOptions& opti
     return lastDone;
 }
 
+void addTimeline(std::vector<std::uint64_t>& sum, const std::vector<std::uint64_t>& part)
+{
+    if (sum.size() < part.size()) {
+        sum.resize(part.size());
+    }
+    for (std::size_t s = 0; s < part.size(); ++s) {
+        sum[s] += part[s];
+    }
+}
+
 } // namespace
 
 std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, const LoadOptions& options,
@@ -453,12 +472,8 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
         report.slotsNotSent += tally.slotsNotSent;
         report.latency.merge(tally.latency);
         report.scheduleLag.merge(tally.lag);
-        if (report.timeline.size() < tally.timeline.size()) {
-            report.timeline.resize(tally.timeline.size());
-        }
-        for (std::size_t s = 0; s < tally.timeline.size(); ++s) {
-            report.timeline[s] += tally.timeline[s];
-        }
+        addTimeline(report.timeline, tally.timeline);
+        addTimeline(report.failureTimeline, tally.failureTimeline);
         for (const auto& [code, count] : tally.errorCodes) {
             report.errorCodes[code] += count;
         }

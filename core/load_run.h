@@ -51,6 +51,9 @@ struct LoadReport {
     double rate = 0;                                 // complete replies per second
     LatencyHistogram latency;                        // microseconds
     std::vector<std::uint64_t> timeline;             // replies in each whole second
+    // Exchanges that failed or were abandoned, by the whole second they
+    // ended in (either may be the longer).
+    std::vector<std::uint64_t> failureTimeline;
     std::map<std::string, std::uint64_t> errorCodes; // RACAL replies by error code
     // Connections opened for counted requests, in either connection mode;
     // over TLS only those whose handshake completed and that the server

@@ -5,7 +5,11 @@
 // count of what a low descriptor limit costs.
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
+
+#include <numeric>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -51,6 +55,12 @@ void PrintTo(const ModeCase& c, std::ostream* os)
 
 class LoadModes : public testing::TestWithParam<ModeCase> { };
 
+// What a timeline holds in all, whichever seconds it fell in.
+std::uint64_t total(const std::vector<std::uint64_t>& timeline)
+{
+    return std::accumulate(timeline.begin(), timeline.end(), std::uint64_t{0});
+}
+
 TEST_P(LoadModes, EveryExchangeGetsItsReply)
 {
     const ModeCase& c = GetParam();
@@ -81,6 +91,8 @@ TEST_P(LoadModes, EveryExchangeGetsItsReply)
         EXPECT_DOUBLE_EQ(report.achievedRate, static_cast<double>(report.exchanges) / report.seconds);
     }
     EXPECT_EQ(report.latency.count(), report.count(Outcome::Reply));
+    EXPECT_EQ(total(report.timeline), report.count(Outcome::Reply));
+    EXPECT_EQ(total(report.failureTimeline), 0u);
     if (c.connection == Connection::Keep) {
         // A connection per worker at most, kept; a worker that started after
         // the others took every exchange opens none.
@@ -195,6 +207,8 @@ TEST_P(LoadConnectFailures, AreCountedApartFromConnectionsOpened)
     EXPECT_EQ(report.connectFailures, 20u);
     EXPECT_EQ(report.connectionsOpened, 0u);
     EXPECT_EQ(report.latency.count(), 0u);
+    EXPECT_EQ(total(report.timeline), 0u);
+    EXPECT_EQ(total(report.failureTimeline), 20u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, LoadConnectFailures, testing::Values(Connection::New, Connection::Keep),
@@ -282,6 +296,7 @@ TEST(LoadRun, RepliesDueAfterTheReplyLimitPastTheEndAreAbandoned)
     EXPECT_FALSE(report.allReplied());
     // Waited for to the end of its own limit, each would have come back.
     EXPECT_EQ(report.count(Outcome::ExchangeFailed), 0u);
+    EXPECT_EQ(total(report.failureTimeline), report.abandoned);
 }
 
 // vaultcheck-cli as a process: its standard output, exit status and peak memory.
@@ -379,6 +394,67 @@ const RateFloorCase kRateFloors[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, LoadCliRateFloor, testing::ValuesIn(kRateFloors),
                          [](const testing::TestParamInfo<RateFloorCase>& p) { return p.param.name; });
+
+std::string contentOf(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(LoadCli, HistogramAndPlotFilesDescribeTheRun)
+{
+    hsmsim::Server server(testsupport::threeListeners());
+    const std::string dir = testing::TempDir();
+    const std::string histogram = dir + "/run.hgrm";
+    const std::string plot = dir + "/run.svg";
+    const testsupport::ProgramRun run =
+        runCli("--type racal --repeat 300 --concurrency 2 --histogram " + histogram + " --plot " + plot +
+               " --port " + std::to_string(server.port(1)) + " 127.0.0.1 NC");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string distribution = contentOf(histogram);
+    EXPECT_EQ(distribution.rfind("       Value   Percentile   TotalCount 1/(1-Percentile)\n\n", 0), 0u)
+        << distribution;
+    EXPECT_TRUE(std::regex_search(distribution, std::regex(R"( 1\.000000 +300 +inf\n#\[Mean)"))) << distribution;
+    EXPECT_NE(distribution.find("Total count    =          300]"), std::string::npos) << distribution;
+    const std::string svg = contentOf(plot);
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find("class=\"rate\""), std::string::npos);
+    EXPECT_NE(svg.find("300 replies"), std::string::npos);
+    EXPECT_EQ(svg.find("class=\"failed\""), std::string::npos) << "nothing failed";
+}
+
+struct FigureFileCase {
+    const char* name;
+    const char* option;
+    const char* path;
+    int status;
+    bool ran; // the report printed
+};
+
+class LoadCliFigureFiles : public testing::TestWithParam<FigureFileCase> { };
+
+// A path that cannot be opened is refused before any load; one that takes
+// no bytes is found after the run, whose report still prints.
+TEST_P(LoadCliFigureFiles, ThatCannotBeWrittenAreSaid)
+{
+    const FigureFileCase& c = GetParam();
+    hsmsim::Server server(testsupport::threeListeners());
+    const testsupport::ProgramRun run = runCli(std::string("--repeat 20 ") + c.option + " " + c.path + " --port " +
+                                               std::to_string(server.port(0)) + " 127.0.0.1 01 2>&1");
+    EXPECT_EQ(run.status, c.status) << run.out;
+    EXPECT_NE(run.out.find(std::string(c.option) + " " + c.path + ": cannot write it ("), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("exchanges: 20 ") != std::string::npos, c.ran) << run.out;
+}
+
+const FigureFileCase kFigureFiles[] = {
+    {"HistogramInAMissingFolder", "--histogram", "/nonexistent-folder/run.hgrm", 1, false},
+    {"PlotInAMissingFolder", "--plot", "/nonexistent-folder/run.svg", 1, false},
+    {"HistogramOnAFullDevice", "--histogram", "/dev/full", 7, true},
+    {"PlotOnAFullDevice", "--plot", "/dev/full", 7, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadCliFigureFiles, testing::ValuesIn(kFigureFiles),
+                         [](const testing::TestParamInfo<FigureFileCase>& p) { return p.param.name; });
 
 TEST(LoadCli, AHugeRepeatWithADurationStaysSmall)
 {
