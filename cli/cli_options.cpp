@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "duration_text.h"
 #include "exit_status.h"
 #include "outcome.h"
+#include "vaultcheck_version.h"
 
 namespace vaultcheck::cli {
 
@@ -72,18 +74,42 @@ CLI::Option* addNamed(CLI::App& app, const std::string& flag, Enum& field, const
         ->transform(std::move(check));
 }
 
+// One line per exit status, in order; outcomes that share a status share
+// its line.
 std::string exitStatusHelp()
 {
-    std::string text = "Exit status: " + std::to_string(kBadArguments) +
-        " bad arguments or a failed field check (the dialog's prompt on standard error)";
+    std::map<int, std::vector<std::string>> meanings;
+    meanings[kBadArguments].push_back("bad arguments or a failed field check (the dialog's prompt on standard error)");
     for (const auto& info : kOutcomes) {
-        text += "; " + std::to_string(info.exitStatus) + " " + std::string(info.help);
+        meanings[info.exitStatus].emplace_back(info.help);
     }
-    text += "; " + std::to_string(kOutputNotWritten) +
-        " the reply could not be written to standard output (load mode: the report, or a\n"
-        "--histogram or --plot file)";
-    text += "; " + std::to_string(kRateBelowMinimum) +
-        " load mode: the achieved rate fell below --min-rate-ratio of --rate.";
+    meanings[kLoadHadFailures].emplace_back("load mode: an exchange without a complete reply");
+    meanings[kOutputNotWritten].emplace_back(
+        "the reply could not be written to standard output (load mode: the report, or a --histogram or --plot file)");
+    meanings[kRateBelowMinimum].emplace_back("load mode: the achieved rate fell below --min-rate-ratio of --rate");
+    meanings[128 + 2].emplace_back("load mode: stopped by SIGINT (Ctrl+C), the report printed");
+    meanings[128 + 15].emplace_back("load mode: stopped by SIGTERM, the report printed");
+    constexpr std::size_t kColumns = 92;
+    const std::string indent(7, ' ');
+    std::string text = "Exit status:\n";
+    for (const auto& [status, said] : meanings) {
+        std::string line = "  " + std::to_string(status);
+        line.resize(indent.size(), ' ');
+        std::string words;
+        for (std::size_t i = 0; i < said.size(); ++i) {
+            words += (i == 0 ? "" : "; ") + said[i];
+        }
+        // Wrapped at a blank, the rest under the first word.
+        for (std::size_t from = 0; from < words.size();) {
+            std::size_t end = words.size();
+            if (line.size() + end - from > kColumns) {
+                end = words.rfind(' ', from + kColumns - line.size());
+            }
+            text += line + words.substr(from, end - from) + "\n";
+            from = end + 1;
+            line = indent;
+        }
+    }
     return text;
 }
 
@@ -142,9 +168,9 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
     CLI::App app{"vaultcheck-cli: send one request to a payment HSM and print its reply.\n\n"
                  "The reply prints on standard output as the Test dialog shows it: hex for TRX48 and\n"
                  "CPCC, text for RACAL. On a terminal, control and non-printable bytes of the reply are\n"
-                 "written as \\xNN escapes (and a backslash as \\\\); a pipe or file gets the bytes as sent.\n" +
+                 "written as \\xNN escapes (and a backslash as \\\\); a pipe or file gets the bytes as sent.\n\n" +
                  exitStatusHelp() +
-                 "\n\n"
+                 "\n"
                  "Load mode (--repeat N and/or --duration TIME, as 30s, 2m or 250ms): the request over\n"
                  "--concurrency workers, a connection per exchange (--connection new) or kept-open\n"
                  "connections with up to --pipeline requests in flight (--connection keep); closed loop,\n"
@@ -157,6 +183,7 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
                  "done, marked interrupted, with exit status 130 or 143; a second signal ends at once."};
     Options options;
     bool insecure = false;
+    app.set_version_flag("--version", "vaultcheck-cli " VAULTCHECK_VERSION, "Print the version and exit");
 
     addNamed(app, "--type", options.type, commandTypeNames(),
              CLI::Validator(
@@ -165,10 +192,16 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
                  },
                  "trx48|racal|cpcc"),
              "Command type: trx48, racal or cpcc");
-    app.add_option("--port", options.port, "HSM service port, 0 to 65535")->capture_default_str();
-    app.add_option("--header", options.header, "RACAL message header length, 0 to 99")->capture_default_str();
-    app.add_option("--trailer", options.trailer, "RACAL message trailer length, 0 to 99")->capture_default_str();
-    app.add_option("--timeout", options.timeoutSeconds, "Seconds to wait for the reply (0: as long as the system does)")
+    // Integers kept as text: the field rules check them with their prompts.
+    app.add_option("-p,--port", options.port, "HSM service port, 0 to 65535")->type_name("INT")->capture_default_str();
+    app.add_option("--header", options.header, "RACAL message header length, 0 to 99")
+        ->type_name("INT")
+        ->capture_default_str();
+    app.add_option("--trailer", options.trailer, "RACAL message trailer length, 0 to 99")
+        ->type_name("INT")
+        ->capture_default_str();
+    app.add_option("-t,--timeout", options.timeoutSeconds,
+                   "Seconds to wait for the reply (0: as long as the system does)")
         ->capture_default_str()
         ->check(CLI::Range(0, 2000000));
     app.add_option("--repeat", options.repeat, "Load mode: make this many exchanges")

@@ -2,13 +2,17 @@
 // core's enums (the command type in any case, the rest exactly as
 // written), and every other spelling refused with the command line's own
 // message, the enums' numbers included.
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "cli_options.h"
 #include "exit_status.h"
+#include "outcome.h"
+#include "vaultcheck_version.h"
 
 namespace {
 
@@ -209,6 +213,48 @@ TEST(CliOptions, HelpEndsTheRunWithStatusZero)
     EXPECT_NE(help.find("--connection TEXT:{new,keep}=new"), std::string::npos) << help;
     EXPECT_NE(help.find("--format TEXT:{text,json}=text"), std::string::npos) << help;
     EXPECT_NE(help.find("--tls-min TEXT:{1.2,1.3}=1.2"), std::string::npos) << help;
+    // Integers show as integers, though the field rules read them as text.
+    for (const char* shown : {"-p,--port INT=6666", "--header INT=8", "--trailer INT=0", "-t,--timeout INT"}) {
+        EXPECT_NE(help.find(shown), std::string::npos) << shown << "\n" << help;
+    }
+}
+
+// The exit statuses as a table, one line each in order, every outcome's
+// status among them.
+TEST(CliOptions, HelpListsTheExitStatusesInOrder)
+{
+    testing::internal::CaptureStdout();
+    parse({"--help"});
+    const std::string help = testing::internal::GetCapturedStdout();
+    const auto table = help.find("Exit status:\n");
+    ASSERT_NE(table, std::string::npos) << help;
+    std::istringstream lines(help.substr(table + 13));
+    std::vector<int> statuses;
+    std::string line;
+    while (std::getline(lines, line) && !line.empty()) {
+        EXPECT_LE(line.size(), 92u) << line;
+        if (line.rfind("       ", 0) != 0) { // not a wrapped line
+            statuses.push_back(std::stoi(line));
+        }
+    }
+    EXPECT_TRUE(std::is_sorted(statuses.begin(), statuses.end()));
+    EXPECT_EQ(std::adjacent_find(statuses.begin(), statuses.end()), statuses.end()) << "one line a status";
+    for (const auto& info : vaultcheck::kOutcomes) {
+        EXPECT_NE(std::find(statuses.begin(), statuses.end(), info.exitStatus), statuses.end()) << info.name;
+    }
+    for (const int status : {0, 1, 7, 8, 130, 143}) {
+        EXPECT_NE(std::find(statuses.begin(), statuses.end(), status), statuses.end()) << status;
+    }
+}
+
+TEST(CliOptions, VersionEndsTheRunWithStatusZero)
+{
+    testing::internal::CaptureStdout();
+    const auto parsed = parse({"--version"});
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(std::holds_alternative<int>(parsed));
+    EXPECT_EQ(std::get<int>(parsed), 0);
+    EXPECT_EQ(said, "vaultcheck-cli " VAULTCHECK_VERSION "\n");
 }
 
 } // namespace
