@@ -12,7 +12,7 @@ packages=(
   xvfb xauth x11-utils
   clang-14 libclang-rt-14-dev
   valgrind
-  dpkg-dev lintian file fakeroot
+  dpkg-dev lintian file fakeroot scdoc
   g++-mingw-w64-x86-64-posix googletest wine wine64
 )
 

@@ -34,6 +34,8 @@ check "dev: no shared object itself" 'lacks "$dev" "libcryptolink\.so\.1"'
 check "programs: the three programs, desktop entry and icon" \
   'has "$programs" /usr/bin/vaultcheck && has "$programs" /usr/bin/vaultcheck-cli && has "$programs" /usr/bin/hsmsim && has "$programs" /usr/share/applications/vaultcheck.desktop && has "$programs" /usr/share/icons/hicolor/64x64/apps/vaultcheck.png'
 check "programs: no library of its own" 'lacks "$programs" "libcryptolink"'
+check "programs: a manual page each, and bash completion for the command-line programs" \
+  'has "$programs" /usr/share/man/man1/vaultcheck.1.gz && has "$programs" /usr/share/man/man1/vaultcheck-cli.1.gz && has "$programs" /usr/share/man/man1/hsmsim.1.gz && has "$programs" /usr/share/bash-completion/completions/vaultcheck-cli && has "$programs" /usr/share/bash-completion/completions/hsmsim'
 for deb in "$runtime" "$dev" "$programs"; do
   check "$(basename "$deb"): copyright and changelog" 'files "$deb" | grep "/usr/share/doc/.*/copyright" >/dev/null && files "$deb" | grep "/usr/share/doc/.*/changelog.Debian.gz" >/dev/null'
 done
@@ -62,6 +64,7 @@ check "unpacked programs use the unpacked library" \
 lintian --allow-root "$runtime" "$dev" "$programs" > "$work/lintian" 2>&1
 check "lintian reports no error" '! grep -q "^E:" "$work/lintian"'
 check "lintian finds no ldconfig call beside the trigger" '! grep -q "maintscript-calls-ldconfig" "$work/lintian"'
+check "lintian finds a manual page for every program" '! grep -q "no-manual-page" "$work/lintian"'
 grep "^E:" "$work/lintian"
 
 echo "$passed passed, $failures failed"

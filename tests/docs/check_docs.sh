@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The manual pages, the bash completion and the README name exactly the
+# options each program's --help lists, so none of them drifts from the
+# program: check_docs.sh VAULTCHECK_CLI HSMSIM PAGES_DIR
+set -uo pipefail
+cli="$1"; sim="$2"; pages="$3"
+here="$(dirname "$0")"
+completion="$here/../../docs/completion"
+readme="$here/../../README.md"
+failures=0; passed=0
+check() { if [ -z "$2" ]; then echo "ok   $1"; passed=$((passed + 1)); else echo "FAIL $1: $2"; failures=$((failures + 1)); fi; }
+
+# Long options of a help text: the option column only, not the words beside it.
+help_options() { "$1" --help | grep -oE '^ +(-[a-zA-Z],)?--[a-z0-9-]+' | grep -oE -- '--[a-z0-9-]+' | sort -u; }
+page_options() { zcat "$1" | grep -oE '\\fB--[a-z0-9-]+' | sed 's/\\fB//' | sort -u; }
+completion_options() { grep -oE -- '--[a-z0-9-]+' "$1" | sort -u; }
+missing() { comm -23 <(echo "$1") <(echo "$2") | tr '\n' ' '; }
+
+for program in "$cli" "$sim"; do
+  name=$(basename "$program")
+  help=$(help_options "$program")
+  [ -n "$help" ] || { echo "FAIL $name --help lists no option"; exit 1; }
+  page=$(page_options "$pages/$name.1.gz")
+  check "$name: the manual page has every option of --help" "$(missing "$help" "$page")"
+  check "$name: the manual page has no option --help lacks" "$(missing "$page" "$help")"
+  comp=$(completion_options "$completion/$name")
+  check "$name: bash completion offers every option of --help" "$(missing "$help" "$comp")"
+  check "$name: bash completion offers no option --help lacks" "$(missing "$comp" "$help")"
+  zcat "$pages/$name.1.gz" | MANWIDTH=80 man --warnings -l - >/dev/null 2>"$pages/$name.warnings"
+  check "$name: the manual page formats without a warning" "$(cat "$pages/$name.warnings")"
+done
+readme_options=$(grep -oE -- '--[a-z0-9-]+' "$readme" | sort -u)
+check "README names every option of vaultcheck-cli --help" "$(missing "$(help_options "$cli")" "$readme_options")"
+check "README names every option of hsmsim --help" "$(missing "$(help_options "$sim")" "$readme_options")"
+
+# Completion as bash runs it: option names, a fixed set's values, files.
+source "$completion/vaultcheck-cli"
+source "$completion/hsmsim"
+complete_words() { local fn="$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMPREPLY=(); "$fn"; echo "${COMPREPLY[*]}"; }
+# A word of its own "@" stands for the empty word being completed.
+while IFS='|' read -r fn words want; do
+  # shellcheck disable=SC2086
+  set -- $words
+  [ "${!#}" = "@" ] && set -- "${@:1:$#-1}" ""
+  got=$(complete_words "$fn" "$@")
+  [ "$got" = "$want" ] && check "completes [$words]" "" || check "completes [$words]" "got [$got], want [$want]"
+done <<'CASES'
+_vaultcheck_cli|vaultcheck-cli --typ|--type
+_vaultcheck_cli|vaultcheck-cli --type r|racal
+_vaultcheck_cli|vaultcheck-cli --connection @|new keep
+_vaultcheck_cli|vaultcheck-cli --tls-min 1.|1.2 1.3
+_vaultcheck_cli|vaultcheck-cli --port 66|
+_vaultcheck_cli|vaultcheck-cli --hist|--histogram
+_hsmsim|hsmsim --fault s|silent split short
+_hsmsim|hsmsim --tls-m|--tls-max
+CASES
+( cd "$pages" && touch run.svg && [ "$(complete_words _vaultcheck_cli vaultcheck-cli --plot run.s 2>/dev/null)" = "run.svg" ] )
+check "completes a file name after --plot" "$( [ $? = 0 ] || echo 'no file offered')"
+
+echo "$passed passed, $failures failed"
+[ "$failures" = 0 ]
