@@ -17,7 +17,8 @@ extern char** environ;
 
 namespace {
 
-constexpr int kRuns = 21;
+constexpr int kRuns = 41;
+constexpr double kTarget = 1.10;
 
 struct Run {
     double ms;
@@ -73,7 +74,7 @@ template <typename Field> double best(const std::vector<Run>& runs, Field field)
 void printRatio(const char* what, double subject, double baseline)
 {
     const double ratio = subject / baseline;
-    std::printf("  %-34s %8.1f %8.1f %8.3f   %s\n", what, subject, baseline, ratio, ratio <= 1.2 ? "met" : "MISSED");
+    std::printf("  %-34s %8.1f %8.1f %8.3f   %s\n", what, subject, baseline, ratio, ratio <= kTarget ? "met" : "MISSED");
 }
 
 // Instructions the program runs from start to exit, counted by callgrind:
@@ -96,6 +97,20 @@ double instructions(const char* program)
     }
     ::pclose(output);
     return count;
+}
+
+// The median of each run's time over the bare dialog's run right after
+// it: the two of a pair meet the same load on the machine, so a slow spell
+// shifts both rather than one side's median.
+template <typename Field>
+double medianPairedRatio(const std::vector<Run>& subject, const std::vector<Run>& baseline, Field field)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < subject.size() && i < baseline.size(); ++i) {
+        ratios.push_back(static_cast<double>(field(subject[i])) / static_cast<double>(field(baseline[i])));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[ratios.size() / 2];
 }
 
 } // namespace
@@ -122,7 +137,7 @@ int main()
     // Wall and CPU times here fall into two bands some 20 ms apart,
     // whichever the program, so the best run and the instruction count are
     // the steady figures; the medians are shown beside them.
-    std::printf("start to dialog painted and closed, %d runs each, alternating (target <= 1.20)\n", kRuns);
+    std::printf("start to dialog painted and closed, %d runs each, alternating (target <= %.2f)\n", kRuns, kTarget);
     std::printf("  %-34s %8s %8s %8s\n", "", "vaultck", "bare Qt", "ratio");
     printRatio("best wall time, ms", best(subject, wall), best(baseline, wall));
     printRatio("instructions, millions (callgrind)", instructions(VAULTCHECK_PROBE) / 1e6,
@@ -132,6 +147,10 @@ int main()
                 median(baseline, wall), median(subject, wall) / median(baseline, wall));
     std::printf("  %-34s %8.1f %8.1f %8.3f\n", "median CPU time, ms (noisy)", median(subject, cpu),
                 median(baseline, cpu), median(subject, cpu) / median(baseline, cpu));
+    std::printf("  %-34s %8s %8s %8.3f\n", "median of paired wall ratios", "", "",
+                medianPairedRatio(subject, baseline, wall));
+    std::printf("  %-34s %8s %8s %8.3f\n", "median of paired CPU ratios", "", "",
+                medianPairedRatio(subject, baseline, cpu));
     ::rmdir(runtime);
     return 0;
 }

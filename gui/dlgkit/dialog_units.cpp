@@ -1,5 +1,8 @@
 #include "dialog_units.h"
 
+#include <algorithm>
+
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QStringList>
 
@@ -32,12 +35,20 @@ QRect DialogUnits::toPixels(int x, int y, int cx, int cy) const
 
 QFont dialogFont(const char* face, int pointSize)
 {
-    // The face asked for first, then Song-style CJK faces Debian ships; the
-    // font matcher takes the first that exists, without listing every
-    // family on the system.
+    // The face asked for where this system has it, else the first of the
+    // Song-style CJK faces Debian ships that it has. One face is named, the
+    // one the font matcher would take first: for each face it lacks, and
+    // for each further face of a list, the matcher asks the system for
+    // substitutes, a sort of every font each time, per script.
+    const QStringList wanted{QString::fromUtf8(face), QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
+                             QStringLiteral("Noto Serif CJK SC")};
+    const QStringList installed = QFontDatabase::families();
+    const auto found = std::find_if(wanted.begin(), wanted.end(), [&installed](const QString& family) {
+        return installed.contains(family, Qt::CaseInsensitive);
+    });
     QFont font;
-    font.setFamilies({QString::fromUtf8(face), QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
-                      QStringLiteral("Noto Serif CJK SC")});
+    // None of them: the whole list, for the matcher's own substitutes.
+    font.setFamilies(found == wanted.end() ? wanted : QStringList{*found});
     font.setPointSize(pointSize);
     font.setStyleHint(QFont::Serif);
     return font;

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
@@ -60,6 +61,52 @@ TEST_F(DialogTest, ControlsSitWhereTheTemplatePutsThem)
     EXPECT_EQ(button(dlgkit::IDOK)->geometry(), units.toPixels(260, 7, 50, 14));
     EXPECT_EQ(box(IDC_REQUEST)->geometry(), units.toPixels(45, 70, 268, 57));
     EXPECT_EQ(dialog->size(), units.toPixels(0, 0, 320, 213).size());
+}
+
+// The dialog font names exactly one face, the first of the template's face
+// and the Song-style fallbacks that this system has (fonts-arphic-uming is
+// a build dependency): each face named that the system lacks costs the font
+// matcher a sort of every font per script, at every start.
+struct FontCase {
+    const char* name;
+    const char* face;
+    const char* family;
+};
+
+void PrintTo(const FontCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DialogFont : public testing::TestWithParam<FontCase> { };
+
+TEST_P(DialogFont, NamesTheFirstFaceTheSystemHas)
+{
+    const QFont font = dlgkit::dialogFont(GetParam().face, 9);
+    EXPECT_EQ(font.families(), QStringList{QString::fromUtf8(GetParam().family)});
+    EXPECT_EQ(QFontInfo(font).family(), QString::fromUtf8(GetParam().family));
+    EXPECT_EQ(font.pointSize(), 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, DialogFont,
+                         testing::Values(FontCase{"MissingFaceFallsToUMingCN", "宋体", "AR PL UMing CN"},
+                                         FontCase{"InstalledFaceIsKept", "AR PL UMing TW", "AR PL UMing TW"}),
+                         [](const testing::TestParamInfo<FontCase>& c) { return std::string(c.param.name); });
+
+TEST_F(DialogTest, TheDialogFontIsOneFaceWithTheSameMetrics)
+{
+    EXPECT_EQ(dialog->font().families(), QStringList{QStringLiteral("AR PL UMing CN")});
+    // The face the whole list resolved to: the same metrics, so the same
+    // dialog size.
+    QFont listed;
+    listed.setFamilies({QString::fromUtf8("宋体"), QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
+                        QStringLiteral("Noto Serif CJK SC")});
+    listed.setPointSize(9);
+    listed.setStyleHint(QFont::Serif);
+    const dlgkit::DialogUnits fromList(listed);
+    const dlgkit::DialogUnits fromDialog(dialog->font());
+    EXPECT_EQ(fromDialog.baseX(), fromList.baseX());
+    EXPECT_EQ(fromDialog.baseY(), fromList.baseY());
 }
 
 TEST_F(DialogTest, TabCyclesTheLengthFieldsWhileEnabledAndTheButtons)
