@@ -1,5 +1,6 @@
 # Debian packages from the install components: libcryptolink1 (runtime),
-# libcryptolink-dev (development) and vaultcheck (programs). Built by
+# libcryptolink-dev (development), vaultcheck-cli (cli: the command line and
+# hsmsim, no desktop toolkit) and vaultcheck (dialog). Built by
 # scripts/package.sh with `cpack -G DEB`.
 set(CPACK_PACKAGE_NAME vaultcheck)
 set(CPACK_PACKAGE_VENDOR "vaultcheck developers")
@@ -9,7 +10,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_NAME} built using CMake")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${PROJECT_HOMEPAGE_URL})
 set(CPACK_STRIP_FILES ON)
-set(CPACK_COMPONENTS_ALL runtime development programs)
+set(CPACK_COMPONENTS_ALL runtime development cli dialog)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -47,21 +48,27 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
     "payment HSM exchange library - development files\nThe header, the CMake package and the pkg-config file for building\nprograms against cryptolink.")
 
-set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME vaultcheck)
-set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_CLI_PACKAGE_NAME vaultcheck-cli)
+set(CPACK_DEBIAN_CLI_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_CLI_DESCRIPTION
+    "test tool for payment HSMs reached over TCP/IP - command line\nvaultcheck-cli sends a request to a payment HSM in the TRX48, RACAL or\nCPCC framing and prints the reply, decodes RACAL replies and runs load\ntests; hsmsim is a stand-in HSM for trying it out on loopback. Neither\nneeds a desktop toolkit.")
+
+set(CPACK_DEBIAN_DIALOG_PACKAGE_NAME vaultcheck)
+set(CPACK_DEBIAN_DIALOG_PACKAGE_SECTION net)
 # Qt's own texts in Chinese come from translation files that no shared
 # library scan can see.
-set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "qt6-translations-l10n")
-set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION
-    "test tool for payment HSMs reached over TCP/IP\nvaultcheck sends one hand-written request to a payment HSM in the\nTRX48, RACAL or CPCC framing and shows the reply. The package holds the\ndialog program, vaultcheck-cli for shells and load runs, and hsmsim, a\nstand-in HSM for trying it out on loopback.")
+set(CPACK_DEBIAN_DIALOG_PACKAGE_DEPENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_DIALOG_DESCRIPTION
+    "test tool for payment HSMs reached over TCP/IP - dialog\nvaultcheck sends one hand-written request to a payment HSM in the\nTRX48, RACAL or CPCC framing and shows the reply, in a Qt dialog. It\ncomes with the command line and the stand-in HSM of vaultcheck-cli.")
 
 include(CPack)
 cpack_add_component(runtime DISPLAY_NAME "cryptolink library")
 cpack_add_component(development DISPLAY_NAME "cryptolink development files" DEPENDS runtime)
-cpack_add_component(programs DISPLAY_NAME "vaultcheck programs" DEPENDS runtime)
+cpack_add_component(cli DISPLAY_NAME "vaultcheck command line and stand-in HSM" DEPENDS runtime)
+cpack_add_component(dialog DISPLAY_NAME "vaultcheck dialog" DEPENDS runtime cli)
 
 # Debian policy: each package documents its copyright and changes.
-foreach(component IN ITEMS runtime development programs)
+foreach(component IN ITEMS runtime development cli dialog)
     string(TOUPPER ${component} upper)
     set(package ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright

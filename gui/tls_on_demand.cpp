@@ -2,24 +2,16 @@
 // (tls_module.h), which is loaded, and OpenSSL with it, the first time TLS
 // is used. Settings go to the module only when 测试 is pressed with TLS on,
 // so a session without TLS never loads it.
-#include <QCoreApplication>
 #include <QLibrary>
 #include <QStringList>
 
 #include "dialog_texts.h"
 #include "tls_module.h"
+#include "tls_module_path.h"
 
 namespace vaultcheck {
 
 namespace {
-
-// Where the module is: installed, in the program's library folder beside
-// its bin/ folder; else where this build tree made it.
-QStringList modulePaths()
-{
-    return {QCoreApplication::applicationDirPath() + QStringLiteral("/../" VAULTCHECK_TLS_MODULE_INSTALLED),
-            QStringLiteral(VAULTCHECK_TLS_MODULE_BUILT)};
-}
 
 struct Loaded {
     const TlsModule* module = nullptr;
@@ -33,7 +25,7 @@ const Loaded& loadModule()
     static const Loaded loaded = [] {
         Loaded result;
         QStringList errors;
-        for (const QString& path : modulePaths()) {
+        for (const QString& path : TlsModulePaths()) {
             QLibrary library(path);
             if (const auto entry = reinterpret_cast<VaultcheckTlsModuleEntry>(library.resolve(VAULTCHECK_TLS_MODULE_ENTRY))) {
                 result.module = entry();

@@ -16,8 +16,9 @@ check() { if eval "$2"; then echo "ok   $1"; passed=$((passed + 1)); else echo "
 version=$(cat "$(dirname "$0")/../../VERSION")
 runtime="$dir/libcryptolink1_${version}-1_amd64.deb"
 dev="$dir/libcryptolink-dev_${version}-1_amd64.deb"
-programs="$dir/vaultcheck_${version}-1_amd64.deb"
-for deb in "$runtime" "$dev" "$programs"; do
+cli="$dir/vaultcheck-cli_${version}-1_amd64.deb"
+dialog="$dir/vaultcheck_${version}-1_amd64.deb"
+for deb in "$runtime" "$dev" "$cli" "$dialog"; do
   check "$(basename "$deb") exists" '[ -f "$deb" ]'
 done
 
@@ -31,23 +32,29 @@ check "runtime: no header, namelink or program" 'lacks "$runtime" "include/|libc
 check "dev: header, version header, namelink, .pc and CMake package" \
   'has "$dev" /usr/include/cryptolink.h && has "$dev" /usr/include/cryptolink_version.h && has "$dev" /usr/lib/x86_64-linux-gnu/libcryptolink.so && has "$dev" /usr/lib/x86_64-linux-gnu/pkgconfig/cryptolink.pc && has "$dev" /usr/lib/x86_64-linux-gnu/cmake/cryptolink/cryptolinkConfig.cmake'
 check "dev: no shared object itself" 'lacks "$dev" "libcryptolink\.so\.1"'
-check "programs: the three programs, desktop entry and icon" \
-  'has "$programs" /usr/bin/vaultcheck && has "$programs" /usr/bin/vaultcheck-cli && has "$programs" /usr/bin/hsmsim && has "$programs" /usr/share/applications/vaultcheck.desktop && has "$programs" /usr/share/icons/hicolor/64x64/apps/vaultcheck.png'
-check "programs: no library of its own" 'lacks "$programs" "libcryptolink"'
-check "programs: a manual page each, and bash completion for the command-line programs" \
-  'has "$programs" /usr/share/man/man1/vaultcheck.1.gz && has "$programs" /usr/share/man/man1/vaultcheck-cli.1.gz && has "$programs" /usr/share/man/man1/hsmsim.1.gz && has "$programs" /usr/share/bash-completion/completions/vaultcheck-cli && has "$programs" /usr/share/bash-completion/completions/hsmsim'
-for deb in "$runtime" "$dev" "$programs"; do
+check "cli: the command line, hsmsim, the commands file, their manual pages and bash completion" \
+  'has "$cli" /usr/bin/vaultcheck-cli && has "$cli" /usr/bin/hsmsim && has "$cli" /usr/share/vaultcheck/commands.json && has "$cli" /usr/share/man/man1/vaultcheck-cli.1.gz && has "$cli" /usr/share/man/man1/hsmsim.1.gz && has "$cli" /usr/share/bash-completion/completions/vaultcheck-cli && has "$cli" /usr/share/bash-completion/completions/hsmsim'
+check "cli: no dialog" 'lacks "$cli" "/bin/vaultcheck$|applications/|icons/"'
+check "dialog: the dialog, its TLS module, its desktop entry, icon and manual page" \
+  'has "$dialog" /usr/bin/vaultcheck && has "$dialog" /usr/lib/x86_64-linux-gnu/vaultcheck/vaultcheck-tls.so && has "$dialog" /usr/share/applications/vaultcheck.desktop && has "$dialog" /usr/share/icons/hicolor/64x64/apps/vaultcheck.png && has "$dialog" /usr/share/man/man1/vaultcheck.1.gz'
+check "dialog: nothing of the cli package" 'lacks "$dialog" "vaultcheck-cli|hsmsim|commands.json"'
+check "programs: no library of their own" 'lacks "$cli" "libcryptolink" && lacks "$dialog" "libcryptolink"'
+for deb in "$runtime" "$dev" "$cli" "$dialog"; do
   check "$(basename "$deb"): copyright and changelog" 'files "$deb" | grep "/usr/share/doc/.*/copyright" >/dev/null && files "$deb" | grep "/usr/share/doc/.*/changelog.Debian.gz" >/dev/null'
 done
 control() { dpkg-deb -I "$1" | awk '$2 ~ /bytes,/ {print $NF}'; }
 check "runtime: the ldconfig trigger alone, no maintainer script calling ldconfig" \
   'dpkg-deb -I "$runtime" triggers | grep -x "activate-noawait ldconfig" >/dev/null && ! control "$runtime" | grep -E "^(preinst|postinst|prerm|postrm)$" >/dev/null'
 check "dev depends on the same runtime version" 'dpkg-deb -f "$dev" Depends | grep -F "libcryptolink1 (= ${version}-1)" >/dev/null'
-check "programs depend on the runtime and Qt by scan, translations by hand" \
-  'deps=$(dpkg-deb -f "$programs" Depends); [[ "$deps" == *"libcryptolink1 (= ${version}-1)"* && "$deps" == *libqt6widgets6* && "$deps" == *qt6-translations-l10n* ]]'
+check "cli depends on the runtime and on no desktop toolkit" \
+  'deps=$(dpkg-deb -f "$cli" Depends); [[ "$deps" == *"libcryptolink1 (= ${version}-1)"* && "$deps" != *qt* && "$deps" != *libx* && "$deps" != *libgl* ]]'
+check "dialog depends on the cli package, the runtime and Qt by scan, translations by hand" \
+  'deps=$(dpkg-deb -f "$dialog" Depends); [[ "$deps" == *"vaultcheck-cli (= ${version}-1)"* && "$deps" == *"libcryptolink1 (= ${version}-1)"* && "$deps" == *libqt6widgets6* && "$deps" == *qt6-translations-l10n* ]]'
 
+# A headless host: the library and the cli package alone, unpacked where
+# no dialog and no Qt of the package's come with them.
 root="$work/root"
-for deb in "$runtime" "$dev" "$programs"; do dpkg-deb -x "$deb" "$root"; done
+for deb in "$runtime" "$cli"; do dpkg-deb -x "$deb" "$root"; done
 export LD_LIBRARY_PATH="$root/usr/lib/x86_64-linux-gnu"
 "$root/usr/bin/hsmsim" --quiet --trx48-port 0 --racal-port 0 --cpcc-port 0 --port-file "$work/ports" >"$work/hsmsim.log" 2>&1 &
 sim=$!
@@ -60,8 +67,10 @@ check "unpacked vaultcheck-cli against unpacked hsmsim (CPCC)" \
   '[ "$("$root/usr/bin/vaultcheck-cli" --type cpcc --port "$cpcc" 127.0.0.1 0A0B0C)" = "0A0B0C" ]'
 check "unpacked programs use the unpacked library" \
   'ldd "$root/usr/bin/vaultcheck-cli" | grep "$root/usr/lib/x86_64-linux-gnu/libcryptolink.so.1" >/dev/null'
+check "unpacked cli programs load no Qt, X or GL library" \
+  '! ldd "$root/usr/bin/vaultcheck-cli" "$root/usr/bin/hsmsim" | grep -E "libQt|libX|libGL|libxcb" >/dev/null'
 
-lintian --allow-root "$runtime" "$dev" "$programs" > "$work/lintian" 2>&1
+lintian --allow-root "$runtime" "$dev" "$cli" "$dialog" > "$work/lintian" 2>&1
 check "lintian reports no error" '! grep -q "^E:" "$work/lintian"'
 check "lintian finds no ldconfig call beside the trigger" '! grep -q "maintscript-calls-ldconfig" "$work/lintian"'
 check "lintian finds a manual page for every program" '! grep -q "no-manual-page" "$work/lintian"'
