@@ -10,6 +10,7 @@
 
 #include "deadline.h"
 #include "kept_connection.h"
+#include "precise_wakeups.h"
 #include "reply_decoder.h"
 
 namespace vaultcheck {
@@ -119,6 +120,9 @@ public:
 
     void run()
     {
+        if (openLoop()) {
+            AskForPreciseWakeups();
+        }
         if (options_.connection == Connection::New) {
             runNew();
         } else {
