@@ -67,8 +67,12 @@ void readRestOfFrame(std::int32_t handle, CommandType type, Reply& reply, std::i
     const auto whole = static_cast<std::int32_t>(
         std::min<std::size_t>(framing::kPrefixBytes + framing::ReadPrefix(reply.data()), reply.size()));
     const cryptolink::net::SocketView socket(handle);
+    // The library's read set the socket's read limit for a deadline of its
+    // own; this one is set for the frame's.
+    cryptolink::net::ReadLimit limit;
     while (length < whole) {
-        const long got = socket.receiveSome(reply.data() + length, static_cast<std::size_t>(whole - length), deadline);
+        const long got =
+            socket.receiveWithin(reply.data() + length, static_cast<std::size_t>(whole - length), deadline, limit);
         if (got <= 0) {
             return;
         }
@@ -79,14 +83,13 @@ void readRestOfFrame(std::int32_t handle, CommandType type, Reply& reply, std::i
 // The exchange as cryptolink makes it: connect, send, one read, and the
 // rest of a split frame. A result
 // when it failed, else nothing and the reply is in reply[0, length).
-std::optional<ExchangeResult> exchangePlain(const ExchangeInputs& inputs, const RequestFrame& frame, Reply& reply,
-                                            std::int32_t& length)
+std::optional<ExchangeResult> exchangePlain(const ExchangeInputs& inputs, const std::string& address,
+                                            const RequestFrame& frame, Reply& reply, std::int32_t& length)
 {
     // The library keeps its limits for the process; every exchange sets
     // them from its own inputs.
     secSetTimeouts(static_cast<std::int32_t>(inputs.limits.connect.count()),
                    static_cast<std::int32_t>(inputs.limits.reply.count()));
-    const std::string address = BuildDottedAddress(inputs.octets);
     std::int32_t handle = 0;
     const std::int32_t connected = secConnectToHsm(address.c_str(), inputs.port, &handle);
     if (connected != CRYPTOLINK_OK) {
@@ -238,15 +241,31 @@ ReplyText BuildReplyText(CommandType type, const unsigned char* reply, std::int3
 
 ExchangeResult RunTestExchange(const ExchangeInputs& inputs)
 {
-    RequestFrame frame;
-    if (auto refusal =
-            BuildRequestFrame(inputs.type, inputs.request, inputs.headerLength, inputs.trailerLength, frame)) {
+    auto prepared = PreparedExchange::Prepare(inputs);
+    if (auto* refusal = std::get_if<Refusal>(&prepared)) {
         return {.outcome = Outcome::Refused, .refusal = std::move(refusal->prompt)};
     }
+    return std::get<PreparedExchange>(prepared).run();
+}
+
+std::variant<PreparedExchange, Refusal> PreparedExchange::Prepare(const ExchangeInputs& inputs)
+{
+    PreparedExchange prepared(inputs);
+    if (auto refusal = BuildRequestFrame(inputs.type, inputs.request, inputs.headerLength, inputs.trailerLength,
+                                         prepared.frame_)) {
+        return std::move(*refusal);
+    }
+    prepared.address_ = BuildDottedAddress(inputs.octets);
+    return prepared;
+}
+
+ExchangeResult PreparedExchange::run() const
+{
+    const ExchangeInputs& inputs = inputs_;
     Reply reply;
     std::int32_t length = 0;
-    if (auto failed =
-            inputs.tls ? exchangeOverTls(inputs, frame, reply, length) : exchangePlain(inputs, frame, reply, length)) {
+    if (auto failed = inputs.tls ? exchangeOverTls(inputs, frame_, reply, length)
+                                 : exchangePlain(inputs, address_, frame_, reply, length)) {
         return std::move(*failed);
     }
     if (length == 0) {

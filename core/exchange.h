@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "command_type.h"
 #include "cryptolink.h"
@@ -103,6 +104,30 @@ struct ExchangeResult {
 };
 
 ExchangeResult RunTestExchange(const ExchangeInputs& inputs);
+
+// One exchange made ready to be made again and again, as the load mode
+// makes it: the request framed and the address written once, so each
+// exchange only connects, sends, reads and judges.
+class PreparedExchange {
+public:
+    // Refused when the request cannot be framed; then nothing is to be sent.
+    static std::variant<PreparedExchange, Refusal> Prepare(const ExchangeInputs& inputs);
+
+    // The same exchange as RunTestExchange with these inputs makes.
+    ExchangeResult run() const;
+
+    const ExchangeInputs& inputs() const { return inputs_; }
+    const RequestFrame& frame() const { return frame_; }
+    // The address as cryptolink takes it.
+    const std::string& address() const { return address_; }
+
+private:
+    explicit PreparedExchange(const ExchangeInputs& inputs) : inputs_(inputs) { }
+
+    ExchangeInputs inputs_;
+    RequestFrame frame_;
+    std::string address_;
+};
 
 } // namespace vaultcheck
 

@@ -1,5 +1,7 @@
 #include "kept_connection.h"
 
+#include <algorithm>
+
 #include "deadline.h"
 #include "reply_judge.h"
 
@@ -8,15 +10,22 @@ namespace vaultcheck {
 namespace {
 
 constexpr std::size_t kLargestFrame = framing::kPrefixBytes + framing::kLargestBody;
-// What one read asks for: the reply area of the library's exchange.
-constexpr std::size_t kReadSize = 4096;
+// What one read asks for at first when replies carry their length, so
+// that a frame may come in several reads: replies are mostly short, and a
+// thousand workers each holding the largest read's room from the start
+// would hold megabytes for nothing. A TRX48 reply is what one read brings,
+// so there every read asks for the largest.
+constexpr std::size_t kFirstReadSize = 256;
+// The most one read asks for: the reply area of the library's exchange.
+constexpr std::size_t kLargestReadSize = 4096;
 
 } // namespace
 
 KeptConnection::KeptConnection(const ExchangeInputs& inputs)
     : inputs_(inputs), type_(inputs.type), layout_{static_cast<std::size_t>(inputs.headerLength),
                                                    static_cast<std::size_t>(inputs.trailerLength)},
-      transport_(MakeTransport(inputs.tls)), reader_(type_, kLargestFrame)
+      transport_(MakeTransport(inputs.tls)), reader_(type_, kLargestFrame),
+      readSize_(HasLengthPrefix(type_) ? kFirstReadSize : kLargestReadSize)
 {
 }
 
@@ -47,13 +56,18 @@ bool KeptConnection::send(const RequestFrame& frame)
 
 long KeptConnection::readSome(const Deadline& deadline, bool& closed)
 {
-    const Received read = transport_->receiveSome(reader_.room(kReadSize), kReadSize, deadline);
+    const Received read = transport_->receiveSome(reader_.room(readSize_), readSize_, deadline);
     closed = read.kind == Received::Kind::Closed;
     tlsRefused_ = read.kind == Received::Kind::TlsFailed;
     if (read.kind != Received::Kind::Bytes) {
         return closed ? 0 : -1;
     }
     reader_.commit(read.bytes);
+    // A read that filled its room may have left more behind: the next one
+    // asks for twice as much, up to the largest.
+    if (read.bytes == readSize_) {
+        readSize_ = std::min(readSize_ * 2, kLargestReadSize);
+    }
     return static_cast<long>(read.bytes);
 }
 

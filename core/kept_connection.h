@@ -52,8 +52,10 @@ private:
     framing::RacalLayout layout_;
     std::unique_ptr<Transport> transport_;
     bool tlsRefused_ = false;
-    // The reply being read, and what came after it.
+    // The reply being read, and what came after it. Its room grows with
+    // what the reads bring, from a small start.
     framing::FrameReader reader_;
+    std::size_t readSize_;
 };
 
 } // namespace vaultcheck

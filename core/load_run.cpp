@@ -10,6 +10,7 @@
 
 #include "deadline.h"
 #include "kept_connection.h"
+#include "precise_wakeups.h"
 #include "reply_decoder.h"
 
 namespace vaultcheck {
@@ -103,10 +104,10 @@ struct WorkerTally {
 
 class Worker {
 public:
-    Worker(const ExchangeInputs& inputs, const RequestFrame& frame, const LoadOptions& options, Schedule& schedule,
-           WorkerTally& tally, unsigned index)
-        : inputs_(inputs), frame_(frame), options_(options), schedule_(schedule), tally_(tally),
-          racal_(inputs.type == CommandType::Racal), tls_(inputs.tls != nullptr)
+    Worker(const PreparedExchange& prepared, const LoadOptions& options, Schedule& schedule, WorkerTally& tally,
+           unsigned index)
+        : prepared_(prepared), inputs_(prepared.inputs()), frame_(prepared.frame()), options_(options),
+          schedule_(schedule), tally_(tally), racal_(inputs_.type == CommandType::Racal), tls_(inputs_.tls != nullptr)
     {
         if (options.rate > 0) {
             // Each worker keeps its share of the rate, the workers' slots
@@ -120,6 +121,9 @@ public:
 
     void run()
     {
+        if (openLoop()) {
+            AskForPreciseWakeups();
+        }
         if (options_.connection == Connection::New) {
             runNew();
         } else {
@@ -235,7 +239,8 @@ private:
         Clock::time_point slot;
         bool counts = false;
         while (nextToSend(slot, counts)) {
-            const ExchangeResult result = RunTestExchange(inputs_);
+            // Framed and addressed once for the run, not per exchange.
+            const ExchangeResult result = prepared_.run();
             // Refused at the first read over TLS is a connect that failed.
             connected(counts, result.step == FailedStep::Connect ? result.outcome : Outcome::Reply);
             // The exchange bounds itself by its limits; one that ended after
@@ -346,6 +351,7 @@ private:
         }
     }
 
+    const PreparedExchange& prepared_;
     const ExchangeInputs& inputs_;
     const RequestFrame& frame_;
     const LoadOptions& options_;
@@ -391,11 +397,11 @@ void addTimeline(std::vector<std::uint64_t>& sum, const std::vector<std::uint64_
 std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, const LoadOptions& options,
                                               const std::function<void(const LoadProgress&)>& progress, LoadStop* stop)
 {
-    RequestFrame frame;
-    if (auto refusal =
-            BuildRequestFrame(inputs.type, inputs.request, inputs.headerLength, inputs.trailerLength, frame)) {
+    auto preparing = PreparedExchange::Prepare(inputs);
+    if (const auto* refusal = std::get_if<Refusal>(&preparing)) {
         return LoadRefusal{refusal->prompt};
     }
+    const PreparedExchange& prepared = std::get<PreparedExchange>(preparing);
     LoadStop ownStop;
     const unsigned workers = std::max(1u, options.concurrency);
     Schedule schedule;
@@ -414,7 +420,7 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
     std::string failed;
     try {
         for (unsigned w = 0; w < workers; ++w) {
-            threads.emplace_back([&, w] { Worker(inputs, frame, options, schedule, tallies[w], w).run(); });
+            threads.emplace_back([&, w] { Worker(prepared, options, schedule, tallies[w], w).run(); });
         }
     } catch (const std::system_error& error) {
         // The workers that did start end at their next slot.
@@ -461,7 +467,7 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
     report.requestedRate = options.rate;
     report.stopped = schedule.stop->requested();
     report.startedAt = startedAt;
-    report.requestBytes = frame.length;
+    report.requestBytes = prepared.frame().length;
     Clock::time_point last = schedule.countFrom;
     Clock::time_point lastSlot = schedule.countFrom;
     for (const WorkerTally& tally : tallies) {

@@ -30,8 +30,18 @@ bool LoadStop::sleepUntil(Clock::time_point when)
     if (Clock::now() >= when) {
         return true;
     }
-    std::unique_lock lock(mutex_);
-    return !woken_.wait_until(lock, when, [&] { return at_.has_value(); });
+    if (when - Clock::now() > kSpin) {
+        std::unique_lock lock(mutex_);
+        if (woken_.wait_until(lock, when - kSpin, [&] { return at_.has_value(); })) {
+            return false;
+        }
+    }
+    while (Clock::now() < when) {
+        if (requested()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace vaultcheck

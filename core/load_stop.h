@@ -23,8 +23,13 @@ public:
     // When the stop was first asked for, if it was.
     std::optional<Clock::time_point> at() const;
 
-    // Waits until when: true then, false as soon as a stop is asked for.
+    // Waits until when: true then (never before), false as soon as a stop
+    // is asked for. The system's sleep ends late by its wake-up time, so
+    // the sleep ends kSpin early and the rest is watched on the clock.
     bool sleepUntil(Clock::time_point when);
+
+    // The part of a wait spent watching the clock rather than asleep.
+    static constexpr Clock::duration kSpin = std::chrono::microseconds(60);
 
 private:
     mutable std::mutex mutex_;

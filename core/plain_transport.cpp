@@ -12,7 +12,8 @@ public:
     Opened open(const Target& target, const Deadline& deadline) override
     {
         close();
-        return ConnectTcp(target, deadline, socket_);
+        limit_ = net::ReadLimit();
+        return ConnectTcp(target, deadline, net::Socket::Mode::Blocking, socket_);
     }
 
     bool isOpen() const override { return socket_.isOpen(); }
@@ -30,7 +31,9 @@ public:
         if (!socket_.isOpen()) {
             return {};
         }
-        const long got = socket_.view().receiveSome(into, size, deadline);
+        // Reply after reply waits for the same reply limit, which the
+        // socket then carries from the first read on.
+        const long got = socket_.view().receiveWithin(into, size, deadline, limit_);
         if (got < 0) {
             return {};
         }
@@ -42,13 +45,14 @@ public:
 
 private:
     net::Socket socket_;
+    net::ReadLimit limit_;
 };
 
 } // namespace
 
-Opened ConnectTcp(const Target& target, const Deadline& deadline, net::Socket& connected)
+Opened ConnectTcp(const Target& target, const Deadline& deadline, net::Socket::Mode mode, net::Socket& connected)
 {
-    net::Socket socket = net::Socket::openStream();
+    net::Socket socket = net::Socket::openStream(mode);
     if (!socket.isOpen()) {
         return {Outcome::NoLocalSocket};
     }

@@ -80,7 +80,7 @@ public:
     Opened open(const Target& target, const Deadline& deadline) override
     {
         close();
-        if (Opened connected = ConnectTcp(target, deadline, socket_); connected.outcome != Outcome::Reply) {
+        if (Opened connected = ConnectTcp(target, deadline, net::Socket::Mode::NonBlocking, socket_); connected.outcome != Outcome::Reply) {
             return connected;
         }
         ERR_clear_error();

@@ -75,8 +75,10 @@ protected:
 };
 
 // A TCP connection to target by the deadline, into connected: the first
-// step of every transport.
-Opened ConnectTcp(const Target& target, const Deadline& deadline, cryptolink::net::Socket& connected);
+// step of every transport. Plain TCP waits in the system's calls
+// (blocking); TLS drives a non-blocking socket itself.
+Opened ConnectTcp(const Target& target, const Deadline& deadline, cryptolink::net::Socket::Mode mode,
+                  cryptolink::net::Socket& connected);
 
 std::unique_ptr<Transport> MakePlainTransport();
 // In a build without TLS, one that every open refuses as NotBuilt.

@@ -19,8 +19,14 @@ echo
 echo "== hsmsim against a minimal baseline server, vaultcheck-cli's load mode =="
 build/default/bench/server_bench
 echo
-echo "== kept-open connections: the load tool and hsmsim against an epoll baseline =="
+echo "== the load mode's client cost: a connection per exchange, open-loop lag, memory at 1,024 workers =="
+build/default/bench/load_client_bench
+echo
+echo "== kept-open connections, pipeline 1 and 8: the load tool and hsmsim against the least clients =="
 build/default/bench/kept_open_bench
+echo
+echo "== vaultcheck-cli's one exchange from start to exit against the least C client =="
+build/default/bench/cli_exchange_bench
 echo
 echo "== TLS against plain TCP: kept-open rate and handshakes per second =="
 build/default/bench/tls_bench

@@ -1,7 +1,10 @@
 // The least kept-open TRX48 server there can be, for the benchmark only: one
 // thread, one epoll loop, each read answered at once with 'A' "00" and the
-// request. It prints its port and serves until killed.
+// request. With --echo each read is answered with exactly what came, which
+// answers CPCC frames, however many arrive in one read, each with itself
+// (pipelining). It prints its port and serves until killed.
 #include <cstdio>
+#include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
@@ -10,8 +13,9 @@
 
 #include "loopback_listener.h"
 
-int main()
+int main(int argc, char** argv)
 {
+    const bool echo = argc == 2 && std::strcmp(argv[1], "--echo") == 0;
     const int listener = listenAndAnnounce("epoll baseline", SOCK_NONBLOCK);
     if (listener < 0) {
         return 1;
@@ -39,6 +43,10 @@ int main()
             const ssize_t got = ::recv(fd, buffer + 3, 4096, 0);
             if (got <= 0) {
                 ::close(fd);
+                continue;
+            }
+            if (echo) {
+                ::send(fd, buffer + 3, static_cast<std::size_t>(got), MSG_NOSIGNAL);
                 continue;
             }
             buffer[0] = 'A';

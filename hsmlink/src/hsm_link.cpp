@@ -45,7 +45,9 @@ extern "C" std::int32_t secConnectToHsm(const char* address, std::int32_t port, 
     const auto wirePort = static_cast<std::uint16_t>(port & 0xFFFF);
     const std::uint32_t peer = net::parseDotted(address);
 
-    net::Socket socket = net::Socket::openStream();
+    // Blocking: the connect and the read wait in the system's own calls,
+    // under the socket's time limits, with no poll before them.
+    net::Socket socket = net::Socket::openStream(net::Socket::Mode::Blocking);
     if (!socket.isOpen()) {
         *handle = -1;
         return CRYPTOLINK_ERR_SOCKET;
@@ -73,7 +75,10 @@ extern "C" std::int32_t HSM_LINK(std::int32_t handle, const unsigned char* reque
     if (sent != *length) {
         return CRYPTOLINK_ERR_SEND;
     }
-    const long got = socket.receiveSome(reply, CRYPTOLINK_REPLY_MAX, deadlineAfter(limits.replyMs));
+    // What the socket's read limit is cannot be known here (the limits may
+    // have changed since the connect), so it is set for this read.
+    net::ReadLimit unknown;
+    const long got = socket.receiveWithin(reply, CRYPTOLINK_REPLY_MAX, deadlineAfter(limits.replyMs), unknown);
     if (got < 0) {
         return CRYPTOLINK_ERR_REPLY;
     }

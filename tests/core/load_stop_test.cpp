@@ -23,6 +23,24 @@ TEST(LoadStop, LetsASlotThatHasComeGoWithoutWaiting)
     EXPECT_FALSE(stop.at().has_value());
 }
 
+// The sleep ends early by design and the clock is watched for the rest:
+// a slot never goes out before its time, however near or far it is.
+class LoadStopSlots : public testing::TestWithParam<Clock::duration> { };
+
+TEST_P(LoadStopSlots, NeverGoBeforeTheirTime)
+{
+    vaultcheck::LoadStop stop;
+    for (int i = 0; i < 20; ++i) {
+        const auto when = Clock::now() + GetParam();
+        ASSERT_TRUE(stop.sleepUntil(when));
+        ASSERT_GE(Clock::now(), when);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ahead, LoadStopSlots,
+                         testing::Values(Clock::duration(1us), vaultcheck::LoadStop::kSpin / 2,
+                                         vaultcheck::LoadStop::kSpin, vaultcheck::LoadStop::kSpin + 1us, 1ms, 5ms));
+
 TEST(LoadStop, RefusesEverySlotOnceAskedFor)
 {
     vaultcheck::LoadStop stop;

@@ -75,6 +75,24 @@ TEST_P(ReplyVerdicts, AreTheSameInEveryMode)
     EXPECT_EQ(exchangeIn(Mode::KeptConnection, c), c.outcome) << "a kept connection";
 }
 
+// A frame whose prefix declares body bytes after a RACAL header of 2 and
+// a trailer of 1 (or none, for CPCC): longer than a kept connection's
+// first read asks for, so its reading room must grow to take it.
+Bytes longFrame(vaultcheck::CommandType type, std::size_t body)
+{
+    const std::size_t fixed = type == vaultcheck::CommandType::Racal ? 3 : 0;
+    Bytes frame{static_cast<unsigned char>((body + fixed) >> 8), static_cast<unsigned char>((body + fixed) & 0xFF)};
+    if (type == vaultcheck::CommandType::Racal) {
+        frame.insert(frame.end(), {'H', 'H', 'N', 'D', '0', '0'});
+        body -= 4;
+    }
+    frame.insert(frame.end(), body, 'x');
+    if (type == vaultcheck::CommandType::Racal) {
+        frame.push_back('T');
+    }
+    return frame;
+}
+
 // clang-format off
 constexpr auto kTrx48 = vaultcheck::CommandType::Trx48;
 constexpr auto kRacal = vaultcheck::CommandType::Racal;
@@ -92,6 +110,10 @@ const VerdictCase kVerdicts[] = {
     {"RacalDeclaresLessThanItsHeader", kRacal, 4, 0, {0x00, 0x02, 'H', 'H'}, Outcome::ReplyTooShort},
     {"RacalShortOfItsTrailer", kRacal, 0, 2, {0x00, 0x01, 'N'}, Outcome::ReplyTooShort},
     {"RacalWhole", kRacal, 2, 1, {0x00, 0x07, 'H', 'H', 'N', 'D', '0', '0', 'T'}, Outcome::Reply},
+    {"CpccLongerThanAFirstRead", kCpcc, 0, 0, longFrame(kCpcc, 3000), Outcome::Reply},
+    {"RacalLongerThanAFirstRead", kRacal, 2, 1, longFrame(kRacal, 2500), Outcome::Reply},
+    {"CpccLongAndCut", kCpcc, 0, 0, [] { Bytes b = longFrame(kCpcc, 3000); b.resize(2000); return b; }(),
+     Outcome::ReplyIncomplete},
 };
 // clang-format on
 

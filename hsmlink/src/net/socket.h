@@ -36,9 +36,62 @@ inline std::uint32_t addressOf(const std::array<std::uint8_t, 4>& octets)
     return address;
 }
 
+// The time limits of a blocking socket's waits (SO_SNDTIMEO, SO_RCVTIMEO).
+// The system counts them in its ticks and may round a long one up by as
+// much as an eighth, so a socket is given 8/9 of the time left: its own
+// limit never ends a wait after the deadline, and a wait it ends early is
+// finished by a poll on what is left, to the deadline exactly. The read
+// limit is remembered as last set, so that reads with like deadlines (a
+// kept connection's reply limit, read after read) set it once rather than
+// before each read.
+class ReadLimit {
+public:
+    using Duration = Deadline::Clock::duration;
+
+    // How far the limit the socket carries may fall short of the one a
+    // wait would be given and still serve it.
+    static constexpr Duration kSlack = std::chrono::milliseconds(1);
+
+    // The limit to give a socket for a wait of left.
+    static Duration forWait(Duration left) { return left / 9 * 8; }
+    // The same for a read limit to be kept: a little shorter, so that the
+    // reads after this one, with a little less time left, still fit it.
+    static Duration toKeep(Duration left)
+    {
+        const Duration limit = forWait(left);
+        return limit > kSlack ? limit - kSlack / 2 : limit;
+    }
+
+    // Whether the socket's limit serves a wait of left: never longer than
+    // forWait(left), and at most kSlack shorter. An unknown limit serves
+    // none; no deadline is served by no limit only.
+    bool serves(const Deadline& deadline) const
+    {
+        if (!known_) {
+            return false;
+        }
+        if (deadline.isNone()) {
+            return set_ == Duration::zero();
+        }
+        const Duration limit = forWait(deadline.left());
+        return set_ > Duration::zero() && set_ <= limit && limit - set_ <= kSlack;
+    }
+    void remember(Duration set)
+    {
+        set_ = set;
+        known_ = true;
+    }
+
+private:
+    Duration set_{};
+    bool known_ = false;
+};
+
 // A socket used but not owned, such as a handle cryptolink's caller keeps.
-// Every operation is non-blocking underneath and waits only until its
-// deadline.
+// No operation waits past its deadline. A socket may be blocking (its
+// waits are the system's own, under the socket's time limits set from the
+// deadline, which costs no poll) or non-blocking (each wait a poll); every
+// operation works on both.
 class SocketView {
 public:
     explicit SocketView(Native handle) : handle_(handle) { }
@@ -46,7 +99,9 @@ public:
     Native native() const { return handle_; }
 
     // Connects to address (network order) and port (host order), giving up
-    // at the deadline.
+    // at the deadline. A blocking socket waits in the connect itself, under
+    // its send time limit (SO_SNDTIMEO) set to the time left; a signal that
+    // interrupts it costs only the time it took.
     bool connect(std::uint32_t address, std::uint16_t port, const Deadline& deadline) const;
     // Sends each write at once instead of waiting to fill a segment.
     void sendAtOnce() const;
@@ -57,6 +112,14 @@ public:
     // returns the count read (0 at end of stream), or -1 on error or when
     // nothing came by the deadline.
     long receiveSome(void* data, std::size_t size, const Deadline& deadline) const;
+    // The same read on a blocking socket, waiting in the read itself under
+    // the socket's read time limit (SO_RCVTIMEO) for the time left, rather
+    // than in a poll before it: one system call where the poll takes two.
+    // limit says what the socket carries and is kept up to date; a signal
+    // that interrupts the wait costs only the time it took. On a
+    // non-blocking socket (and on Windows, whose sockets are all
+    // non-blocking) it is receiveSome.
+    long receiveWithin(void* data, std::size_t size, const Deadline& deadline, ReadLimit& limit) const;
     // Until the socket can be read (or has failed), or the deadline passes.
     bool waitReadable(const Deadline& deadline) const;
     // Until the socket can be written (or has failed), or the deadline passes.
@@ -86,10 +149,17 @@ public:
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;
 
-    // A new non-blocking TCP socket, not inherited by child processes;
-    // none when the system has no socket to give. Never descriptor 0, since
-    // 0 means "no connection" to cryptolink's callers.
-    static Socket openStream();
+    // Blocking sockets wait in the system's calls under their own time
+    // limits; non-blocking ones are for callers that drive the socket
+    // themselves (a TLS session). On Windows every socket is non-blocking:
+    // a read that runs out its time limit leaves a Windows socket in no
+    // state to use again.
+    enum class Mode { Blocking, NonBlocking };
+
+    // A new TCP socket, not inherited by child processes; none when the
+    // system has no socket to give. Never descriptor 0, since 0 means "no
+    // connection" to cryptolink's callers.
+    static Socket openStream(Mode mode);
 
     bool isOpen() const { return handle_ != kNoSocket; }
     SocketView view() const { return SocketView(handle_); }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <climits>
@@ -45,6 +46,38 @@ bool waitFor(Native handle, short events, const Deadline& deadline)
     }
 }
 
+// Gives a blocking socket's waits of one kind (SO_SNDTIMEO, SO_RCVTIMEO)
+// their part of the time left (see ReadLimit); no deadline is no limit.
+// False when the time is up or the limit cannot be set.
+bool setWaitLimit(int fd, int option, const Deadline& deadline, ReadLimit::Duration& set)
+{
+    timeval limit{};
+    set = ReadLimit::Duration::zero();
+    if (!deadline.isNone()) {
+        const ReadLimit::Duration left = deadline.left();
+        if (left <= ReadLimit::Duration::zero()) {
+            return false;
+        }
+        set = option == SO_RCVTIMEO ? ReadLimit::toKeep(left) : ReadLimit::forWait(left);
+        // At least 1 us: a limit of 0 would be none at all.
+        const auto us = std::max<long long>(1, std::chrono::floor<std::chrono::microseconds>(set).count());
+        set = std::chrono::microseconds(us);
+        limit.tv_sec = static_cast<time_t>(us / 1000000);
+        limit.tv_usec = static_cast<suseconds_t>(us % 1000000);
+    }
+    return ::setsockopt(fd, SOL_SOCKET, option, &limit, sizeof limit) == 0;
+}
+
+// A connect under way on a non-blocking socket, or one whose own limit
+// ran out before the deadline: the rest of the wait, then how it ended.
+bool finishConnect(Native handle, const Deadline& deadline)
+{
+    int error = 0;
+    socklen_t size = sizeof error;
+    return waitFor(handle, POLLOUT, deadline) &&
+        ::getsockopt(descriptorOf(handle), SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+}
+
 } // namespace
 
 bool StartSockets()
@@ -63,10 +96,10 @@ std::uint32_t parseDotted(const char* text)
     return ::inet_addr(text);
 }
 
-Socket Socket::openStream()
+Socket Socket::openStream(Mode mode)
 {
-    // Non-blocking, so that every wait is a poll on the time that is left.
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (mode == Mode::NonBlocking ? SOCK_NONBLOCK : 0),
+                      IPPROTO_TCP);
     if (fd == 0) {
         // Standard input was closed, so the socket got descriptor 0; move
         // it out of the way.
@@ -89,16 +122,35 @@ bool SocketView::connect(std::uint32_t address, std::uint16_t port, const Deadli
     peer.sin_port = htons(port);
     peer.sin_addr.s_addr = address;
     const int fd = descriptorOf(handle_);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) {
-        return true;
-    }
-    if (errno != EINPROGRESS && errno != EINTR) {
+    // A fresh socket has no send limit, so none need be set for no deadline.
+    ReadLimit::Duration set{};
+    if (!deadline.isNone() && !setWaitLimit(fd, SO_SNDTIMEO, deadline, set)) {
         return false;
     }
-    int error = 0;
-    socklen_t size = sizeof error;
-    return waitFor(handle_, POLLOUT, deadline) && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 &&
-        error == 0;
+    for (;;) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) {
+            return true;
+        }
+        switch (errno) {
+        case EINTR:
+            // The connect goes on; asked again, a blocking socket waits
+            // for it under what is left of the limit.
+            if (!deadline.isNone() && !setWaitLimit(fd, SO_SNDTIMEO, deadline, set)) {
+                return false;
+            }
+            continue;
+        case EISCONN:
+            // Made while the signal was being handled.
+            return true;
+        case EINPROGRESS:
+        case EALREADY:
+            // Non-blocking, or the socket's limit ran out (short of the
+            // deadline, by design): the rest of the wait is a poll.
+            return finishConnect(handle_, deadline);
+        default:
+            return false;
+        }
+    }
 }
 
 void SocketView::sendAtOnce() const
@@ -114,7 +166,9 @@ long SocketView::sendAll(const void* data, std::size_t size, const Deadline& dea
     // A request is far smaller than a socket's send buffer, so this is one
     // send unless the peer has stopped reading.
     do {
-        const ssize_t sent = ::send(descriptorOf(handle_), bytes + done, size - done, MSG_NOSIGNAL);
+        // Never blocking, even on a blocking socket: a peer that stops
+        // reading is waited for by the deadline.
+        const ssize_t sent = ::send(descriptorOf(handle_), bytes + done, size - done, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent >= 0) {
             done += static_cast<std::size_t>(sent);
         } else if (errno != EINTR && (errno != EAGAIN || !waitFor(handle_, POLLOUT, deadline))) {
@@ -130,13 +184,40 @@ long SocketView::receiveSome(void* data, std::size_t size, const Deadline& deadl
         if (!waitFor(handle_, POLLIN, deadline)) {
             return -1;
         }
-        const ssize_t got = ::recv(descriptorOf(handle_), data, size, 0);
+        const ssize_t got = ::recv(descriptorOf(handle_), data, size, MSG_DONTWAIT);
         if (got >= 0) {
             return static_cast<long>(got);
         }
         if (errno != EINTR && errno != EAGAIN) {
             return -1;
         }
+    }
+}
+
+long SocketView::receiveWithin(void* data, std::size_t size, const Deadline& deadline, ReadLimit& limit) const
+{
+    const int fd = descriptorOf(handle_);
+    for (;;) {
+        if (!limit.serves(deadline)) {
+            ReadLimit::Duration set{};
+            if (!setWaitLimit(fd, SO_RCVTIMEO, deadline, set)) {
+                return -1;
+            }
+            limit.remember(set);
+        }
+        const ssize_t got = ::recv(fd, data, size, 0);
+        if (got >= 0) {
+            return static_cast<long>(got);
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN || deadline.passed()) {
+            return -1;
+        }
+        // Time is left: a non-blocking socket, or the socket's limit ran
+        // out short of the deadline, by design; the rest is a poll.
+        return receiveSome(data, size, deadline);
     }
 }
 

@@ -75,7 +75,7 @@ std::uint32_t parseDotted(const char* text)
     return ::inet_addr(text);
 }
 
-Socket Socket::openStream()
+Socket Socket::openStream(Mode /*mode*/)
 {
     if (!StartSockets()) {
         return Socket();
@@ -84,7 +84,9 @@ Socket Socket::openStream()
     if (s == INVALID_SOCKET) {
         return Socket();
     }
-    // Non-blocking, so that every wait is a select on the time that is left.
+    // Non-blocking whatever the mode, so that every wait is a select on the
+    // time that is left: a Windows socket whose read runs out its own time
+    // limit is in no state to be used again.
     u_long on = 1;
     if (::ioctlsocket(s, FIONBIO, &on) != 0) {
         ::closesocket(s);
@@ -155,6 +157,11 @@ long SocketView::receiveSome(void* data, std::size_t size, const Deadline& deadl
             return -1;
         }
     }
+}
+
+long SocketView::receiveWithin(void* data, std::size_t size, const Deadline& deadline, ReadLimit& /*limit*/) const
+{
+    return receiveSome(data, size, deadline);
 }
 
 bool SocketView::waitReadable(const Deadline& deadline) const
