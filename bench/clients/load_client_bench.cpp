@@ -219,6 +219,8 @@ int bareKeptClients(std::uint16_t port)
 // Peak resident memory of a program run to its end, KiB.
 long peakOf(const std::vector<std::string>& args)
 {
+    // The child's freopen would flush a copy of what is still buffered.
+    std::fflush(stdout);
     const pid_t pid = ::fork();
     if (pid == 0) {
         std::vector<char*> argv;
