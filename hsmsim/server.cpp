@@ -174,6 +174,10 @@ private:
     // An event loop, run by a thread of its own, and the connections it serves.
     struct Loop {
         asio::io_context context{1};
+        // Made with the loop so that its event descriptors are set up at the
+        // start, not at its first connection: a running server then holds a
+        // fixed set of them beside one per connection.
+        asio::steady_timer eventsSetUp{context};
         std::atomic<std::size_t> sessions{0};
     };
 
