@@ -22,6 +22,9 @@ echo
 echo "== kept-open connections: the load tool and hsmsim against an epoll baseline =="
 build/default/bench/kept_open_bench
 echo
+echo "== pipelined requests: hsmsim against a single-threaded epoll server, the same minimal client =="
+build/default/bench/pipelined_bench
+echo
 echo "== TLS against plain TCP: kept-open rate and handshakes per second =="
 build/default/bench/tls_bench
 echo

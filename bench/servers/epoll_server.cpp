@@ -1,7 +1,11 @@
 // The least kept-open TRX48 server there can be, for the benchmark only: one
-// thread, one epoll loop, each read answered at once with 'A' "00" and the
-// request. It prints its port and serves until killed.
+// thread, one epoll loop, each read answered at once, in one send, with 'A'
+// "00" and the request. With the argument "cpcc" it answers CPCC instead,
+// whose reply is its request: each read is sent back as it came, which
+// answers every whole frame in it however many there are, in order.
+// It prints its port and serves until killed.
 #include <cstdio>
+#include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
@@ -10,9 +14,11 @@
 
 #include "loopback_listener.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    const int listener = listenAndAnnounce("epoll baseline", SOCK_NONBLOCK);
+    const bool cpcc = argc > 1 && std::strcmp(argv[1], "cpcc") == 0;
+    const std::size_t lead = cpcc ? 0 : 3; // the bytes sent before the request
+    const int listener = listenAndAnnounce("epoll baseline", SOCK_NONBLOCK, cpcc ? "CPCC" : "TRX48");
     if (listener < 0) {
         return 1;
     }
@@ -44,7 +50,7 @@ int main()
             buffer[0] = 'A';
             buffer[1] = '0';
             buffer[2] = '0';
-            ::send(fd, buffer, static_cast<std::size_t>(got) + 3, MSG_NOSIGNAL);
+            ::send(fd, buffer + 3 - lead, static_cast<std::size_t>(got) + lead, MSG_NOSIGNAL);
         }
     }
 }
