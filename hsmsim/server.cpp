@@ -220,6 +220,7 @@ public:
             // The handshake's flights must not wait on delayed acknowledgements.
             asio::error_code ignored;
             socket_.set_option(tcp::no_delay(true), ignored);
+            noDelay_ = true;
         }
 #endif
         // Only a log line needs the peer's name; asking for it costs a call.
@@ -468,6 +469,16 @@ private:
             co_return socket_.is_open();
         }
         splitAt = std::min(splitAt, out_.size());
+        if (wroteBefore_ && !noDelay_) {
+            // A second write means a kept connection. Its replies go at once
+            // from now on, rather than wait for the peer to acknowledge the
+            // last one, which a peer with requests in flight delays. A
+            // connection per exchange writes once and is spared the call.
+            asio::error_code ignored;
+            socket_.set_option(tcp::no_delay(true), ignored);
+            noDelay_ = true;
+        }
+        wroteBefore_ = true;
         busy_.store(true, std::memory_order_relaxed);
         asio::error_code error;
         co_await write(out_.data(), splitAt, error);
@@ -518,6 +529,8 @@ private:
     // costs no allocation.
     Bytes request_;
     Bytes out_;
+    bool wroteBefore_ = false;
+    bool noDelay_ = false;
     std::uint64_t id_;
     std::atomic<std::size_t>& served_;
     std::string peer_;
