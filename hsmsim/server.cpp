@@ -163,12 +163,12 @@ public:
 private:
     asio::awaitable<void> acceptLoop(std::size_t listener);
     asio::awaitable<void> sweepLoop();
-    void admit(tcp::socket socket, std::size_t listener, std::size_t loop);
     struct Accepted {
         tcp::socket socket;
-        std::size_t loop;
+        std::size_t loop; // the loop that is to serve it
     };
     asio::awaitable<Accepted> accept(tcp::acceptor& acceptor, asio::error_code& error);
+    void admit(tcp::socket socket, std::size_t listener, std::size_t loop);
     std::size_t loopForNext() const;
 
     // An event loop, run by a thread of its own, and the connections it serves.
@@ -602,8 +602,9 @@ asio::awaitable<void> Server::Impl::acceptLoop(std::size_t listener)
 asio::awaitable<Server::Impl::Accepted> Server::Impl::accept(tcp::acceptor& acceptor, asio::error_code& error)
 {
 #ifdef _WIN32
-    // Windows cannot wait for a listening socket to be ready, only accept
-    // on it, so the loop is chosen before the connection comes.
+    // Asio on Windows waits for a socket to be readable with a zero-byte
+    // receive, which a listening socket cannot take: the loop is chosen
+    // before the connection comes.
     const std::size_t loop = loopForNext();
     tcp::socket socket = co_await acceptor.async_accept(loops_[loop]->context,
                                                         asio::redirect_error(asio::use_awaitable, error));
