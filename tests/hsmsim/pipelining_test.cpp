@@ -193,6 +193,20 @@ Bytes expectedUnder(Fault fault, const Bytes& request)
     return {};
 }
 
+// Whether the server has counted this many requests, within a limit far
+// beyond what any machine takes.
+bool countReaches(const hsmsim::Server& server, std::size_t requests)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (server.stats().requests < requests) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
 struct FaultCase {
     const char* name;
     Fault fault;
@@ -231,6 +245,8 @@ TEST_P(HsmsimPipelinedFaults, ActOnEveryRequestOfABatch)
         EXPECT_TRUE(client.closedByPeer());
         EXPECT_EQ(server.stats().requests, 1u);
     } else {
+        // A silent server shows taking the requests only in its count.
+        EXPECT_TRUE(countReaches(server, requests.size()));
         EXPECT_TRUE(client.read(1, 200).empty());
         EXPECT_FALSE(client.closedByPeer(0));
         EXPECT_EQ(server.stats().requests, requests.size());
