@@ -368,6 +368,19 @@ private:
                                                      asio::redirect_error(asio::use_awaitable, error));
         }
 #endif
+        if (firstRead_) {
+            // A client sends its request as soon as it has connected, so it
+            // is usually there already: the first read is tried at once,
+            // and the reply goes out without a turn of the event loop first.
+            firstRead_ = false;
+            socket_.non_blocking(true, error);
+            if (!error) {
+                const std::size_t size = socket_.read_some(asio::buffer(chunk), error);
+                if (error != asio::error::would_block && error != asio::error::try_again) {
+                    co_return size;
+                }
+            }
+        }
         co_return co_await socket_.async_read_some(asio::buffer(chunk),
                                                    asio::redirect_error(asio::use_awaitable, error));
     }
@@ -529,6 +542,7 @@ private:
     // costs no allocation.
     Bytes request_;
     Bytes out_;
+    bool firstRead_ = true;
     bool wroteBefore_ = false;
     bool noDelay_ = false;
     std::uint64_t id_;
@@ -595,6 +609,9 @@ asio::awaitable<void> Server::Impl::acceptLoop(std::size_t listener)
             continue;
         }
         admit(std::move(accepted.socket), listener, accepted.loop);
+        // The new connection's first read and reply go before accepting
+        // again, which usually finds no one waiting.
+        co_await asio::post(acceptor.get_executor(), asio::use_awaitable);
     }
 }
 
