@@ -207,8 +207,7 @@ public:
     enum class Why { Evicted, IdledOut, Stopped };
 
     // served counts the connections of the loop that serves this one.
-    Session(Impl& server, tcp::socket socket, FramingConfig framing, std::uint64_t id,
-            std::atomic<std::size_t>& served)
+    Session(Impl& server, tcp::socket socket, FramingConfig framing, std::uint64_t id, std::atomic<std::size_t>& served)
         : server_(server), socket_(std::move(socket)), timer_(socket_.get_executor()), framing_(framing),
           assembler_(framing), id_(id), served_(served)
     {
@@ -623,8 +622,8 @@ asio::awaitable<Server::Impl::Accepted> Server::Impl::accept(tcp::acceptor& acce
     // receive, which a listening socket cannot take: the loop is chosen
     // before the connection comes.
     const std::size_t loop = loopForNext();
-    tcp::socket socket = co_await acceptor.async_accept(loops_[loop]->context,
-                                                        asio::redirect_error(asio::use_awaitable, error));
+    tcp::socket socket =
+        co_await acceptor.async_accept(loops_[loop]->context, asio::redirect_error(asio::use_awaitable, error));
     co_return Accepted{std::move(socket), loop};
 #else
     // The loop is chosen as the connection is taken, from the connections

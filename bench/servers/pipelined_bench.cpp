@@ -60,7 +60,7 @@ bool readAll(int fd, unsigned char* into, std::size_t size)
 }
 
 struct Round {
-    double rate = 0;       // replies per second
+    double rate = 0;          // replies per second
     std::uint64_t failed = 0; // connections that failed or got a wrong reply
 };
 

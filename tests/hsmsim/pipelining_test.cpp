@@ -211,7 +211,7 @@ struct FaultCase {
     const char* name;
     Fault fault;
     int requests;
-    bool closes;           // the connection ends at the first request
+    bool closes;                       // the connection ends at the first request
     std::chrono::milliseconds atLeast; // the replies' own pauses, added up
 };
 
