@@ -16,12 +16,6 @@ constexpr std::string_view kFirmware = "0007-0001";
 // Error code for a RACAL message too short to hold a command code.
 constexpr std::string_view kShortMessage = "ZZ15";
 
-void appendPrefix(Bytes& out, std::size_t value)
-{
-    out.resize(out.size() + kPrefix);
-    framing::WritePrefix(out.data() + out.size() - kPrefix, value);
-}
-
 void append(Bytes& out, std::string_view text)
 {
     out.insert(out.end(), text.begin(), text.end());
@@ -30,53 +24,45 @@ void append(Bytes& out, std::string_view text)
 // The RACAL reply body: the command code with its second character moved on
 // by one, the error code (00 unless one is configured), then the command's
 // answer, which an error reply goes without.
-Bytes racalBody(const unsigned char* body, std::size_t size, const std::string& errorCode)
+void racalBodyInto(std::string_view body, const std::string& errorCode, Bytes& out)
 {
-    Bytes out;
-    if (size < 2) {
+    if (body.size() < 2) {
         append(out, kShortMessage);
-        return out;
+        return;
     }
-    append(out, framing::ResponseCodeFor({reinterpret_cast<const char*>(body), size}));
+    append(out, framing::ResponseCodeFor(body));
     if (!errorCode.empty()) {
         append(out, errorCode);
-        return out;
+        return;
     }
     append(out, "00");
     if (body[0] == 'N' && body[1] == 'C') {
         append(out, kCheckValue);
         append(out, kFirmware);
     } else {
-        out.insert(out.end(), body + 2, body + size);
+        append(out, body.substr(2));
     }
-    return out;
 }
 
-Bytes answerRacal(const FramingConfig& config, const Bytes& request)
+void answerRacalInto(const FramingConfig& config, std::span<const unsigned char> request, Bytes& out)
 {
     const auto h = static_cast<std::size_t>(config.headerLength);
     const auto t = static_cast<std::size_t>(config.trailerLength);
-    const std::size_t declared = request.size() - kPrefix;
+    const std::string_view frame(reinterpret_cast<const char*>(request.data()), request.size());
+    const std::size_t start = out.size();
+    out.resize(start + kPrefix); // written once the reply's length is known
     // A message too short for its header and trailer gets the header bytes
     // it has (zero-filled) and no trailer.
-    Bytes header(h, 0);
-    std::copy_n(request.begin() + kPrefix, std::min(h, declared), header.begin());
-    Bytes body;
-    Bytes trailer;
-    const std::string_view frame(reinterpret_cast<const char*>(request.data()), request.size());
+    const std::string_view header = frame.substr(kPrefix, h);
+    append(out, header);
+    out.resize(out.size() + (h - header.size()), 0);
     if (const auto parts = framing::SliceRacal(frame, {h, t})) {
-        body =
-            racalBody(reinterpret_cast<const unsigned char*>(parts->body.data()), parts->body.size(), config.errorCode);
-        trailer.assign(parts->trailer.begin(), parts->trailer.end());
+        racalBodyInto(parts->body, config.errorCode, out);
+        append(out, parts->trailer);
     } else {
-        append(body, kShortMessage);
+        append(out, kShortMessage);
     }
-    Bytes out;
-    appendPrefix(out, h + body.size() + trailer.size());
-    out.insert(out.end(), header.begin(), header.end());
-    out.insert(out.end(), body.begin(), body.end());
-    out.insert(out.end(), trailer.begin(), trailer.end());
-    return out;
+    framing::WritePrefix(out.data() + start, out.size() - start - kPrefix);
 }
 
 } // namespace
@@ -106,32 +92,46 @@ RequestAssembler::Status RequestAssembler::next(Bytes& request)
     return Status::Request;
 }
 
-Bytes answer(const FramingConfig& config, const Bytes& request)
+void answerInto(const FramingConfig& config, std::span<const unsigned char> request, Bytes& out)
 {
     switch (config.framing) {
     case CommandType::Trx48: {
-        Bytes out{'A', '0', '0'};
+        constexpr unsigned char kAccepted[] = {'A', '0', '0'};
+        out.insert(out.end(), std::begin(kAccepted), std::end(kAccepted));
         out.insert(out.end(), request.begin(), request.end());
-        return out;
+        return;
     }
     case CommandType::Cpcc:
-        return request; // its prefix and body, as they came
+        out.insert(out.end(), request.begin(), request.end()); // its prefix and body, as they came
+        return;
     case CommandType::Racal:
-        return answerRacal(config, request);
+        answerRacalInto(config, request, out);
+        return;
     }
-    return {};
+}
+
+Bytes answer(const FramingConfig& config, const Bytes& request)
+{
+    Bytes out;
+    answerInto(config, request, out);
+    return out;
+}
+
+void lengthenTail(const FramingConfig& config, Bytes& out, std::size_t from, std::size_t size)
+{
+    if (out.size() - from >= size) {
+        return;
+    }
+    out.resize(from + size, config.framing == CommandType::Racal ? ' ' : 0x5A);
+    if (config.framing != CommandType::Trx48) {
+        const std::size_t value = std::min<std::size_t>(size - kPrefix, 0xFFFF);
+        framing::WritePrefix(out.data() + from, value);
+    }
 }
 
 Bytes lengthened(const FramingConfig& config, Bytes reply, std::size_t size)
 {
-    if (reply.size() >= size) {
-        return reply;
-    }
-    reply.resize(size, config.framing == CommandType::Racal ? ' ' : 0x5A);
-    if (config.framing != CommandType::Trx48) {
-        const std::size_t value = std::min<std::size_t>(size - kPrefix, 0xFFFF);
-        framing::WritePrefix(reply.data(), value);
-    }
+    lengthenTail(config, reply, 0, size);
     return reply;
 }
 

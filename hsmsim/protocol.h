@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,8 +55,16 @@ private:
     vaultcheck::framing::FrameReader reader_;
 };
 
+// Appends the answer to one whole request frame to out, so the replies to
+// several requests can be gathered into one buffer that is kept and reused.
+void answerInto(const FramingConfig& config, std::span<const unsigned char> request, Bytes& out);
+
 // The answer to one whole request frame.
 Bytes answer(const FramingConfig& config, const Bytes& request);
+
+// Grows the reply that starts at out[from] (and runs to the end) to size
+// bytes, its length prefix (if any) kept true.
+void lengthenTail(const FramingConfig& config, Bytes& out, std::size_t from, std::size_t size);
 
 // reply grown to size bytes, its length prefix (if any) kept true.
 Bytes lengthened(const FramingConfig& config, Bytes reply, std::size_t size);

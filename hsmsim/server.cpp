@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
@@ -24,6 +25,10 @@ using asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kReadChunk = 4096;
+// Replies gathered for one write: past this many bytes they go at once, so
+// a flood of requests in one read holds no more than this (and one reply)
+// while the peer is slow to take them.
+constexpr std::size_t kGatherMost = 16 * 1024;
 constexpr std::size_t kLongReply = 6000;
 constexpr std::chrono::milliseconds kSplitPause{200};
 // Out of descriptors: accepting again at once would only spin.
@@ -33,7 +38,7 @@ constexpr std::chrono::milliseconds kAcceptBackoff{100};
 constexpr std::size_t kClosingSlack = 16;
 constexpr std::chrono::milliseconds kClosingWait{1};
 
-std::string hexOf(const Bytes& bytes)
+std::string hexOf(std::span<const unsigned char> bytes)
 {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string text;
@@ -139,7 +144,8 @@ public:
     ServerStats stats() const;
 
     class Session;
-    void log(const FramingConfig& framing, const std::string& peer, std::string_view what, const Bytes& bytes = {});
+    void log(const FramingConfig& framing, const std::string& peer, std::string_view what,
+             std::span<const unsigned char> bytes = {});
     void forget(std::uint64_t id);
 
     const ServerConfig config_;
@@ -157,16 +163,31 @@ public:
 private:
     asio::awaitable<void> acceptLoop(std::size_t listener);
     asio::awaitable<void> sweepLoop();
-    void admit(tcp::socket socket, std::size_t listener);
+    struct Accepted {
+        tcp::socket socket;
+        std::size_t loop; // the loop that is to serve it
+    };
+    asio::awaitable<Accepted> accept(tcp::acceptor& acceptor, asio::error_code& error);
+    void admit(tcp::socket socket, std::size_t listener, std::size_t loop);
+    std::size_t loopForNext() const;
+
+    // An event loop, run by a thread of its own, and the connections it serves.
+    struct Loop {
+        asio::io_context context{1};
+        // Made with the loop so that its event descriptors are set up at the
+        // start, not at its first connection: a running server then holds a
+        // fixed set of them beside one per connection.
+        asio::steady_timer eventsSetUp{context};
+        std::atomic<std::size_t> sessions{0};
+    };
 
     // Loop 0 accepts and sweeps; every loop serves connections.
-    std::vector<std::unique_ptr<asio::io_context>> contexts_;
+    std::vector<std::unique_ptr<Loop>> loops_;
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards_;
     std::vector<std::unique_ptr<tcp::acceptor>> acceptors_;
     std::vector<std::uint16_t> ports_;
     std::vector<std::thread> threads_;
     std::optional<asio::steady_timer> sweeper_; // on loop 0, made with it
-    std::size_t nextLoop_ = 0;
     std::once_flag stopped_;
 
     // The connections that count against the limit. One chosen for eviction
@@ -179,23 +200,26 @@ private:
 };
 
 // One client connection, served by one coroutine on the loop that owns it:
-// read, cut into frames, answer each, read on. Other threads reach it only
-// by posting to that loop.
+// read, cut into frames, answer every whole one, write the replies, read
+// on. Other threads reach it only by posting to that loop.
 class Server::Impl::Session : public std::enable_shared_from_this<Session> {
 public:
     enum class Why { Evicted, IdledOut, Stopped };
 
-    Session(Impl& server, tcp::socket socket, FramingConfig framing, std::uint64_t id)
+    // served counts the connections of the loop that serves this one.
+    Session(Impl& server, tcp::socket socket, FramingConfig framing, std::uint64_t id, std::atomic<std::size_t>& served)
         : server_(server), socket_(std::move(socket)), timer_(socket_.get_executor()), framing_(framing),
-          assembler_(framing), id_(id)
+          assembler_(framing), id_(id), served_(served)
     {
         ++server_.live_;
+        ++served_;
 #ifdef HSMSIM_TLS
         if (server_.tls_) {
             tls_.emplace(socket_, *server_.tls_);
             // The handshake's flights must not wait on delayed acknowledgements.
             asio::error_code ignored;
             socket_.set_option(tcp::no_delay(true), ignored);
+            noDelay_ = true;
         }
 #endif
         // Only a log line needs the peer's name; asking for it costs a call.
@@ -210,28 +234,40 @@ public:
     asio::awaitable<void> run(std::shared_ptr<Session> /*keptAlive*/)
     {
         std::array<unsigned char, kReadChunk> chunk{};
-        Bytes request;
 #ifdef HSMSIM_TLS
         if (tls_ && !co_await handshake()) {
             co_return end();
         }
 #endif
         for (;;) {
+            // Every whole request held is answered before the next read. The
+            // replies that need no timing of their own are gathered and go
+            // in one write, however many requests one read brought.
             for (;;) {
-                const auto status = assembler_.next(request);
+                const auto status = assembler_.next(request_);
                 if (status == RequestAssembler::Status::NeedMore) {
                     break;
                 }
                 if (status == RequestAssembler::Status::Malformed) {
                     ++server_.malformed_;
                     server_.log(framing_, peer_, "malformed, closed after");
+                    // The requests before the garbage are still answered.
+                    co_await flush();
                     co_return end();
                 }
                 ++server_.requests_;
-                server_.log(framing_, peer_, "request", request);
-                if (!co_await respond(answer(framing_, request))) {
+                server_.log(framing_, peer_, "request", request_);
+                if (answersAtOnce()) {
+                    gather();
+                    if (out_.size() >= kGatherMost && !co_await flush()) {
+                        co_return end();
+                    }
+                } else if (!co_await respondWithFault()) {
                     co_return end();
                 }
+            }
+            if (!out_.empty() && !co_await flush()) {
+                co_return end();
             }
             asio::error_code error;
             const std::size_t size = co_await readSome(chunk, error);
@@ -331,6 +367,19 @@ private:
                                                      asio::redirect_error(asio::use_awaitable, error));
         }
 #endif
+        if (firstRead_) {
+            // A client sends its request as soon as it has connected, so it
+            // is usually there already: the first read is tried at once,
+            // and the reply goes out without a turn of the event loop first.
+            firstRead_ = false;
+            socket_.non_blocking(true, error);
+            if (!error) {
+                const std::size_t size = socket_.read_some(asio::buffer(chunk), error);
+                if (error != asio::error::would_block && error != asio::error::try_again) {
+                    co_return size;
+                }
+            }
+        }
         co_return co_await socket_.async_read_some(asio::buffer(chunk),
                                                    asio::redirect_error(asio::use_awaitable, error));
     }
@@ -347,15 +396,51 @@ private:
         co_await asio::async_write(socket_, asio::buffer(data, size), asio::redirect_error(asio::use_awaitable, error));
     }
 
-    // Answers one request as the fault mode says; false once the connection
-    // has ended.
-    asio::awaitable<bool> respond(Bytes reply)
+    // Whether the fault mode answers a request at once, with bytes (or none)
+    // that can share a write with the replies around them.
+    bool answersAtOnce() const
     {
         switch (server_.config_.fault) {
         case Fault::None:
-            co_return co_await send(reply, reply.size());
         case Fault::Silent:
-            co_return true;
+        case Fault::Short:
+        case Fault::Long:
+            return true;
+        case Fault::Close:
+        case Fault::Reset:
+        case Fault::Split:
+        case Fault::Delay:
+            break;
+        }
+        return false;
+    }
+
+    // Appends the reply to request_, as the fault mode shapes it, to the
+    // replies waiting for the next write; a silent one appends nothing.
+    void gather()
+    {
+        if (server_.config_.fault == Fault::Silent) {
+            return;
+        }
+        const std::size_t start = out_.size();
+        answerInto(framing_, request_, out_);
+        if (server_.config_.fault == Fault::Short) {
+            out_.resize(start + std::min<std::size_t>(out_.size() - start, 1));
+        } else if (server_.config_.fault == Fault::Long) {
+            lengthenTail(framing_, out_, start, kLongReply);
+        }
+        server_.log(framing_, peer_, "reply", std::span(out_).subspan(start));
+    }
+
+    // Answers request_ under a fault that ends the connection or times the
+    // reply's bytes; what was gathered before goes first. False once the
+    // connection has ended.
+    asio::awaitable<bool> respondWithFault()
+    {
+        if (!out_.empty() && !co_await flush()) {
+            co_return false;
+        }
+        switch (server_.config_.fault) {
         case Fault::Close:
             server_.log(framing_, peer_, "closed without reply");
             co_return false;
@@ -366,39 +451,57 @@ private:
             co_return false;
         }
         case Fault::Split:
-            co_return co_await send(reply, reply.size() / 2);
-        case Fault::Short:
-            reply.resize(std::min<std::size_t>(reply.size(), 1));
-            co_return co_await send(reply, reply.size());
-        case Fault::Long: {
-            Bytes longer = lengthened(framing_, std::move(reply), kLongReply);
-            co_return co_await send(longer, longer.size());
-        }
+            gather();
+            co_return co_await flush(out_.size() / 2);
         case Fault::Delay: {
             busy_.store(true, std::memory_order_relaxed);
             const bool waited = co_await pause(server_.config_.delay);
             busy_.store(false, std::memory_order_relaxed);
-            co_return waited&& co_await send(reply, reply.size());
+            if (!waited) {
+                co_return false;
+            }
+            gather();
+            co_return co_await flush();
         }
+        case Fault::None:
+        case Fault::Silent:
+        case Fault::Short:
+        case Fault::Long:
+            break;
         }
         co_return false;
     }
 
-    // Writes reply; the bytes from splitAt on go a moment after the rest, so
-    // a single read on the other side sees only the first part.
-    asio::awaitable<bool> send(const Bytes& reply, std::size_t splitAt)
+    // Writes the gathered replies and empties the buffer, keeping its room
+    // for the next ones; the bytes from splitAt on go a moment after the
+    // rest, so a single read on the other side sees only the first part.
+    asio::awaitable<bool> flush(std::size_t splitAt = SIZE_MAX)
     {
-        server_.log(framing_, peer_, "reply", reply);
+        if (out_.empty()) {
+            co_return socket_.is_open();
+        }
+        splitAt = std::min(splitAt, out_.size());
+        if (wroteBefore_ && !noDelay_) {
+            // A second write means a kept connection. Its replies go at once
+            // from now on, rather than wait for the peer to acknowledge the
+            // last one, which a peer with requests in flight delays. A
+            // connection per exchange writes once and is spared the call.
+            asio::error_code ignored;
+            socket_.set_option(tcp::no_delay(true), ignored);
+            noDelay_ = true;
+        }
+        wroteBefore_ = true;
         busy_.store(true, std::memory_order_relaxed);
         asio::error_code error;
-        co_await write(reply.data(), splitAt, error);
-        if (!error && splitAt < reply.size()) {
+        co_await write(out_.data(), splitAt, error);
+        if (!error && splitAt < out_.size()) {
             if (co_await pause(kSplitPause)) {
-                co_await write(reply.data() + splitAt, reply.size() - splitAt, error);
+                co_await write(out_.data() + splitAt, out_.size() - splitAt, error);
             } else {
                 error = asio::error::operation_aborted;
             }
         }
+        out_.clear();
         idleSince_.store(ticksOf(Clock::now()), std::memory_order_relaxed);
         busy_.store(false, std::memory_order_relaxed);
         co_return !error && socket_.is_open();
@@ -420,6 +523,7 @@ private:
         asio::error_code ignored;
         timer_.cancel();
         socket_.close(ignored);
+        --served_;
         --server_.live_;
         server_.forget(id_);
     }
@@ -432,7 +536,16 @@ private:
     asio::steady_timer timer_;
     FramingConfig framing_;
     RequestAssembler assembler_;
+    // The request being answered and the replies waiting to be written,
+    // both kept for the connection's life so a steady stream of requests
+    // costs no allocation.
+    Bytes request_;
+    Bytes out_;
+    bool firstRead_ = true;
+    bool wroteBefore_ = false;
+    bool noDelay_ = false;
     std::uint64_t id_;
+    std::atomic<std::size_t>& served_;
     std::string peer_;
     std::atomic<std::int64_t> idleSince_{ticksOf(Clock::now())};
     std::atomic<bool> busy_{false};
@@ -443,31 +556,34 @@ Server::Impl::Impl(ServerConfig config, const std::function<void(const std::vect
 {
     const int threads = std::max(config_.threads, 1);
     for (int t = 0; t < threads; ++t) {
-        contexts_.push_back(std::make_unique<asio::io_context>(1));
-        guards_.emplace_back(contexts_.back()->get_executor());
+        loops_.push_back(std::make_unique<Loop>());
+        guards_.emplace_back(loops_.back()->context.get_executor());
     }
     // One listening socket per port, without SO_REUSEPORT: no other process
     // can join the port and answer part of the clients.
     for (const ListenerConfig& listener : config_.listeners) {
         const tcp::endpoint endpoint(asio::ip::make_address(listener.address), listener.port);
-        auto acceptor = std::make_unique<tcp::acceptor>(*contexts_.front());
+        auto acceptor = std::make_unique<tcp::acceptor>(loops_.front()->context);
         acceptor->open(endpoint.protocol());
         acceptor->set_option(tcp::acceptor::reuse_address(true));
         acceptor->bind(endpoint);
         acceptor->listen(asio::socket_base::max_listen_connections);
         ports_.push_back(acceptor->local_endpoint().port());
+#ifndef _WIN32
+        acceptor->non_blocking(true); // taken by accept(), which waits on its own
+#endif
         acceptors_.push_back(std::move(acceptor));
     }
     if (ready) {
         ready(ports_);
     }
-    sweeper_.emplace(*contexts_.front());
+    sweeper_.emplace(loops_.front()->context);
     for (std::size_t l = 0; l < acceptors_.size(); ++l) {
-        asio::co_spawn(*contexts_.front(), acceptLoop(l), asio::detached);
+        asio::co_spawn(loops_.front()->context, acceptLoop(l), asio::detached);
     }
-    asio::co_spawn(*contexts_.front(), sweepLoop(), asio::detached);
-    for (auto& context : contexts_) {
-        threads_.emplace_back([&context] { context->run(); });
+    asio::co_spawn(loops_.front()->context, sweepLoop(), asio::detached);
+    for (auto& loop : loops_) {
+        threads_.emplace_back([&context = loop->context] { context.run(); });
     }
 }
 
@@ -481,9 +597,7 @@ asio::awaitable<void> Server::Impl::acceptLoop(std::size_t listener)
             backoff.expires_after(kClosingWait);
             co_await backoff.async_wait(asio::redirect_error(asio::use_awaitable, error));
         }
-        // Accepted connections are spread over the loops in turn.
-        asio::io_context& loop = *contexts_[nextLoop_++ % contexts_.size()];
-        tcp::socket socket = co_await acceptor.async_accept(loop, asio::redirect_error(asio::use_awaitable, error));
+        Accepted accepted = co_await accept(acceptor, error);
         if (error == asio::error::operation_aborted || !acceptor.is_open()) {
             co_return;
         }
@@ -493,8 +607,61 @@ asio::awaitable<void> Server::Impl::acceptLoop(std::size_t listener)
             co_await backoff.async_wait(asio::redirect_error(asio::use_awaitable, error));
             continue;
         }
-        admit(std::move(socket), listener);
+        admit(std::move(accepted.socket), listener, accepted.loop);
+        // The new connection's first read and reply go before accepting
+        // again, which usually finds no one waiting.
+        co_await asio::post(acceptor.get_executor(), asio::use_awaitable);
     }
+}
+
+// The next connection, taken on the loop that is to serve it.
+asio::awaitable<Server::Impl::Accepted> Server::Impl::accept(tcp::acceptor& acceptor, asio::error_code& error)
+{
+#ifdef _WIN32
+    // Asio on Windows waits for a socket to be readable with a zero-byte
+    // receive, which a listening socket cannot take: the loop is chosen
+    // before the connection comes.
+    const std::size_t loop = loopForNext();
+    tcp::socket socket =
+        co_await acceptor.async_accept(loops_[loop]->context, asio::redirect_error(asio::use_awaitable, error));
+    co_return Accepted{std::move(socket), loop};
+#else
+    // The loop is chosen as the connection is taken, from the connections
+    // each loop serves at that moment. The listening socket is edge
+    // triggered: it is waited on only once accepting has found it empty.
+    for (;;) {
+        const std::size_t loop = loopForNext();
+        tcp::socket socket(loops_[loop]->context);
+        acceptor.accept(socket, error);
+        if (error != asio::error::would_block && error != asio::error::try_again) {
+            co_return Accepted{std::move(socket), loop};
+        }
+        co_await acceptor.async_wait(tcp::acceptor::wait_read, asio::redirect_error(asio::use_awaitable, error));
+        if (error) {
+            co_return Accepted{std::move(socket), loop};
+        }
+    }
+#endif
+}
+
+// The accepting loop serves a new connection while it serves fewer than
+// two (the one a client has just closed may not have been noticed yet), so
+// a client that opens a connection per exchange is served where it was
+// accepted, with no other thread to wake. Past that the loop serving the
+// fewest takes it, so many connections at once spread over every thread.
+std::size_t Server::Impl::loopForNext() const
+{
+    const auto servedBy = [this](std::size_t l) { return loops_[l]->sessions.load(std::memory_order_relaxed); };
+    if (servedBy(0) < 2) {
+        return 0;
+    }
+    std::size_t least = 0;
+    for (std::size_t l = 1; l < loops_.size(); ++l) {
+        if (servedBy(l) < servedBy(least)) {
+            least = l;
+        }
+    }
+    return least;
 }
 
 // One timer for all connections: a timer per connection, moved on every
@@ -529,7 +696,7 @@ asio::awaitable<void> Server::Impl::sweepLoop()
     }
 }
 
-void Server::Impl::admit(tcp::socket socket, std::size_t listener)
+void Server::Impl::admit(tcp::socket socket, std::size_t listener, std::size_t loop)
 {
     ++accepted_;
     std::shared_ptr<Session> evicted;
@@ -563,7 +730,8 @@ void Server::Impl::admit(tcp::socket socket, std::size_t listener)
             sessions_.erase(oldest);
         }
         const std::uint64_t id = nextId_++;
-        session = std::make_shared<Session>(*this, std::move(socket), config_.listeners[listener].framing, id);
+        session = std::make_shared<Session>(*this, std::move(socket), config_.listeners[listener].framing, id,
+                                            loops_[loop]->sessions);
         sessions_.emplace(id, session);
     }
     if (evicted) {
@@ -578,7 +746,8 @@ void Server::Impl::forget(std::uint64_t id)
     sessions_.erase(id);
 }
 
-void Server::Impl::log(const FramingConfig& framing, const std::string& peer, std::string_view what, const Bytes& bytes)
+void Server::Impl::log(const FramingConfig& framing, const std::string& peer, std::string_view what,
+                       std::span<const unsigned char> bytes)
 {
     if (config_.log == nullptr) {
         return;
@@ -598,7 +767,7 @@ void Server::Impl::stop()
         // Every loop runs out of work and ends by itself: its connections
         // close, and a connection accepted a moment ago is still admitted,
         // and closed, rather than left open in a handler that never runs.
-        asio::post(*contexts_.front(), [this] {
+        asio::post(loops_.front()->context, [this] {
             for (auto& acceptor : acceptors_) {
                 asio::error_code ignored;
                 acceptor->close(ignored);

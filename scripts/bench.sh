@@ -28,6 +28,9 @@ echo
 echo "== vaultcheck-cli's one exchange from start to exit against the least C client =="
 build/default/bench/cli_exchange_bench
 echo
+echo "== pipelined requests: hsmsim against a single-threaded epoll server, the same minimal client =="
+build/default/bench/pipelined_bench
+echo
 echo "== TLS against plain TCP: kept-open rate and handshakes per second =="
 build/default/bench/tls_bench
 echo

@@ -1,8 +1,9 @@
 // The least kept-open TRX48 server there can be, for the benchmark only: one
-// thread, one epoll loop, each read answered at once with 'A' "00" and the
-// request. With --echo each read is answered with exactly what came, which
-// answers CPCC frames, however many arrive in one read, each with itself
-// (pipelining). It prints its port and serves until killed.
+// thread, one epoll loop, each read answered at once, in one send, with 'A'
+// "00" and the request. With the argument "cpcc" it answers CPCC instead,
+// whose reply is its request: each read is sent back as it came, which
+// answers every whole frame in it however many there are, in order.
+// It prints its port and serves until killed.
 #include <cstdio>
 #include <cstring>
 #include <netinet/in.h>
@@ -15,8 +16,9 @@
 
 int main(int argc, char** argv)
 {
-    const bool echo = argc == 2 && std::strcmp(argv[1], "--echo") == 0;
-    const int listener = listenAndAnnounce("epoll baseline", SOCK_NONBLOCK);
+    const bool cpcc = argc > 1 && std::strcmp(argv[1], "cpcc") == 0;
+    const std::size_t lead = cpcc ? 0 : 3; // the bytes sent before the request
+    const int listener = listenAndAnnounce("epoll baseline", SOCK_NONBLOCK, cpcc ? "CPCC" : "TRX48");
     if (listener < 0) {
         return 1;
     }
@@ -45,14 +47,10 @@ int main(int argc, char** argv)
                 ::close(fd);
                 continue;
             }
-            if (echo) {
-                ::send(fd, buffer + 3, static_cast<std::size_t>(got), MSG_NOSIGNAL);
-                continue;
-            }
             buffer[0] = 'A';
             buffer[1] = '0';
             buffer[2] = '0';
-            ::send(fd, buffer, static_cast<std::size_t>(got) + 3, MSG_NOSIGNAL);
+            ::send(fd, buffer + 3 - lead, static_cast<std::size_t>(got) + lead, MSG_NOSIGNAL);
         }
     }
 }

@@ -180,7 +180,7 @@ void row(const char* what, unsigned workers, const Figures& f, const Figures& ba
 int main()
 {
     testsupport::ServerProcess epoll(EPOLL_SERVER, {});
-    testsupport::ServerProcess echo(EPOLL_SERVER, {"--echo"});
+    testsupport::ServerProcess echo(EPOLL_SERVER, {"cpcc"});
     testsupport::ServerProcess hsmsim(HSMSIM,
                                       {"--quiet", "--trx48-port", "0", "--racal-port", "-1", "--cpcc-port", "-1"});
     std::printf("kept-open connections, %lld s per run, 8-byte requests, median of %d alternating rounds "

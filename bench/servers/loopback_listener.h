@@ -9,7 +9,7 @@
 #include <sys/socket.h>
 
 // A listening socket of the given type flags, or -1 (after a message).
-inline int listenAndAnnounce(const char* name, int typeFlags)
+inline int listenAndAnnounce(const char* name, int typeFlags, const char* framing = "TRX48")
 {
     const int listener = ::socket(AF_INET, SOCK_STREAM | typeFlags, 0);
     const int on = 1;
@@ -23,7 +23,7 @@ inline int listenAndAnnounce(const char* name, int typeFlags)
         std::perror(name);
         return -1;
     }
-    std::printf("%s: TRX48 on 127.0.0.1:%u\n", name, ntohs(addr.sin_port));
+    std::printf("%s: %s on 127.0.0.1:%u\n", name, framing, ntohs(addr.sin_port));
     std::fflush(stdout);
     return listener;
 }

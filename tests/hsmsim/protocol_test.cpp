@@ -108,6 +108,16 @@ TEST_P(Answers, Reply)
     EXPECT_EQ(answer(GetParam().config, GetParam().request), GetParam().reply);
 }
 
+// Replies are gathered into one buffer: one appended after others is the
+// same, and leaves those before it as they were.
+TEST_P(Answers, AppendedAfterOtherReplies)
+{
+    const Bytes before = {0x00, 0x02, 0xEE, 0xEE};
+    Bytes out = before;
+    hsmsim::answerInto(GetParam().config, GetParam().request, out);
+    EXPECT_EQ(out, concat({before, GetParam().reply}));
+}
+
 const Bytes kHeader = bytesOf("HDR1");
 
 // clang-format off
@@ -127,6 +137,17 @@ const AnswerCase kAnswerCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, Answers, testing::ValuesIn(kAnswerCases),
                          [](const testing::TestParamInfo<AnswerCase>& p) { return p.param.name; });
+
+TEST(Lengthened, TheTailOfAGatheredBufferAlone)
+{
+    Bytes out = {0x00, 0x01, 0x11, 0x00, 0x01, 0xAB};
+    hsmsim::lengthenTail({CommandType::Cpcc, 0, 0}, out, 3, 6000);
+    ASSERT_EQ(out.size(), 6003u);
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + 3), (Bytes{0x00, 0x01, 0x11}));
+    EXPECT_EQ((out[3] << 8) | out[4], 5998);
+    EXPECT_EQ(out[5], 0xAB);
+    EXPECT_EQ(out.back(), 0x5A);
+}
 
 TEST(Lengthened, KeepsThePrefixTrue)
 {

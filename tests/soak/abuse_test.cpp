@@ -125,8 +125,8 @@ TEST_F(HsmsimAbuse, ABurstOfTenThousandConnectionsStaysUnderTheLimit)
     raiseOwnDescriptorLimit();
     constexpr int kLimit = 512;
     testsupport::ServerProcess hsm(HSMSIM, racalOnly({"--max-connections", std::to_string(kLimit)}));
-    // Each loop sets up its event descriptors on its first connection;
-    // connections go to the loops in turn.
+    // Requests served before the count is taken, so that whatever a first
+    // exchange sets up is in the baseline rather than counted as held.
     ASSERT_TRUE(servesARequest(hsm.port()));
     ASSERT_TRUE(servesARequest(hsm.port()));
     std::this_thread::sleep_for(100ms);
