@@ -11,6 +11,7 @@
 
 #include "connection_names.h"
 #include "duration_text.h"
+#include "named_option.h"
 #include "exit_status.h"
 #include "outcome.h"
 #include "vaultcheck_version.h"
@@ -19,7 +20,7 @@ namespace vaultcheck::cli {
 
 namespace {
 
-template <typename Enum> using Names = std::vector<std::pair<std::string, Enum>>;
+template <typename Enum> using Names = OptionNames<Enum>;
 
 Names<CommandType> commandTypeNames()
 {
@@ -41,38 +42,6 @@ Names<Connection> connectionNames()
 
 const Names<OutputFormat> kFormatNames{{"text", OutputFormat::Text}, {"json", OutputFormat::Json}};
 const Names<TlsVersion> kTlsVersionNames{{"1.2", TlsVersion::V1_2}, {"1.3", TlsVersion::V1_3}};
-
-// Exactly the names, as given.
-template <typename Enum> CLI::Validator oneOf(const Names<Enum>& names)
-{
-    std::vector<std::string> spellings;
-    for (const auto& entry : names) {
-        spellings.push_back(entry.first);
-    }
-    return CLI::IsMember(spellings);
-}
-
-// An option naming one value of an enum. CheckedTransformer turns the name
-// into the value, but would also take the value's number and word its
-// refusal its own way; check, run ahead of it, lets through only what the
-// option takes and refuses the rest in the command line's own words. The
-// field's value before parsing shows as the default, by its name.
-template <typename Enum>
-CLI::Option* addNamed(CLI::App& app, const std::string& flag, Enum& field, const Names<Enum>& names,
-                      CLI::Validator check, const std::string& help)
-{
-    // Any case here: check decides which spellings pass.
-    CLI::Validator toValue = CLI::CheckedTransformer(names, CLI::ignore_case);
-    toValue.description(""); // help shows check's description alone
-    const auto shown =
-        std::find_if(names.begin(), names.end(), [&](const auto& entry) { return entry.second == field; });
-    // transform() puts each validator first: check runs, then toValue.
-    return app.add_option(flag, field, help)
-        ->type_name("TEXT")
-        ->default_str(shown->first)
-        ->transform(toValue)
-        ->transform(std::move(check));
-}
 
 // One line per exit status, in order; outcomes that share a status share
 // its line.
@@ -185,7 +154,7 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
     bool insecure = false;
     app.set_version_flag("--version", "vaultcheck-cli " VAULTCHECK_VERSION, "Print the version and exit");
 
-    addNamed(app, "--type", options.type, commandTypeNames(),
+    AddNamedOption(app, "--type", options.type, commandTypeNames(),
              CLI::Validator(
                  [](const std::string& value) {
                      return CommandTypeNamed(value) ? std::string() : "not trx48, racal or cpcc: " + value;
@@ -209,7 +178,7 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
     addDuration(app, "--duration", options.duration, {0.001, 31536000, "1ms to 8760h"},
                 "Load mode: run this long, a number of seconds or with ms, s, m or h (30s, 2m);\n"
                 "with --repeat, whichever ends first");
-    addNamed(app, "--connection", options.connection, connectionNames(), oneOf(connectionNames()),
+    AddNamedOption(app, "--connection", options.connection, connectionNames(), OneOfNames(connectionNames()),
              "Load mode: new (a connection per exchange) or keep");
     app.add_option("--pipeline", options.pipeline, "Load mode with keep: requests in flight per connection, 1 to 16")
         ->capture_default_str()
@@ -246,7 +215,7 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
                    "Load mode: draw the run to this SVG file: replies per second over time above\n"
                    "the latency by percentile")
         ->type_name("FILE");
-    addNamed(app, "--format", options.format, kFormatNames, oneOf(kFormatNames), "Output: text, or json (one object)");
+    AddNamedOption(app, "--format", options.format, kFormatNames, OneOfNames(kFormatNames), "Output: text, or json (one object)");
     app.add_flag("--decode", options.decode,
                  "RACAL: decode the reply (header, response code, error code and meaning, fields,\n"
                  "and the header length it fits when the one set does not)");
@@ -266,7 +235,7 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
                    "TLS: the name the server's certificate must carry, also sent as SNI\n"
                    "(default: ADDRESS, checked against the certificate's IP addresses)")
         ->needs(tlsFlag);
-    addNamed(app, "--tls-min", tls.minVersion, kTlsVersionNames, oneOf(kTlsVersionNames),
+    AddNamedOption(app, "--tls-min", tls.minVersion, kTlsVersionNames, OneOfNames(kTlsVersionNames),
              "TLS: lowest version accepted, 1.2 or 1.3")
         ->needs(tlsFlag);
     app.add_flag("--insecure", insecure, "TLS: do not verify the server's certificate (a warning every run)")

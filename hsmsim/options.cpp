@@ -2,44 +2,22 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <map>
 #include <utility>
 #include <vector>
+
+#include "named_option.h"
+#include "vaultcheck_version.h"
 
 namespace hsmsim {
 
 namespace {
 
-const std::map<std::string, Fault> kFaults = {
+const vaultcheck::OptionNames<Fault> kFaults = {
     {"none", Fault::None},   {"silent", Fault::Silent}, {"close", Fault::Close}, {"reset", Fault::Reset},
     {"split", Fault::Split}, {"short", Fault::Short},   {"long", Fault::Long},   {"delay", Fault::Delay},
 };
 
-const std::vector<std::pair<std::string, TlsCeiling>> kTlsCeilings = {{"1.2", TlsCeiling::V1_2},
-                                                                      {"1.3", TlsCeiling::V1_3}};
-
-// --tls-max: CheckedTransformer turns the name into the value, but would
-// also take the value's number and word its refusal its own way, so
-// IsMember, run ahead of it, takes exactly the names.
-CLI::Option* addTlsMax(CLI::App& app, TlsCeiling& field)
-{
-    std::vector<std::string> names;
-    std::string shown;
-    for (const auto& [name, value] : kTlsCeilings) {
-        names.push_back(name);
-        if (value == field) {
-            shown = name;
-        }
-    }
-    CLI::Validator toValue = CLI::CheckedTransformer(kTlsCeilings);
-    toValue.description(""); // help shows IsMember's description alone
-    // transform() puts each validator first: IsMember runs, then toValue.
-    return app.add_option("--tls-max", field, "Highest TLS version offered: 1.2 or 1.3")
-        ->type_name("TEXT")
-        ->default_str(shown)
-        ->transform(toValue)
-        ->transform(CLI::IsMember(names));
-}
+const vaultcheck::OptionNames<TlsCeiling> kTlsCeilings = {{"1.2", TlsCeiling::V1_2}, {"1.3", TlsCeiling::V1_3}};
 
 // An error code goes on the wire as two bytes: two printable ASCII
 // characters, neither a byte of a longer character nor a control byte that
@@ -61,8 +39,12 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
 {
     CLI::App app{"hsmsim: a stand-in payment HSM speaking TRX48, RACAL and CPCC framings.\n"
                  "Listens on loopback unless --bind names another address.\n"
-                 "Exit status: 0 stopped by SIGTERM or SIGINT; 1 bad arguments, or a port could not be taken."};
+                 "\n"
+                 "Exit status:\n"
+                 "  0    stopped by SIGTERM or SIGINT\n"
+                 "  1    bad arguments, or a port could not be taken\n"};
     Options options;
+    app.set_version_flag("--version", "hsmsim " VAULTCHECK_VERSION, "Print the version and exit");
 
     app.add_option("--bind", options.bind, "Address to listen on")->capture_default_str();
     app.add_option("--trx48-port", options.trx48Port, "TRX48 port (0: any free port; -1: off)")
@@ -80,9 +62,8 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
     app.add_option("--trailer", options.trailer, "RACAL message trailer length")
         ->capture_default_str()
         ->check(CLI::Range(0, 99));
-    app.add_option("--fault", options.fault,
-                   "Misbehave on every request: none, silent, close, reset, split, short, long, delay")
-        ->transform(CLI::CheckedTransformer(kFaults, CLI::ignore_case));
+    vaultcheck::AddNamedOption(app, "--fault", options.fault, kFaults, vaultcheck::OneOfNames(kFaults),
+                               "Misbehave on every request: none, silent, close, reset, split, short, long, delay");
     app.add_option("--delay-ms", options.delayMs, "Delay before replying with --fault delay")
         ->capture_default_str()
         ->check(CLI::Range(0, 600000));
@@ -118,7 +99,9 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
                    "Mutual TLS: require client certificates signed by this CA (PEM), refuse the rest")
         ->check(CLI::ExistingFile)
         ->needs(certOption);
-    addTlsMax(app, options.tlsMax)->needs(certOption);
+    vaultcheck::AddNamedOption(app, "--tls-max", options.tlsMax, kTlsCeilings, vaultcheck::OneOfNames(kTlsCeilings),
+                               "Highest TLS version offered: 1.2 or 1.3")
+        ->needs(certOption);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

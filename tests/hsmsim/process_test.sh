@@ -30,7 +30,13 @@ for args in "--bogus" "--threads x" "--fault nonsense" "--racal-port 70000"; do
   "$hsmsim" $args >"$work/out" 2>&1; status=$?
   check "parse error '$args' exits 1" '[ "$status" = 1 ] && [ -s "$work/out" ]'
 done
-"$hsmsim" --help >/dev/null 2>&1; check "help exits 0" '[ $? = 0 ]'
+"$hsmsim" --help >"$work/help" 2>&1; check "help exits 0" '[ $? = 0 ]'
+# Named values by their names, never the enum's numbers, and a refusal in those names.
+check "help names the faults, no numbers" 'grep -qF -- "--fault TEXT:{none,silent,close,reset,split,short,long,delay}=none" "$work/help" && ! grep -qE -- "->[0-9]" "$work/help"'
+"$hsmsim" --fault slow >"$work/out" 2>&1
+check "an unknown fault is refused in the faults' names" 'grep -qxF -- "--fault: slow not in {none,silent,close,reset,split,short,long,delay}" "$work/out"'
+"$hsmsim" --version >"$work/out" 2>&1; status=$?
+check "version exits 0 with the one version" '[ "$status" = 0 ] && [ "$(cat "$work/out")" = "hsmsim $(cat "$(dirname "$0")/../../VERSION")" ]'
 
 # The port file: one line a listener once all are up.
 "$hsmsim" --quiet --trx48-port 0 --racal-port 0 --cpcc-port 0 --port-file "$work/ports" >/dev/null 2>&1 &
