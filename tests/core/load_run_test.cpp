@@ -302,6 +302,8 @@ TEST(LoadRun, RepliesDueAfterTheReplyLimitPastTheEndAreAbandoned)
 // The requests the pipeline has room for go out in one write, as a
 // pipelining client sends them: the peer's one read holds all four, and its
 // one answer of four replies is matched to them in order, on one connection.
+// (Separate writes show here only when the peer reads between them; the
+// batch's bytes are checked in kept_batch_test.cpp.)
 TEST(LoadRun, PipelinedRequestsGoOutInOneWrite)
 {
     const testsupport::Bytes request = {0x00, 0x03, 0x0A, 0x0B, 0x0C};
