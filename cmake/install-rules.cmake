@@ -1,7 +1,7 @@
-# The programs' install rules: the command line and the stand-in in the cli
-# component, which a headless host installs without a desktop toolkit; the
-# dialog in the dialog component. The library's own rules live with it in
-# hsmlink/.
+# The programs' install rules: the command line, its TLS module and the
+# stand-in in the cli component, which a headless host installs without a
+# desktop toolkit; the dialog in the dialog component. The library's own
+# rules live with it in hsmlink/.
 set(VAULTCHECK_COMPONENT_vaultcheck dialog)
 set(VAULTCHECK_COMPONENT_vaultcheck-cli cli)
 set(VAULTCHECK_COMPONENT_hsmsim cli)
@@ -15,6 +15,12 @@ foreach(program IN ITEMS vaultcheck vaultcheck-cli hsmsim)
             COMPONENT ${VAULTCHECK_COMPONENT_${program}})
     endif()
 endforeach()
+if(TARGET vaultcheck_tls)
+    # TLS, loaded on first use by the command line and the dialog alike, so
+    # it goes with the command line: a headless host has that alone, and
+    # the dialog's package depends on it.
+    install(TARGETS vaultcheck_tls LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vaultcheck COMPONENT cli)
+endif()
 if(TARGET vaultcheck-cli)
     install(FILES ${PROJECT_SOURCE_DIR}/data/commands.json
         DESTINATION ${CMAKE_INSTALL_DATADIR}/vaultcheck

@@ -1,6 +1,7 @@
 #include "kept_connection.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "deadline.h"
 #include "reply_judge.h"
@@ -44,14 +45,37 @@ Outcome KeptConnection::open()
     return transport_->open({inputs_.octets, inputs_.port}, DeadlineAfter(inputs_.limits.connect)).outcome;
 }
 
-bool KeptConnection::send(const RequestFrame& frame)
+bool KeptConnection::send(const RequestFrame& frame, std::size_t count)
 {
-    if (!transport_->sendAll(frame.bytes.data(), static_cast<std::size_t>(frame.length),
-                             DeadlineAfter(inputs_.limits.connect))) {
+    const auto size = static_cast<std::size_t>(frame.length);
+    const unsigned char* bytes = frame.bytes.data();
+    if (count > 1) {
+        // The load mode sends one request over and over: its copies are
+        // laid out once and reused while it stays the same.
+        if (copySize_ != size || copyCount_ == 0 || std::memcmp(copies_.data(), bytes, size) != 0) {
+            copyCount_ = 0;
+            copySize_ = size;
+        }
+        if (copyCount_ < count) {
+            copies_.resize(size * count);
+            for (std::size_t c = copyCount_; c < count; ++c) {
+                std::memcpy(copies_.data() + c * size, bytes, size);
+            }
+            copyCount_ = count;
+        }
+        bytes = copies_.data();
+    }
+    if (!transport_->sendAll(bytes, size * count, DeadlineAfter(inputs_.limits.connect))) {
         close();
         return false;
     }
     return true;
+}
+
+bool KeptConnection::holdsReply() const
+{
+    std::size_t frame = 0;
+    return reader_.held() > 0 && reader_.next(frame) == framing::FrameReader::Status::Frame;
 }
 
 long KeptConnection::readSome(const Deadline& deadline, bool& closed)

@@ -32,8 +32,13 @@ public:
     // Reply when it is open.
     Outcome open();
     bool isOpen() const { return transport_->isOpen(); }
-    // Sends one framed request; false (and the connection closed) if not.
-    bool send(const RequestFrame& frame);
+    // Sends count copies of one framed request in one write, as a
+    // pipelining client sends the requests it has room for; false (and the
+    // connection closed) if they did not all go out.
+    bool send(const RequestFrame& frame, std::size_t count = 1);
+    // Whether a whole reply is held already, read ahead with the one
+    // before, so that receive() takes it without reading.
+    bool holdsReply() const;
     // Reads one reply: its outcome, and for a RACAL reply the two
     // characters of its error code. A failure closes the connection; a
     // TLS refusal that comes at the read is a connect failure.
@@ -56,6 +61,11 @@ private:
     // what the reads bring, from a small start.
     framing::FrameReader reader_;
     std::size_t readSize_;
+    // Copies of the request last sent in a batch, back to back, kept for
+    // the next batch of the same request.
+    std::vector<unsigned char> copies_;
+    std::size_t copyCount_ = 0;
+    std::size_t copySize_ = 0;
 };
 
 } // namespace vaultcheck

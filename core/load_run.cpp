@@ -282,63 +282,87 @@ private:
         std::string errorCode;
         bool more = true;
         while (more || !inFlight.empty()) {
-            while (more && inFlight.size() < options_.pipeline) {
-                Clock::time_point slot;
-                bool counts = false;
-                if (!nextToSend(slot, counts)) {
-                    more = false;
+            if (more && inFlight.size() < options_.pipeline) {
+                more = sendBatch(connection, inFlight);
+            }
+            // One reply waited for, then every reply its read brought
+            // along, so the room they free is filled in one batch.
+            while (!inFlight.empty()) {
+                receiveOne(connection, inFlight, errorCode);
+                if (!connection.holdsReply()) {
                     break;
                 }
-                if (!connection.isOpen()) {
-                    settle(Outcome::Reply);
-                    const Outcome opened = connection.open();
-                    if (opened != Outcome::Reply) {
-                        connected(counts, opened);
-                        record(slot, counts, opened, {});
-                        continue;
-                    }
-                    // Over TLS the server may still refuse the connection
-                    // at the first read; it counts once that has come.
-                    unsettled_ = true;
-                    unsettledCounts_ = counts;
-                    if (!tls_) {
-                        settle(Outcome::Reply);
-                    }
-                }
-                if (!connection.send(frame_)) {
-                    // The connection is gone, and with it what was in flight.
-                    record(slot, counts, Outcome::ExchangeFailed, {});
-                    failAll(inFlight);
-                    continue;
-                }
-                inFlight.push_back({slot, counts});
-                // An open loop does not wait for a reply before its next
-                // slot has come.
-                if (openLoop() && next_ > Clock::now()) {
-                    break;
-                }
-            }
-            if (inFlight.empty()) {
-                continue;
-            }
-            const Deadline drain = schedule_.drainDeadline();
-            const Deadline own = DeadlineAfter(inputs_.limits.reply);
-            // A reply due after the run's end is cut off there, not at its own limit.
-            const bool drainFirst = drain.before(own);
-            const Outcome outcome = connection.receive(errorCode, drainFirst ? drain : own);
-            settle(outcome);
-            if (outcome != Outcome::Reply && drainFirst && drain.passed()) {
-                connection.close();
-                abandonAll(inFlight);
-                continue;
-            }
-            record(inFlight.front().slot, inFlight.front().counts, outcome, errorCode);
-            inFlight.pop_front();
-            if (!connection.isOpen()) {
-                failAll(inFlight);
             }
         }
         settle(Outcome::Reply);
+    }
+
+    // Takes the slots that may go out now, as many as the pipeline has room
+    // for, and sends their requests in one write. In open loop a request
+    // waits for its slot, and a batch never waits for a later slot: it goes
+    // out with the requests whose slots have come. False when no more go
+    // out.
+    bool sendBatch(KeptConnection& connection, std::deque<InFlight>& inFlight)
+    {
+        std::size_t batch = 0;
+        bool more = true;
+        while (inFlight.size() < options_.pipeline) {
+            if (batch > 0 && openLoop() && next_ > Clock::now()) {
+                break;
+            }
+            Clock::time_point slot;
+            bool counts = false;
+            if (!nextToSend(slot, counts)) {
+                more = false;
+                break;
+            }
+            if (!connection.isOpen()) {
+                // Nothing is in flight on a connection that is not open.
+                settle(Outcome::Reply);
+                const Outcome opened = connection.open();
+                if (opened != Outcome::Reply) {
+                    connected(counts, opened);
+                    record(slot, counts, opened, {});
+                    continue;
+                }
+                // Over TLS the server may still refuse the connection
+                // at the first read; it counts once that has come.
+                unsettled_ = true;
+                unsettledCounts_ = counts;
+                if (!tls_) {
+                    settle(Outcome::Reply);
+                }
+            }
+            inFlight.push_back({slot, counts});
+            ++batch;
+        }
+        if (batch > 0 && !connection.send(frame_, batch)) {
+            // The connection is gone, and with it what was in flight and
+            // the batch that did not go out.
+            failAll(inFlight);
+        }
+        return more;
+    }
+
+    // Reads the reply to the oldest request in flight and counts it.
+    void receiveOne(KeptConnection& connection, std::deque<InFlight>& inFlight, std::string& errorCode)
+    {
+        const Deadline drain = schedule_.drainDeadline();
+        const Deadline own = DeadlineAfter(inputs_.limits.reply);
+        // A reply due after the run's end is cut off there, not at its own limit.
+        const bool drainFirst = drain.before(own);
+        const Outcome outcome = connection.receive(errorCode, drainFirst ? drain : own);
+        settle(outcome);
+        if (outcome != Outcome::Reply && drainFirst && drain.passed()) {
+            connection.close();
+            abandonAll(inFlight);
+            return;
+        }
+        record(inFlight.front().slot, inFlight.front().counts, outcome, errorCode);
+        inFlight.pop_front();
+        if (!connection.isOpen()) {
+            failAll(inFlight);
+        }
     }
 
     // The last connection opened counts, by what its first read brought:

@@ -19,6 +19,7 @@ inline constexpr const char* kTlsBadServerName =
     "共不超过253个字符，不能用通配符。";
 inline constexpr const char* kTlsCertWithoutKey = "客户端证书和私钥要一起给出。";
 inline constexpr const char* kTlsNotBuilt = "这个版本不支持 TLS。";
+inline constexpr const char* kTlsModuleMissing = "TLS 模块无法加载：%1";
 
 // The field-check prompts live with the field rules.
 using fieldrules::format;

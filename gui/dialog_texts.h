@@ -31,7 +31,6 @@ inline constexpr const char* kTlsMinVersion = "最低版本(&M)：";
 inline constexpr const char* kTlsVerify = "验证加密机证书(&V)";
 inline constexpr const char* kTlsVerifyOffWarning = "警告：不验证证书时，线路上的任何人都能读取和篡改报文。";
 // The TLS module (and OpenSSL with it) could not be loaded: why.
-inline constexpr const char* kTlsModuleMissing = "TLS 模块无法加载：%1";
 inline constexpr const char* kBrowse = "浏览...";
 inline constexpr const char* kOpenCommandsFile = "打开命令文件(&O)...";
 inline constexpr const char* kCommandsFileFailed = "命令文件不能使用：%1";

@@ -8,11 +8,6 @@
 
 namespace testsupport {
 
-namespace {
-
-// How often the peer's thread looks whether it is to stop.
-constexpr int kStopCheckMs = 20;
-
 Socket listenOnLoopback(std::uint16_t& port)
 {
     const Socket fd = OpenStreamSocket();
@@ -32,6 +27,11 @@ Socket listenOnLoopback(std::uint16_t& port)
     port = ntohs(addr.sin_port);
     return fd;
 }
+
+namespace {
+
+// How often the peer's thread looks whether it is to stop.
+constexpr int kStopCheckMs = 20;
 
 void sendAll(Socket fd, const Bytes& data)
 {

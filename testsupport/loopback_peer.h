@@ -60,6 +60,9 @@ private:
 // A port on 127.0.0.1 where nobody listens (bound, then released).
 std::uint16_t unusedPort();
 
+// A listening socket on 127.0.0.1 at a port the system chose, set in port.
+Socket listenOnLoopback(std::uint16_t& port);
+
 } // namespace testsupport
 
 #endif

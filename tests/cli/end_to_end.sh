@@ -107,6 +107,27 @@ if [ -n "$make_pki" ]; then
   done
   expect tls-missing-ca 1 "" "no-such.pem" -- --tls --ca-file "$pki/no-such.pem" --port "$PORT_TRX48" 127.0.0.1 01
   expect tls-option-without-tls 1 "" "--ca-file requires --tls" -- --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 01
+  # TLS comes from a module beside the program (or in its library folder):
+  # one that is missing or not a module is named with why, as a file that
+  # cannot be used is, and nothing reaches the HSM.
+  mkdir "$work/missing" "$work/broken"
+  cp "$cli" "$work/missing/vaultcheck-cli"
+  cp "$cli" "$work/broken/vaultcheck-cli"
+  echo "not a module" > "$work/broken/vaultcheck-tls.so"
+  start module --tls-cert "$pki/server.pem" --tls-key "$pki/server.key"
+  handshakes() { grep -ac "TLS TLSv" "$work/module.log"; }
+  for place in missing broken; do
+    cli="$work/$place/vaultcheck-cli" expect "tls-module-$place" 1 "" "TLS 模块无法加载：" \
+      -- --tls --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 01
+    grep -q "vaultcheck-tls.so" "$work/err"
+    check "tls-module-$place-names-the-module" $? "$(cat "$work/err")"
+  done
+  # The built program finds the module beside it; its handshake is then
+  # the only one this HSM has seen (its log line may lag the reply).
+  expect tls-module-beside-the-program 0 "4130300102" "" -- --tls --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 0102
+  for _ in $(seq 100); do [ "$(handshakes)" -gt 0 ] && break; sleep 0.1; done
+  [ "$(handshakes)" = 1 ]
+  check tls-module-unloadable-sends-nothing $? "$(handshakes) handshakes: $(cat "$work/module.log")"
   start expired --tls-cert "$pki/expired.pem" --tls-key "$pki/expired.key"
   expect tls-expired 3 "" "certificate expired" -- --tls --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 01
   start mutual --tls-cert "$pki/server.pem" --tls-key "$pki/server.key" --tls-client-ca "$pki/ca.pem" --tls-max 1.2

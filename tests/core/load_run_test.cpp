@@ -299,6 +299,34 @@ TEST(LoadRun, RepliesDueAfterTheReplyLimitPastTheEndAreAbandoned)
     EXPECT_EQ(total(report.failureTimeline), report.abandoned);
 }
 
+// The requests the pipeline has room for go out in one write, as a
+// pipelining client sends them: the peer's one read holds all four, and its
+// one answer of four replies is matched to them in order, on one connection.
+// (Separate writes show here only when the peer reads between them; the
+// batch's bytes are checked in kept_batch_test.cpp.)
+TEST(LoadRun, PipelinedRequestsGoOutInOneWrite)
+{
+    const testsupport::Bytes request = {0x00, 0x03, 0x0A, 0x0B, 0x0C};
+    const testsupport::Bytes reply = {0x00, 0x02, 0x0D, 0x0E};
+    testsupport::Bytes requests;
+    testsupport::Bytes replies;
+    for (int i = 0; i < 4; ++i) {
+        requests.insert(requests.end(), request.begin(), request.end());
+        replies.insert(replies.end(), reply.begin(), reply.end());
+    }
+    testsupport::LoopbackPeer peer({.action = testsupport::PeerScript::Action::Reply, .reply = replies});
+    vaultcheck::ExchangeInputs in;
+    in.octets = {127, 0, 0, 1};
+    in.port = peer.port();
+    in.type = vaultcheck::CommandType::Cpcc;
+    in.request = "0A0B0C";
+    const LoadReport report =
+        run(in, {.repeat = 4, .concurrency = 1, .connection = Connection::Keep, .pipeline = 4});
+    EXPECT_EQ(report.count(Outcome::Reply), 4u) << vaultcheck::FormatLoadReport(report);
+    EXPECT_EQ(report.connectionsOpened, 1u);
+    EXPECT_EQ(peer.received(), requests);
+}
+
 // vaultcheck-cli as a process: its standard output, exit status and peak memory.
 testsupport::ProgramRun runCli(const std::string& arguments, const std::string& shellPrefix = {})
 {

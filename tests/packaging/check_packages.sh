@@ -32,12 +32,12 @@ check "runtime: no header, namelink or program" 'lacks "$runtime" "include/|libc
 check "dev: header, version header, namelink, .pc and CMake package" \
   'has "$dev" /usr/include/cryptolink.h && has "$dev" /usr/include/cryptolink_version.h && has "$dev" /usr/lib/x86_64-linux-gnu/libcryptolink.so && has "$dev" /usr/lib/x86_64-linux-gnu/pkgconfig/cryptolink.pc && has "$dev" /usr/lib/x86_64-linux-gnu/cmake/cryptolink/cryptolinkConfig.cmake'
 check "dev: no shared object itself" 'lacks "$dev" "libcryptolink\.so\.1"'
-check "cli: the command line, hsmsim, the commands file, their manual pages and bash completion" \
-  'has "$cli" /usr/bin/vaultcheck-cli && has "$cli" /usr/bin/hsmsim && has "$cli" /usr/share/vaultcheck/commands.json && has "$cli" /usr/share/man/man1/vaultcheck-cli.1.gz && has "$cli" /usr/share/man/man1/hsmsim.1.gz && has "$cli" /usr/share/bash-completion/completions/vaultcheck-cli && has "$cli" /usr/share/bash-completion/completions/hsmsim'
+check "cli: the command line, its TLS module, hsmsim, the commands file, their manual pages and bash completion" \
+  'has "$cli" /usr/bin/vaultcheck-cli && has "$cli" /usr/lib/x86_64-linux-gnu/vaultcheck/vaultcheck-tls.so && has "$cli" /usr/bin/hsmsim && has "$cli" /usr/share/vaultcheck/commands.json && has "$cli" /usr/share/man/man1/vaultcheck-cli.1.gz && has "$cli" /usr/share/man/man1/hsmsim.1.gz && has "$cli" /usr/share/bash-completion/completions/vaultcheck-cli && has "$cli" /usr/share/bash-completion/completions/hsmsim'
 check "cli: no dialog" 'lacks "$cli" "/bin/vaultcheck$|applications/|icons/"'
-check "dialog: the dialog, its TLS module, its desktop entry, icon and manual page" \
-  'has "$dialog" /usr/bin/vaultcheck && has "$dialog" /usr/lib/x86_64-linux-gnu/vaultcheck/vaultcheck-tls.so && has "$dialog" /usr/share/applications/vaultcheck.desktop && has "$dialog" /usr/share/icons/hicolor/64x64/apps/vaultcheck.png && has "$dialog" /usr/share/man/man1/vaultcheck.1.gz'
-check "dialog: nothing of the cli package" 'lacks "$dialog" "vaultcheck-cli|hsmsim|commands.json"'
+check "dialog: the dialog, its desktop entry, icon and manual page" \
+  'has "$dialog" /usr/bin/vaultcheck && has "$dialog" /usr/share/applications/vaultcheck.desktop && has "$dialog" /usr/share/icons/hicolor/64x64/apps/vaultcheck.png && has "$dialog" /usr/share/man/man1/vaultcheck.1.gz'
+check "dialog: nothing of the cli package" 'lacks "$dialog" "vaultcheck-cli|hsmsim|commands.json|vaultcheck-tls.so"'
 check "programs: no library of their own" 'lacks "$cli" "libcryptolink" && lacks "$dialog" "libcryptolink"'
 for deb in "$runtime" "$dev" "$cli" "$dialog"; do
   check "$(basename "$deb"): copyright and changelog" 'files "$deb" | grep "/usr/share/doc/.*/copyright" >/dev/null && files "$deb" | grep "/usr/share/doc/.*/changelog.Debian.gz" >/dev/null'
@@ -69,6 +69,17 @@ check "unpacked programs use the unpacked library" \
   'ldd "$root/usr/bin/vaultcheck-cli" | grep "$root/usr/lib/x86_64-linux-gnu/libcryptolink.so.1" >/dev/null'
 check "unpacked cli programs load no Qt, X or GL library" \
   '! ldd "$root/usr/bin/vaultcheck-cli" "$root/usr/bin/hsmsim" | grep -E "libQt|libX|libGL|libxcb" >/dev/null'
+# TLS from the module where the package puts it, with a certificate made here.
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 1 -subj /CN=hsm \
+  -addext subjectAltName=IP:127.0.0.1 -keyout "$work/tls.key" -out "$work/tls.pem" 2>/dev/null
+"$root/usr/bin/hsmsim" --quiet --trx48-port -1 --racal-port -1 --cpcc-port 0 --port-file "$work/tls-ports" \
+  --tls-cert "$work/tls.pem" --tls-key "$work/tls.key" >"$work/hsmsim-tls.log" 2>&1 &
+tls_sim=$!
+wait_for_ports "$work/tls-ports" "$tls_sim" "$work/hsmsim-tls.log" || { echo "FAIL the unpacked hsmsim over TLS did not come up"; exit 1; }
+tls_cpcc=$(sed -n 's/^CPCC 127.0.0.1://p' "$work/tls-ports")
+check "unpacked vaultcheck-cli over TLS, with the unpacked module" \
+  '[ "$("$root/usr/bin/vaultcheck-cli" --tls --ca-file "$work/tls.pem" --type cpcc --port "$tls_cpcc" 127.0.0.1 0A0B0C)" = "0A0B0C" ]'
+kill "$tls_sim" 2>/dev/null; wait "$tls_sim" 2>/dev/null
 
 lintian --allow-root "$runtime" "$dev" "$cli" "$dialog" > "$work/lintian" 2>&1
 check "lintian reports no error" '! grep -q "^E:" "$work/lintian"'

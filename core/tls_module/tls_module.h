@@ -1,6 +1,6 @@
-// The dialog's TLS as a module of its own (tls_module.cpp), with OpenSSL
-// behind it: the dialog loads it on the first use of TLS
-// (tls_on_demand.cpp), so a start without TLS loads no OpenSSL.
+// The core's TLS as a module of its own (tls_module.cpp), with OpenSSL
+// behind it: the programs load it on the first use of TLS
+// (tls_on_demand.cpp), so a run without TLS loads no OpenSSL.
 #ifndef VAULTCHECK_TLS_MODULE_H
 #define VAULTCHECK_TLS_MODULE_H
 

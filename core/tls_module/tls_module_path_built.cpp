@@ -3,9 +3,9 @@
 
 namespace vaultcheck {
 
-QStringList TlsModulePaths()
+std::vector<std::string> TlsModulePaths()
 {
-    return {QStringLiteral(VAULTCHECK_TLS_MODULE_BUILT)};
+    return {VAULTCHECK_TLS_MODULE_BUILT};
 }
 
 } // namespace vaultcheck
