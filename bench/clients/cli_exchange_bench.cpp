@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "callgrind_count.h"
+
 #include "server_process.h"
 
 namespace {
@@ -103,28 +105,14 @@ Run runOnce(const std::vector<std::string>& args)
     return {took.count(), millis(usage.ru_utime) + millis(usage.ru_stime), static_cast<double>(count)};
 }
 
-// The same count from callgrind, where the processor gives none: the same
-// on every run, whatever else the machine is doing. 0 without valgrind.
+// The same count from callgrind, where the processor gives none.
 double callgrindInstructions(const std::vector<std::string>& args)
 {
-    std::string command = "valgrind --tool=callgrind --callgrind-out-file=/dev/null";
+    std::string commandLine;
     for (const std::string& arg : args) {
-        command += " " + arg;
+        commandLine += (commandLine.empty() ? "" : " ") + arg;
     }
-    command += " 2>&1 >/dev/null";
-    FILE* output = ::popen(command.c_str(), "r");
-    if (output == nullptr) {
-        return 0;
-    }
-    char line[512];
-    double count = 0;
-    while (std::fgets(line, sizeof line, output) != nullptr) {
-        if (const char* at = std::strstr(line, "Collected : ")) {
-            count = std::atof(at + 12);
-        }
-    }
-    ::pclose(output);
-    return count;
+    return CallgrindInstructions(commandLine);
 }
 
 template <typename Field> double median(const std::vector<Run>& runs, Field field)

@@ -24,6 +24,7 @@
 #include "latency_histogram.h"
 #include "load_report.h"
 #include "load_run.h"
+#include "loopback_client.h"
 #include "server_process.h"
 
 namespace {
@@ -39,23 +40,6 @@ struct Figures {
     double p99Us;
 };
 
-// A connected blocking socket that sends each write at once, or -1.
-int connectTo(std::uint16_t port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // Blocking clients with nothing between them and the socket: one TRX48
 // request, one read, again.
 Figures baselineClients(std::uint16_t port, unsigned workers)
@@ -66,7 +50,7 @@ Figures baselineClients(std::uint16_t port, unsigned workers)
     const auto stopAt = Clock::now() + kSeconds;
     for (unsigned w = 0; w < workers; ++w) {
         threads.emplace_back([&, w] {
-            const int fd = connectTo(port);
+            const int fd = ConnectToLoopback(port);
             if (fd < 0) {
                 return;
             }
@@ -108,7 +92,7 @@ Figures pipeliningClients(std::uint16_t port, unsigned workers)
     const auto stopAt = Clock::now() + kSeconds;
     for (unsigned w = 0; w < workers; ++w) {
         threads.emplace_back([&] {
-            const int fd = connectTo(port);
+            const int fd = ConnectToLoopback(port);
             if (fd < 0) {
                 return;
             }

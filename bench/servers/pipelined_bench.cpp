@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "loopback_client.h"
 #include "server_process.h"
 
 namespace {
@@ -28,22 +29,6 @@ constexpr int kDepth = 8;
 // A CPCC request: the 2-byte length, then 8 bytes. Its reply is itself.
 constexpr unsigned char kRequest[] = {0x00, 0x08, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08};
 constexpr std::size_t kBatch = sizeof kRequest * kDepth;
-
-int connectTo(std::uint16_t port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 // Reads exactly size bytes; false on an end or an error.
 bool readAll(int fd, unsigned char* into, std::size_t size)
@@ -76,7 +61,7 @@ Round drive(std::uint16_t port, unsigned connections)
     const auto stopAt = Clock::now() + kRoundLength;
     for (unsigned c = 0; c < connections; ++c) {
         threads.emplace_back([&] {
-            const int fd = connectTo(port);
+            const int fd = ConnectToLoopback(port);
             if (fd < 0) {
                 ++failed;
                 return;

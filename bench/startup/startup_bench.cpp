@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "callgrind_count.h"
+
 extern char** environ;
 
 namespace {
@@ -77,27 +79,6 @@ void printRatio(const char* what, double subject, double baseline)
     std::printf("  %-34s %8.1f %8.1f %8.3f   %s\n", what, subject, baseline, ratio, ratio <= kTarget ? "met" : "MISSED");
 }
 
-// Instructions the program runs from start to exit, counted by callgrind:
-// the same on every run, whatever else the machine is doing. 0 if valgrind
-// is not there.
-double instructions(const char* program)
-{
-    const std::string command =
-        std::string("valgrind --tool=callgrind --callgrind-out-file=/dev/null ") + program + " 2>&1";
-    FILE* output = ::popen(command.c_str(), "r");
-    if (output == nullptr) {
-        return 0;
-    }
-    char line[512];
-    double count = 0;
-    while (std::fgets(line, sizeof line, output) != nullptr) {
-        if (const char* at = std::strstr(line, "Collected : ")) {
-            count = std::atof(at + 12);
-        }
-    }
-    ::pclose(output);
-    return count;
-}
 
 // The median of each run's time over the bare dialog's run right after
 // it: the two of a pair meet the same load on the machine, so a slow spell
@@ -140,8 +121,8 @@ int main()
     std::printf("start to dialog painted and closed, %d runs each, alternating (target <= %.2f)\n", kRuns, kTarget);
     std::printf("  %-34s %8s %8s %8s\n", "", "vaultck", "bare Qt", "ratio");
     printRatio("best wall time, ms", best(subject, wall), best(baseline, wall));
-    printRatio("instructions, millions (callgrind)", instructions(VAULTCHECK_PROBE) / 1e6,
-               instructions(BARE_DIALOG) / 1e6);
+    printRatio("instructions, millions (callgrind)", CallgrindInstructions(VAULTCHECK_PROBE) / 1e6,
+               CallgrindInstructions(BARE_DIALOG) / 1e6);
     printRatio("median peak resident memory, KiB", median(subject, peak), median(baseline, peak));
     std::printf("  %-34s %8.1f %8.1f %8.3f\n", "median wall time, ms (noisy)", median(subject, wall),
                 median(baseline, wall), median(subject, wall) / median(baseline, wall));
