@@ -67,12 +67,18 @@ FrameReader::FrameReader(CommandType type, std::size_t most) : type_(type), most
 
 unsigned char* FrameReader::room(std::size_t want)
 {
+    if (buffer_.size() < start_ + held_ + want && start_ > 0) {
+        // The frames taken leave their space at the front: what is held
+        // moves there once per read, not once per frame.
+        std::memmove(buffer_.data(), buffer_.data() + start_, held_);
+        start_ = 0;
+    }
     if (buffer_.size() < held_ + want) {
         // Grows as replies need, from small: most connections never hold
         // more than one short frame.
         buffer_.resize(std::max(held_ + want, buffer_.size() * 2));
     }
-    return buffer_.data() + held_;
+    return buffer_.data() + start_ + held_;
 }
 
 void FrameReader::append(const unsigned char* data, std::size_t size)
@@ -96,7 +102,7 @@ FrameReader::Status FrameReader::next(std::size_t& frameSize) const
     if (held_ < kPrefixBytes) {
         return Status::NeedMore;
     }
-    frameSize = kPrefixBytes + ReadPrefix(buffer_.data());
+    frameSize = kPrefixBytes + ReadPrefix(data());
     if (frameSize > most_) {
         return Status::Oversized;
     }
@@ -109,8 +115,8 @@ void FrameReader::consume(std::size_t count)
     if (count == 0) {
         return;
     }
-    std::memmove(buffer_.data(), buffer_.data() + count, held_ - count);
     held_ -= count;
+    start_ = held_ == 0 ? 0 : start_ + count;
 }
 
 } // namespace vaultcheck::framing

@@ -69,7 +69,7 @@ public:
 
     // Whether a whole frame is held; if so, its size.
     Status next(std::size_t& frameSize) const;
-    const unsigned char* data() const { return buffer_.data(); }
+    const unsigned char* data() const { return buffer_.data() + start_; }
     std::size_t held() const { return held_; }
     // Drops the first count bytes (a frame taken, or all on a reset).
     void consume(std::size_t count);
@@ -78,6 +78,8 @@ private:
     CommandType type_;
     std::size_t most_;
     std::vector<unsigned char> buffer_;
+    // The held bytes are buffer_[start_, start_ + held_).
+    std::size_t start_ = 0;
     std::size_t held_ = 0;
 };
 
