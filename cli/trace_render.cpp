@@ -93,7 +93,9 @@ void racalNotes(std::string_view message, const framing::RacalLayout layout, Dir
     if (!parts) {
         return;
     }
-    notes.push_back(format(Say(kHeader), {std::to_string(layout.header), hexBytes(parts->header)}));
+    if (layout.header > 0) {
+        notes.push_back(format(Say(kHeader), {std::to_string(layout.header), hexBytes(parts->header)}));
+    }
     const std::size_t bodyAt = framing::kPrefixBytes + layout.header;
     notes.push_back(format(Say(kBody), {std::to_string(parts->body.size())}));
     const std::string_view code = parts->body.substr(0, 2);
