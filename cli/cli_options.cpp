@@ -247,7 +247,7 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
                  "and the header length it fits when the one set does not)");
     app.add_option("--commands", options.commandsFile, "Commands file for --decode (default: the one installed)");
     app.add_flag("-v,--verbose", options.verbose,
-                 "Trace the exchange on standard error, each line behind the seconds since the run\n"
+                 "Trace the exchange on standard error, each line behind the seconds since it\n"
                  "began: the address, the connection, the TLS version, cipher and server certificate,\n"
                  "every byte sent and received as hex and text with what its framing says, and the\n"
                  "timings (connect, TLS, first byte, total). Not in load mode");

@@ -77,7 +77,7 @@ nlohmann::json millisecondsJson(std::optional<TraceClock::duration> span)
 }
 
 // What the exchange's trace found: the address it reached, its timings
-// (milliseconds since the run began) and the TLS session; null for a
+// (milliseconds since the exchange began) and the TLS session; null for a
 // request refused before any exchange.
 void addTraced(nlohmann::json& out, const std::optional<ExchangeResult::Traced>& traced)
 {
