@@ -13,6 +13,7 @@
 #include "duration_text.h"
 #include "named_option.h"
 #include "exit_status.h"
+#include "language.h"
 #include "outcome.h"
 #include "vaultcheck_version.h"
 
@@ -108,10 +109,35 @@ void addDuration(CLI::App& app, const std::string& flag, double& field, Duration
             ""));
 }
 
+constexpr Bilingual kVerboseAndQuiet{"不能同时使用 -v 和 -q", "-v and -q cannot be used together"};
+constexpr Bilingual kQuietWithDecode{"-q 只输出应答，不能与 --decode 同用",
+                                     "-q prints the reply only, so it cannot go with --decode"};
+constexpr Bilingual kTraceNotInLoadMode{"负载模式不支持 -v 和 -q：跟踪只针对单次交换，负载模式只输出报告",
+                                        "not in load mode: -v traces a single exchange, and load mode prints its "
+                                        "report only"};
+
+// How much single mode says: -v and -q ask for opposites, -q and --decode
+// too, and load mode has a report instead of either.
+void refuseTraceChoices(const CLI::App& app, const Options& options)
+{
+    for (const char* flag : {"--verbose", "--quiet"}) {
+        if (options.loadMode() && app.count(flag) > 0) {
+            throw CLI::ValidationError(flag, std::string(Say(kTraceNotInLoadMode)));
+        }
+    }
+    if (options.verbose && options.quiet) {
+        throw CLI::ValidationError("--quiet", std::string(Say(kVerboseAndQuiet)));
+    }
+    if (options.quiet && options.decode) {
+        throw CLI::ValidationError("--quiet", std::string(Say(kQuietWithDecode)));
+    }
+}
+
 // Options that mean something in one mode only are refused in the other
 // rather than silently left unused.
 void refuseOutOfMode(const CLI::App& app, const Options& options)
 {
+    refuseTraceChoices(app, options);
     if (!options.loadMode()) {
         for (const char* flag :
              {"--concurrency", "--rate", "--pipeline", "--connection", "--warmup", "--min-rate-ratio", "--histogram",
@@ -220,6 +246,14 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
                  "RACAL: decode the reply (header, response code, error code and meaning, fields,\n"
                  "and the header length it fits when the one set does not)");
     app.add_option("--commands", options.commandsFile, "Commands file for --decode (default: the one installed)");
+    app.add_flag("-v,--verbose", options.verbose,
+                 "Trace the exchange on standard error, each line behind the seconds since it\n"
+                 "began: the address, the connection, the TLS version, cipher and server certificate,\n"
+                 "every byte sent and received as hex and text with what its framing says, and the\n"
+                 "timings (connect, TLS, first byte, total). Not in load mode");
+    app.add_flag("-q,--quiet", options.quiet,
+                 "Print the reply only: no note beside a good reply; failures still on standard error\n"
+                 "and the exit status unchanged. Not with -v or --decode, nor in load mode");
     auto* tlsFlag = app.add_flag("--tls", options.tls, "Speak TLS to the HSM, verifying its certificate");
     TlsSettings& tls = options.tlsSettings;
     app.add_option("--ca-file", tls.caFile, "TLS: trust this CA file (PEM) instead of the system's store")

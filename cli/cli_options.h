@@ -28,6 +28,10 @@ struct Options {
     OutputFormat format = OutputFormat::Text;
     bool decode = false;
     std::string commandsFile; // empty: the one installed
+    // Single mode: the exchange traced on standard error, or nothing but
+    // the reply and errors.
+    bool verbose = false;
+    bool quiet = false;
 
     // Load mode, when either of repeat and duration is set.
     std::uint64_t repeat = 0;

@@ -1,6 +1,7 @@
 #include "single.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "result_messages.h"
 #include "standard_output.h"
 #include "terminal_text.h"
+#include "trace_render.h"
 
 namespace vaultcheck::cli {
 
@@ -69,7 +71,38 @@ std::optional<CommandTable> decodingTable(const Options& options)
     return std::get<CommandTable>(std::move(loaded));
 }
 
-// The JSON object: the outcome and, with decoding, its items.
+nlohmann::json millisecondsJson(std::optional<TraceClock::duration> span)
+{
+    return span ? nlohmann::json(std::chrono::duration<double, std::milli>(*span).count()) : nlohmann::json(nullptr);
+}
+
+// What the exchange's trace found: the address it reached, its timings
+// (milliseconds since the exchange began) and the TLS session; null for a
+// request refused before any exchange.
+void addTraced(nlohmann::json& out, const std::optional<ExchangeResult::Traced>& traced)
+{
+    out["address"] = traced && !traced->address.empty() ? nlohmann::json(traced->address) : nullptr;
+    out["timings"] = nullptr;
+    out["tls"] = nullptr;
+    if (!traced) {
+        return;
+    }
+    const ExchangeTimings& timings = traced->timings;
+    out["timings"] = {{"connect_ms", millisecondsJson(timings.connect)},
+                      {"tls_ms", millisecondsJson(timings.tlsHandshake)},
+                      {"first_byte_ms", millisecondsJson(timings.firstByte)},
+                      {"total_ms", millisecondsJson(timings.total)}};
+    if (const auto& session = traced->session) {
+        out["tls"] = {{"version", session->version},
+                      {"cipher", session->cipher},
+                      {"peer_subject", session->peerSubject},
+                      {"peer_issuer", session->peerIssuer},
+                      {"peer_not_after", session->peerNotAfter}};
+    }
+}
+
+// The JSON object: the outcome, what the trace found and, with decoding,
+// its items.
 nlohmann::json replyJson(const ExchangeResult& result, int status, const std::optional<DecodedReply>& decoded)
 {
     nlohmann::json out = {
@@ -77,6 +110,7 @@ nlohmann::json replyJson(const ExchangeResult& result, int status, const std::op
         {"exit_status", status},
         {"reply", CarriesReply(result.outcome) ? nlohmann::json(result.replyText) : nlohmann::json(nullptr)},
         {"reply_hex", HexText(result.raw)}};
+    addTraced(out, result.traced);
     if (const std::string message = MessageOf(result); !message.empty()) {
         out["message"] = message;
     }
@@ -145,8 +179,20 @@ int RunSingle(const Options& options, const ExchangeInputs& inputs)
         }
     }
 
-    const ExchangeResult result = RunTestExchange(inputs);
+    // A single exchange is always traced: JSON carries its timings, and -v
+    // shows all of it.
+    ExchangeTrace trace;
+    const ExchangeResult result = RunTestExchange(inputs, &trace);
     const int status = InfoOf(result.outcome).exitStatus;
+    if (options.verbose) {
+        const TraceFraming framing{inputs.type,
+                                   {static_cast<std::size_t>(inputs.headerLength),
+                                    static_cast<std::size_t>(inputs.trailerLength)}};
+        for (const std::string& line : RenderTrace(trace, framing)) {
+            std::cerr << line << "\n";
+        }
+        std::cerr.flush();
+    }
     std::optional<DecodedReply> decoded;
     if (table && CarriesReply(result.outcome)) {
         decoded = DecodeRacalReply(*table, inputs.request, RacalMessageOf(result.raw, inputs.trailerLength),
@@ -160,7 +206,8 @@ int RunSingle(const Options& options, const ExchangeInputs& inputs)
     }
     const std::string out = replyText(result, inputs, decoded);
     const int written = out.empty() ? status : Printed(out, status);
-    if (const std::string message = MessageOf(result); !message.empty()) {
+    // -q keeps the note beside a good reply to itself, never a failure.
+    if (const std::string message = MessageOf(result); !message.empty() && !(options.quiet && status == 0)) {
         std::cerr << message << "\n";
     }
     return written;

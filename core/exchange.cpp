@@ -59,7 +59,7 @@ using Reply = std::array<unsigned char, CRYPTOLINK_REPLY_MAX>;
 // to its end on the same connection (the handle is the system's socket)
 // until it is whole, the reply area is full or the reply limit passes.
 void readRestOfFrame(std::int32_t handle, CommandType type, Reply& reply, std::int32_t& length,
-                     const Deadline& deadline)
+                     const Deadline& deadline, ExchangeTrace* trace)
 {
     if (!HasLengthPrefix(type) || length < kPrefixBytes) {
         return;
@@ -76,22 +76,34 @@ void readRestOfFrame(std::int32_t handle, CommandType type, Reply& reply, std::i
         if (got <= 0) {
             return;
         }
+        if (trace != nullptr) {
+            trace->received(reply.data() + length, static_cast<std::size_t>(got));
+        }
         length += static_cast<std::int32_t>(got);
     }
 }
 
 // The exchange as cryptolink makes it: connect, send, one read, and the
 // rest of a split frame. A result
-// when it failed, else nothing and the reply is in reply[0, length).
+// when it failed, else nothing and the reply is in reply[0, length). The
+// library makes the send and the first read in one call: a trace records
+// the request as handed to it, and the first read's bytes when it returns.
 std::optional<ExchangeResult> exchangePlain(const ExchangeInputs& inputs, const std::string& address,
-                                            const RequestFrame& frame, Reply& reply, std::int32_t& length)
+                                            const RequestFrame& frame, Reply& reply, std::int32_t& length,
+                                            ExchangeTrace* trace)
 {
     // The library keeps its limits for the process; every exchange sets
     // them from its own inputs.
     secSetTimeouts(static_cast<std::int32_t>(inputs.limits.connect.count()),
                    static_cast<std::int32_t>(inputs.limits.reply.count()));
     std::int32_t handle = 0;
+    if (trace != nullptr) {
+        trace->addressChosen(address + ":" + std::to_string(inputs.port & 0xFFFF));
+    }
     const std::int32_t connected = secConnectToHsm(address.c_str(), inputs.port, &handle);
+    if (connected == CRYPTOLINK_OK && trace != nullptr) {
+        trace->connected();
+    }
     if (connected != CRYPTOLINK_OK) {
         secCloseConnect(&handle);
         return ExchangeResult{.outcome =
@@ -103,16 +115,23 @@ std::optional<ExchangeResult> exchangePlain(const ExchangeInputs& inputs, const 
     reply[0] = 'A';
     length = frame.length;
     const Deadline replyDeadline = DeadlineAfter(inputs.limits.reply);
+    const TraceClock::time_point handedOver = trace != nullptr ? TraceClock::now() : TraceClock::time_point{};
     const std::int32_t link = HSM_LINK(handle, frame.bytes.data(), &length, reply.data());
     if (link == CRYPTOLINK_ERR_SEND) {
         secCloseConnect(&handle);
         return ExchangeResult{.outcome = Outcome::ExchangeFailed, .step = FailedStep::Send};
     }
+    if (trace != nullptr) {
+        trace->sent(frame.bytes.data(), static_cast<std::size_t>(frame.length), handedOver);
+    }
     if (link != CRYPTOLINK_OK && reply[0] == 'A') {
         secCloseConnect(&handle);
         return ExchangeResult{.outcome = Outcome::ExchangeFailed, .step = FailedStep::Read};
     }
-    readRestOfFrame(handle, inputs.type, reply, length, replyDeadline);
+    if (trace != nullptr) {
+        trace->received(reply.data(), static_cast<std::size_t>(std::max(length, 0)));
+    }
+    readRestOfFrame(handle, inputs.type, reply, length, replyDeadline, trace);
     secCloseConnect(&handle);
     return std::nullopt;
 }
@@ -121,9 +140,10 @@ std::optional<ExchangeResult> exchangePlain(const ExchangeInputs& inputs, const 
 // is a connect failure that names its cause, also when the server can only
 // say it at the first read.
 std::optional<ExchangeResult> exchangeOverTls(const ExchangeInputs& inputs, const RequestFrame& frame, Reply& reply,
-                                              std::int32_t& length)
+                                              std::int32_t& length, ExchangeTrace* trace)
 {
     const std::unique_ptr<Transport> transport = MakeTransport(inputs.tls);
+    transport->traceInto(trace);
     Opened opened = transport->open({inputs.octets, inputs.port}, DeadlineAfter(inputs.limits.connect));
     if (opened.outcome != Outcome::Reply) {
         return ExchangeResult{.outcome = opened.outcome, .step = FailedStep::Connect, .tls = std::move(opened.tls)};
@@ -132,10 +152,16 @@ std::optional<ExchangeResult> exchangeOverTls(const ExchangeInputs& inputs, cons
                             DeadlineAfter(inputs.limits.connect))) {
         return ExchangeResult{.outcome = Outcome::ExchangeFailed, .step = FailedStep::Send};
     }
+    if (trace != nullptr) {
+        trace->sent(frame.bytes.data(), static_cast<std::size_t>(frame.length));
+    }
     Received read = transport->receiveSome(reply.data(), reply.size(), DeadlineAfter(inputs.limits.reply));
     switch (read.kind) {
     case Received::Kind::Bytes:
     case Received::Kind::Closed:
+        if (trace != nullptr) {
+            trace->received(reply.data(), read.bytes);
+        }
         length = static_cast<std::int32_t>(read.bytes);
         return std::nullopt;
     case Received::Kind::TlsFailed:
@@ -239,13 +265,13 @@ ReplyText BuildReplyText(CommandType type, const unsigned char* reply, std::int3
     return out;
 }
 
-ExchangeResult RunTestExchange(const ExchangeInputs& inputs)
+ExchangeResult RunTestExchange(const ExchangeInputs& inputs, ExchangeTrace* trace)
 {
     auto prepared = PreparedExchange::Prepare(inputs);
     if (auto* refusal = std::get_if<Refusal>(&prepared)) {
         return {.outcome = Outcome::Refused, .refusal = std::move(refusal->prompt)};
     }
-    return std::get<PreparedExchange>(prepared).run();
+    return std::get<PreparedExchange>(prepared).run(trace);
 }
 
 std::variant<PreparedExchange, Refusal> PreparedExchange::Prepare(const ExchangeInputs& inputs)
@@ -259,13 +285,24 @@ std::variant<PreparedExchange, Refusal> PreparedExchange::Prepare(const Exchange
     return prepared;
 }
 
-ExchangeResult PreparedExchange::run() const
+ExchangeResult PreparedExchange::run(ExchangeTrace* trace) const
+{
+    ExchangeResult result = exchange(trace);
+    if (trace != nullptr) {
+        trace->finished();
+        result.traced = ExchangeResult::Traced{
+            .address = trace->address(), .timings = trace->timings(), .session = trace->session()};
+    }
+    return result;
+}
+
+ExchangeResult PreparedExchange::exchange(ExchangeTrace* trace) const
 {
     const ExchangeInputs& inputs = inputs_;
     Reply reply;
     std::int32_t length = 0;
-    if (auto failed = inputs.tls ? exchangeOverTls(inputs, frame_, reply, length)
-                                 : exchangePlain(inputs, address_, frame_, reply, length)) {
+    if (auto failed = inputs.tls ? exchangeOverTls(inputs, frame_, reply, length, trace)
+                                 : exchangePlain(inputs, address_, frame_, reply, length, trace)) {
         return std::move(*failed);
     }
     if (length == 0) {

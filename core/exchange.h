@@ -17,6 +17,7 @@
 #include "command_type.h"
 #include "cryptolink.h"
 #include "exchange_fields.h"
+#include "exchange_trace.h"
 #include "outcome.h"
 #include "reply_judge.h"
 #include "tls_failure.h"
@@ -101,9 +102,21 @@ struct ExchangeResult {
     // How the framing counted the reply, for outcomes that carry one: more
     // arrived than declared is a reply with extra bytes.
     ReplyVerdict verdict;
+
+    // What a trace found, for an exchange given one.
+    struct Traced {
+        // The address reached (or tried), as the connection named it.
+        std::string address;
+        ExchangeTimings timings;
+        // Over TLS, once the handshake completed.
+        std::optional<TlsSessionFacts> session;
+    };
+    std::optional<Traced> traced;
 };
 
-ExchangeResult RunTestExchange(const ExchangeInputs& inputs);
+// trace, when given, records the exchange's steps and bytes, and the
+// result then carries what it found.
+ExchangeResult RunTestExchange(const ExchangeInputs& inputs, ExchangeTrace* trace = nullptr);
 
 // One exchange made ready to be made again and again, as the load mode
 // makes it: the request framed and the address written once, so each
@@ -114,7 +127,7 @@ public:
     static std::variant<PreparedExchange, Refusal> Prepare(const ExchangeInputs& inputs);
 
     // The same exchange as RunTestExchange with these inputs makes.
-    ExchangeResult run() const;
+    ExchangeResult run(ExchangeTrace* trace = nullptr) const;
 
     const ExchangeInputs& inputs() const { return inputs_; }
     const RequestFrame& frame() const { return frame_; }
@@ -123,6 +136,7 @@ public:
 
 private:
     explicit PreparedExchange(const ExchangeInputs& inputs) : inputs_(inputs) { }
+    ExchangeResult exchange(ExchangeTrace* trace) const;
 
     ExchangeInputs inputs_;
     RequestFrame frame_;

@@ -1,3 +1,6 @@
+#include <string>
+
+#include "exchange.h"
 #include "net/socket.h"
 #include "transport.h"
 
@@ -13,7 +16,7 @@ public:
     {
         close();
         limit_ = net::ReadLimit();
-        return ConnectTcp(target, deadline, net::Socket::Mode::Blocking, socket_);
+        return ConnectTcp(target, deadline, net::Socket::Mode::Blocking, socket_, trace_);
     }
 
     bool isOpen() const override { return socket_.isOpen(); }
@@ -50,7 +53,8 @@ private:
 
 } // namespace
 
-Opened ConnectTcp(const Target& target, const Deadline& deadline, net::Socket::Mode mode, net::Socket& connected)
+Opened ConnectTcp(const Target& target, const Deadline& deadline, net::Socket::Mode mode, net::Socket& connected,
+                  ExchangeTrace* trace)
 {
     net::Socket socket = net::Socket::openStream(mode);
     if (!socket.isOpen()) {
@@ -58,9 +62,15 @@ Opened ConnectTcp(const Target& target, const Deadline& deadline, net::Socket::M
     }
     // Requests go out whole and at once, however small.
     socket.view().sendAtOnce();
+    if (trace != nullptr) {
+        trace->addressChosen(BuildDottedAddress(target.octets) + ":" + std::to_string(target.port & 0xFFFF));
+    }
     if (!socket.view().connect(net::addressOf(target.octets), static_cast<std::uint16_t>(target.port & 0xFFFF),
                                deadline)) {
         return {Outcome::ConnectFailed};
+    }
+    if (trace != nullptr) {
+        trace->connected();
     }
     connected = std::move(socket);
     return {};

@@ -16,6 +16,7 @@
 #include "net/socket.h"
 #include "tls_client_impl.h"
 #include "tls_failure.h"
+#include "tls_session_facts.h"
 #include "tls_socket_bio.h"
 #include "transport.h"
 
@@ -80,7 +81,7 @@ public:
     Opened open(const Target& target, const Deadline& deadline) override
     {
         close();
-        if (Opened connected = ConnectTcp(target, deadline, net::Socket::Mode::NonBlocking, socket_); connected.outcome != Outcome::Reply) {
+        if (Opened connected = ConnectTcp(target, deadline, net::Socket::Mode::NonBlocking, socket_, trace_); connected.outcome != Outcome::Reply) {
             return connected;
         }
         ERR_clear_error();
@@ -102,6 +103,9 @@ public:
                 : problemOf(*failed);
             close();
             return {Outcome::ConnectFailed, std::move(why)};
+        }
+        if (trace_ != nullptr) {
+            trace_->tlsEstablished(SessionFactsOf(ssl_.get()));
         }
         return {};
     }

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "deadline.h"
+#include "exchange_trace.h"
 #include "net/socket.h"
 #include "outcome.h"
 #include "tls_failure.h"
@@ -67,18 +68,25 @@ public:
     virtual Received receiveSome(unsigned char* into, std::size_t size, const Deadline& deadline) = 0;
     virtual void close() = 0;
 
+    // Set: each open tells it the address it chose, when it connected and
+    // (over TLS) the session it got. Bytes are the caller's to record.
+    void traceInto(ExchangeTrace* trace) { trace_ = trace; }
+
     Transport(const Transport&) = delete;
     Transport& operator=(const Transport&) = delete;
 
 protected:
     Transport() = default;
+
+    ExchangeTrace* trace_ = nullptr;
 };
 
 // A TCP connection to target by the deadline, into connected: the first
 // step of every transport. Plain TCP waits in the system's calls
-// (blocking); TLS drives a non-blocking socket itself.
+// (blocking); TLS drives a non-blocking socket itself. A trace, when
+// given, gets the address and the moment of the connection.
 Opened ConnectTcp(const Target& target, const Deadline& deadline, cryptolink::net::Socket::Mode mode,
-                  cryptolink::net::Socket& connected);
+                  cryptolink::net::Socket& connected, ExchangeTrace* trace = nullptr);
 
 std::unique_ptr<Transport> MakePlainTransport();
 // In a build without TLS, one that every open refuses as NotBuilt.

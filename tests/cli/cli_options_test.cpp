@@ -11,6 +11,7 @@
 
 #include "cli_options.h"
 #include "exit_status.h"
+#include "language.h"
 #include "outcome.h"
 #include "vaultcheck_version.h"
 
@@ -159,6 +160,93 @@ const RefusedCase kRefused[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, CliOptionsRefused, testing::ValuesIn(kRefused),
                          [](const testing::TestParamInfo<RefusedCase>& p) { return p.param.name; });
+
+struct TraceChoiceCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool verbose;
+    bool quiet;
+};
+
+void PrintTo(const TraceChoiceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CliOptionsTraceChoices : public testing::TestWithParam<TraceChoiceCase> { };
+
+TEST_P(CliOptionsTraceChoices, AreTakenInSingleMode)
+{
+    const TraceChoiceCase& c = GetParam();
+    const auto parsed = parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << "status " << std::get<int>(parsed);
+    EXPECT_EQ(std::get<Options>(parsed).verbose, c.verbose);
+    EXPECT_EQ(std::get<Options>(parsed).quiet, c.quiet);
+}
+
+// clang-format off
+const TraceChoiceCase kTraceChoices[] = {
+    {"Neither", {"127.0.0.1"}, false, false},
+    {"VerboseShort", {"-v", "127.0.0.1"}, true, false},
+    {"VerboseLongWithJson", {"--verbose", "--format", "json", "127.0.0.1"}, true, false},
+    {"QuietShort", {"-q", "127.0.0.1"}, false, true},
+    {"QuietLongWithJson", {"--quiet", "--format", "json", "127.0.0.1"}, false, true},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, CliOptionsTraceChoices, testing::ValuesIn(kTraceChoices),
+                         [](const testing::TestParamInfo<TraceChoiceCase>& p) { return p.param.name; });
+
+struct TraceRefusedCase {
+    const char* name;
+    std::vector<std::string> args;
+    vaultcheck::Language language;
+    std::string message;
+};
+
+void PrintTo(const TraceRefusedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CliOptionsTraceRefused : public testing::TestWithParam<TraceRefusedCase> {
+protected:
+    void TearDown() override { vaultcheck::SetProcessLanguage(saved_); }
+    const vaultcheck::Language saved_ = vaultcheck::ProcessLanguage();
+};
+
+TEST_P(CliOptionsTraceRefused, EndWithBadArgumentsAndAMessageInTheLanguage)
+{
+    const TraceRefusedCase& c = GetParam();
+    vaultcheck::SetProcessLanguage(c.language);
+    testing::internal::CaptureStderr();
+    const auto parsed = parse(c.args);
+    const std::string error = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(std::holds_alternative<int>(parsed));
+    EXPECT_EQ(std::get<int>(parsed), vaultcheck::cli::kBadArguments);
+    EXPECT_EQ(error.substr(0, error.find('\n')), c.message);
+}
+
+constexpr auto kEnglish = vaultcheck::Language::English;
+constexpr auto kChinese = vaultcheck::Language::Chinese;
+
+// clang-format off
+const TraceRefusedCase kTraceRefused[] = {
+    {"VerboseAndQuiet", {"-v", "-q", "127.0.0.1"}, kEnglish, "--quiet: -v and -q cannot be used together"},
+    {"VerboseAndQuietInChinese", {"--verbose", "--quiet", "127.0.0.1"}, kChinese, "--quiet: 不能同时使用 -v 和 -q"},
+    {"QuietWithDecode", {"--type", "racal", "--decode", "-q", "127.0.0.1"}, kEnglish,
+     "--quiet: -q prints the reply only, so it cannot go with --decode"},
+    {"VerboseInLoadMode", {"-v", "--repeat", "3", "127.0.0.1"}, kEnglish,
+     "--verbose: not in load mode: -v traces a single exchange, and load mode prints its report only"},
+    {"QuietInLoadMode", {"-q", "--duration", "1s", "127.0.0.1"}, kEnglish,
+     "--quiet: not in load mode: -v traces a single exchange, and load mode prints its report only"},
+    {"QuietInLoadModeInChinese", {"-q", "--repeat", "3", "127.0.0.1"}, kChinese,
+     "--quiet: 负载模式不支持 -v 和 -q：跟踪只针对单次交换，负载模式只输出报告"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, CliOptionsTraceRefused, testing::ValuesIn(kTraceRefused),
+                         [](const testing::TestParamInfo<TraceRefusedCase>& p) { return p.param.name; });
 
 struct DurationCase {
     const char* name;

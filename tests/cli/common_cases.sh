@@ -48,7 +48,13 @@ start plain
 expect port-32-characters 1 "" "请键入一个整数。" -- --port "$(printf '%032d' "$PORT_TRX48")" 127.0.0.1 01
 expect port-31-characters 0 "4130300102" "" -- --port "$(printf '%031d' "$PORT_TRX48")" 127.0.0.1 0102
 
+# Timings differ from run to run: each one that is a number is written T.
+timeless() { sed -E 's/"(connect|tls|first_byte|total)_ms":[0-9][0-9.e+-]*/"\1_ms":T/g'; }
+
 # Decoding: an error reply explained, in JSON and in text, in either language.
 start error15 --error 15 --header 8
-json_want='{"answers_command":true,"complete":true,"error_code":"15","error_meaning":"Input data not valid (wrong format, characters or length)","error_meaning_zh":"输入数据无效（格式、字符或长度不对）","exit_status":0,"fields":[],"header":"\u0000\u0000\u0000\u0000\u0000\u0000\u0000\u0000","header_length_hint":null,"missing":[],"outcome":"reply","reply":"CB15","reply_hex":"000C000000000000000043423135","response_code":"CB","short_by":0}'
-expect decode-json 0 "$json_want" "" -- --type racal --port "$PORT_RACAL" --decode --format json 127.0.0.1 CA1234
+json_want='{"address":"127.0.0.1:'"$PORT_RACAL"'","answers_command":true,"complete":true,"error_code":"15","error_meaning":"Input data not valid (wrong format, characters or length)","error_meaning_zh":"输入数据无效（格式、字符或长度不对）","exit_status":0,"fields":[],"header":"\u0000\u0000\u0000\u0000\u0000\u0000\u0000\u0000","header_length_hint":null,"missing":[],"outcome":"reply","reply":"CB15","reply_hex":"000C000000000000000043423135","response_code":"CB","short_by":0,"timings":{"connect_ms":T,"first_byte_ms":T,"tls_ms":null,"total_ms":T},"tls":null}'
+"$cli" --type racal --port "$PORT_RACAL" --decode --format json 127.0.0.1 CA1234 >"$work/out" 2>"$work/err"; status=$?
+out=$(timeless <"$work/out")
+[ "$status" = 0 ] && [ "$out" = "$json_want" ]
+check decode-json $? "status $status: [$out] want [$json_want]"

@@ -61,7 +61,11 @@ check decode-json-cut-short $? "status $status: $out"
 out=$(LC_ALL=en_US.UTF-8 "$cli" --type racal --port "$PORT_RACAL" --decode 127.0.0.1 CA04ABCDE 2>/dev/null)
 [[ "$out" == *"ABCDE  (cut: 5 of 16 characters)"* ]] && [[ "$out" == *"short of its layout by 13 characters; missing: Destination PIN block format; cut: Destination PIN block"* ]]
 check decode-text-cut-short $? "$out"
-expect single-json-failure 3 '{"exit_status":3,"message":"连接加密机失败！","outcome":"connect_failed","reply":null,"reply_hex":""}' "" -- --format json --port "$unused" 127.0.0.1 01
+"$cli" --format json --port "$unused" 127.0.0.1 01 >"$work/out" 2>"$work/err"; status=$?
+out=$(timeless <"$work/out")
+want='{"address":"127.0.0.1:'"$unused"'","exit_status":3,"message":"连接加密机失败！","outcome":"connect_failed","reply":null,"reply_hex":"","timings":{"connect_ms":null,"first_byte_ms":null,"tls_ms":null,"total_ms":T},"tls":null}'
+[ "$status" = 3 ] && [ "$out" = "$want" ]
+check single-json-failure $? "status $status: [$out] want [$want]"
 expect decode-not-racal 1 "" "RACAL replies only" -- --decode --port "$PORT_TRX48" 127.0.0.1 01
 printf '{\n "commands": [\n  {"code": "NC",,}\n ]\n}\n' > "$work/bad.json"
 expect decode-bad-commands-file 1 "" "bad.json: syntax error on line 3" -- --type racal --decode --commands "$work/bad.json" --port "$PORT_RACAL" 127.0.0.1 NC
@@ -82,6 +86,39 @@ if grep -a 'replies' "$work/progress" | grep -a $'\r' >/dev/null && [ ! -s "$wor
   echo "ok   load-progress-line"; passed=$((passed + 1))
 else echo "FAIL load-progress-line: [$(od -c "$work/progress" | head -3)] [$(cat "$work/progress-pipe")]"; failures=$((failures + 1)); fi
 
+# -v: the trace on standard error, every line behind its time stamp, with
+# the bytes each way, their framing and the timings; standard output holds
+# the reply alone. -q: the reply alone, errors still said.
+start trace --header 8
+LC_ALL=C "$cli" -v --type racal --port "$PORT_RACAL" 127.0.0.1 NC >"$work/out" 2>"$work/err"; status=$?
+[ "$status" = 0 ] && [ "$(cat "$work/out")" = "ND007B4D1C9E2F6A80350007-0001" ]
+check trace-stdout-is-the-reply $? "status $status: $(cat "$work/out")"
+! grep -vqE '^\[ *[0-9]+\.[0-9]{6}\] ' "$work/err"
+check trace-every-line-stamped $? "$(cat "$work/err")"
+missing=""
+for line in "address 127.0.0.1:$PORT_RACAL" "connected" "sent 12 bytes" \
+  "0000: 00 0a 00 00 00 00 00 00 00 00 4e 43              ..........NC" \
+  "length prefix 000a: declares 10 bytes, 10 follow" "header, 8 bytes: 0000000000000000" "command NC (offset 000a)" \
+  "0000: 00 25 00 00 00 00 00 00 00 00 4e 44 30 30 37 42  .%........ND007B" \
+  "length prefix 0025: declares 37 bytes, 37 follow" "response code ND (offset 000a)" "error code 00 (offset 000c)"; do
+  grep -qF "] $line" "$work/err" || missing="$missing [$line]"
+done
+[ -z "$missing" ]
+check trace-shows-bytes-and-framing $? "missing$missing in: $(cat "$work/err")"
+tail -n 1 "$work/err" | grep -qE '\] timing: connect [0-9.]+ ms, TLS -, first byte [0-9.]+ ms, total [0-9.]+ ms$'
+check trace-ends-with-the-timings $? "$(tail -n 1 "$work/err")"
+expect quiet-prints-the-reply-only 0 "ND007B4D1C9E2F6A80350007-0001" "" -- -q --type racal --port "$PORT_RACAL" 127.0.0.1 NC
+[ ! -s "$work/err" ]
+check quiet-says-nothing-else $? "$(cat "$work/err")"
+expect quiet-still-says-a-failure 3 "" "连接加密机失败！" -- -q --port "$unused" 127.0.0.1 01
+expect verbose-and-quiet-refused 1 "" "-v and -q cannot be used together" -- -v -q --port "$PORT_TRX48" 127.0.0.1 01
+expect verbose-refused-in-load-mode 1 "" "--verbose: not in load mode" -- -v --repeat 2 --port "$PORT_TRX48" 127.0.0.1 01
+"$cli" --format json --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B >"$work/out" 2>"$work/err"; status=$?
+out=$(timeless <"$work/out")
+[ "$status" = 0 ] && [[ "$out" == *'"address":"127.0.0.1:'"$PORT_CPCC"'"'* ]] \
+  && [[ "$out" == *'"timings":{"connect_ms":T,"first_byte_ms":T,"tls_ms":null,"total_ms":T},"tls":null'* ]]
+check json-carries-address-and-timings $? "status $status: $out"
+
 # Load mode's times with units, and its options refused outside it.
 out=$("$cli" --connection keep --duration 300ms --format json --port "$PORT_TRX48" 127.0.0.1 01 2>/dev/null); status=$?
 [ "$status" = 0 ] && [[ "$out" == *'"duration":0.3,'* ]] && [[ "$out" == *'"interrupted":false'* ]]
@@ -98,6 +135,18 @@ if [ -n "$make_pki" ]; then
   expect tls-trx48 0 "41303001020A" "" -- --tls --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 "01 02 0a"
   expect tls-racal 0 "ND007B4D1C9E2F6A80350007-0001" "" -- --tls --ca-file "$pki/ca.pem" --type racal --port "$PORT_RACAL" 127.0.0.1 NC
   expect tls-cpcc-by-name 0 "0A0B0C" "" -- --tls --ca-file "$pki/ca.pem" --server-name hsm.test --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B0C
+  # The trace and the JSON name the session: version, cipher, certificate.
+  LC_ALL=C "$cli" -v --tls --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 0102 >"$work/out" 2>"$work/err"; status=$?
+  [ "$status" = 0 ] && [ "$(cat "$work/out")" = "4130300102" ] \
+    && grep -qE '\] TLS TLSv1\.[23], cipher [A-Z0-9_-]+$' "$work/err" \
+    && grep -qF '] peer certificate subject: CN=hsm.test' "$work/err" && grep -qF '] peer certificate issuer: CN=ca' "$work/err" \
+    && grep -qE '\] peer certificate expires: [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z$' "$work/err" \
+    && grep -qE '\] timing: connect [0-9.]+ ms, TLS [0-9.]+ ms, first byte [0-9.]+ ms, total [0-9.]+ ms$' "$work/err"
+  check tls-trace-names-the-session $? "status $status: $(cat "$work/err")"
+  out=$("$cli" --format json --tls --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 0102 2>/dev/null | timeless)
+  [[ "$out" == *'"timings":{"connect_ms":T,"first_byte_ms":T,"tls_ms":T,"total_ms":T},"tls":{"cipher":"'* ]] \
+    && [[ "$out" == *'"peer_issuer":"CN=ca",'* ]] && [[ "$out" == *'"peer_subject":"CN=hsm.test","version":"TLSv1.'* ]]
+  check tls-json-carries-the-session $? "$out"
   expect tls-untrusted 3 "" "连接加密机失败！（TLS：certificate not trusted" -- --tls --port "$PORT_TRX48" 127.0.0.1 01
   expect tls-name-mismatch 3 "" "name mismatch" -- --tls --ca-file "$pki/ca.pem" --server-name other.test --port "$PORT_TRX48" 127.0.0.1 01
   expect tls-insecure 0 "4130300102" "warning: --insecure" -- --tls --insecure --port "$PORT_TRX48" 127.0.0.1 0102

@@ -39,6 +39,48 @@ TEST_P(TlsFramings, AVerifiedExchangeGivesThePlainReply)
     EXPECT_FALSE(overTls.replyText.empty());
 }
 
+// A traced exchange names its session as OpenSSL made it, and the
+// handshake's moment between the connection and the first byte; the
+// plaintext bytes each way are those of the plain exchange.
+TEST_P(TlsFramings, ATraceNamesTheSessionAndTheHandshake)
+{
+    const auto tlsServer = startServer();
+    vaultcheck::ExchangeTrace trace;
+    const auto result = vaultcheck::RunTestExchange(inputs(*tlsServer, GetParam(), client(trusting())), &trace);
+    ASSERT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result);
+    ASSERT_TRUE(result.traced && result.traced->session);
+    const vaultcheck::TlsSessionFacts& session = *result.traced->session;
+    EXPECT_EQ(session.version, "TLSv1.3");
+    EXPECT_EQ(session.cipher.rfind("TLS_", 0), 0u) << session.cipher;
+    EXPECT_EQ(session.peerSubject, "CN=hsm.test");
+    EXPECT_EQ(session.peerIssuer, "CN=ca");
+    EXPECT_EQ(session.peerNotAfter.size(), std::string("2030-01-01T00:00:00Z").size()) << session.peerNotAfter;
+    EXPECT_EQ(session.peerNotAfter.back(), 'Z') << session.peerNotAfter;
+    const auto& timings = result.traced->timings;
+    ASSERT_TRUE(timings.connect && timings.tlsHandshake && timings.firstByte);
+    EXPECT_LE(*timings.connect, *timings.tlsHandshake);
+    EXPECT_LE(*timings.tlsHandshake, *timings.firstByte);
+    std::string received;
+    for (const auto& event : trace.events()) {
+        if (event.kind == vaultcheck::TraceEvent::Kind::Received) {
+            received += event.text;
+        }
+    }
+    EXPECT_EQ(received, result.raw);
+}
+
+TEST_F(TlsTest, ATraceOfARefusedHandshakeHasNoSession)
+{
+    const auto server = startServer("untrusted");
+    vaultcheck::ExchangeTrace trace;
+    const auto result = vaultcheck::RunTestExchange(inputs(*server, 0, client(trusting())), &trace);
+    expectRefused(result, TlsFailure::NotTrusted);
+    ASSERT_TRUE(result.traced.has_value());
+    EXPECT_FALSE(result.traced->session.has_value());
+    EXPECT_TRUE(result.traced->timings.connect.has_value());
+    EXPECT_FALSE(result.traced->timings.tlsHandshake.has_value());
+}
+
 INSTANTIATE_TEST_SUITE_P(Each, TlsFramings, testing::Values(0, 1, 2), [](const auto& p) {
     return std::string(vaultcheck::NameOf(static_cast<vaultcheck::CommandType>(p.param)));
 });
