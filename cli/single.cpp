@@ -11,6 +11,7 @@
 #include "command_table.h"
 #include "console.h"
 #include "exit_status.h"
+#include "cause_messages.h"
 #include "reply_decoder.h"
 #include "result_messages.h"
 #include "standard_output.h"
@@ -69,15 +70,30 @@ std::optional<CommandTable> decodingTable(const Options& options)
     return std::get<CommandTable>(std::move(loaded));
 }
 
+// What the operator reads of the result: with its cause when one is known.
+std::string messageOf(const ExchangeResult& result, const ExchangeInputs& inputs)
+{
+    if (const auto caused = CauseMessageOf(result, inputs.tls != nullptr)) {
+        return std::string(Say(caused->pair()));
+    }
+    return MessageOf(result);
+}
+
 // The JSON object: the outcome and, with decoding, its items.
-nlohmann::json replyJson(const ExchangeResult& result, int status, const std::optional<DecodedReply>& decoded)
+nlohmann::json replyJson(const ExchangeResult& result, const ExchangeInputs& inputs, int status,
+                         const std::optional<DecodedReply>& decoded)
 {
     nlohmann::json out = {
         {"outcome", InfoOf(result.outcome).name},
         {"exit_status", status},
         {"reply", CarriesReply(result.outcome) ? nlohmann::json(result.replyText) : nlohmann::json(nullptr)},
         {"reply_hex", HexText(result.raw)}};
-    if (const std::string message = MessageOf(result); !message.empty()) {
+    // Stable names beside the message: why it failed, and where it went.
+    out["cause"] = result.failure.cause == cryptolink::net::Cause::None
+        ? nlohmann::json(nullptr)
+        : nlohmann::json(cryptolink::net::CauseName(result.failure.cause));
+    out["address"] = result.peer.empty() ? nlohmann::json(nullptr) : nlohmann::json(result.peer);
+    if (const std::string message = messageOf(result, inputs); !message.empty()) {
         out["message"] = message;
     }
     if (decoded) {
@@ -155,12 +171,12 @@ int RunSingle(const Options& options, const ExchangeInputs& inputs)
     if (options.format == OutputFormat::Json) {
         // Invalid UTF-8 from the HSM becomes U+FFFD rather than a broken document.
         return Printed(
-            replyJson(result, status, decoded).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+            replyJson(result, inputs, status, decoded).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
             status);
     }
     const std::string out = replyText(result, inputs, decoded);
     const int written = out.empty() ? status : Printed(out, status);
-    if (const std::string message = MessageOf(result); !message.empty()) {
+    if (const std::string message = messageOf(result, inputs); !message.empty()) {
         std::cerr << message << "\n";
     }
     return written;

@@ -16,6 +16,7 @@
 
 #include "command_type.h"
 #include "cryptolink.h"
+#include "destination.h"
 #include "exchange_fields.h"
 #include "outcome.h"
 #include "reply_judge.h"
@@ -81,6 +82,10 @@ struct ExchangeInputs {
     // Set: the exchange goes over TLS with these settings, else plain TCP
     // through cryptolink.
     std::shared_ptr<const TlsClient> tls;
+    // Set: the target is this (a name or an IPv4 or IPv6 address, resolved
+    // once), reached through the core's transports; octets and port are
+    // then not used.
+    std::shared_ptr<const Destination> destination;
 };
 
 // The step an exchange that failed stopped at (ConnectFailed,
@@ -101,6 +106,13 @@ struct ExchangeResult {
     // How the framing counted the reply, for outcomes that carry one: more
     // arrived than declared is a reply with extra bytes.
     ReplyVerdict verdict;
+    // For a destination: what it is called (host:port), the address
+    // connected to (or last tried), and the system's cause of a failed
+    // connect, send or read, with the limit that ran out for TimedOut.
+    std::string target;
+    std::string peer;
+    cryptolink::net::Failure failure;
+    std::chrono::milliseconds waited{};
 };
 
 ExchangeResult RunTestExchange(const ExchangeInputs& inputs);
