@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,23 @@ struct ListenerConfig {
     FramingConfig framing;
     std::string address = "127.0.0.1";
     std::uint16_t port = 0; // 0: any free port
+};
+
+// A listener that could not be had: where (ADDRESS:PORT, an IPv6 address
+// in brackets) and the system's words for why.
+class ListenError : public std::runtime_error {
+public:
+    ListenError(std::string where, std::string reason)
+        : std::runtime_error("cannot listen on " + where + ": " + reason), where_(std::move(where)),
+          reason_(std::move(reason))
+    {
+    }
+    const std::string& where() const { return where_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string where_;
+    std::string reason_;
 };
 
 // TLS on every listener: the server's certificate chain and key, and, for

@@ -61,7 +61,7 @@ check decode-json-cut-short $? "status $status: $out"
 out=$(LC_ALL=en_US.UTF-8 "$cli" --type racal --port "$PORT_RACAL" --decode 127.0.0.1 CA04ABCDE 2>/dev/null)
 [[ "$out" == *"ABCDE  (cut: 5 of 16 characters)"* ]] && [[ "$out" == *"short of its layout by 13 characters; missing: Destination PIN block format; cut: Destination PIN block"* ]]
 check decode-text-cut-short $? "$out"
-expect single-json-failure 3 '{"exit_status":3,"message":"连接加密机失败！","outcome":"connect_failed","reply":null,"reply_hex":""}' "" -- --format json --port "$unused" 127.0.0.1 01
+expect single-json-failure 3 '{"address":"127.0.0.1:'"$unused"'","cause":"refused","exit_status":3,"message":"cannot connect to the HSM at 127.0.0.1:'"$unused"': connection refused","outcome":"connect_failed","reply":null,"reply_hex":""}' "" -- --format json --port "$unused" 127.0.0.1 01
 expect decode-not-racal 1 "" "RACAL replies only" -- --decode --port "$PORT_TRX48" 127.0.0.1 01
 printf '{\n "commands": [\n  {"code": "NC",,}\n ]\n}\n' > "$work/bad.json"
 expect decode-bad-commands-file 1 "" "bad.json: syntax error on line 3" -- --type racal --decode --commands "$work/bad.json" --port "$PORT_RACAL" 127.0.0.1 NC
