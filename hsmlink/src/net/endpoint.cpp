@@ -108,6 +108,25 @@ std::string_view CauseName(Cause cause)
     return "other";
 }
 
+bool IsInvalidName(std::string_view host)
+{
+    if (!host.empty() && host.back() == '.') {
+        host.remove_suffix(1);
+    }
+    constexpr std::string_view kLabel = "invalid";
+    if (host.size() < kLabel.size()) {
+        return false;
+    }
+    const std::string_view last = host.substr(host.size() - kLabel.size());
+    for (std::size_t i = 0; i < kLabel.size(); ++i) {
+        const char c = last[i] >= 'A' && last[i] <= 'Z' ? static_cast<char>(last[i] - 'A' + 'a') : last[i];
+        if (c != kLabel[i]) {
+            return false;
+        }
+    }
+    return host.size() == kLabel.size() || host[host.size() - kLabel.size() - 1] == '.';
+}
+
 std::vector<Endpoint> Interleaved(const std::vector<Endpoint>& resolved)
 {
     if (resolved.empty()) {

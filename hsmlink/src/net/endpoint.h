@@ -63,6 +63,10 @@ struct Resolved {
 // port, by the system's resolver, in the order to try them (Interleaved).
 Resolved Resolve(const std::string& host, std::uint16_t port);
 
+// Whether host is under .invalid, which RFC 6761 keeps from resolving
+// anywhere: answered "not found" at once, without asking any server.
+bool IsInvalidName(std::string_view host);
+
 // The resolver's list as connects try it: IPv6 and IPv4 taking turns,
 // starting with the family the resolver put first, each family keeping
 // its own order (RFC 8305, section 4).

@@ -138,6 +138,11 @@ Failure LastFailure()
 
 Resolved Resolve(const std::string& host, std::uint16_t port)
 {
+    if (IsInvalidName(host)) {
+        Resolved none;
+        none.failure = {Cause::NameNotFound, {}};
+        return none;
+    }
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;

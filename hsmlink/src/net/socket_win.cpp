@@ -103,6 +103,11 @@ Resolved Resolve(const std::string& host, std::uint16_t port)
         resolved.failure = {Cause::NoSocket, "Windows Sockets could not be started"};
         return resolved;
     }
+    if (IsInvalidName(host)) {
+        Resolved none;
+        none.failure = {Cause::NameNotFound, {}};
+        return none;
+    }
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
