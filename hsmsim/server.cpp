@@ -573,7 +573,7 @@ Server::Impl::Impl(ServerConfig config, const std::function<void(const std::vect
             acceptor->bind(endpoint);
             acceptor->listen(asio::socket_base::max_listen_connections);
         } catch (const asio::system_error& error) {
-            throw ListenError(where, error.code().message());
+            throw ListenError(error.code(), where);
         }
         ports_.push_back(acceptor->local_endpoint().port());
 #ifndef _WIN32

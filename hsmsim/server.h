@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "protocol.h"
@@ -36,20 +36,18 @@ struct ListenerConfig {
 };
 
 // A listener that could not be had: where (ADDRESS:PORT, an IPv6 address
-// in brackets) and the system's words for why.
-class ListenError : public std::runtime_error {
+// in brackets), with the system's error.
+class ListenError : public std::system_error {
 public:
-    ListenError(std::string where, std::string reason)
-        : std::runtime_error("cannot listen on " + where + ": " + reason), where_(std::move(where)),
-          reason_(std::move(reason))
+    ListenError(std::error_code code, std::string where)
+        : std::system_error(code, "cannot listen on " + where), where_(std::move(where))
     {
     }
     const std::string& where() const { return where_; }
-    const std::string& reason() const { return reason_; }
+    std::string reason() const { return code().message(); }
 
 private:
     std::string where_;
-    std::string reason_;
 };
 
 // TLS on every listener: the server's certificate chain and key, and, for

@@ -16,6 +16,15 @@ Endpoint Endpoint::v4(const std::array<std::uint8_t, 4>& octets, std::uint16_t p
 
 namespace {
 
+// Decimal digits by snprintf: std::to_string's table would be a symbol
+// cryptolink, which links this file, exports.
+std::string decimal(unsigned value)
+{
+    char digits[12];
+    std::snprintf(digits, sizeof digits, "%u", value);
+    return digits;
+}
+
 std::string v4Text(const Endpoint& endpoint)
 {
     std::string text;
@@ -23,7 +32,7 @@ std::string v4Text(const Endpoint& endpoint)
         if (i > 0) {
             text += '.';
         }
-        text += std::to_string(endpoint.address[i]);
+        text += decimal(endpoint.address[i]);
     }
     return text;
 }
@@ -77,7 +86,7 @@ std::string HostPortText(std::string_view host, std::uint16_t port)
 {
     const std::string shown(host);
     const bool bracketed = shown.find(':') != std::string::npos;
-    return (bracketed ? "[" + shown + "]" : shown) + ":" + std::to_string(port);
+    return (bracketed ? "[" + shown + "]" : shown) + ":" + decimal(port);
 }
 
 std::string EndpointText(const Endpoint& endpoint)
