@@ -45,13 +45,6 @@ bool looksLikeTls(const std::string& raw)
         static_cast<unsigned char>(raw[2]) <= 0x04;
 }
 
-CauseMessage withHint(CauseMessage message, std::string_view zh, std::string_view en)
-{
-    message.zh += zh;
-    message.en += en;
-    return message;
-}
-
 } // namespace
 
 CauseMessage CauseWords(const cryptolink::net::Failure& failure, std::chrono::milliseconds waited)
@@ -94,12 +87,19 @@ std::optional<CauseMessage> CauseMessageOf(const ExchangeResult& result, bool ov
                  tls.detail.find("packet length too long") != std::string::npos ||
                  tls.detail.find("record layer failure") != std::string::npos ||
                  tls.detail.find("no handshake within") != std::string::npos ||
+                 tls.detail.find("unexpected eof") != std::string::npos ||
                  tls.detail.find("end of stream") != std::string::npos);
             if (!plainPort) {
                 return std::nullopt;
             }
-            const std::string message = TlsFailureMessage(tls);
-            return withHint({message, message}, "这是TLS端口吗？", " Is this a TLS port?");
+            std::string cause(CauseOf(tls.failure));
+            if (!tls.detail.empty()) {
+                cause += ": " + tls.detail;
+            }
+            const std::string where = result.target.empty() ? std::string() : " at " + result.target;
+            return CauseMessage{TlsFailureMessage(tls) + "这是TLS端口吗？",
+                                "cannot connect to the HSM" + where + " over TLS (" + cause +
+                                    "): is this a TLS port?"};
         }
         if (!known) {
             return std::nullopt;
@@ -110,6 +110,12 @@ std::optional<CauseMessage> CauseMessageOf(const ExchangeResult& result, bool ov
                             "cannot connect to the HSM at " + place.en + ": " + cause.en};
     }
     case Outcome::ExchangeFailed: {
+        if (result.step == FailedStep::ClosedWithoutReply && !overTls && !result.target.empty()) {
+            // What a TLS port does with bytes that are no TLS.
+            return CauseMessage{std::string(texts::kNoReply) + "（如果这是TLS端口，请用--tls）",
+                                "the HSM at " + result.target +
+                                    " closed the connection without a reply (if this is a TLS port, use --tls)"};
+        }
         if (!known || (result.step != FailedStep::Read && result.step != FailedStep::Send)) {
             return std::nullopt;
         }

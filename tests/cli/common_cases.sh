@@ -33,7 +33,7 @@ expect no-reply-in-time-en 4 "" "no reply from the HSM at 127.0.0.1:$PORT_TRX48:
 start short --fault short --header 8
 expect reply-too-short 5 "00" "不足" -- --type racal --port "$PORT_RACAL" 127.0.0.1 NC
 start close --fault close
-expect closed-without-reply 4 "" "加密机没有应答就关闭了连接！" -- --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B0C
+LC_ALL=zh_CN.UTF-8 expect closed-without-reply 4 "" "加密机没有应答就关闭了连接！（如果这是TLS端口，请用--tls）" -- --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B0C
 
 # A reply in two segments is read whole; one longer than the reply area is
 # incomplete, with what came.

@@ -38,6 +38,13 @@ out=$("$cli" --format json --port "$RESET_TRX48" 127.0.0.1 01 2>&1)
 [[ "$out" == *'"cause":"reset"'* ]] && [[ "$out" == *'"outcome":"exchange_failed"'* ]]
 check reset-json-cause $? "$out"
 
+# A framing or TLS mismatch gets a hint.
+expect racal-to-a-trx48-port 6 "" "Is this a TRX48 port?" -- --type racal "127.0.0.1:$NAMED_TRX48" NC
+if [ -n "$make_pki" ]; then
+  expect tls-to-a-plain-port 3 "" "over TLS (handshake refused: wrong version number" -- --tls --insecure "localhost:$NAMED_TRX48" 01
+  expect tls-to-a-plain-port-hint 3 "" "is this a TLS port?" -- --tls --insecure "localhost:$NAMED_TRX48" 01
+fi
+
 # hsmsim names what it cannot do.
 "$hsmsim" --bind 127.0.0.1 --trx48-port "$NAMED_TRX48" --racal-port -1 --cpcc-port -1 > /dev/null 2>"$work/err"; status=$?
 [ "$status" = 1 ] && grep -q "cannot listen on 127.0.0.1:$NAMED_TRX48: " "$work/err"
