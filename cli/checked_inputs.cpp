@@ -6,16 +6,17 @@
 #include <utility>
 
 #include "console.h"
+#include "destination.h"
 #include "exchange_fields.h"
 #include "field_rules.h"
+#include "language.h"
 #include "prompts.h"
+#include "target_text.h"
 #include "tls_client.h"
 
 namespace vaultcheck::cli {
 
 namespace {
-
-constexpr const char* kBadAddress = "“%1”不是点分十进制的IPv4地址。";
 
 // Reads an integer option as the dialog reads its field; prints the
 // dialog's prompt and returns nothing when it fails its rule. The dialog's
@@ -132,20 +133,35 @@ bool makeTlsClient(const Options& options, ExchangeInputs& inputs)
 
 } // namespace
 
-std::optional<ExchangeInputs> CheckedInputs(const Options& options)
+std::optional<ExchangeInputs> CheckedInputs(const Options& given)
 {
     ExchangeInputs inputs;
-    const auto octets = ParseDottedAddress(options.address);
-    if (!octets) {
-        std::cerr << texts::format(kBadAddress, {options.address}) << "\n";
+    const auto target = ParseTargetText(given.address);
+    if (const auto* refusal = std::get_if<TargetRefusal>(&target)) {
+        std::cerr << Say({refusal->zh, refusal->en}) << "\n";
         return std::nullopt;
     }
-    inputs.octets = *octets;
+    const auto& [host, port] = std::get<TargetText>(target);
+    Options options = given;
+    if (port) {
+        if (options.portGiven) {
+            std::cerr << Say({"ADDRESS已带端口，不能再用--port。", "ADDRESS carries a port: --port cannot be given too."})
+                      << "\n";
+            return std::nullopt;
+        }
+        options.port = *port;
+    }
+    if (const auto octets = ParseDottedAddress(host)) {
+        inputs.octets = *octets;
+    }
     if (!readFields(options, inputs)) {
         return std::nullopt;
     }
+    // Resolved once: every exchange of a load run tries the same addresses.
+    inputs.destination = ResolveDestination(host, static_cast<std::uint16_t>(inputs.port & 0xFFFF));
     inputs.type = options.type;
     inputs.limits.reply = std::chrono::seconds(options.timeoutSeconds);
+    inputs.limits.connect = std::chrono::seconds(options.connectTimeoutSeconds);
     if (options.tls && !makeTlsClient(options, inputs)) {
         return std::nullopt;
     }

@@ -199,6 +199,11 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
                    "Seconds to wait for the reply (0: as long as the system does)")
         ->capture_default_str()
         ->check(CLI::Range(0, 2000000));
+    app.add_option("--connect-timeout", options.connectTimeoutSeconds,
+                   "Seconds each address of ADDRESS is given to connect, over TLS also to complete\n"
+                   "the handshake (0: as long as the system does)")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 2000000));
     app.add_option("--repeat", options.repeat, "Load mode: make this many exchanges")
         ->check(CLI::Range(1ull, 1000000000ull));
     addDuration(app, "--duration", options.duration, {0.001, 31536000, "1ms to 8760h"},
@@ -274,13 +279,18 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
         ->needs(tlsFlag);
     app.add_flag("--insecure", insecure, "TLS: do not verify the server's certificate (a warning every run)")
         ->needs(tlsFlag);
-    app.add_option("ADDRESS", options.address, "HSM IPv4 address, dotted decimal")->required();
+    app.add_option("ADDRESS", options.address,
+                   "HSM address: IPv4 (dotted decimal), IPv6 or a DNS name, optionally with its port\n"
+                   "as HOST:PORT or [IPV6]:PORT (then without --port); a name is tried at each of its\n"
+                   "addresses in turn, IPv6 and IPv4 alternating")
+        ->required();
     app.add_option("REQUEST", options.request,
                    "Request: hex digits for TRX48 and CPCC (blanks and line breaks allowed), text for RACAL;\n"
                    "absent or - reads standard input, dropping one trailing line break");
     try {
         app.parse(argc, argv);
         refuseOutOfMode(app, options);
+        options.portGiven = app.count("--port") > 0;
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? 0 : kBadArguments;
     }

@@ -25,6 +25,9 @@ struct Options {
     std::string trailer = "0";
     std::string request = "-"; // -: standard input
     int timeoutSeconds = CRYPTOLINK_DEFAULT_REPLY_MS / 1000;
+    int connectTimeoutSeconds = CRYPTOLINK_DEFAULT_CONNECT_MS / 1000;
+    // --port was given, so ADDRESS may not carry a port as well.
+    bool portGiven = false;
     OutputFormat format = OutputFormat::Text;
     bool decode = false;
     std::string commandsFile; // empty: the one installed

@@ -157,7 +157,7 @@ int RunLoadMode(const Options& options, const ExchangeInputs& inputs)
         return kBadArguments;
     }
     const auto& report = std::get<LoadReport>(ran);
-    const LoadSetup setup{.address = BuildDottedAddress(inputs.octets),
+    const LoadSetup setup{.address = inputs.destination ? inputs.destination->host : BuildDottedAddress(inputs.octets),
                           .port = inputs.port,
                           .type = inputs.type,
                           .headerLength = inputs.headerLength,

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "connection_names.h"
+#include "net/endpoint.h"
 #include "utc_time.h"
 
 namespace vaultcheck {
@@ -111,7 +112,7 @@ std::string frame(Area area, double top, const char* format, const std::string& 
 
 std::string title(const LoadReport& report, const LoadSetup& setup)
 {
-    std::string words = std::string(NameOf(setup.type)) + " to " + setup.address + ":" + std::to_string(setup.port) +
+    std::string words = std::string(NameOf(setup.type)) + " to " + cryptolink::net::HostPortText(setup.address, static_cast<std::uint16_t>(setup.port)) +
         (setup.tls ? " over TLS" : "") + ", " + std::to_string(report.workers) + " workers, " +
         (report.connection == Connection::New ? "a connection per exchange"
                                               : "kept open, pipeline " + std::to_string(setup.options.pipeline)) +

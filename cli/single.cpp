@@ -12,6 +12,7 @@
 #include "command_table.h"
 #include "console.h"
 #include "exit_status.h"
+#include "cause_messages.h"
 #include "reply_decoder.h"
 #include "result_messages.h"
 #include "standard_output.h"
@@ -101,9 +102,19 @@ void addTraced(nlohmann::json& out, const std::optional<ExchangeResult::Traced>&
     }
 }
 
-// The JSON object: the outcome, what the trace found and, with decoding,
-// its items.
-nlohmann::json replyJson(const ExchangeResult& result, int status, const std::optional<DecodedReply>& decoded)
+// What the operator reads of the result: with its cause when one is known.
+std::string messageOf(const ExchangeResult& result, const ExchangeInputs& inputs)
+{
+    if (const auto caused = CauseMessageOf(result, inputs.tls != nullptr)) {
+        return std::string(Say(caused->pair()));
+    }
+    return MessageOf(result);
+}
+
+// The JSON object: the outcome, where it went, what the trace found and,
+// with decoding, its items.
+nlohmann::json replyJson(const ExchangeResult& result, const ExchangeInputs& inputs, int status,
+                         const std::optional<DecodedReply>& decoded)
 {
     nlohmann::json out = {
         {"outcome", InfoOf(result.outcome).name},
@@ -111,7 +122,14 @@ nlohmann::json replyJson(const ExchangeResult& result, int status, const std::op
         {"reply", CarriesReply(result.outcome) ? nlohmann::json(result.replyText) : nlohmann::json(nullptr)},
         {"reply_hex", HexText(result.raw)}};
     addTraced(out, result.traced);
-    if (const std::string message = MessageOf(result); !message.empty()) {
+    // Stable names beside the message: why it failed, and where it went.
+    out["cause"] = result.failure.cause == cryptolink::net::Cause::None
+        ? nlohmann::json(nullptr)
+        : nlohmann::json(cryptolink::net::CauseName(result.failure.cause));
+    if (!result.peer.empty()) {
+        out["address"] = result.peer;
+    }
+    if (const std::string message = messageOf(result, inputs); !message.empty()) {
         out["message"] = message;
     }
     if (decoded) {
@@ -201,13 +219,13 @@ int RunSingle(const Options& options, const ExchangeInputs& inputs)
     if (options.format == OutputFormat::Json) {
         // Invalid UTF-8 from the HSM becomes U+FFFD rather than a broken document.
         return Printed(
-            replyJson(result, status, decoded).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+            replyJson(result, inputs, status, decoded).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
             status);
     }
     const std::string out = replyText(result, inputs, decoded);
     const int written = out.empty() ? status : Printed(out, status);
     // -q keeps the note beside a good reply to itself, never a failure.
-    if (const std::string message = MessageOf(result); !message.empty() && !(options.quiet && status == 0)) {
+    if (const std::string message = messageOf(result, inputs); !message.empty() && !(options.quiet && status == 0)) {
         std::cerr << message << "\n";
     }
     return written;

@@ -136,26 +136,47 @@ std::optional<ExchangeResult> exchangePlain(const ExchangeInputs& inputs, const 
     return std::nullopt;
 }
 
-// The same steps over TLS, with the same limits and outcomes; a TLS failure
-// is a connect failure that names its cause, also when the server can only
-// say it at the first read.
-std::optional<ExchangeResult> exchangeOverTls(const ExchangeInputs& inputs, const RequestFrame& frame, Reply& reply,
-                                              std::int32_t& length, ExchangeTrace* trace)
+// The same steps through the core's transports: over TLS, or plain TCP to
+// a destination, with the same limits and outcomes. A TLS failure is a
+// connect failure that names its cause, also when the server can only say
+// it at the first read. A plain reply with a length prefix is read whole,
+// as the library's exchange reads it.
+std::optional<ExchangeResult> exchangeOverTransport(const ExchangeInputs& inputs, const RequestFrame& frame,
+                                                    Reply& reply, std::int32_t& length, ExchangeResult& facts,
+                                                    ExchangeTrace* trace)
 {
     const std::unique_ptr<Transport> transport = MakeTransport(inputs.tls);
     transport->traceInto(trace);
-    Opened opened = transport->open({inputs.octets, inputs.port}, DeadlineAfter(inputs.limits.connect));
+    Target target{inputs.octets, inputs.port, inputs.destination.get()};
+    Opened opened = transport->open(target, DeadlineAfter(inputs.limits.connect));
+    if (opened.peer) {
+        facts.peer = cryptolink::net::EndpointText(*opened.peer);
+    }
+    const auto failedWith = [&](Outcome outcome, FailedStep step, cryptolink::net::Failure failure,
+                                std::chrono::milliseconds limit) {
+        ExchangeResult result = facts;
+        result.outcome = outcome;
+        result.step = step;
+        result.waited = failure.cause == cryptolink::net::Cause::TimedOut ? limit : std::chrono::milliseconds{};
+        result.failure = std::move(failure);
+        return result;
+    };
     if (opened.outcome != Outcome::Reply) {
-        return ExchangeResult{.outcome = opened.outcome, .step = FailedStep::Connect, .tls = std::move(opened.tls)};
+        ExchangeResult result =
+            failedWith(opened.outcome, FailedStep::Connect, std::move(opened.failure), inputs.limits.connect);
+        result.tls = std::move(opened.tls);
+        return result;
     }
     if (!transport->sendAll(frame.bytes.data(), static_cast<std::size_t>(frame.length),
                             DeadlineAfter(inputs.limits.connect))) {
-        return ExchangeResult{.outcome = Outcome::ExchangeFailed, .step = FailedStep::Send};
+        return failedWith(Outcome::ExchangeFailed, FailedStep::Send, cryptolink::net::LastFailure(),
+                          inputs.limits.connect);
     }
     if (trace != nullptr) {
         trace->sent(frame.bytes.data(), static_cast<std::size_t>(frame.length));
     }
-    Received read = transport->receiveSome(reply.data(), reply.size(), DeadlineAfter(inputs.limits.reply));
+    const Deadline replyDeadline = DeadlineAfter(inputs.limits.reply);
+    Received read = transport->receiveSome(reply.data(), reply.size(), replyDeadline);
     switch (read.kind) {
     case Received::Kind::Bytes:
     case Received::Kind::Closed:
@@ -163,14 +184,30 @@ std::optional<ExchangeResult> exchangeOverTls(const ExchangeInputs& inputs, cons
             trace->received(reply.data(), read.bytes);
         }
         length = static_cast<std::int32_t>(read.bytes);
+        if (!inputs.tls && HasLengthPrefix(inputs.type) && length >= kPrefixBytes) {
+            const auto whole = static_cast<std::int32_t>(
+                std::min<std::size_t>(framing::kPrefixBytes + framing::ReadPrefix(reply.data()), reply.size()));
+            while (read.kind == Received::Kind::Bytes && read.bytes > 0 && length < whole) {
+                read = transport->receiveSome(reply.data() + length, static_cast<std::size_t>(whole - length),
+                                              replyDeadline);
+                if (read.kind == Received::Kind::Bytes) {
+                    if (trace != nullptr) {
+                        trace->received(reply.data() + length, read.bytes);
+                    }
+                    length += static_cast<std::int32_t>(read.bytes);
+                }
+            }
+        }
         return std::nullopt;
-    case Received::Kind::TlsFailed:
-        return ExchangeResult{
-            .outcome = Outcome::ConnectFailed, .step = FailedStep::Connect, .tls = std::move(read.tls)};
+    case Received::Kind::TlsFailed: {
+        ExchangeResult result = failedWith(Outcome::ConnectFailed, FailedStep::Connect, {}, {});
+        result.tls = std::move(read.tls);
+        return result;
+    }
     case Received::Kind::Failed:
         break;
     }
-    return ExchangeResult{.outcome = Outcome::ExchangeFailed, .step = FailedStep::Read};
+    return failedWith(Outcome::ExchangeFailed, FailedStep::Read, std::move(read.failure), inputs.limits.reply);
 }
 
 } // namespace
@@ -301,18 +338,29 @@ ExchangeResult PreparedExchange::exchange(ExchangeTrace* trace) const
     const ExchangeInputs& inputs = inputs_;
     Reply reply;
     std::int32_t length = 0;
-    if (auto failed = inputs.tls ? exchangeOverTls(inputs, frame_, reply, length, trace)
-                                 : exchangePlain(inputs, address_, frame_, reply, length, trace)) {
+    // What is known of the target, for every result.
+    ExchangeResult facts;
+    if (inputs.destination) {
+        facts.target = inputs.destination->text();
+    }
+    if (auto failed = inputs.tls || inputs.destination
+            ? exchangeOverTransport(inputs, frame_, reply, length, facts, trace)
+            : exchangePlain(inputs, address_, frame_, reply, length, trace)) {
         return std::move(*failed);
     }
     if (length == 0) {
-        return {.outcome = Outcome::ExchangeFailed, .step = FailedStep::ClosedWithoutReply};
+        facts.outcome = Outcome::ExchangeFailed;
+        facts.step = FailedStep::ClosedWithoutReply;
+        return facts;
     }
     std::string raw(reinterpret_cast<const char*>(reply.data()), static_cast<std::size_t>(length));
     const framing::RacalLayout layout{static_cast<std::size_t>(inputs.headerLength),
                                       static_cast<std::size_t>(inputs.trailerLength)};
     const ReplyVerdict verdict = JudgeReply(inputs.type, layout, raw);
-    ExchangeResult result{.outcome = verdict.outcome, .replyBytes = length, .verdict = verdict};
+    ExchangeResult result = std::move(facts);
+    result.outcome = verdict.outcome;
+    result.replyBytes = length;
+    result.verdict = verdict;
     // A reply too short has no framing to cut by: it shows whole, in hex.
     // An incomplete one shows what came, but it is no success; bytes beyond
     // what the prefix declares are shown as read.

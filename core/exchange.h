@@ -16,6 +16,7 @@
 
 #include "command_type.h"
 #include "cryptolink.h"
+#include "destination.h"
 #include "exchange_fields.h"
 #include "exchange_trace.h"
 #include "outcome.h"
@@ -82,6 +83,10 @@ struct ExchangeInputs {
     // Set: the exchange goes over TLS with these settings, else plain TCP
     // through cryptolink.
     std::shared_ptr<const TlsClient> tls;
+    // Set: the target is this (a name or an IPv4 or IPv6 address, resolved
+    // once), reached through the core's transports; octets and port are
+    // then not used.
+    std::shared_ptr<const Destination> destination;
 };
 
 // The step an exchange that failed stopped at (ConnectFailed,
@@ -112,6 +117,13 @@ struct ExchangeResult {
         std::optional<TlsSessionFacts> session;
     };
     std::optional<Traced> traced;
+    // For a destination: what it is called (host:port), the address
+    // connected to (or last tried), and the system's cause of a failed
+    // connect, send or read, with the limit that ran out for TimedOut.
+    std::string target;
+    std::string peer;
+    cryptolink::net::Failure failure;
+    std::chrono::milliseconds waited{};
 };
 
 // trace, when given, records the exchange's steps and bytes, and the

@@ -42,7 +42,9 @@ Outcome KeptConnection::open()
     }
     reader_.consume(reader_.held());
     tlsRefused_ = false;
-    return transport_->open({inputs_.octets, inputs_.port}, DeadlineAfter(inputs_.limits.connect)).outcome;
+    return transport_->open({inputs_.octets, inputs_.port, inputs_.destination.get()},
+                            DeadlineAfter(inputs_.limits.connect))
+        .outcome;
 }
 
 bool KeptConnection::send(const RequestFrame& frame, std::size_t count)

@@ -38,7 +38,10 @@ public:
         // socket then carries from the first read on.
         const long got = socket_.view().receiveWithin(into, size, deadline, limit_);
         if (got < 0) {
-            return {};
+            // A peer that reset the connection is no peer that was slow.
+            Received failed;
+            failed.failure = deadline.passed() ? net::Failure{net::Cause::TimedOut, {}} : net::LastFailure();
+            return failed;
         }
         return {.kind = got == 0 ? Received::Kind::Closed : Received::Kind::Bytes,
                 .bytes = static_cast<std::size_t>(got)};
@@ -53,27 +56,55 @@ private:
 
 } // namespace
 
-Opened ConnectTcp(const Target& target, const Deadline& deadline, net::Socket::Mode mode, net::Socket& connected,
-                  ExchangeTrace* trace)
+namespace {
+
+Opened connectOne(const net::Endpoint& endpoint, const Deadline& deadline, net::Socket::Mode mode,
+                  net::Socket& connected, ExchangeTrace* trace)
 {
-    net::Socket socket = net::Socket::openStream(mode);
+    net::Socket socket = net::Socket::openStream(mode, endpoint.family);
     if (!socket.isOpen()) {
-        return {Outcome::NoLocalSocket};
+        return {.outcome = Outcome::NoLocalSocket, .failure = net::LastFailure(), .peer = endpoint};
     }
     // Requests go out whole and at once, however small.
     socket.view().sendAtOnce();
     if (trace != nullptr) {
-        trace->addressChosen(BuildDottedAddress(target.octets) + ":" + std::to_string(target.port & 0xFFFF));
+        trace->addressChosen(net::EndpointText(endpoint));
     }
-    if (!socket.view().connect(net::addressOf(target.octets), static_cast<std::uint16_t>(target.port & 0xFFFF),
-                               deadline)) {
-        return {Outcome::ConnectFailed};
+    net::Failure failure = socket.view().connect(endpoint, deadline);
+    if (failure.cause != net::Cause::None) {
+        return {.outcome = Outcome::ConnectFailed, .failure = std::move(failure), .peer = endpoint};
     }
     if (trace != nullptr) {
         trace->connected();
     }
     connected = std::move(socket);
-    return {};
+    return {.peer = endpoint};
+}
+
+} // namespace
+
+Opened ConnectTcp(const Target& target, const Deadline& deadline, net::Socket::Mode mode, net::Socket& connected,
+                  ExchangeTrace* trace)
+{
+    if (target.destination == nullptr) {
+        return connectOne(net::Endpoint::v4(target.octets, static_cast<std::uint16_t>(target.port & 0xFFFF)), deadline,
+                          mode, connected, trace);
+    }
+    const Destination& destination = *target.destination;
+    if (destination.endpoints.empty()) {
+        return {.outcome = Outcome::ConnectFailed, .failure = destination.unresolved};
+    }
+    // Every address gets the limit the first one gets.
+    const auto limit = deadline.isNone() ? Deadline::Clock::duration::zero() : deadline.left();
+    Opened last;
+    for (std::size_t i = 0; i < destination.endpoints.size(); ++i) {
+        const Deadline each = i == 0 || deadline.isNone() ? deadline : Deadline::at(Deadline::Clock::now() + limit);
+        last = connectOne(destination.endpoints[i], each, mode, connected, trace);
+        if (last.outcome != Outcome::ConnectFailed) {
+            break;
+        }
+    }
+    return last;
 }
 
 std::unique_ptr<Transport> MakePlainTransport()

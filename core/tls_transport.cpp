@@ -81,7 +81,8 @@ public:
     Opened open(const Target& target, const Deadline& deadline) override
     {
         close();
-        if (Opened connected = ConnectTcp(target, deadline, net::Socket::Mode::NonBlocking, socket_, trace_); connected.outcome != Outcome::Reply) {
+        Opened connected = ConnectTcp(target, deadline, net::Socket::Mode::NonBlocking, socket_, trace_);
+        if (connected.outcome != Outcome::Reply) {
             return connected;
         }
         ERR_clear_error();
@@ -89,7 +90,7 @@ public:
         if (!ssl_ || !SetSessionSocket(ssl_.get(), static_cast<int>(socket_.view().native()))) {
             const std::string detail = TlsErrorText(ERR_get_error());
             close();
-            return {Outcome::ConnectFailed, TlsProblem{TlsFailure::HandshakeRefused, detail}};
+            return {Outcome::ConnectFailed, TlsProblem{TlsFailure::HandshakeRefused, detail}, {}, connected.peer};
         }
         nameTheServer(target);
         certificateAsked_ = false;
@@ -102,12 +103,12 @@ public:
                 ? TlsProblem{TlsFailure::HandshakeRefused, "no handshake within the connect limit"}
                 : problemOf(*failed);
             close();
-            return {Outcome::ConnectFailed, std::move(why)};
+            return {Outcome::ConnectFailed, std::move(why), {}, connected.peer};
         }
         if (trace_ != nullptr) {
             trace_->tlsEstablished(SessionFactsOf(ssl_.get()));
         }
-        return {};
+        return connected;
     }
 
     bool isOpen() const override { return ssl_ != nullptr; }
@@ -135,8 +136,13 @@ public:
         // With nothing held in the session, the socket is waited on first:
         // a reply that has not come yet costs a wait and a read, not a read
         // that finds nothing before them.
-        if (!ssl_ || (!SSL_has_pending(ssl_.get()) && !socket_.view().waitReadable(deadline))) {
+        if (!ssl_) {
             return {};
+        }
+        if (!SSL_has_pending(ssl_.get()) && !socket_.view().waitReadable(deadline)) {
+            Received none;
+            none.failure = {net::Cause::TimedOut, {}};
+            return none;
         }
         int got = 0;
         const auto failed = untilDone(
@@ -151,7 +157,13 @@ public:
         if (!failed->timedOut && failed->kind == SSL_ERROR_SSL) {
             return {.kind = Received::Kind::TlsFailed, .tls = problemOf(*failed)};
         }
-        return {};
+        Received broken;
+        if (failed->timedOut) {
+            broken.failure = {net::Cause::TimedOut, {}};
+        } else if (failed->systemError == ECONNRESET) {
+            broken.failure = {net::Cause::Reset, {}};
+        }
+        return broken;
     }
 
     void close() override
@@ -166,7 +178,11 @@ private:
     void nameTheServer(const Target& target)
     {
         const TlsSettings& settings = client_->settings();
-        const std::string name = settings.serverName.empty() ? BuildDottedAddress(target.octets) : settings.serverName;
+        // A name is checked against the certificate's DNS names, an address
+        // against its IP addresses.
+        const std::string name = !settings.serverName.empty() ? settings.serverName
+            : target.destination != nullptr                   ? target.destination->host
+                                                              : BuildDottedAddress(target.octets);
         const bool address = isAddress(name);
         SSL* ssl = ssl_.get();
         if (settings.verify) {

@@ -15,6 +15,7 @@
 
 #include "deadline.h"
 #include "exchange_trace.h"
+#include "destination.h"
 #include "net/socket.h"
 #include "outcome.h"
 #include "tls_failure.h"
@@ -27,13 +28,20 @@ struct Target {
     std::array<std::uint8_t, 4> octets{};
     // Only the low 16 bits count.
     std::int32_t port = 0;
+    // Set: the addresses to try, in order, each within the connect limit;
+    // octets and port are then not used.
+    const Destination* destination = nullptr;
 };
 
 // How an open ended: Reply when open; NoLocalSocket when no socket could
-// be had; ConnectFailed, with the cause when TLS refused the connection.
+// be had; ConnectFailed, with the cause when TLS refused the connection
+// and the system's cause when TCP did not connect.
 struct Opened {
     Outcome outcome = Outcome::Reply;
     std::optional<TlsProblem> tls;
+    cryptolink::net::Failure failure;
+    // The address connected to, or the last one tried.
+    std::optional<cryptolink::net::Endpoint> peer;
 };
 
 // What one read brought.
@@ -43,7 +51,8 @@ struct Received {
         // The peer's orderly close; over TLS also one without TLS's own
         // close, which ends the exchange the same way.
         Closed,
-        // The read failed, or nothing came by the deadline.
+        // The read failed, or nothing came by the deadline (failure
+        // says which).
         Failed,
         // TLS refused the connection, as TLS 1.3 can only do after the
         // handshake (a missing client certificate): tls names the cause.
@@ -52,6 +61,7 @@ struct Received {
     Kind kind = Kind::Failed;
     std::size_t bytes = 0;
     std::optional<TlsProblem> tls;
+    cryptolink::net::Failure failure;
 };
 
 class Transport {
@@ -82,9 +92,10 @@ protected:
 };
 
 // A TCP connection to target by the deadline, into connected: the first
-// step of every transport. Plain TCP waits in the system's calls
+// step of every transport. Each address of a destination is given as long
+// as the deadline gives the first. Plain TCP waits in the system's calls
 // (blocking); TLS drives a non-blocking socket itself. A trace, when
-// given, gets the address and the moment of the connection.
+// given, gets each address tried and the moment of the connection.
 Opened ConnectTcp(const Target& target, const Deadline& deadline, cryptolink::net::Socket::Mode mode,
                   cryptolink::net::Socket& connected, ExchangeTrace* trace = nullptr);
 

@@ -12,7 +12,9 @@
 #include <variant>
 #include <vector>
 
+#include "language.h"
 #include "log_sink.h"
+#include "net/endpoint.h"
 #include "options.h"
 #include "process_control.h"
 #include "server.h"
@@ -104,7 +106,7 @@ Announcement announce(const hsmsim::Options& options, const hsmsim::ServerConfig
     for (std::size_t i = 0; i < config.listeners.size(); ++i) {
         const auto& listener = config.listeners[i];
         const std::string name(vaultcheck::NameOf(listener.framing.framing));
-        const std::string where = options.bind + ":" + std::to_string(ports[i]);
+        const std::string where = cryptolink::net::HostPortText(listener.address, ports[i]);
         out.portLines.push_back(name + " " + where);
         std::string shown = "hsmsim: " + name + " on " + where;
         if (listener.framing.framing == CommandType::Racal) {
@@ -119,8 +121,34 @@ Announcement announce(const hsmsim::Options& options, const hsmsim::ServerConfig
     return out;
 }
 
-int run(const hsmsim::Options& options)
+// The address --bind names: an address as it is, a name as the first of
+// the addresses it resolves to. Nothing, said on standard error, when it
+// resolves to none.
+std::optional<std::string> bindAddress(const std::string& bind)
 {
+    const cryptolink::net::Resolved resolved = cryptolink::net::Resolve(bind, 0);
+    if (resolved.endpoints.empty()) {
+        const std::string why = resolved.failure.cause == cryptolink::net::Cause::NameNotFound
+            ? std::string()
+            : "（" + resolved.failure.detail + "）";
+        const std::string whyEn = why.empty() ? std::string() : " (" + resolved.failure.detail + ")";
+        const std::string zh = "hsmsim：--bind “" + bind + "”找不到可监听的地址" + why;
+        const std::string en = "hsmsim: --bind " + bind + ": name not found, no address to listen on" + whyEn;
+        std::cerr << vaultcheck::Say({zh, en}) << "\n";
+        return std::nullopt;
+    }
+    return cryptolink::net::AddressText(resolved.endpoints.front());
+}
+
+int run(const hsmsim::Options& given)
+{
+    hsmsim::Options options = given;
+    if (const auto address = bindAddress(given.bind)) {
+        options.bind = *address;
+    } else {
+        return 1;
+    }
+
     // Before any thread starts, so that the stop signals reach only the wait.
     hsmsim::PrepareProcess();
 
@@ -156,6 +184,11 @@ int run(const hsmsim::Options& options)
         }
         hsmsim::WaitForStop();
         server.stop();
+    } catch (const hsmsim::ListenError& error) {
+        const std::string zh = "hsmsim：无法在" + error.where() + "上监听：" + error.reason();
+        const std::string en = "hsmsim: cannot listen on " + error.where() + ": " + error.reason();
+        std::cerr << vaultcheck::Say({zh, en}) << "\n";
+        return 1;
     } catch (const std::exception& error) {
         std::cerr << "hsmsim: " << error.what() << "\n";
         return 1;

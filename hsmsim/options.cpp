@@ -46,7 +46,8 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
     Options options;
     app.set_version_flag("--version", "hsmsim " VAULTCHECK_VERSION, "Print the version and exit");
 
-    app.add_option("--bind", options.bind, "Address to listen on")->capture_default_str();
+    app.add_option("--bind", options.bind, "Address to listen on: IPv4, IPv6, or a name (its first address)")
+        ->capture_default_str();
     app.add_option("--trx48-port", options.trx48Port, "TRX48 port (0: any free port; -1: off)")
         ->capture_default_str()
         ->check(CLI::Range(-1, 65535));

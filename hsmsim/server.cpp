@@ -562,12 +562,19 @@ Server::Impl::Impl(ServerConfig config, const std::function<void(const std::vect
     // One listening socket per port, without SO_REUSEPORT: no other process
     // can join the port and answer part of the clients.
     for (const ListenerConfig& listener : config_.listeners) {
-        const tcp::endpoint endpoint(asio::ip::make_address(listener.address), listener.port);
+        const bool v6 = listener.address.find(':') != std::string::npos;
+        const std::string where = (v6 ? "[" + listener.address + "]" : listener.address) + ":" +
+            std::to_string(listener.port);
         auto acceptor = std::make_unique<tcp::acceptor>(loops_.front()->context);
-        acceptor->open(endpoint.protocol());
-        acceptor->set_option(tcp::acceptor::reuse_address(true));
-        acceptor->bind(endpoint);
-        acceptor->listen(asio::socket_base::max_listen_connections);
+        try {
+            const tcp::endpoint endpoint(asio::ip::make_address(listener.address), listener.port);
+            acceptor->open(endpoint.protocol());
+            acceptor->set_option(tcp::acceptor::reuse_address(true));
+            acceptor->bind(endpoint);
+            acceptor->listen(asio::socket_base::max_listen_connections);
+        } catch (const asio::system_error& error) {
+            throw ListenError(error.code(), where);
+        }
         ports_.push_back(acceptor->local_endpoint().port());
 #ifndef _WIN32
         acceptor->non_blocking(true); // taken by accept(), which waits on its own

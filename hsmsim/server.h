@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "protocol.h"
@@ -32,6 +33,21 @@ struct ListenerConfig {
     FramingConfig framing;
     std::string address = "127.0.0.1";
     std::uint16_t port = 0; // 0: any free port
+};
+
+// A listener that could not be had: where (ADDRESS:PORT, an IPv6 address
+// in brackets), with the system's error.
+class ListenError : public std::system_error {
+public:
+    ListenError(std::error_code code, std::string where)
+        : std::system_error(code, "cannot listen on " + where), where_(std::move(where))
+    {
+    }
+    const std::string& where() const { return where_; }
+    std::string reason() const { return code().message(); }
+
+private:
+    std::string where_;
 };
 
 // TLS on every listener: the server's certificate chain and key, and, for

@@ -18,19 +18,22 @@ expect port-not-integer 1 "" "请键入一个整数。" -- --port " -0" 127.0.0.
 expect header-range 1 "" "“请填入一个在0和99之间的整数。”" -- --type racal --header 100 127.0.0.1 NC
 expect trailer-letter 1 "" "请键入一个整数。" -- --type racal --trailer x 127.0.0.1 NC
 expect too-long 1 "" "“请填入不多于2800个的字符。”" -- 127.0.0.1 "$(printf 'A%.0s' $(seq 2801))"
-expect bad-address 1 "" "不是点分十进制的IPv4地址" -- 127.0.0.256 01
+LC_ALL=zh_CN.UTF-8 expect bad-address 1 "" "“127.0.0.256”不是点分十进制的IPv4地址" -- 127.0.0.256 01
 expect bad-type 1 "" "" -- --type iso 127.0.0.1 01
 
 unused=$PORT_TRX48
 kill "$normal_pid"; wait "$normal_pid" 2>/dev/null
-expect connect-failed 3 "" "连接加密机失败！" -- --port "$unused" 127.0.0.1 01
+# A failure names the target and the system's cause after the words it always had.
+LC_ALL=zh_CN.UTF-8 expect connect-failed 3 "" "连接加密机失败！（127.0.0.1:$unused：连接被拒绝）" -- --port "$unused" 127.0.0.1 01
+expect connect-failed-en 3 "" "cannot connect to the HSM at 127.0.0.1:$unused: connection refused" -- --port "$unused" 127.0.0.1 01
 
 start silent --fault silent
-expect no-reply-in-time 4 "" "接收加密机应答失败或超时！" -- --timeout 1 --port "$PORT_TRX48" 127.0.0.1 01
+LC_ALL=zh_CN.UTF-8 expect no-reply-in-time 4 "" "接收加密机应答失败或超时！（127.0.0.1:$PORT_TRX48：等待1秒后超时）" -- --timeout 1 --port "$PORT_TRX48" 127.0.0.1 01
+expect no-reply-in-time-en 4 "" "no reply from the HSM at 127.0.0.1:$PORT_TRX48: timed out after 1 s" -- --timeout 1 --port "$PORT_TRX48" 127.0.0.1 01
 start short --fault short --header 8
 expect reply-too-short 5 "00" "不足" -- --type racal --port "$PORT_RACAL" 127.0.0.1 NC
 start close --fault close
-expect closed-without-reply 4 "" "加密机没有应答就关闭了连接！" -- --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B0C
+LC_ALL=zh_CN.UTF-8 expect closed-without-reply 4 "" "加密机没有应答就关闭了连接！（如果这是TLS端口，请用--tls）" -- --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B0C
 
 # A reply in two segments is read whole; one longer than the reply area is
 # incomplete, with what came.
@@ -53,7 +56,7 @@ timeless() { sed -E 's/"(connect|tls|first_byte|total)_ms":[0-9][0-9.e+-]*/"\1_m
 
 # Decoding: an error reply explained, in JSON and in text, in either language.
 start error15 --error 15 --header 8
-json_want='{"address":"127.0.0.1:'"$PORT_RACAL"'","answers_command":true,"complete":true,"error_code":"15","error_meaning":"Input data not valid (wrong format, characters or length)","error_meaning_zh":"输入数据无效（格式、字符或长度不对）","exit_status":0,"fields":[],"header":"\u0000\u0000\u0000\u0000\u0000\u0000\u0000\u0000","header_length_hint":null,"missing":[],"outcome":"reply","reply":"CB15","reply_hex":"000C000000000000000043423135","response_code":"CB","short_by":0,"timings":{"connect_ms":T,"first_byte_ms":T,"tls_ms":null,"total_ms":T},"tls":null}'
+json_want='{"address":"127.0.0.1:'"$PORT_RACAL"'","answers_command":true,"cause":null,"complete":true,"error_code":"15","error_meaning":"Input data not valid (wrong format, characters or length)","error_meaning_zh":"输入数据无效（格式、字符或长度不对）","exit_status":0,"fields":[],"header":"\u0000\u0000\u0000\u0000\u0000\u0000\u0000\u0000","header_length_hint":null,"missing":[],"outcome":"reply","reply":"CB15","reply_hex":"000C000000000000000043423135","response_code":"CB","short_by":0,"timings":{"connect_ms":T,"first_byte_ms":T,"tls_ms":null,"total_ms":T},"tls":null}'
 "$cli" --type racal --port "$PORT_RACAL" --decode --format json 127.0.0.1 CA1234 >"$work/out" 2>"$work/err"; status=$?
 out=$(timeless <"$work/out")
 [ "$status" = 0 ] && [ "$out" = "$json_want" ]

@@ -9,6 +9,7 @@ make_pki="${3:-}" # given when the build has TLS
 here="$(dirname "$0")"
 source "$here/harness.sh"
 source "$here/common_cases.sh"
+source "$here/target_cases.sh"
 
 # Standard input is read only up to the limit: an endless stream is refused at once.
 start_ms=$(( $(date +%s%N) / 1000000 ))
@@ -63,7 +64,7 @@ out=$(LC_ALL=en_US.UTF-8 "$cli" --type racal --port "$PORT_RACAL" --decode 127.0
 check decode-text-cut-short $? "$out"
 "$cli" --format json --port "$unused" 127.0.0.1 01 >"$work/out" 2>"$work/err"; status=$?
 out=$(timeless <"$work/out")
-want='{"address":"127.0.0.1:'"$unused"'","exit_status":3,"message":"连接加密机失败！","outcome":"connect_failed","reply":null,"reply_hex":"","timings":{"connect_ms":null,"first_byte_ms":null,"tls_ms":null,"total_ms":T},"tls":null}'
+want='{"address":"127.0.0.1:'"$unused"'","cause":"refused","exit_status":3,"message":"cannot connect to the HSM at 127.0.0.1:'"$unused"': connection refused","outcome":"connect_failed","reply":null,"reply_hex":"","timings":{"connect_ms":null,"first_byte_ms":null,"tls_ms":null,"total_ms":T},"tls":null}'
 [ "$status" = 3 ] && [ "$out" = "$want" ]
 check single-json-failure $? "status $status: [$out] want [$want]"
 expect decode-not-racal 1 "" "RACAL replies only" -- --decode --port "$PORT_TRX48" 127.0.0.1 01
@@ -149,6 +150,7 @@ if [ -n "$make_pki" ]; then
   check tls-json-carries-the-session $? "$out"
   expect tls-untrusted 3 "" "连接加密机失败！（TLS：certificate not trusted" -- --tls --port "$PORT_TRX48" 127.0.0.1 01
   expect tls-name-mismatch 3 "" "name mismatch" -- --tls --ca-file "$pki/ca.pem" --server-name other.test --port "$PORT_TRX48" 127.0.0.1 01
+  expect plain-to-a-tls-port 4 "" "closed the connection without a reply (if this is a TLS port, use --tls)" -- --timeout 5 --port "$PORT_TRX48" 127.0.0.1 0102030405
   expect tls-insecure 0 "4130300102" "warning: --insecure" -- --tls --insecure --port "$PORT_TRX48" 127.0.0.1 0102
   # A server name is a host name: a wildcard, a blank or an underscore is refused before any connection.
   for name in '*.test' 'hsm*.test' 'hsm test' 'hsm_1.test' '-hsm.test' 'hsm..test'; do

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "deadline.h"
+#include "endpoint.h"
 
 namespace cryptolink::net {
 
@@ -103,6 +104,9 @@ public:
     // its send time limit (SO_SNDTIMEO) set to the time left; a signal that
     // interrupts it costs only the time it took.
     bool connect(std::uint32_t address, std::uint16_t port, const Deadline& deadline) const;
+    // The same to an IPv4 or IPv6 endpoint (on a socket of its family),
+    // saying why when it fails: TimedOut when the deadline came first.
+    Failure connect(const Endpoint& endpoint, const Deadline& deadline) const;
     // Sends each write at once instead of waiting to fill a segment.
     void sendAtOnce() const;
     // Sends all size bytes unless the deadline comes first; returns the
@@ -128,6 +132,10 @@ public:
 private:
     Native handle_;
 };
+
+// Why the last socket call of this thread failed, as the system said
+// (errno, or WSAGetLastError on Windows).
+Failure LastFailure();
 
 // Closes a socket that no Socket owns.
 void closeNative(Native handle);
@@ -160,6 +168,8 @@ public:
     // system has no socket to give. Never descriptor 0, since 0 means "no
     // connection" to cryptolink's callers.
     static Socket openStream(Mode mode);
+    // The same for an address family.
+    static Socket openStream(Mode mode, Family family);
 
     bool isOpen() const { return handle_ != kNoSocket; }
     SocketView view() const { return SocketView(handle_); }

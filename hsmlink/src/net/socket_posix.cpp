@@ -2,7 +2,9 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -78,7 +80,113 @@ bool finishConnect(Native handle, const Deadline& deadline)
         ::getsockopt(descriptorOf(handle), SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
 }
 
+// The cause an errno names.
+Failure failureOf(int error)
+{
+    switch (error) {
+    case ECONNREFUSED:
+        return {Cause::Refused, {}};
+    case ETIMEDOUT:
+        return {Cause::TimedOut, {}};
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case EHOSTDOWN:
+        return {Cause::NoRoute, {}};
+    case ECONNRESET:
+    case EPIPE:
+        return {Cause::Reset, {}};
+    case EMFILE:
+    case ENFILE:
+    case ENOBUFS:
+    case ENOMEM:
+        return {Cause::NoSocket, std::strerror(error)};
+    default:
+        return {Cause::Other, std::strerror(error)};
+    }
+}
+
+int familyOf(Family family)
+{
+    return family == Family::V4 ? AF_INET : AF_INET6;
+}
+
+// The system's address for endpoint, and its size.
+socklen_t socketAddressOf(const Endpoint& endpoint, sockaddr_storage& into)
+{
+    into = {};
+    if (endpoint.family == Family::V4) {
+        auto& peer = reinterpret_cast<sockaddr_in&>(into);
+        peer.sin_family = AF_INET;
+        peer.sin_port = htons(endpoint.port);
+        std::memcpy(&peer.sin_addr, endpoint.address.data(), 4);
+        return sizeof peer;
+    }
+    auto& peer = reinterpret_cast<sockaddr_in6&>(into);
+    peer.sin6_family = AF_INET6;
+    peer.sin6_port = htons(endpoint.port);
+    std::memcpy(&peer.sin6_addr, endpoint.address.data(), 16);
+    return sizeof peer;
+}
+
 } // namespace
+
+Failure LastFailure()
+{
+    return failureOf(errno);
+}
+
+Resolved Resolve(const std::string& host, std::uint16_t port)
+{
+    if (IsInvalidName(host)) {
+        Resolved none;
+        none.failure = {Cause::NameNotFound, {}};
+        return none;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    addrinfo* found = nullptr;
+    const int status = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
+    Resolved resolved;
+    if (status != 0) {
+        const bool absent = status == EAI_NONAME
+#ifdef EAI_NODATA
+            || status == EAI_NODATA
+#endif
+            ;
+        resolved.failure = absent ? Failure{Cause::NameNotFound, {}}
+                                  : Failure{Cause::Other, status == EAI_SYSTEM ? std::strerror(errno)
+                                                                               : ::gai_strerror(status)};
+        return resolved;
+    }
+    std::vector<Endpoint> listed;
+    for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+        Endpoint endpoint;
+        endpoint.port = port;
+        if (entry->ai_family == AF_INET) {
+            endpoint.family = Family::V4;
+            std::memcpy(endpoint.address.data(), &reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr, 4);
+        } else if (entry->ai_family == AF_INET6) {
+            endpoint.family = Family::V6;
+            std::memcpy(endpoint.address.data(), &reinterpret_cast<const sockaddr_in6*>(entry->ai_addr)->sin6_addr,
+                        16);
+        } else {
+            continue;
+        }
+        // The resolver may list an address once per protocol.
+        if (std::find(listed.begin(), listed.end(), endpoint) == listed.end()) {
+            listed.push_back(endpoint);
+        }
+    }
+    ::freeaddrinfo(found);
+    resolved.endpoints = Interleaved(listed);
+    if (resolved.endpoints.empty()) {
+        resolved.failure = {Cause::NameNotFound, {}};
+    }
+    return resolved;
+}
 
 bool StartSockets()
 {
@@ -98,7 +206,12 @@ std::uint32_t parseDotted(const char* text)
 
 Socket Socket::openStream(Mode mode)
 {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (mode == Mode::NonBlocking ? SOCK_NONBLOCK : 0),
+    return openStream(mode, Family::V4);
+}
+
+Socket Socket::openStream(Mode mode, Family family)
+{
+    int fd = ::socket(familyOf(family), SOCK_STREAM | SOCK_CLOEXEC | (mode == Mode::NonBlocking ? SOCK_NONBLOCK : 0),
                       IPPROTO_TCP);
     if (fd == 0) {
         // Standard input was closed, so the socket got descriptor 0; move
@@ -149,6 +262,48 @@ bool SocketView::connect(std::uint32_t address, std::uint16_t port, const Deadli
             return finishConnect(handle_, deadline);
         default:
             return false;
+        }
+    }
+}
+
+Failure SocketView::connect(const Endpoint& endpoint, const Deadline& deadline) const
+{
+    sockaddr_storage peer{};
+    const socklen_t size = socketAddressOf(endpoint, peer);
+    const int fd = descriptorOf(handle_);
+    ReadLimit::Duration set{};
+    const Failure timedOut{Cause::TimedOut, {}};
+    if (!deadline.isNone() && !setWaitLimit(fd, SO_SNDTIMEO, deadline, set)) {
+        return deadline.passed() ? timedOut : LastFailure();
+    }
+    for (;;) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), size) == 0) {
+            return {};
+        }
+        switch (errno) {
+        case EINTR:
+            if (!deadline.isNone() && !setWaitLimit(fd, SO_SNDTIMEO, deadline, set)) {
+                return deadline.passed() ? timedOut : LastFailure();
+            }
+            continue;
+        case EISCONN:
+            return {};
+        case EINPROGRESS:
+        case EALREADY: {
+            // The rest of the wait is a poll; a connect that ends within it
+            // leaves its result in SO_ERROR.
+            if (!waitFor(handle_, POLLOUT, deadline)) {
+                return timedOut;
+            }
+            int error = 0;
+            socklen_t length = sizeof error;
+            if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
+                return LastFailure();
+            }
+            return error == 0 ? Failure{} : failureOf(error);
+        }
+        default:
+            return LastFailure();
         }
     }
 }

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstring>
+#include <string>
 
 // Windows Sockets 2 before windows.h, which would bring the old one.
 #include <winsock2.h>
+#include <ws2tcpip.h>
 
 #include <windows.h>
 
@@ -48,7 +51,99 @@ bool waitFor(Native handle, bool forWrite, const Deadline& deadline)
     return count > 0 && FD_ISSET(s, &ready) && !FD_ISSET(s, &failed);
 }
 
+// The system's words for an error.
+std::string systemText(int error)
+{
+    char* text = nullptr;
+    const DWORD length = ::FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        static_cast<DWORD>(error), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string out = length > 0 && text != nullptr ? std::string(text, length) : "error " + std::to_string(error);
+    ::LocalFree(text);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == '.')) {
+        out.pop_back();
+    }
+    return out;
+}
+
+Failure failureOf(int error)
+{
+    switch (error) {
+    case WSAECONNREFUSED:
+        return {Cause::Refused, {}};
+    case WSAETIMEDOUT:
+        return {Cause::TimedOut, {}};
+    case WSAENETUNREACH:
+    case WSAEHOSTUNREACH:
+    case WSAENETDOWN:
+    case WSAEHOSTDOWN:
+        return {Cause::NoRoute, {}};
+    case WSAECONNRESET:
+    case WSAECONNABORTED:
+        return {Cause::Reset, {}};
+    case WSAEMFILE:
+    case WSAENOBUFS:
+        return {Cause::NoSocket, systemText(error)};
+    default:
+        return {Cause::Other, systemText(error)};
+    }
+}
+
 } // namespace
+
+Failure LastFailure()
+{
+    return failureOf(::WSAGetLastError());
+}
+
+Resolved Resolve(const std::string& host, std::uint16_t port)
+{
+    Resolved resolved;
+    if (!StartSockets()) {
+        resolved.failure = {Cause::NoSocket, "Windows Sockets could not be started"};
+        return resolved;
+    }
+    if (IsInvalidName(host)) {
+        Resolved none;
+        none.failure = {Cause::NameNotFound, {}};
+        return none;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    addrinfo* found = nullptr;
+    const int status = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
+    if (status != 0) {
+        resolved.failure = status == WSAHOST_NOT_FOUND || status == WSANO_DATA ? Failure{Cause::NameNotFound, {}}
+                                                                               : Failure{Cause::Other, systemText(status)};
+        return resolved;
+    }
+    std::vector<Endpoint> listed;
+    for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+        Endpoint endpoint;
+        endpoint.port = port;
+        if (entry->ai_family == AF_INET) {
+            endpoint.family = Family::V4;
+            std::memcpy(endpoint.address.data(), &reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr, 4);
+        } else if (entry->ai_family == AF_INET6) {
+            endpoint.family = Family::V6;
+            std::memcpy(endpoint.address.data(), &reinterpret_cast<const sockaddr_in6*>(entry->ai_addr)->sin6_addr,
+                        16);
+        } else {
+            continue;
+        }
+        if (std::find(listed.begin(), listed.end(), endpoint) == listed.end()) {
+            listed.push_back(endpoint);
+        }
+    }
+    ::freeaddrinfo(found);
+    resolved.endpoints = Interleaved(listed);
+    if (resolved.endpoints.empty()) {
+        resolved.failure = {Cause::NameNotFound, {}};
+    }
+    return resolved;
+}
 
 bool StartSockets()
 {
@@ -75,12 +170,17 @@ std::uint32_t parseDotted(const char* text)
     return ::inet_addr(text);
 }
 
-Socket Socket::openStream(Mode /*mode*/)
+Socket Socket::openStream(Mode mode)
+{
+    return openStream(mode, Family::V4);
+}
+
+Socket Socket::openStream(Mode /*mode*/, Family family)
 {
     if (!StartSockets()) {
         return Socket();
     }
-    const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    const SOCKET s = ::socket(family == Family::V4 ? AF_INET : AF_INET6, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET) {
         return Socket();
     }
@@ -117,6 +217,40 @@ bool SocketView::connect(std::uint32_t address, std::uint16_t port, const Deadli
     int size = sizeof error;
     return waitFor(handle_, true, deadline) &&
         ::getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) == 0 && error == 0;
+}
+
+Failure SocketView::connect(const Endpoint& endpoint, const Deadline& deadline) const
+{
+    sockaddr_storage peer{};
+    int size = 0;
+    if (endpoint.family == Family::V4) {
+        auto& v4 = reinterpret_cast<sockaddr_in&>(peer);
+        v4.sin_family = AF_INET;
+        v4.sin_port = htons(endpoint.port);
+        std::memcpy(&v4.sin_addr, endpoint.address.data(), 4);
+        size = sizeof v4;
+    } else {
+        auto& v6 = reinterpret_cast<sockaddr_in6&>(peer);
+        v6.sin6_family = AF_INET6;
+        v6.sin6_port = htons(endpoint.port);
+        std::memcpy(&v6.sin6_addr, endpoint.address.data(), 16);
+        size = sizeof v6;
+    }
+    const SOCKET s = socketOf(handle_);
+    if (::connect(s, reinterpret_cast<const sockaddr*>(&peer), size) == 0) {
+        return {};
+    }
+    if (::WSAGetLastError() != WSAEWOULDBLOCK) {
+        return LastFailure();
+    }
+    // A failed connect shows in the failed set, not the writable one.
+    const bool writable = waitFor(handle_, true, deadline);
+    int error = 0;
+    int length = sizeof error;
+    if (::getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) == 0 && error != 0) {
+        return failureOf(error);
+    }
+    return writable ? Failure{} : Failure{Cause::TimedOut, {}};
 }
 
 void SocketView::sendAtOnce() const

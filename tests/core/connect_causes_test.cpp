@@ -1,0 +1,210 @@
+// Failures that say what happened: each way a connection to a loopback
+// peer goes wrong gives its outcome, the system's cause and words in both
+// languages that name the target, and replies that betray another framing
+// or TLS get a hint. The exchanges go to a destination as the command
+// line makes one, by address or by name.
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#endif
+
+#include "cause_messages.h"
+#include "destination.h"
+#include "exchange.h"
+#include "loopback_peer.h"
+
+namespace {
+
+namespace net = cryptolink::net;
+using vaultcheck::CommandType;
+using vaultcheck::ExchangeInputs;
+using vaultcheck::ExchangeResult;
+using vaultcheck::FailedStep;
+using vaultcheck::Outcome;
+using namespace std::chrono_literals;
+
+// A listener whose queue of connections not yet accepted is full: a new
+// connect gets no answer at all, on loopback as anywhere, so it can only
+// end at its limit. Linux keeps one connection in a queue of length 0.
+class FullBacklog {
+public:
+    FullBacklog()
+    {
+        listener_ = testsupport::listenOnLoopback(port_);
+        ::listen(listener_, 0);
+        for (int i = 0; i < 3; ++i) {
+            const testsupport::Socket client = testsupport::OpenStreamSocket();
+#ifndef _WIN32
+            ::fcntl(client, F_SETFL, O_NONBLOCK);
+#endif
+            sockaddr_in peer{};
+            peer.sin_family = AF_INET;
+            peer.sin_port = htons(port_);
+            peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            ::connect(client, reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
+            clients_.push_back(client);
+        }
+        // The first is established (and queued) once it is writable.
+        testsupport::PollEntry entry{clients_.front(), POLLOUT, 0};
+        testsupport::PollSockets(&entry, 1, 5000);
+    }
+    ~FullBacklog()
+    {
+        for (const testsupport::Socket client : clients_) {
+            testsupport::CloseSocket(client);
+        }
+        testsupport::CloseSocket(listener_);
+    }
+    FullBacklog(const FullBacklog&) = delete;
+    FullBacklog& operator=(const FullBacklog&) = delete;
+
+    std::uint16_t port() const { return port_; }
+
+private:
+    std::uint16_t port_ = 0;
+    testsupport::Socket listener_ = testsupport::kNoSocket;
+    std::vector<testsupport::Socket> clients_;
+};
+
+struct CauseCase {
+    const char* name;
+    // Sets up the far end; returns the port to go to. What it made is
+    // kept alive in held until the exchange is over.
+    std::function<std::uint16_t(std::shared_ptr<void>& held)> peer;
+    const char* host;
+    CommandType type;
+    Outcome outcome;
+    FailedStep step;
+    net::Cause cause;
+    // Expected words; %P stands for the port.
+    const char* zh;
+    const char* en;
+};
+
+void PrintTo(const CauseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::string withPort(std::string text, std::uint16_t port)
+{
+    const std::string mark = "%P";
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) {
+        text.replace(at, mark.size(), std::to_string(port));
+    }
+    return text;
+}
+
+std::function<std::uint16_t(std::shared_ptr<void>&)> peerWith(testsupport::PeerScript script)
+{
+    return [script](std::shared_ptr<void>& held) {
+        auto peer = std::make_shared<testsupport::LoopbackPeer>(script);
+        held = peer;
+        return peer->port();
+    };
+}
+
+std::uint16_t nobodyListening(std::shared_ptr<void>& /*held*/)
+{
+    return testsupport::unusedPort();
+}
+
+std::uint16_t fullBacklog(std::shared_ptr<void>& held)
+{
+    auto backlog = std::make_shared<FullBacklog>();
+    held = backlog;
+    return backlog->port();
+}
+
+class ConnectCauses : public testing::TestWithParam<CauseCase> { };
+
+TEST_P(ConnectCauses, NameTheTargetAndTheCause)
+{
+    const CauseCase& c = GetParam();
+    std::shared_ptr<void> held;
+    const std::uint16_t port = c.peer(held);
+    ExchangeInputs inputs;
+    inputs.type = c.type;
+    inputs.request = c.type == CommandType::Racal ? "NC" : "01";
+    inputs.port = port;
+    inputs.limits.connect = 300ms;
+    inputs.limits.reply = 200ms;
+    inputs.destination = vaultcheck::ResolveDestination(c.host, port);
+
+    const ExchangeResult result = vaultcheck::RunTestExchange(inputs);
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(result.step, c.step);
+    EXPECT_EQ(net::CauseName(result.failure.cause), net::CauseName(c.cause));
+    const auto message = vaultcheck::CauseMessageOf(result, false);
+    ASSERT_TRUE(message.has_value());
+    EXPECT_EQ(message->zh, withPort(c.zh, port));
+    EXPECT_EQ(message->en, withPort(c.en, port));
+}
+
+testsupport::PeerScript replying(const std::string& bytes)
+{
+    return {.action = testsupport::PeerScript::Action::Reply, .reply = testsupport::bytesOf(bytes)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, ConnectCauses,
+    testing::Values(
+        CauseCase{"refused", nobodyListening, "127.0.0.1", CommandType::Trx48, Outcome::ConnectFailed,
+                  FailedStep::Connect, net::Cause::Refused, "连接加密机失败！（127.0.0.1:%P：连接被拒绝）",
+                  "cannot connect to the HSM at 127.0.0.1:%P: connection refused"},
+        CauseCase{"refused_by_name_names_the_address", nobodyListening, "localhost", CommandType::Trx48,
+                  Outcome::ConnectFailed, FailedStep::Connect, net::Cause::Refused,
+                  "连接加密机失败！（localhost:%P（127.0.0.1:%P）：连接被拒绝）",
+                  "cannot connect to the HSM at localhost:%P (127.0.0.1:%P): connection refused"},
+        CauseCase{"connect_timed_out", fullBacklog, "127.0.0.1", CommandType::Trx48, Outcome::ConnectFailed,
+                  FailedStep::Connect, net::Cause::TimedOut, "连接加密机失败！（127.0.0.1:%P：等待0.3秒后超时）",
+                  "cannot connect to the HSM at 127.0.0.1:%P: timed out after 0.3 s"},
+        CauseCase{"name_not_found", nobodyListening, "no-such-hsm.invalid", CommandType::Trx48,
+                  Outcome::ConnectFailed, FailedStep::Connect, net::Cause::NameNotFound,
+                  "连接加密机失败！（no-such-hsm.invalid:%P：找不到这个名称）",
+                  "cannot connect to the HSM at no-such-hsm.invalid:%P: name not found"},
+        CauseCase{"reply_timed_out", peerWith({.action = testsupport::PeerScript::Action::Hang}), "127.0.0.1",
+                  CommandType::Trx48, Outcome::ExchangeFailed, FailedStep::Read, net::Cause::TimedOut,
+                  "接收加密机应答失败或超时！（127.0.0.1:%P：等待0.2秒后超时）",
+                  "no reply from the HSM at 127.0.0.1:%P: timed out after 0.2 s"},
+        CauseCase{"reset_is_no_time_out", peerWith({.action = testsupport::PeerScript::Action::Reset}), "127.0.0.1",
+                  CommandType::Trx48, Outcome::ExchangeFailed, FailedStep::Read, net::Cause::Reset,
+                  "接收加密机应答失败或超时！（127.0.0.1:%P：连接被对方重置）",
+                  "no reply from the HSM at 127.0.0.1:%P: connection reset by peer"},
+        // A TRX48 reply read as RACAL: its first two bytes make a length
+        // far beyond what came.
+        CauseCase{"trx48_reply_on_a_racal_exchange", peerWith(replying("A00102")), "localhost", CommandType::Racal,
+                  Outcome::ReplyIncomplete, FailedStep::None, net::Cause::None,
+                  "加密机应答不完整：长度前缀声明16688个字节，只收到4个字节。下面是收到的部分。"
+                  "长度前缀远大于收到的字节数：这是TRX48端口吗？",
+                  "reply incomplete: its length prefix declares 16688 bytes, only 4 arrived. Is this a TRX48 port?"},
+        // A TLS server's alert to bytes that are no TLS.
+        CauseCase{"tls_alert_on_a_plain_exchange", peerWith(replying(std::string("\x15\x03\x03\x00\x02\x02\x32", 7))),
+                  "127.0.0.1", CommandType::Trx48, Outcome::Reply, FailedStep::None, net::Cause::None,
+                  "（应答是TLS记录：这是TLS端口吗？请用--tls）",
+                  "the reply (7 bytes) is a TLS record: is this a TLS port? Use --tls"}),
+    [](const testing::TestParamInfo<CauseCase>& param) { return std::string(param.param.name); });
+
+TEST(ConnectByName, NamesTheAddressUsed)
+{
+    testsupport::LoopbackPeer peer(replying("A00102"));
+    ExchangeInputs inputs;
+    inputs.request = "01";
+    inputs.port = peer.port();
+    inputs.destination = vaultcheck::ResolveDestination("localhost", peer.port());
+    const ExchangeResult result = vaultcheck::RunTestExchange(inputs);
+    EXPECT_EQ(result.outcome, Outcome::Reply);
+    EXPECT_EQ(result.replyText, "413030313032");
+    EXPECT_EQ(result.target, "localhost:" + std::to_string(peer.port()));
+    EXPECT_EQ(result.peer, "127.0.0.1:" + std::to_string(peer.port()));
+    EXPECT_EQ(result.failure.cause, net::Cause::None);
+    EXPECT_FALSE(vaultcheck::CauseMessageOf(result, false).has_value());
+}
+
+} // namespace
