@@ -111,7 +111,7 @@ check trace-ends-with-the-timings $? "$(tail -n 1 "$work/err")"
 expect quiet-prints-the-reply-only 0 "ND007B4D1C9E2F6A80350007-0001" "" -- -q --type racal --port "$PORT_RACAL" 127.0.0.1 NC
 [ ! -s "$work/err" ]
 check quiet-says-nothing-else $? "$(cat "$work/err")"
-expect quiet-still-says-a-failure 3 "" "连接加密机失败！" -- -q --port "$unused" 127.0.0.1 01
+expect quiet-still-says-a-failure 3 "" "cannot connect to the HSM at 127.0.0.1:$unused" -- -q --port "$unused" 127.0.0.1 01
 expect verbose-and-quiet-refused 1 "" "-v and -q cannot be used together" -- -v -q --port "$PORT_TRX48" 127.0.0.1 01
 expect verbose-refused-in-load-mode 1 "" "--verbose: not in load mode" -- -v --repeat 2 --port "$PORT_TRX48" 127.0.0.1 01
 "$cli" --format json --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B >"$work/out" 2>"$work/err"; status=$?

@@ -95,7 +95,7 @@ TEST(QuietAndVerbose, QuietStillSaysWhyAnExchangeFailed)
     const Said said = runCli("-q", port);
     EXPECT_EQ(said.run.status, 3);
     EXPECT_EQ(said.run.out, "");
-    EXPECT_NE(said.err.find(vaultcheck::texts::kConnectFailed), std::string::npos) << said.err;
+    EXPECT_NE(said.err.find("cannot connect to the HSM at 127.0.0.1:" + std::to_string(port)), std::string::npos) << said.err;
 }
 
 } // namespace
