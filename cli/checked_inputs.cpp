@@ -8,6 +8,7 @@
 #include "console.h"
 #include "exchange_fields.h"
 #include "field_rules.h"
+#include "language.h"
 #include "prompts.h"
 #include "tls_client.h"
 
@@ -16,6 +17,37 @@ namespace vaultcheck::cli {
 namespace {
 
 constexpr const char* kBadAddress = "“%1”不是点分十进制的IPv4地址。";
+constexpr Bilingual kSequenceWithoutHeader{"“--header-seq 要给请求编号，报文头长度（--header）不能是0。”",
+                                           "“--header-seq numbers the requests in their header: --header must not "
+                                           "be 0.”"};
+
+// A given header or trailer text fills its length exactly; the prompt
+// says which and how long, in the field checks' style.
+bool fillFits(const std::optional<std::string>& text, std::int32_t length, const Bilingual& prompt)
+{
+    if (!text || text->size() == static_cast<std::size_t>(length)) {
+        return true;
+    }
+    std::cerr << texts::format(Say(prompt), {std::to_string(length), std::to_string(text->size())}) << "\n";
+    return false;
+}
+
+// The header and trailer bytes, checked once their lengths are read.
+bool readRacalFill(const Options& options, ExchangeInputs& inputs)
+{
+    if (!fillFits(options.headerText, inputs.headerLength, texts::kHeaderTextLength) ||
+        !fillFits(options.trailerText, inputs.trailerLength, texts::kTrailerTextLength)) {
+        return false;
+    }
+    if (options.headerSequence && inputs.headerLength == 0) {
+        std::cerr << Say(kSequenceWithoutHeader) << "\n";
+        return false;
+    }
+    inputs.headerText = options.headerText.value_or("");
+    inputs.trailerText = options.trailerText.value_or("");
+    inputs.headerSequence = options.headerSequence;
+    return true;
+}
 
 // Reads an integer option as the dialog reads its field; prints the
 // dialog's prompt and returns nothing when it fails its rule. The dialog's
@@ -141,7 +173,7 @@ std::optional<ExchangeInputs> CheckedInputs(const Options& options)
         return std::nullopt;
     }
     inputs.octets = *octets;
-    if (!readFields(options, inputs)) {
+    if (!readFields(options, inputs) || !readRacalFill(options, inputs)) {
         return std::nullopt;
     }
     inputs.type = options.type;

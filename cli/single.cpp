@@ -11,6 +11,8 @@
 #include "command_table.h"
 #include "console.h"
 #include "exit_status.h"
+#include "framing.h"
+#include "language.h"
 #include "reply_decoder.h"
 #include "result_messages.h"
 #include "standard_output.h"
@@ -69,19 +71,49 @@ std::optional<CommandTable> decodingTable(const Options& options)
     return std::get<CommandTable>(std::move(loaded));
 }
 
+// A RACAL reply's text ends at a zero byte of its body, as the dialog shows
+// it; what it leaves out is said, with where to see it.
+constexpr Bilingual kBytesNotShown{
+    "vaultcheck-cli: 应答在第一个零字节处截止，之后的%1个字节（含该零字节）没有显示；--format json 或 -v 显示全部字节。",
+    "vaultcheck-cli: the reply text ends at a zero byte; %1 bytes from it on are not shown (--format json or -v shows "
+    "every byte)."};
+
+// A header as JSON carries it: the text when every byte prints, else null
+// beside its hex, never raw zero bytes.
+nlohmann::json headerText(const std::string& header)
+{
+    return PrintsAsIs(header) ? nlohmann::json(header) : nlohmann::json(nullptr);
+}
+
 // The JSON object: the outcome and, with decoding, its items.
-nlohmann::json replyJson(const ExchangeResult& result, int status, const std::optional<DecodedReply>& decoded)
+nlohmann::json replyJson(const ExchangeResult& result, const ExchangeInputs& inputs, int status,
+                         const std::optional<DecodedReply>& decoded)
 {
     nlohmann::json out = {
         {"outcome", InfoOf(result.outcome).name},
         {"exit_status", status},
         {"reply", CarriesReply(result.outcome) ? nlohmann::json(result.replyText) : nlohmann::json(nullptr)},
         {"reply_hex", HexText(result.raw)}};
+    if (inputs.type == CommandType::Racal && CarriesReply(result.outcome)) {
+        // Every byte of the reply: its header apart, and how many of the
+        // body's the text left out.
+        const framing::RacalLayout layout{static_cast<std::size_t>(inputs.headerLength),
+                                          static_cast<std::size_t>(inputs.trailerLength)};
+        if (const auto parts = framing::SliceRacal(result.raw, layout)) {
+            out["header_hex"] = HexText(parts->header);
+            out["body_hex"] = HexText(parts->body);
+        }
+        out["reply_bytes_not_shown"] = result.hiddenBytes;
+    }
+    if (result.outcome == Outcome::HeaderNotEchoed) {
+        out["sent_header_hex"] = HexText(result.sentHeader);
+    }
     if (const std::string message = MessageOf(result); !message.empty()) {
         out["message"] = message;
     }
     if (decoded) {
-        out["header"] = decoded->header;
+        out["header"] = headerText(decoded->header);
+        out["header_hex"] = HexText(decoded->header);
         out["response_code"] = decoded->responseCode;
         out["answers_command"] = decoded->answersCommand;
         out["error_code"] = decoded->errorCode;
@@ -155,13 +187,16 @@ int RunSingle(const Options& options, const ExchangeInputs& inputs)
     if (options.format == OutputFormat::Json) {
         // Invalid UTF-8 from the HSM becomes U+FFFD rather than a broken document.
         return Printed(
-            replyJson(result, status, decoded).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+            replyJson(result, inputs, status, decoded).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
             status);
     }
     const std::string out = replyText(result, inputs, decoded);
     const int written = out.empty() ? status : Printed(out, status);
     if (const std::string message = MessageOf(result); !message.empty()) {
         std::cerr << message << "\n";
+    }
+    if (CarriesReply(result.outcome) && result.hiddenBytes > 0) {
+        std::cerr << texts::format(Say(kBytesNotShown), {std::to_string(result.hiddenBytes)}) << "\n";
     }
     return written;
 }
