@@ -36,11 +36,13 @@ int hexValue(char c)
     return -1;
 }
 
-// The bytes a hex scalar spells (blanks allowed between digits).
-std::string bytesOf(const YAML::Node& node, const char* name)
+// The bytes the hex scalar parent[name] spells (blanks allowed between
+// digits); a missing one is placed at its parent.
+std::string bytesOf(const YAML::Node& parent, const char* name)
 {
+    const YAML::Node node = parent[name];
     if (!node || !node.IsScalar()) {
-        throw BadNode{node ? node.Mark() : YAML::Mark(), std::string(name) + " is missing or not a string"};
+        throw BadNode{node ? node.Mark() : parent.Mark(), std::string(name) + " is missing or not a string"};
     }
     std::string digits;
     for (const char c : node.Scalar()) {
@@ -119,8 +121,8 @@ std::variant<ReplayBook, std::string> ReplayBook::Load(const std::string& path)
             if (!recorded.IsMap()) {
                 throw BadNode{recorded.Mark(), "recorded is not a map"};
             }
-            std::string request = bytesOf(recorded["request_hex"], "request_hex");
-            std::string reply = bytesOf(recorded["reply_hex"], "reply_hex");
+            std::string request = bytesOf(recorded, "request_hex");
+            std::string reply = bytesOf(recorded, "reply_hex");
             if (HasLengthPrefix(book.framing_) && reply.size() > framing::kLargestBody) {
                 throw BadNode{recorded["reply_hex"].Mark(), "reply_hex is longer than a length prefix can declare"};
             }
