@@ -24,13 +24,16 @@ expect bad-type 1 "" "" -- --type iso 127.0.0.1 01
 # Headers and trailers that carry something, refused unless they fill their length.
 expect header-text 0 "ND007B4D1C9E2F6A80350007-0001" "" -- --type racal --port "$PORT_RACAL" --header-text HDR00001 127.0.0.1 NC
 grep 'RACAL 127.0.0.1:[0-9]* request 000A48445230303030314E43$' "$work/normal.log" >/dev/null; check header-text-sent $? "no request line with the header"
-expect trailer-text 0 "ND007B4D1C9E2F6A80350007-0001" "" -- --type racal --port "$PORT_RACAL" --header 6 --trailer 2 --header-text ABCDEF --trailer-text YZ 127.0.0.1 NC
+# hsmsim takes no trailer: it reads the trailer sent as part of the body,
+# and the reply's last two characters are read as its trailer.
+expect trailer-text 0 "ND007B4D1C9E2F6A80350007-00" "" -- --type racal --port "$PORT_RACAL" --trailer 2 --trailer-text YZ 127.0.0.1 NC
+grep 'RACAL 127.0.0.1:[0-9]* request 000C00000000000000004E43595A$' "$work/normal.log" >/dev/null; check trailer-text-sent $? "no request line with the trailer"
 LC_ALL=C expect header-text-too-short 1 "" "“Enter exactly 8 characters for the header (--header-text has 3).”" -- --type racal --port "$PORT_RACAL" --header-text ABC 127.0.0.1 NC
 LC_ALL=zh_CN.UTF-8 expect header-text-too-short-zh 1 "" "“请填入恰好8个字符的报文头（--header-text 有3个）。”" -- --type racal --port "$PORT_RACAL" --header-text ABC 127.0.0.1 NC
 LC_ALL=C expect trailer-text-without-trailer 1 "" "“Enter exactly 0 characters for the trailer (--trailer-text has 2).”" -- --type racal --port "$PORT_RACAL" --trailer-text XY 127.0.0.1 NC
 expect header-text-not-racal 1 "" "--header-text: only with --type racal" -- --port "$PORT_TRX48" --header-text AB 127.0.0.1 01
 expect header-seq-not-racal 1 "" "--header-seq: only with --type racal" -- --port "$PORT_CPCC" --type cpcc --header-seq 127.0.0.1 01
-expect header-seq-and-text 1 "" "--header-seq excludes --header-text" -- --type racal --header-seq --header-text HDR00001 127.0.0.1 NC
+expect header-seq-and-text 1 "" "--header-text excludes --header-seq" -- --type racal --header-seq --header-text HDR00001 127.0.0.1 NC
 LC_ALL=C expect header-seq-without-header 1 "" "“--header-seq numbers the requests in their header: --header must not be 0.”" -- --type racal --header 0 --header-seq 127.0.0.1 NC
 expect header-seq-echoed 0 "ND007B4D1C9E2F6A80350007-0001" "" -- --type racal --port "$PORT_RACAL" --header-seq 127.0.0.1 NC
 grep 'RACAL 127.0.0.1:[0-9]* request 000A30303030303030314E43$' "$work/normal.log" >/dev/null; check header-seq-sends-the-first-number $? "no request line with header 00000001"
