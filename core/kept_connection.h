@@ -2,8 +2,10 @@
 // replies read by their framing: RACAL and CPCC by their 2-byte length
 // prefix, waiting for all of it; TRX48 by one read, as the dialog reads;
 // each judged by the one reply rule.
-// Up to 16 requests may be in flight; replies come back in order. Over
-// TLS when the inputs say so, one handshake per connection.
+// Up to 16 requests may be in flight; replies are taken in the order they
+// come, and the load run pairs them with requests (by order, or by the
+// echoed header with --header-seq). Over TLS when the inputs say so, one
+// handshake per connection.
 #ifndef VAULTCHECK_KEPT_CONNECTION_H
 #define VAULTCHECK_KEPT_CONNECTION_H
 
