@@ -18,6 +18,38 @@ namespace vaultcheck::cli {
 
 namespace {
 
+constexpr Bilingual kSequenceWithoutHeader{"“--header-seq 要给请求编号，报文头长度（--header）不能是0。”",
+                                           "--header-seq numbers the requests in their header: --header must not "
+                                           "be 0."};
+
+// A given header or trailer text fills its length exactly; the prompt
+// says which and how long, in the field checks' style.
+bool fillFits(const std::optional<std::string>& text, std::int32_t length, const Bilingual& prompt)
+{
+    if (!text || text->size() == static_cast<std::size_t>(length)) {
+        return true;
+    }
+    std::cerr << texts::format(Say(prompt), {std::to_string(length), std::to_string(text->size())}) << "\n";
+    return false;
+}
+
+// The header and trailer bytes, checked once their lengths are read.
+bool readRacalFill(const Options& options, ExchangeInputs& inputs)
+{
+    if (!fillFits(options.headerText, inputs.headerLength, texts::kHeaderTextLength) ||
+        !fillFits(options.trailerText, inputs.trailerLength, texts::kTrailerTextLength)) {
+        return false;
+    }
+    if (options.headerSequence && inputs.headerLength == 0) {
+        std::cerr << Say(kSequenceWithoutHeader) << "\n";
+        return false;
+    }
+    inputs.headerText = options.headerText.value_or("");
+    inputs.trailerText = options.trailerText.value_or("");
+    inputs.headerSequence = options.headerSequence;
+    return true;
+}
+
 // Reads an integer option as the dialog reads its field; prints the
 // dialog's prompt and returns nothing when it fails its rule. The dialog's
 // box holds what its reading looks at; an option has no box, so longer
@@ -154,7 +186,7 @@ std::optional<ExchangeInputs> CheckedInputs(const Options& given)
     if (const auto octets = ParseDottedAddress(host)) {
         inputs.octets = *octets;
     }
-    if (!readFields(options, inputs)) {
+    if (!readFields(options, inputs) || !readRacalFill(options, inputs)) {
         return std::nullopt;
     }
     // Resolved once: every exchange of a load run tries the same addresses.

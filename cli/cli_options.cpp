@@ -156,6 +156,19 @@ void refuseOutOfMode(const CLI::App& app, const Options& options)
     }
 }
 
+// The header's and trailer's bytes are a RACAL message's only.
+void refuseOutOfType(const CLI::App& app, const Options& options)
+{
+    if (options.type == CommandType::Racal) {
+        return;
+    }
+    for (const char* flag : {"--header-text", "--trailer-text", "--header-seq"}) {
+        if (app.count(flag) > 0) {
+            throw CLI::ValidationError(flag, "only with --type racal");
+        }
+    }
+}
+
 } // namespace
 
 std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
@@ -195,6 +208,20 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
     app.add_option("--trailer", options.trailer, "RACAL message trailer length, 0 to 99")
         ->type_name("INT")
         ->capture_default_str();
+    auto* headerText =
+        app.add_option_function<std::string>(
+               "--header-text", [&options](const std::string& text) { options.headerText = text; },
+               "RACAL: the header's bytes, exactly --header characters (default: NUL bytes)")
+            ->type_name("TEXT");
+    app.add_option_function<std::string>(
+           "--trailer-text", [&options](const std::string& text) { options.trailerText = text; },
+           "RACAL: the trailer's bytes, exactly --trailer characters (default: NUL bytes)")
+        ->type_name("TEXT");
+    app.add_flag("--header-seq", options.headerSequence,
+                 "RACAL: number each request's header (decimal, zero-padded to --header, wrapping at its\n"
+                 "width; from 1) and require the reply to echo it, else header_not_echoed; with\n"
+                 "--connection keep replies are matched to requests by header")
+        ->excludes(headerText);
     app.add_option("-t,--timeout", options.timeoutSeconds,
                    "Seconds to wait for the reply (0: as long as the system does)")
         ->capture_default_str()
@@ -291,6 +318,7 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
         app.parse(argc, argv);
         refuseOutOfMode(app, options);
         options.portGiven = app.count("--port") > 0;
+        refuseOutOfType(app, options);
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? 0 : kBadArguments;
     }

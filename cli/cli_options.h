@@ -5,6 +5,7 @@
 #define VAULTCHECK_CLI_OPTIONS_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -23,6 +24,10 @@ struct Options {
     std::string port = "6666";
     std::string header = "8";
     std::string trailer = "0";
+    // RACAL: header and trailer bytes; unset: NUL bytes.
+    std::optional<std::string> headerText;
+    std::optional<std::string> trailerText;
+    bool headerSequence = false;
     std::string request = "-"; // -: standard input
     int timeoutSeconds = CRYPTOLINK_DEFAULT_REPLY_MS / 1000;
     int connectTimeoutSeconds = CRYPTOLINK_DEFAULT_CONNECT_MS / 1000;

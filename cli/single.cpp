@@ -13,6 +13,8 @@
 #include "console.h"
 #include "exit_status.h"
 #include "cause_messages.h"
+#include "framing.h"
+#include "language.h"
 #include "reply_decoder.h"
 #include "result_messages.h"
 #include "standard_output.h"
@@ -111,6 +113,20 @@ std::string messageOf(const ExchangeResult& result, const ExchangeInputs& inputs
     return MessageOf(result);
 }
 
+// A RACAL reply's text ends at a zero byte of its body, as the dialog shows
+// it; what it leaves out is said, with where to see it.
+constexpr Bilingual kBytesNotShown{
+    "vaultcheck-cli: 应答在第一个零字节处截止，之后的%1个字节（含该零字节）没有显示；--format json 或 -v 显示全部字节。",
+    "vaultcheck-cli: the reply text ends at a zero byte; %1 bytes from it on are not shown (--format json or -v shows "
+    "every byte)."};
+
+// A header as JSON carries it: the text when every byte prints, else null
+// beside its hex, never raw zero bytes.
+nlohmann::json headerText(const std::string& header)
+{
+    return PrintsAsIs(header) ? nlohmann::json(header) : nlohmann::json(nullptr);
+}
+
 // The JSON object: the outcome, where it went, what the trace found and,
 // with decoding, its items.
 nlohmann::json replyJson(const ExchangeResult& result, const ExchangeInputs& inputs, int status,
@@ -129,11 +145,26 @@ nlohmann::json replyJson(const ExchangeResult& result, const ExchangeInputs& inp
     if (!result.peer.empty()) {
         out["address"] = result.peer;
     }
+    if (inputs.type == CommandType::Racal && CarriesReply(result.outcome)) {
+        // Every byte of the reply: its header apart, and how many of the
+        // body's the text left out.
+        const framing::RacalLayout layout{static_cast<std::size_t>(inputs.headerLength),
+                                          static_cast<std::size_t>(inputs.trailerLength)};
+        if (const auto parts = framing::SliceRacal(result.raw, layout)) {
+            out["header_hex"] = HexText(parts->header);
+            out["body_hex"] = HexText(parts->body);
+        }
+        out["reply_bytes_not_shown"] = result.hiddenBytes;
+    }
+    if (result.outcome == Outcome::HeaderNotEchoed) {
+        out["sent_header_hex"] = HexText(result.sentHeader);
+    }
     if (const std::string message = messageOf(result, inputs); !message.empty()) {
         out["message"] = message;
     }
     if (decoded) {
-        out["header"] = decoded->header;
+        out["header"] = headerText(decoded->header);
+        out["header_hex"] = HexText(decoded->header);
         out["response_code"] = decoded->responseCode;
         out["answers_command"] = decoded->answersCommand;
         out["error_code"] = decoded->errorCode;
@@ -227,6 +258,9 @@ int RunSingle(const Options& options, const ExchangeInputs& inputs)
     // -q keeps the note beside a good reply to itself, never a failure.
     if (const std::string message = messageOf(result, inputs); !message.empty() && !(options.quiet && status == 0)) {
         std::cerr << message << "\n";
+    }
+    if (CarriesReply(result.outcome) && result.hiddenBytes > 0) {
+        std::cerr << texts::format(Say(kBytesNotShown), {std::to_string(result.hiddenBytes)}) << "\n";
     }
     return written;
 }

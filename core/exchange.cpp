@@ -6,6 +6,8 @@
 #include "cryptolink.h"
 #include "deadline.h"
 #include "framing.h"
+#include "header_sequence.h"
+#include "language.h"
 #include "net/socket.h"
 #include "prompts.h"
 #include "reply_judge.h"
@@ -45,6 +47,16 @@ std::optional<Refusal> hexDigitsOf(std::string_view request, std::string& digits
         return Refusal{texts::format(texts::kOddHexDigits, {std::to_string(digits.size())})};
     }
     return std::nullopt;
+}
+
+// Given header or trailer bytes must fill their length exactly; none given
+// is NUL bytes.
+std::optional<Refusal> CheckFillLength(const Bilingual& prompt, std::string_view given, std::int32_t length)
+{
+    if (given.empty() || given.size() == static_cast<std::size_t>(length)) {
+        return std::nullopt;
+    }
+    return Refusal{texts::format(Say(prompt), {std::to_string(length), std::to_string(given.size())})};
 }
 
 std::string hexOf(const unsigned char* bytes, std::int32_t count)
@@ -233,7 +245,7 @@ std::string BuildDottedAddress(const std::array<std::uint8_t, 4>& octets)
 }
 
 std::optional<Refusal> BuildRequestFrame(CommandType type, std::string_view request, std::int32_t h, std::int32_t t,
-                                         RequestFrame& frame)
+                                         RequestFrame& frame, RacalFill fill)
 {
     // The dialog never hands over what its fields refuse; other callers may.
     const FieldRule& header = RuleOf(Field::HeaderLength);
@@ -249,9 +261,17 @@ std::optional<Refusal> BuildRequestFrame(CommandType type, std::string_view requ
         if (auto refusal = fieldrules::CheckRange(t, trailer.low, trailer.high)) {
             return refusal;
         }
+        if (auto refusal = CheckFillLength(texts::kHeaderTextLength, fill.header, h)) {
+            return refusal;
+        }
+        if (auto refusal = CheckFillLength(texts::kTrailerTextLength, fill.trailer, t)) {
+            return refusal;
+        }
         const auto length = static_cast<std::int32_t>(request.size());
         framing::WritePrefix(frame.bytes.data(), static_cast<std::size_t>(length + h + t));
+        std::memcpy(frame.bytes.data() + kPrefixBytes, fill.header.data(), fill.header.size());
         std::memcpy(frame.bytes.data() + kPrefixBytes + h, request.data(), request.size());
+        std::memcpy(frame.bytes.data() + kPrefixBytes + h + length, fill.trailer.data(), fill.trailer.size());
         frame.length = kPrefixBytes + length + h + t;
         return std::nullopt;
     }
@@ -296,6 +316,7 @@ ReplyText BuildReplyText(CommandType type, const unsigned char* reply, std::int3
         const std::size_t shown =
             zero != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - body) : size;
         out.text.assign(reinterpret_cast<const char*>(body), shown);
+        out.hidden = size - shown;
         break;
     }
     }
@@ -314,8 +335,13 @@ ExchangeResult RunTestExchange(const ExchangeInputs& inputs, ExchangeTrace* trac
 std::variant<PreparedExchange, Refusal> PreparedExchange::Prepare(const ExchangeInputs& inputs)
 {
     PreparedExchange prepared(inputs);
+    const std::string numbered = inputs.headerSequence && inputs.type == CommandType::Racal
+        ? SequenceHeader(1, static_cast<std::size_t>(std::max(inputs.headerLength, 0)))
+        : std::string();
+    const RacalFill fill{inputs.headerSequence ? std::string_view(numbered) : std::string_view(inputs.headerText),
+                         inputs.trailerText};
     if (auto refusal = BuildRequestFrame(inputs.type, inputs.request, inputs.headerLength, inputs.trailerLength,
-                                         prepared.frame_)) {
+                                         prepared.frame_, fill)) {
         return std::move(*refusal);
     }
     prepared.address_ = BuildDottedAddress(inputs.octets);
@@ -335,6 +361,23 @@ ExchangeResult PreparedExchange::run(ExchangeTrace* trace) const
 
 ExchangeResult PreparedExchange::exchange(ExchangeTrace* trace) const
 {
+    if (!inputs_.headerSequence || inputs_.type != CommandType::Racal) {
+        return runFrame(frame_, {}, trace);
+    }
+    const auto h = static_cast<std::size_t>(inputs_.headerLength);
+    return runFrame(frame_, {reinterpret_cast<const char*>(frame_.bytes.data()) + framing::kPrefixBytes, h}, trace);
+}
+
+ExchangeResult PreparedExchange::run(std::string_view header) const
+{
+    RequestFrame frame = frame_;
+    OverwriteHeader(frame.bytes.data(), header);
+    return runFrame(frame, header, nullptr);
+}
+
+ExchangeResult PreparedExchange::runFrame(const RequestFrame& frame, std::string_view echoed,
+                                          ExchangeTrace* trace) const
+{
     const ExchangeInputs& inputs = inputs_;
     Reply reply;
     std::int32_t length = 0;
@@ -344,8 +387,8 @@ ExchangeResult PreparedExchange::exchange(ExchangeTrace* trace) const
         facts.target = inputs.destination->text();
     }
     if (auto failed = inputs.tls || inputs.destination
-            ? exchangeOverTransport(inputs, frame_, reply, length, facts, trace)
-            : exchangePlain(inputs, address_, frame_, reply, length, trace)) {
+            ? exchangeOverTransport(inputs, frame, reply, length, facts, trace)
+            : exchangePlain(inputs, address_, frame, reply, length, trace)) {
         return std::move(*failed);
     }
     if (length == 0) {
@@ -364,9 +407,21 @@ ExchangeResult PreparedExchange::exchange(ExchangeTrace* trace) const
     // A reply too short has no framing to cut by: it shows whole, in hex.
     // An incomplete one shows what came, but it is no success; bytes beyond
     // what the prefix declares are shown as read.
-    result.replyText = verdict.outcome == Outcome::ReplyTooShort
-        ? HexText(raw)
-        : BuildReplyText(inputs.type, reply.data(), length, inputs.headerLength, inputs.trailerLength).text;
+    if (verdict.outcome == Outcome::ReplyTooShort) {
+        result.replyText = HexText(raw);
+    } else {
+        ReplyText text = BuildReplyText(inputs.type, reply.data(), length, inputs.headerLength, inputs.trailerLength);
+        result.replyText = std::move(text.text);
+        result.hiddenBytes = text.hidden;
+    }
+    if (verdict.outcome == Outcome::Reply && inputs.headerSequence && inputs.type == CommandType::Racal) {
+        const std::string_view got = framing::SliceRacal(raw, layout)->header;
+        if (got != echoed) {
+            result.outcome = Outcome::HeaderNotEchoed;
+            result.sentHeader = std::string(echoed);
+            result.replyHeader = std::string(got);
+        }
+    }
     result.raw = std::move(raw);
     return result;
 }

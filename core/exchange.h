@@ -31,8 +31,8 @@ class TlsClient;
 // RACAL body, and the largest header and trailer.
 inline constexpr std::size_t kFrameArea = 2 + kRequestMaxChars + kLengthFieldMax + kLengthFieldMax;
 
-// Bytes the program does not fill (RACAL header and trailer) stay 0x00,
-// so nothing left over from earlier work goes on the wire.
+// Bytes the program does not fill (RACAL header and trailer unless given)
+// stay 0x00, so nothing left over from earlier work goes on the wire.
 struct RequestFrame {
     std::array<unsigned char, kFrameArea> bytes{};
     std::int32_t length = 0;
@@ -48,8 +48,16 @@ std::string HexText(std::string_view bytes);
 // breaks between digits. Returns a refusal if the request cannot be
 // framed; then nothing is to be sent.
 using fieldrules::Refusal;
+
+// What a RACAL request's header and trailer carry: exactly h and t bytes,
+// or empty for NUL bytes, as the dialog sends them.
+struct RacalFill {
+    std::string_view header;
+    std::string_view trailer;
+};
+
 std::optional<Refusal> BuildRequestFrame(CommandType type, std::string_view request, std::int32_t h, std::int32_t t,
-                                         RequestFrame& frame);
+                                         RequestFrame& frame, RacalFill fill = {});
 
 struct ReplyText {
     // False when the reply is shorter than its framing; text is then the
@@ -58,6 +66,9 @@ struct ReplyText {
     std::string text;
     // The least reply length the framing needs.
     std::int32_t needed = 0;
+    // RACAL: bytes of the body from its first zero byte on, which the text
+    // leaves out as the dialog shows it.
+    std::size_t hidden = 0;
 };
 
 // The reply text of the n bytes at reply: hex for TRX48 and CPCC (without
@@ -78,6 +89,13 @@ struct ExchangeInputs {
     CommandType type = CommandType::Trx48;
     std::int32_t headerLength = 0;
     std::int32_t trailerLength = 0;
+    // RACAL: the header and trailer bytes (headerLength and trailerLength
+    // of them); empty: NUL bytes.
+    std::string headerText;
+    std::string trailerText;
+    // RACAL: each request's header numbers it (header_sequence.h) and its
+    // reply must echo it; a single exchange sends the first number.
+    bool headerSequence = false;
     std::string request;
     ExchangeLimits limits;
     // Set: the exchange goes over TLS with these settings, else plain TCP
@@ -104,6 +122,11 @@ struct ExchangeResult {
     std::optional<TlsProblem> tls;
     // Refused: the prompt of the check that refused the request.
     std::string refusal;
+    // RACAL: bytes of the reply body left out of replyText (ReplyText::hidden).
+    std::size_t hiddenBytes = 0;
+    // HeaderNotEchoed: the header sent and the one the reply carried.
+    std::string sentHeader;
+    std::string replyHeader;
     // How the framing counted the reply, for outcomes that carry one: more
     // arrived than declared is a reply with extra bytes.
     ReplyVerdict verdict;
@@ -140,6 +163,9 @@ public:
 
     // The same exchange as RunTestExchange with these inputs makes.
     ExchangeResult run(ExchangeTrace* trace = nullptr) const;
+    // The same with this RACAL header instead (the header length of bytes),
+    // whose echo the reply must carry.
+    ExchangeResult run(std::string_view header) const;
 
     const ExchangeInputs& inputs() const { return inputs_; }
     const RequestFrame& frame() const { return frame_; }
@@ -149,6 +175,7 @@ public:
 private:
     explicit PreparedExchange(const ExchangeInputs& inputs) : inputs_(inputs) { }
     ExchangeResult exchange(ExchangeTrace* trace) const;
+    ExchangeResult runFrame(const RequestFrame& frame, std::string_view echoed, ExchangeTrace* trace) const;
 
     ExchangeInputs inputs_;
     RequestFrame frame_;

@@ -67,7 +67,12 @@ bool KeptConnection::send(const RequestFrame& frame, std::size_t count)
         }
         bytes = copies_.data();
     }
-    if (!transport_->sendAll(bytes, size * count, DeadlineAfter(inputs_.limits.connect))) {
+    return sendFramed(bytes, size * count);
+}
+
+bool KeptConnection::sendFramed(const unsigned char* bytes, std::size_t size)
+{
+    if (!transport_->sendAll(bytes, size, DeadlineAfter(inputs_.limits.connect))) {
         close();
         return false;
     }
@@ -105,6 +110,7 @@ Outcome KeptConnection::receive(std::string& errorCode)
 Outcome KeptConnection::receive(std::string& errorCode, const Deadline& deadline)
 {
     errorCode.clear();
+    replyHeader_.clear();
     std::size_t frame = 0;
     // A whole frame may be held already, read ahead with the one before.
     while (reader_.next(frame) != framing::FrameReader::Status::Frame) {
@@ -124,7 +130,9 @@ Outcome KeptConnection::receive(std::string& errorCode, const Deadline& deadline
     const std::string_view bytes(reinterpret_cast<const char*>(reader_.data()), frame);
     const ReplyVerdict verdict = JudgeReply(type_, layout_, bytes);
     if (verdict.outcome == Outcome::Reply && type_ == CommandType::Racal) {
-        errorCode = std::string(framing::ErrorCodeOf(framing::SliceRacal(bytes, layout_)->body));
+        const framing::RacalParts parts = *framing::SliceRacal(bytes, layout_);
+        errorCode = std::string(framing::ErrorCodeOf(parts.body));
+        replyHeader_ = std::string(parts.header);
     }
     // What came after this reply belongs to the next one.
     reader_.consume(frame);

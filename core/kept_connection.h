@@ -2,8 +2,10 @@
 // replies read by their framing: RACAL and CPCC by their 2-byte length
 // prefix, waiting for all of it; TRX48 by one read, as the dialog reads;
 // each judged by the one reply rule.
-// Up to 16 requests may be in flight; replies come back in order. Over
-// TLS when the inputs say so, one handshake per connection.
+// Up to 16 requests may be in flight; replies are taken in the order they
+// come, and the load run pairs them with requests (by order, or by the
+// echoed header with --header-seq). Over TLS when the inputs say so, one
+// handshake per connection.
 #ifndef VAULTCHECK_KEPT_CONNECTION_H
 #define VAULTCHECK_KEPT_CONNECTION_H
 
@@ -36,6 +38,9 @@ public:
     // pipelining client sends the requests it has room for; false (and the
     // connection closed) if they did not all go out.
     bool send(const RequestFrame& frame, std::size_t count = 1);
+    // Sends requests already framed back to back, in one write; false (and
+    // the connection closed) if they did not all go out.
+    bool sendFramed(const unsigned char* bytes, std::size_t size);
     // Whether a whole reply is held already, read ahead with the one
     // before, so that receive() takes it without reading.
     bool holdsReply() const;
@@ -45,6 +50,8 @@ public:
     Outcome receive(std::string& errorCode);
     // The same, waiting until deadline rather than the reply limit.
     Outcome receive(std::string& errorCode, const Deadline& deadline);
+    // RACAL: the header of the reply the last receive() took as a Reply.
+    const std::string& replyHeader() const { return replyHeader_; }
     void close();
 
 private:
@@ -66,6 +73,7 @@ private:
     std::vector<unsigned char> copies_;
     std::size_t copyCount_ = 0;
     std::size_t copySize_ = 0;
+    std::string replyHeader_;
 };
 
 } // namespace vaultcheck

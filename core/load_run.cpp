@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "deadline.h"
+#include "header_sequence.h"
 #include "kept_connection.h"
 #include "precise_wakeups.h"
 #include "reply_decoder.h"
@@ -40,6 +41,14 @@ struct Schedule {
     LoadStop* stop = nullptr;
     std::atomic<std::uint64_t> counted{0};
     std::atomic<bool> clockEnded{false};
+    // Requests numbered so far, warm-up included, over all workers.
+    std::atomic<std::uint64_t> numbered{0};
+
+    // The header of the next request, with --header-seq.
+    std::string nextHeader(std::size_t width)
+    {
+        return SequenceHeader(numbered.fetch_add(1, std::memory_order_relaxed) + 1, width);
+    }
 
     // May a request scheduled at slot go out, and does it count?
     Ending take(Clock::time_point slot, bool& counts)
@@ -107,7 +116,9 @@ public:
     Worker(const PreparedExchange& prepared, const LoadOptions& options, Schedule& schedule, WorkerTally& tally,
            unsigned index)
         : prepared_(prepared), inputs_(prepared.inputs()), frame_(prepared.frame()), options_(options),
-          schedule_(schedule), tally_(tally), racal_(inputs_.type == CommandType::Racal), tls_(inputs_.tls != nullptr)
+          schedule_(schedule), tally_(tally), racal_(inputs_.type == CommandType::Racal), tls_(inputs_.tls != nullptr),
+          numbered_(racal_ && inputs_.headerSequence),
+          headerWidth_(static_cast<std::size_t>(std::max(inputs_.headerLength, 0)))
     {
         if (options.rate > 0) {
             // Each worker keeps its share of the rate, the workers' slots
@@ -240,7 +251,8 @@ private:
         bool counts = false;
         while (nextToSend(slot, counts)) {
             // Framed and addressed once for the run, not per exchange.
-            const ExchangeResult result = prepared_.run();
+            const ExchangeResult result =
+                numbered_ ? prepared_.run(schedule_.nextHeader(headerWidth_)) : prepared_.run();
             // Refused at the first read over TLS is a connect that failed.
             connected(counts, result.step == FailedStep::Connect ? result.outcome : Outcome::Reply);
             // The exchange bounds itself by its limits; one that ended after
@@ -256,6 +268,7 @@ private:
     struct InFlight {
         Clock::time_point slot;
         bool counts;
+        std::string header; // with --header-seq: the one its reply must echo
     };
 
     // A connection that failed loses what was in flight on it.
@@ -333,10 +346,10 @@ private:
                     settle(Outcome::Reply);
                 }
             }
-            inFlight.push_back({slot, counts});
+            inFlight.push_back({slot, counts, numbered_ ? schedule_.nextHeader(headerWidth_) : std::string()});
             ++batch;
         }
-        if (batch > 0 && !connection.send(frame_, batch)) {
+        if (batch > 0 && !sendRequests(connection, inFlight, batch)) {
             // The connection is gone, and with it what was in flight and
             // the batch that did not go out.
             failAll(inFlight);
@@ -344,7 +357,42 @@ private:
         return more;
     }
 
-    // Reads the reply to the oldest request in flight and counts it.
+    // The last batch requests of inFlight, each numbered by its own header
+    // with --header-seq, else copies of the one frame.
+    bool sendRequests(KeptConnection& connection, const std::deque<InFlight>& inFlight, std::size_t batch)
+    {
+        if (!numbered_) {
+            return connection.send(frame_, batch);
+        }
+        const auto size = static_cast<std::size_t>(frame_.length);
+        batchBytes_.resize(size * batch);
+        for (std::size_t i = 0; i < batch; ++i) {
+            unsigned char* at = batchBytes_.data() + i * size;
+            std::copy_n(frame_.bytes.data(), size, at);
+            OverwriteHeader(at, inFlight[inFlight.size() - batch + i].header);
+        }
+        return connection.sendFramed(batchBytes_.data(), batchBytes_.size());
+    }
+
+    // Which request in flight a reply answers: the oldest, or with
+    // --header-seq the oldest whose header the reply echoes; none when it
+    // echoes no header in flight, which is then counted against the oldest.
+    std::optional<std::size_t> answered(const KeptConnection& connection, const std::deque<InFlight>& inFlight,
+                                        Outcome outcome) const
+    {
+        if (!numbered_ || outcome != Outcome::Reply) {
+            return 0;
+        }
+        const auto echoed = std::find_if(inFlight.begin(), inFlight.end(), [&](const InFlight& request) {
+            return request.header == connection.replyHeader();
+        });
+        if (echoed == inFlight.end()) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(echoed - inFlight.begin());
+    }
+
+    // Reads the reply to a request in flight and counts it.
     void receiveOne(KeptConnection& connection, std::deque<InFlight>& inFlight, std::string& errorCode)
     {
         const Deadline drain = schedule_.drainDeadline();
@@ -358,8 +406,10 @@ private:
             abandonAll(inFlight);
             return;
         }
-        record(inFlight.front().slot, inFlight.front().counts, outcome, errorCode);
-        inFlight.pop_front();
+        const std::optional<std::size_t> which = answered(connection, inFlight, outcome);
+        const auto taken = inFlight.begin() + static_cast<std::ptrdiff_t>(which.value_or(0));
+        record(taken->slot, taken->counts, which ? outcome : Outcome::HeaderNotEchoed, errorCode);
+        inFlight.erase(taken);
         if (!connection.isOpen()) {
             failAll(inFlight);
         }
@@ -383,6 +433,9 @@ private:
     WorkerTally& tally_;
     bool racal_;
     bool tls_;
+    bool numbered_;
+    std::size_t headerWidth_;
+    std::vector<unsigned char> batchBytes_;
     bool unsettled_ = false;
     bool unsettledCounts_ = false;
     Clock::duration interval_{};

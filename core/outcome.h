@@ -21,7 +21,9 @@ namespace vaultcheck {
     X(ReplyTooShort, 5, "reply_too_short", "reply shorter than its framing (its raw hex still printed)")               \
     X(ReplyIncomplete, 6, "reply_incomplete",                                                                          \
       "reply incomplete: its length prefix declares more bytes than arrived (what came is printed)")                   \
-    X(NoLocalSocket, 3, "no_local_socket", "no local socket could be had (out of descriptors)")
+    X(NoLocalSocket, 3, "no_local_socket", "no local socket could be had (out of descriptors)")                       \
+    X(HeaderNotEchoed, 9, "header_not_echoed",                                                                         \
+      "with --header-seq: the reply's header is not the request's (the reply still printed)")
 
 enum class Outcome {
 #define VAULTCHECK_OUTCOME_ENUM(name, status, label, help) name,
@@ -52,7 +54,8 @@ constexpr const OutcomeInfo& InfoOf(Outcome outcome)
 // The outcomes that carry reply bytes to show.
 constexpr bool CarriesReply(Outcome outcome)
 {
-    return outcome == Outcome::Reply || outcome == Outcome::ReplyTooShort || outcome == Outcome::ReplyIncomplete;
+    return outcome == Outcome::Reply || outcome == Outcome::ReplyTooShort || outcome == Outcome::ReplyIncomplete ||
+        outcome == Outcome::HeaderNotEchoed;
 }
 
 } // namespace vaultcheck

@@ -5,6 +5,7 @@
 #define VAULTCHECK_PROMPTS_H
 
 #include "field_rules.h"
+#include "language.h"
 
 namespace vaultcheck::texts {
 
@@ -20,6 +21,14 @@ inline constexpr const char* kTlsBadServerName =
 inline constexpr const char* kTlsCertWithoutKey = "客户端证书和私钥要一起给出。";
 inline constexpr const char* kTlsNotBuilt = "这个版本不支持 TLS。";
 inline constexpr const char* kTlsModuleMissing = "TLS 模块无法加载：%1";
+
+// Header and trailer bytes of the length set, in the field checks' style;
+// %1 the length set, %2 the characters given. Only the command line fills
+// them; the dialog sends NUL bytes.
+inline constexpr Bilingual kHeaderTextLength{"“请填入恰好%1个字符的报文头（--header-text 有%2个）。”",
+                                             "“Enter exactly %1 characters for the header (--header-text has %2).”"};
+inline constexpr Bilingual kTrailerTextLength{"“请填入恰好%1个字符的报文尾（--trailer-text 有%2个）。”",
+                                              "“Enter exactly %1 characters for the trailer (--trailer-text has %2).”"};
 
 // The field-check prompts live with the field rules.
 using fieldrules::format;

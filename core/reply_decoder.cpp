@@ -96,7 +96,8 @@ std::vector<std::pair<std::string, std::string>> DescribeDecodedReply(const Deco
     const texts::DecodeLabels& label = chinese ? texts::kDecodeZh : texts::kDecodeEn;
     const std::string command(request.substr(0, std::min<std::size_t>(request.size(), kCodeLength)));
     std::vector<std::pair<std::string, std::string>> lines;
-    lines.emplace_back(label.header, reply.header);
+    // Never raw bytes that do not print: a NUL header reads as hex.
+    lines.emplace_back(label.header, ShownHeader(reply.header, chinese));
     if (reply.responseCode.empty()) {
         lines.emplace_back(label.responseCode, label.tooShort);
     } else {
@@ -140,13 +141,17 @@ std::vector<std::pair<std::string, std::string>> DescribeDecodedReply(const Deco
     return lines;
 }
 
-std::string ShownHeader(const std::string& header, bool chinese)
+bool PrintsAsIs(std::string_view text)
 {
-    const bool prints = std::all_of(header.begin(), header.end(), [](char c) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
         const auto b = static_cast<unsigned char>(c);
         return b >= 0x20 && b < 0x7F;
     });
-    return prints ? header : texts::format((chinese ? texts::kDecodeZh : texts::kDecodeEn).hex, {HexText(header)});
+}
+
+std::string ShownHeader(const std::string& header, bool chinese)
+{
+    return PrintsAsIs(header) ? header : texts::format((chinese ? texts::kDecodeZh : texts::kDecodeEn).hex, {HexText(header)});
 }
 
 } // namespace vaultcheck

@@ -52,6 +52,8 @@ std::vector<std::pair<std::string, std::string>> DescribeDecodedReply(const Deco
 // The echoed header as a window shows it: as it is when every byte prints,
 // else as hex digits, marked so, since a font draws zero bytes as boxes.
 std::string ShownHeader(const std::string& header, bool chinese);
+// Whether every byte of text is printable ASCII.
+bool PrintsAsIs(std::string_view text);
 
 // What the decoder reads of a reply as it came off the connection: the
 // bytes after its 2-byte length prefix, header kept, trailer cut off.

@@ -335,7 +335,10 @@ void CVaultcheckDlg::FinishExchange(const vaultcheck::ExchangeInputs& inputs, co
     QString note;
     switch (result.outcome) {
     case vaultcheck::Outcome::Reply:
-    case vaultcheck::Outcome::ReplyIncomplete: {
+    case vaultcheck::Outcome::ReplyIncomplete:
+    // The dialog sends NUL headers and checks no echo; a front end that
+    // numbers its headers gets the reply shown with the mismatch beside it.
+    case vaultcheck::Outcome::HeaderNotEchoed: {
         // What came goes into the box; an incomplete reply says so beside it.
         note = ShowReply(fromText(vaultcheck::DecodeText(result.replyText, m_charset)), result.replyBytes);
         if (!message.isEmpty()) {

@@ -15,6 +15,7 @@
 #include "language.h"
 #include "log_sink.h"
 #include "net/endpoint.h"
+#include "replay.h"
 #include "options.h"
 #include "process_control.h"
 #include "server.h"
@@ -48,8 +49,10 @@ bool writePortFile(const std::string& path, const std::vector<std::string>& line
     return !error;
 }
 
-// A listener for each framing whose port is not off.
-std::vector<hsmsim::ListenerConfig> listenersOf(const hsmsim::Options& options)
+// A listener for each framing whose port is not off; the one of the
+// recordings' framing answers from them.
+std::vector<hsmsim::ListenerConfig> listenersOf(const hsmsim::Options& options,
+                                                const std::shared_ptr<const hsmsim::ReplayBook>& replay)
 {
     std::vector<hsmsim::ListenerConfig> listeners;
     const std::pair<CommandType, int> wanted[] = {{CommandType::Trx48, options.trx48Port},
@@ -57,9 +60,12 @@ std::vector<hsmsim::ListenerConfig> listenersOf(const hsmsim::Options& options)
                                                   {CommandType::Cpcc, options.cpccPort}};
     for (const auto& [framing, port] : wanted) {
         if (port >= 0) {
-            listeners.push_back({{framing, options.header, options.trailer, options.errorCode},
-                                 options.bind,
-                                 static_cast<std::uint16_t>(port)});
+            hsmsim::FramingConfig config{framing, options.header, options.trailer, options.errorCode};
+            if (replay && replay->framing() == framing) {
+                config.replay = replay;
+                config.replayMiss = options.replayMiss;
+            }
+            listeners.push_back({std::move(config), options.bind, static_cast<std::uint16_t>(port)});
         }
     }
     return listeners;
@@ -121,6 +127,52 @@ Announcement announce(const hsmsim::Options& options, const hsmsim::ServerConfig
     return out;
 }
 
+// pattern with %1, %2, ... replaced by the arguments in order.
+std::string filled(std::string_view pattern, const std::vector<std::string>& args)
+{
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const std::size_t n = i + 1 < pattern.size() ? static_cast<std::size_t>(pattern[i + 1] - '0') : 0;
+        if (pattern[i] == '%' && n >= 1 && n <= args.size()) {
+            out += args[n - 1];
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
+constexpr vaultcheck::Bilingual kReplayUnreadable{"hsmsim: 不能用录制文件回放：%1", "hsmsim: cannot replay: %1"};
+constexpr vaultcheck::Bilingual kReplayLoaded{"hsmsim: 从%1回放%2条录制的%3应答",
+                                              "hsmsim: replaying %2 recorded %3 replies from %1"};
+
+// The recordings of --replay, the header and trailer lengths they were made
+// with taken for the listener; none without --replay, or (the reason on
+// standard error) when the file cannot be used.
+bool loadReplay([[maybe_unused]] hsmsim::Options& options, std::shared_ptr<const hsmsim::ReplayBook>& book)
+{
+    if (options.replayFile.empty()) {
+        return true;
+    }
+#ifdef HSMSIM_REPLAY
+    auto loaded = hsmsim::ReplayBook::Load(options.replayFile);
+    if (const auto* error = std::get_if<std::string>(&loaded)) {
+        std::cerr << filled(vaultcheck::Say(kReplayUnreadable), {*error}) << "\n";
+        return false;
+    }
+    auto owned = std::make_shared<const hsmsim::ReplayBook>(std::get<hsmsim::ReplayBook>(std::move(loaded)));
+    if (owned->framing() == CommandType::Racal) {
+        options.header = owned->header().value_or(options.header);
+        options.trailer = owned->trailer().value_or(options.trailer);
+    }
+    book = std::move(owned);
+    return true;
+#else
+    return false;
+#endif
+}
+
 // The address --bind names: an address as it is, a name as the first of
 // the addresses it resolves to. Nothing, said on standard error, when it
 // resolves to none.
@@ -152,9 +204,17 @@ int run(const hsmsim::Options& given)
     // Before any thread starts, so that the stop signals reach only the wait.
     hsmsim::PrepareProcess();
 
+    std::shared_ptr<const hsmsim::ReplayBook> replay;
+    if (!loadReplay(options, replay)) {
+        return 1;
+    }
     hsmsim::LogSink log(1); // standard output
+    if (replay) {
+        log.line(filled(vaultcheck::Say(kReplayLoaded), {options.replayFile, std::to_string(replay->size()),
+                                                        std::string(vaultcheck::NameOf(replay->framing()))}));
+    }
     hsmsim::ServerConfig config;
-    config.listeners = listenersOf(options);
+    config.listeners = listenersOf(options, replay);
     if (config.listeners.empty()) {
         std::cerr << "hsmsim: every port is off\n";
         return 1;

@@ -15,6 +15,7 @@ namespace {
 const vaultcheck::OptionNames<Fault> kFaults = {
     {"none", Fault::None},   {"silent", Fault::Silent}, {"close", Fault::Close}, {"reset", Fault::Reset},
     {"split", Fault::Split}, {"short", Fault::Short},   {"long", Fault::Long},   {"delay", Fault::Delay},
+    {"wrong-header", Fault::WrongHeader},
 };
 
 const vaultcheck::OptionNames<TlsCeiling> kTlsCeilings = {{"1.2", TlsCeiling::V1_2}, {"1.3", TlsCeiling::V1_3}};
@@ -64,7 +65,8 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
         ->capture_default_str()
         ->check(CLI::Range(0, 99));
     vaultcheck::AddNamedOption(app, "--fault", options.fault, kFaults, vaultcheck::OneOfNames(kFaults),
-                               "Misbehave on every request: none, silent, close, reset, split, short, long, delay");
+                               "Misbehave on every request: none, silent, close, reset, split, short, long, delay,\n"
+                               "wrong-header (RACAL: the reply's header is not the request's)");
     app.add_option("--delay-ms", options.delayMs, "Delay before replying with --fault delay")
         ->capture_default_str()
         ->check(CLI::Range(0, 600000));
@@ -83,6 +85,19 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
     app.add_option("--error", options.errorCode,
                    "RACAL: answer every request with this two-character error code and no data")
         ->check(CLI::Validator(errorCodeRefusal, "CODE"));
+#ifdef HSMSIM_REPLAY
+    auto* replayOption = app.add_option("--replay", options.replayFile,
+                   "Answer from a suite recorded by vaultcheck-cli run --record (YAML): each request with\n"
+                   "the reply recorded for the same request, the header echoed as the request carries it;\n"
+                   "the listener of the suite's type only (its header and trailer lengths from the file)")
+        ->type_name("FILE");
+    app.add_option("--replay-miss", options.replayMiss,
+                   "With --replay, RACAL: the error code of the reply to a request with no recording\n"
+                   "(logged)")
+        ->capture_default_str()
+        ->check(CLI::Validator(errorCodeRefusal, "CODE"))
+        ->needs(replayOption);
+#endif
     app.add_flag("--quiet", options.quiet, "Do not print requests and replies");
     auto* certOption =
         app.add_option("--tls-cert", options.tlsCert, "TLS on every listener: the server's certificate chain (PEM)")

@@ -29,6 +29,10 @@ struct Options {
     bool quiet = false;
     std::string portFile;  // empty: none written
     std::string errorCode; // RACAL: every reply carries it; empty: replies as usual
+    std::string replayFile; // empty: no recordings played
+    // RACAL, with replayFile: the error code for a request with no recording,
+    // "Command disabled", which the commands table explains.
+    std::string replayMiss = "68";
     // TLS on every listener when tlsCert is set.
     std::string tlsCert;
     std::string tlsKey;

@@ -129,6 +129,18 @@ void lengthenTail(const FramingConfig& config, Bytes& out, std::size_t from, std
     }
 }
 
+void misechoHeader(const FramingConfig& config, Bytes& out, std::size_t from)
+{
+    if (config.framing != CommandType::Racal) {
+        return;
+    }
+    const std::size_t begin = std::min(out.size(), from + kPrefix);
+    const std::size_t end = std::min(out.size(), begin + static_cast<std::size_t>(config.headerLength));
+    for (std::size_t i = begin; i < end; ++i) {
+        ++out[i];
+    }
+}
+
 Bytes lengthened(const FramingConfig& config, Bytes reply, std::size_t size)
 {
     lengthenTail(config, reply, 0, size);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ namespace hsmsim {
 using Bytes = std::vector<unsigned char>;
 using vaultcheck::CommandType;
 
+class ReplayBook;
+
 struct FramingConfig {
     CommandType framing = CommandType::Trx48;
     int headerLength = 0;  // RACAL only
@@ -25,6 +28,10 @@ struct FramingConfig {
     // RACAL only: every reply carries this error code and no data after
     // it; empty answers normally.
     std::string errorCode;
+    // Set: requests are answered from these recordings (replay.h), and
+    // RACAL ones it has none for with the error code replayMiss.
+    std::shared_ptr<const ReplayBook> replay;
+    std::string replayMiss;
 };
 
 // Largest request frame taken, prefix included; a longer one cannot be a
@@ -65,6 +72,10 @@ Bytes answer(const FramingConfig& config, const Bytes& request);
 // Grows the reply that starts at out[from] (and runs to the end) to size
 // bytes, its length prefix (if any) kept true.
 void lengthenTail(const FramingConfig& config, Bytes& out, std::size_t from, std::size_t size);
+
+// RACAL: makes the header of the reply that starts at out[from] differ from
+// the request's, each byte moved on by one; other framings are left be.
+void misechoHeader(const FramingConfig& config, Bytes& out, std::size_t from);
 
 // reply grown to size bytes, its length prefix (if any) kept true.
 Bytes lengthened(const FramingConfig& config, Bytes reply, std::size_t size);

@@ -16,6 +16,7 @@
 
 #include "log_sink.h"
 #include "passphrase_file.h"
+#include "replay.h"
 
 namespace hsmsim {
 
@@ -405,6 +406,7 @@ private:
         case Fault::Silent:
         case Fault::Short:
         case Fault::Long:
+        case Fault::WrongHeader:
             return true;
         case Fault::Close:
         case Fault::Reset:
@@ -423,13 +425,33 @@ private:
             return;
         }
         const std::size_t start = out_.size();
-        answerInto(framing_, request_, out_);
+        answer();
+        if (server_.config_.fault == Fault::WrongHeader) {
+            misechoHeader(framing_, out_, start);
+        }
         if (server_.config_.fault == Fault::Short) {
             out_.resize(start + std::min<std::size_t>(out_.size() - start, 1));
         } else if (server_.config_.fault == Fault::Long) {
             lengthenTail(framing_, out_, start, kLongReply);
         }
         server_.log(framing_, peer_, "reply", std::span(out_).subspan(start));
+    }
+
+    // Appends the answer to request_: from the recordings when there are
+    // some, a miss logged.
+    void answer()
+    {
+        if (!framing_.replay) {
+            answerInto(framing_, request_, out_);
+            return;
+        }
+        if (!answerFromBook(framing_, *framing_.replay, request_, out_)) {
+            server_.log(framing_, peer_,
+                        framing_.framing == CommandType::Racal
+                            ? "no recording for this request, answered with error " + framing_.replayMiss
+                            : std::string("no recording for this request, answered as without one"));
+            answerMiss(framing_, request_, out_);
+        }
     }
 
     // Answers request_ under a fault that ends the connection or times the
@@ -467,6 +489,7 @@ private:
         case Fault::Silent:
         case Fault::Short:
         case Fault::Long:
+        case Fault::WrongHeader:
             break;
         }
         co_return false;

@@ -27,6 +27,8 @@ enum class Fault {
     Short,  // only the reply's first byte, less than any framing needs
     Long,   // the reply grown past 4096 bytes
     Delay,  // the reply after a delay
+    // RACAL: the reply's header is not the request's (each byte moved on by one)
+    WrongHeader,
 };
 
 struct ListenerConfig {

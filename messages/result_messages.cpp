@@ -1,5 +1,8 @@
 #include "result_messages.h"
 
+#include "language.h"
+#include "reply_decoder.h"
+
 namespace vaultcheck {
 
 std::string TlsFailureMessage(const TlsProblem& problem)
@@ -49,6 +52,11 @@ std::string MessageOf(const ExchangeResult& result)
                 {std::to_string(verdict.declared), std::to_string(verdict.arrived - verdict.declared)});
         }
         return {};
+    case Outcome::HeaderNotEchoed: {
+        const bool chinese = ProcessLanguage() == Language::Chinese;
+        return texts::format(Say(texts::kHeaderNotEchoed), {"“" + ShownHeader(result.sentHeader, chinese) + "”",
+                                                            "“" + ShownHeader(result.replyHeader, chinese) + "”"});
+    }
     }
     return {};
 }

@@ -23,6 +23,11 @@ inline constexpr const char* kReplyTooShort =
 inline constexpr const char* kReplyIncomplete =
     "加密机应答不完整：长度前缀声明%1个字节，只收到%2个字节。下面是收到的部分。";
 inline constexpr const char* kReplyExtra = "注意：加密机应答比长度前缀声明的%1个字节多出%2个字节。";
+// %1 the header sent, %2 the header the reply carried (hex when a byte
+// does not print).
+inline constexpr Bilingual kHeaderNotEchoed{"应答的报文头%2不是请求的报文头%1：这个应答不是对这个请求的。",
+                                            "The reply's header %2 is not the request's %1: it does not answer "
+                                            "this request."};
 // %1 the connect failure above, %2 the TLS cause and its detail.
 inline constexpr const char* kTlsConnectFailed = "%1（TLS：%2）";
 

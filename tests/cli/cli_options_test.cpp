@@ -4,6 +4,7 @@
 // message, the enums' numbers included.
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -155,6 +156,12 @@ const RefusedCase kRefused[] = {
      "--min-rate-ratio: above 0 and at most 1: 1.5"},
     {"MinRateRatioNotANumber", {"--repeat", "5", "--rate", "10", "--min-rate-ratio", "most", "127.0.0.1"},
      "--min-rate-ratio: not a number: most"},
+    {"HeaderTextWithoutRacal", {"--header-text", "ABCD", "127.0.0.1"}, "--header-text: only with --type racal"},
+    {"TrailerTextWithCpcc", {"--type", "cpcc", "--trailer-text", "Z", "127.0.0.1"},
+     "--trailer-text: only with --type racal"},
+    {"HeaderSeqWithTrx48", {"--type", "trx48", "--header-seq", "127.0.0.1"}, "--header-seq: only with --type racal"},
+    {"HeaderSeqWithHeaderText", {"--type", "racal", "--header-seq", "--header-text", "ABCD", "127.0.0.1"},
+     "--header-text excludes --header-seq"},
 };
 // clang-format on
 
@@ -169,6 +176,19 @@ struct TraceChoiceCase {
 };
 
 void PrintTo(const TraceChoiceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+struct FillOptionCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::optional<std::string> header;
+    std::optional<std::string> trailer;
+    bool sequence;
+};
+
+void PrintTo(const FillOptionCase& c, std::ostream* os)
 {
     *os << c.name;
 }
@@ -247,6 +267,37 @@ const TraceRefusedCase kTraceRefused[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, CliOptionsTraceRefused, testing::ValuesIn(kTraceRefused),
                          [](const testing::TestParamInfo<TraceRefusedCase>& p) { return p.param.name; });
+
+class CliRacalFill : public testing::TestWithParam<FillOptionCase> { };
+
+// The lengths are checked later, with the header and trailer lengths, in
+// the field checks' order; the parser keeps the text as written.
+TEST_P(CliRacalFill, KeepsTheTextAsWritten)
+{
+    const FillOptionCase& c = GetParam();
+    std::vector<std::string> args{"--type", "racal"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("127.0.0.1");
+    const auto parsed = parse(args);
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << "status " << std::get<int>(parsed);
+    const Options& options = std::get<Options>(parsed);
+    EXPECT_EQ(options.headerText, c.header);
+    EXPECT_EQ(options.trailerText, c.trailer);
+    EXPECT_EQ(options.headerSequence, c.sequence);
+}
+
+// clang-format off
+const FillOptionCase kFillOptions[] = {
+    {"NoneGiven", {}, std::nullopt, std::nullopt, false},
+    {"HeaderAndTrailer", {"--header-text", "HDR1", "--trailer-text", "T"}, "HDR1", "T", false},
+    {"BlanksKept", {"--header-text", " A B"}, " A B", std::nullopt, false},
+    {"EmptyIsGivenNotAbsent", {"--header-text", ""}, "", std::nullopt, false},
+    {"Sequence", {"--header-seq", "--trailer-text", "ZZ"}, std::nullopt, "ZZ", true},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, CliRacalFill, testing::ValuesIn(kFillOptions),
+                         [](const testing::TestParamInfo<FillOptionCase>& p) { return p.param.name; });
 
 struct DurationCase {
     const char* name;

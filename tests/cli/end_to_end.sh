@@ -43,10 +43,12 @@ if grep -qF 'A100\x1b]0;owned\x07\x1b[2J\x0d\x0aforged' "$work/tty" && ! grep -q
 else echo "FAIL terminal-gets-escapes: $(od -c "$work/tty" | head -3)"; failures=$((failures + 1)); fi
 
 # Decoding in text, in either language; the header the HSM echoed is eight
-# zero bytes, written as they came.
+# zero bytes, shown as hex, never as the raw bytes.
 start error15-text --error 15 --header 8
-en=$(LC_ALL=en_US.UTF-8 "$cli" --type racal --port "$PORT_RACAL" --decode 127.0.0.1 CA1234 2>/dev/null | tr -d '\000')
-en_want=$(printf 'CB15\n  header:        \n  response code: CB  answers CA\n  error code:    15  Input data not valid (wrong format, characters or length)')
+LC_ALL=en_US.UTF-8 "$cli" --type racal --port "$PORT_RACAL" --decode 127.0.0.1 CA1234 2>/dev/null >"$work/decoded"
+en=$(cat "$work/decoded")
+en_want=$(printf 'CB15\n  header:        0000000000000000 (hex)\n  response code: CB  answers CA\n  error code:    15  Input data not valid (wrong format, characters or length)')
+! od -An -tx1 "$work/decoded" | grep -qw 00; check decode-text-has-no-zero-byte $? "$(od -c "$work/decoded" | head -3)"
 if [ "$en" = "$en_want" ]; then echo "ok   decode-text-en"; passed=$((passed + 1)); else echo "FAIL decode-text-en: [$en]"; failures=$((failures + 1)); fi
 zh=$(LC_ALL=zh_CN.UTF-8 "$cli" --type racal --port "$PORT_RACAL" --decode 127.0.0.1 CA1234 2>/dev/null | tr -d '\000')
 if [[ "$zh" == *"错误码"*"15  输入数据无效（格式、字符或长度不对）"* ]]; then echo "ok   decode-text-zh"; passed=$((passed + 1)); else echo "FAIL decode-text-zh: $zh"; failures=$((failures + 1)); fi

@@ -139,7 +139,7 @@ TEST(LoadReportText, CountsRepliesAndEachFailureApart)
     EXPECT_NE(text.find("\nreplies: 8\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nfailures: refused 0, connect failed 2,"), std::string::npos) << text;
     EXPECT_NE(text.find(" reply incomplete 1,"), std::string::npos) << text;
-    EXPECT_NE(text.find(", no local socket 0, abandoned 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(", no local socket 0, header not echoed 0, abandoned 0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nreplies per second: 4.000\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nlatency (ms): min 0.100  p50 0.100  p90 0.100  p99 0.100  p99.9 0.100  max 0.100\n"),
               std::string::npos)
@@ -291,7 +291,7 @@ LoadReport behindSchedule()
 TEST(LoadReportText, GivesTheRatesAndTheScheduleLagOfAnOpenLoop)
 {
     const std::string text = vaultcheck::FormatLoadReport(behindSchedule());
-    EXPECT_NE(text.find(", no local socket 0, abandoned 2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(", no local socket 0, header not echoed 0, abandoned 2\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nrequests per second: requested 400.000, achieved 300.000; slots not sent 200\n"),
               std::string::npos)
         << text;

@@ -52,6 +52,9 @@ _vaultcheck_cli|vaultcheck-cli --tls-min 1.|1.2 1.3
 _vaultcheck_cli|vaultcheck-cli --port 66|
 _vaultcheck_cli|vaultcheck-cli --hist|--histogram
 _hsmsim|hsmsim --fault s|silent split short
+_hsmsim|hsmsim --fault w|wrong-header
+_hsmsim|hsmsim --repl|--replay --replay-miss
+_vaultcheck_cli|vaultcheck-cli --header-|--header-text --header-seq
 _hsmsim|hsmsim --tls-m|--tls-max
 CASES
 ( cd "$pages" && touch run.svg && [ "$(complete_words _vaultcheck_cli vaultcheck-cli --plot run.s 2>/dev/null)" = "run.svg" ] )

@@ -175,6 +175,7 @@ Bytes expectedUnder(Fault fault, const Bytes& request)
     case Fault::None:
     case Fault::Split:
     case Fault::Delay:
+    case Fault::WrongHeader: // a CPCC reply has no header to change
         return request;
     case Fault::Short:
         return {request.front()};
@@ -264,6 +265,7 @@ const FaultCase kFaultCases[] = {
     {"SilentAnswersNone", Fault::Silent, 3, false, 0ms},
     {"CloseEndsAtTheFirst", Fault::Close, 3, true, 0ms},
     {"ResetEndsAtTheFirst", Fault::Reset, 3, true, 0ms},
+    {"WrongHeaderLeavesCpccBe", Fault::WrongHeader, 3, false, 0ms},
 };
 // clang-format on
 

@@ -32,9 +32,9 @@ for args in "--bogus" "--threads x" "--fault nonsense" "--racal-port 70000"; do
 done
 "$hsmsim" --help >"$work/help" 2>&1; check "help exits 0" '[ $? = 0 ]'
 # Named values by their names, never the enum's numbers, and a refusal in those names.
-check "help names the faults, no numbers" 'grep -qF -- "--fault TEXT:{none,silent,close,reset,split,short,long,delay}=none" "$work/help" && ! grep -qE -- "->[0-9]" "$work/help"'
+check "help names the faults, no numbers" 'grep -qF -- "--fault TEXT:{none,silent,close,reset,split,short,long,delay,wrong-header}=none" "$work/help" && ! grep -qE -- "->[0-9]" "$work/help"'
 "$hsmsim" --fault slow >"$work/out" 2>&1
-check "an unknown fault is refused in the faults' names" 'grep -qxF -- "--fault: slow not in {none,silent,close,reset,split,short,long,delay}" "$work/out"'
+check "an unknown fault is refused in the faults' names" 'grep -qxF -- "--fault: slow not in {none,silent,close,reset,split,short,long,delay,wrong-header}" "$work/out"'
 "$hsmsim" --version >"$work/out" 2>&1; status=$?
 check "version exits 0 with the one version" '[ "$status" = 0 ] && [ "$(cat "$work/out")" = "hsmsim $(cat "$(dirname "$0")/../../VERSION")" ]'
 
@@ -110,6 +110,33 @@ if [ -n "$make_pki" ]; then
   check "a locked key with its passphrase serves" \
     '[ "$("$cli" --tls --ca-file "$pki/ca.pem" --port "$trx48" 127.0.0.1 01)" = "41303001" ]'
   kill -TERM "${pids[-1]}"
+fi
+
+# A recorded suite played back (where hsmsim was built with yaml-cpp): the
+# recorded reply with the request's own header, a request without a
+# recording answered with --replay-miss and logged, a broken file refused
+# with its line and column before anything listens.
+if grep -q -- "--replay " "$work/help"; then
+  suite="$(dirname "$0")/data/recorded_suite.yaml"
+  "$hsmsim" --trx48-port -1 --cpcc-port -1 --racal-port 0 --port-file "$work/replay.ports" \
+    --replay "$suite" --replay-miss 41 >"$work/replay.log" 2>&1 &
+  pids+=($!)
+  wait_for_ports "$work/replay.ports" "${pids[-1]}" "$work/replay.log"
+  racal=$(sed -n 's/^RACAL 127.0.0.1://p' "$work/replay.ports")
+  check "replay takes the suite's header length" 'grep -qF "RACAL on 127.0.0.1:$racal (header 4, trailer 0)" "$work/replay.log"'
+  out=$("$cli" --type racal --port "$racal" --header 4 --header-seq --format json 127.0.0.1 NC)
+  check "replay answers the recorded reply with the request's header" \
+    '[[ "$out" == *"\"outcome\":\"reply\""* && "$out" == *"\"header_hex\":\"30303031\""* && "$out" == *"\"reply\":\"ND00123456789ABCDEF0007-0002\""* ]]'
+  out=$("$cli" --type racal --port "$racal" --header 4 127.0.0.1 A0)
+  check "replay answers a request not recorded with the miss code" '[ "$out" = "A141" ]'
+  check "replay logs the miss" 'grep -qE "^RACAL 127\.0\.0\.1:[0-9]+ no recording for this request, answered with error 41$" "$work/replay.log"'
+  kill -TERM "${pids[-1]}"
+  printf 'target: {type: racal\nsteps: []\n' >"$work/broken.yaml"
+  "$hsmsim" --racal-port 0 --replay "$work/broken.yaml" >"$work/out" 2>&1; status=$?
+  check "a broken suite is refused with its line and column" \
+    '[ "$status" = 1 ] && grep -qxF "hsmsim: cannot replay: $work/broken.yaml:2:6: end of map flow not found" "$work/out"'
+  "$hsmsim" --racal-port 0 --replay-miss 41 >"$work/out" 2>&1; status=$?
+  check "--replay-miss needs --replay" '[ "$status" = 1 ] && grep -qF -- "--replay-miss requires --replay" "$work/out"'
 fi
 
 echo "$passed passed, $failures failed"

@@ -175,4 +175,23 @@ TEST(RequestAssembler, UnreadInputIsBounded)
     EXPECT_GE(held, 64u * 1024 - frame.size());
 }
 
+// The wrong-header fault changes the header of the one reply it is given,
+// every byte of it, and nothing else.
+TEST(WrongHeaderFault, ChangesOnlyTheHeaderOfTheReplyGiven)
+{
+    const FramingConfig racal{CommandType::Racal, 4, 1, {}};
+    Bytes out = {0x00, 0x03, 'k', 'e', 'p', 't'};
+    const Bytes request = {0x00, 0x07, '0', '0', '0', '9', 'A', '0', 'T'};
+    const std::size_t start = out.size();
+    hsmsim::answerInto(racal, request, out);
+    hsmsim::misechoHeader(racal, out, start);
+    EXPECT_EQ(out, (Bytes{0x00, 0x03, 'k', 'e', 'p', 't', 0x00, 0x09, '1', '1', '1', ':', 'A', '1', '0', '0', 'T'}));
+
+    const FramingConfig cpcc{CommandType::Cpcc, 0, 0, {}};
+    Bytes cpccReply = answer(cpcc, {0x00, 0x02, 0x0A, 0x0B});
+    const Bytes before = cpccReply;
+    hsmsim::misechoHeader(cpcc, cpccReply, 0);
+    EXPECT_EQ(cpccReply, before);
+}
+
 } // namespace

@@ -1,0 +1,139 @@
+// Reading a recorded suite, where yaml-cpp can be had.
+#include "replay.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include "framing.h"
+
+namespace hsmsim {
+
+namespace {
+
+namespace framing = vaultcheck::framing;
+
+// Where in the file a node sits, 1-based, as an editor counts.
+std::string at(const std::string& path, const YAML::Mark& mark)
+{
+    return path + ":" + std::to_string(mark.line + 1) + ":" + std::to_string(mark.column + 1);
+}
+
+struct BadNode {
+    YAML::Mark mark;
+    std::string what;
+};
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+// The bytes the hex scalar parent[name] spells (blanks allowed between
+// digits); a missing one is placed at its parent.
+std::string bytesOf(const YAML::Node& parent, const char* name)
+{
+    const YAML::Node node = parent[name];
+    if (!node || !node.IsScalar()) {
+        throw BadNode{node ? node.Mark() : parent.Mark(), std::string(name) + " is missing or not a string"};
+    }
+    std::string digits;
+    for (const char c : node.Scalar()) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            continue;
+        }
+        if (hexValue(c) < 0) {
+            throw BadNode{node.Mark(), std::string(name) + " holds a character that is not a hex digit"};
+        }
+        digits += c;
+    }
+    if (digits.size() % 2 != 0) {
+        throw BadNode{node.Mark(), std::string(name) + " has an odd number of hex digits"};
+    }
+    std::string bytes(digits.size() / 2, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(hexValue(digits[2 * i]) * 16 + hexValue(digits[2 * i + 1]));
+    }
+    return bytes;
+}
+
+std::optional<int> lengthOf(const YAML::Node& node, const char* name)
+{
+    if (!node) {
+        return std::nullopt;
+    }
+    int value = -1;
+    if (!node.IsScalar() || !YAML::convert<int>::decode(node, value) || value < 0 || value > 99) {
+        throw BadNode{node.Mark(), std::string("target.") + name + " is not a length from 0 to 99"};
+    }
+    return value;
+}
+
+} // namespace
+
+std::variant<ReplayBook, std::string> ReplayBook::Load(const std::string& path)
+{
+    YAML::Node root;
+    try {
+        root = YAML::LoadFile(path);
+    } catch (const YAML::BadFile&) {
+        return path + ": cannot be read";
+    } catch (const YAML::Exception& error) {
+        return at(path, error.mark) + ": " + error.msg;
+    }
+    ReplayBook book;
+    try {
+        if (!root.IsMap()) {
+            throw BadNode{root.Mark(), "not a recorded suite: a map with target and steps"};
+        }
+        const YAML::Node target = root["target"];
+        if (!target || !target.IsMap()) {
+            throw BadNode{target ? target.Mark() : root.Mark(), "target is missing or not a map"};
+        }
+        const YAML::Node type = target["type"];
+        const auto named = type && type.IsScalar() ? vaultcheck::CommandTypeNamed(type.Scalar()) : std::nullopt;
+        if (!named) {
+            throw BadNode{type ? type.Mark() : target.Mark(), "target.type is not trx48, racal or cpcc"};
+        }
+        book.framing_ = *named;
+        book.header_ = lengthOf(target["header"], "header");
+        book.trailer_ = lengthOf(target["trailer"], "trailer");
+        const YAML::Node steps = root["steps"];
+        if (!steps || !steps.IsSequence()) {
+            throw BadNode{steps ? steps.Mark() : root.Mark(), "steps is missing or not a list"};
+        }
+        for (const YAML::Node& step : steps) {
+            if (!step.IsMap()) {
+                throw BadNode{step.Mark(), "a step is not a map"};
+            }
+            // A step the run did not record (it was never sent) has nothing to play.
+            const YAML::Node recorded = step["recorded"];
+            if (!recorded) {
+                continue;
+            }
+            if (!recorded.IsMap()) {
+                throw BadNode{recorded.Mark(), "recorded is not a map"};
+            }
+            std::string request = bytesOf(recorded, "request_hex");
+            std::string reply = bytesOf(recorded, "reply_hex");
+            if (HasLengthPrefix(book.framing_) && reply.size() > framing::kLargestBody) {
+                throw BadNode{recorded["reply_hex"].Mark(), "reply_hex is longer than a length prefix can declare"};
+            }
+            book.replies_.emplace(std::move(request), std::move(reply));
+        }
+    } catch (const BadNode& bad) {
+        return at(path, bad.mark) + ": " + bad.what;
+    } catch (const YAML::Exception& error) {
+        return at(path, error.mark) + ": " + error.msg;
+    }
+    return book;
+}
+
+} // namespace hsmsim

@@ -1,0 +1,179 @@
+// Recorded suites played back by the stand-in: the recordings read from a
+// hand-written file, a recorded reply given with the request's header, a
+// request without a recording answered with the miss code, and a file that
+// cannot be used refused with where it goes wrong.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <variant>
+
+#include "replay.h"
+
+#ifdef HSMSIM_REPLAY
+
+namespace {
+
+using hsmsim::Bytes;
+using hsmsim::FramingConfig;
+using hsmsim::ReplayBook;
+using vaultcheck::CommandType;
+
+const std::string kSuite = std::string(HSMSIM_TEST_DATA) + "/recorded_suite.yaml";
+
+ReplayBook loaded(const std::string& path)
+{
+    auto book = ReplayBook::Load(path);
+    if (const auto* error = std::get_if<std::string>(&book)) {
+        ADD_FAILURE() << *error;
+        return std::get<ReplayBook>(ReplayBook::Load(kSuite));
+    }
+    return std::get<ReplayBook>(std::move(book));
+}
+
+Bytes bytes(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+std::string text(const Bytes& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(ReplayBook, ReadsTheTargetAndEveryRecordedStep)
+{
+    const ReplayBook book = loaded(kSuite);
+    EXPECT_EQ(book.framing(), CommandType::Racal);
+    EXPECT_EQ(book.header(), 4);
+    EXPECT_EQ(book.trailer(), 0);
+    EXPECT_EQ(book.size(), 2u);
+    ASSERT_NE(book.replyTo("B2ABCD"), nullptr);
+    EXPECT_EQ(*book.replyTo("B2ABCD"), "0008B300ABCD");
+    EXPECT_EQ(book.replyTo("A0"), nullptr);
+}
+
+struct AnswerCase {
+    const char* name;
+    std::string request; // a whole frame, header 4
+    bool recorded;
+    std::string reply;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReplayAnswers : public testing::TestWithParam<AnswerCase> { };
+
+TEST_P(ReplayAnswers, GiveTheRecordedReplyWithTheRequestsHeader)
+{
+    const AnswerCase& c = GetParam();
+    const ReplayBook book = loaded(kSuite);
+    FramingConfig config{CommandType::Racal, 4, 0, {}};
+    config.replayMiss = "68";
+    Bytes out;
+    const bool found = hsmsim::answerFromBook(config, book, bytes(c.request), out);
+    EXPECT_EQ(found, c.recorded);
+    if (!found) {
+        hsmsim::answerMiss(config, bytes(c.request), out);
+    }
+    EXPECT_EQ(text(out), c.reply);
+}
+
+using namespace std::string_literals;
+
+// clang-format off
+const AnswerCase kAnswers[] = {
+    {"RecordedHeaderReplacedByTheRequests", "\x00\x06" "ABCDNC"s, true,
+     "\x00\x20" "ABCDND00123456789ABCDEF0007-0002"s},
+    {"NulHeaderEchoedAsNul", "\x00\x06\0\0\0\0NC"s, true,
+     "\x00\x20\0\0\0\0ND00123456789ABCDEF0007-0002"s},
+    {"AnotherStep", "\x00\x0A" "0042B2ABCD"s, true, "\x00\x0C" "0042B300ABCD"s},
+    {"NotRecordedGetsTheMissCode", "\x00\x06" "0001A0"s, false, "\x00\x08" "0001A168"s},
+    {"SameCommandOtherDataIsAMiss", "\x00\x0A" "0001B2ABCE"s, false, "\x00\x08" "0001B368"s},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplayAnswers, testing::ValuesIn(kAnswers),
+                         [](const testing::TestParamInfo<AnswerCase>& p) { return p.param.name; });
+
+TEST(ReplayAnswers, CpccIsMatchedOnItsWholeBody)
+{
+    const auto path = std::filesystem::temp_directory_path() / "hsmsim_replay_cpcc.yaml";
+    std::ofstream(path) << "target: {type: cpcc}\nsteps:\n  - recorded: {request_hex: 0A0B, reply_hex: 0C0D0E}\n";
+    const ReplayBook book = loaded(path.string());
+    std::filesystem::remove(path);
+    const FramingConfig config{CommandType::Cpcc, 0, 0, {}};
+    Bytes out;
+    ASSERT_TRUE(hsmsim::answerFromBook(config, book, Bytes{0x00, 0x02, 0x0A, 0x0B}, out));
+    EXPECT_EQ(out, (Bytes{0x00, 0x03, 0x0C, 0x0D, 0x0E}));
+    out.clear();
+    EXPECT_FALSE(hsmsim::answerFromBook(config, book, Bytes{0x00, 0x02, 0x0A, 0x0C}, out));
+    EXPECT_TRUE(out.empty());
+}
+
+struct BadFileCase {
+    const char* name;
+    std::string text;
+    std::string message; // after the path
+};
+
+void PrintTo(const BadFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReplayRefusals : public testing::TestWithParam<BadFileCase> { };
+
+TEST_P(ReplayRefusals, NameTheFileLineAndColumn)
+{
+    const BadFileCase& c = GetParam();
+    const auto path = std::filesystem::temp_directory_path() / (std::string("hsmsim_replay_") + c.name + ".yaml");
+    std::ofstream(path, std::ios::binary) << c.text;
+    const auto book = ReplayBook::Load(path.string());
+    std::filesystem::remove(path);
+    ASSERT_TRUE(std::holds_alternative<std::string>(book));
+    EXPECT_EQ(std::get<std::string>(book), path.string() + c.message);
+}
+
+// clang-format off
+const BadFileCase kBadFiles[] = {
+    {"UnclosedFlowMap", "target: {type: racal\nsteps: []\n", ":2:6: end of map flow not found"},
+    {"NotAMap", "- one\n- two\n", ":1:1: not a recorded suite: a map with target and steps"},
+    {"NoTarget", "steps: []\n", ":1:1: target is missing or not a map"},
+    {"UnknownType", "target: {type: iso}\nsteps: []\n", ":1:16: target.type is not trx48, racal or cpcc"},
+    {"HeaderTooLong", "target: {type: racal, header: 100}\nsteps: []\n",
+     ":1:31: target.header is not a length from 0 to 99"},
+    {"NoSteps", "target: {type: racal}\n", ":1:1: steps is missing or not a list"},
+    {"OddHex", "target: {type: racal}\nsteps:\n  - recorded: {request_hex: 4E4, reply_hex: 00}\n",
+     ":3:29: request_hex has an odd number of hex digits"},
+    {"NotHex", "target: {type: racal}\nsteps:\n  - recorded:\n      request_hex: 4E43\n      reply_hex: 4G\n",
+     ":5:18: reply_hex holds a character that is not a hex digit"},
+    {"NoReply", "target: {type: racal}\nsteps:\n  - recorded: {request_hex: 4E43}\n",
+     ":3:15: reply_hex is missing or not a string"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplayRefusals, testing::ValuesIn(kBadFiles),
+                         [](const testing::TestParamInfo<BadFileCase>& p) { return p.param.name; });
+
+TEST(ReplayRefusals, AFileThatCannotBeRead)
+{
+    const auto book = ReplayBook::Load("/nonexistent/suite.yaml");
+    ASSERT_TRUE(std::holds_alternative<std::string>(book));
+    EXPECT_EQ(std::get<std::string>(book), "/nonexistent/suite.yaml: cannot be read");
+}
+
+} // namespace
+
+#else
+
+TEST(ReplayBook, NotBuiltWithoutYamlCpp)
+{
+    GTEST_SKIP() << "hsmsim was built without yaml-cpp: no --replay";
+}
+
+#endif
