@@ -148,6 +148,7 @@ std::optional<CauseMessage> CauseMessageOf(const ExchangeResult& result, bool ov
         return std::nullopt;
     }
     case Outcome::Refused:
+    case Outcome::HeaderNotEchoed:
         break;
     }
     return std::nullopt;

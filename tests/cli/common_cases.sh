@@ -34,7 +34,7 @@ LC_ALL=C expect trailer-text-without-trailer 1 "" "“Enter exactly 0 characters
 expect header-text-not-racal 1 "" "--header-text: only with --type racal" -- --port "$PORT_TRX48" --header-text AB 127.0.0.1 01
 expect header-seq-not-racal 1 "" "--header-seq: only with --type racal" -- --port "$PORT_CPCC" --type cpcc --header-seq 127.0.0.1 01
 expect header-seq-and-text 1 "" "--header-text excludes --header-seq" -- --type racal --header-seq --header-text HDR00001 127.0.0.1 NC
-LC_ALL=C expect header-seq-without-header 1 "" "“--header-seq numbers the requests in their header: --header must not be 0.”" -- --type racal --header 0 --header-seq 127.0.0.1 NC
+LC_ALL=C expect header-seq-without-header 1 "" "--header-seq numbers the requests in their header: --header must not be 0." -- --type racal --header 0 --header-seq 127.0.0.1 NC
 expect header-seq-echoed 0 "ND007B4D1C9E2F6A80350007-0001" "" -- --type racal --port "$PORT_RACAL" --header-seq 127.0.0.1 NC
 grep 'RACAL 127.0.0.1:[0-9]* request 000A30303030303030314E43$' "$work/normal.log" >/dev/null; check header-seq-sends-the-first-number $? "no request line with header 00000001"
 
@@ -42,7 +42,13 @@ grep 'RACAL 127.0.0.1:[0-9]* request 000A30303030303030314E43$' "$work/normal.lo
 # The text stops there as the dialog shows it, but says what it leaves out;
 # JSON carries every byte, the header as hex.
 LC_ALL=C expect bytes-after-a-zero-said 0 "NC" "vaultcheck-cli: the reply text ends at a zero byte; 6 bytes from it on are not shown (--format json or -v shows every byte)." -- --type racal --port "$PORT_RACAL" --header 4 127.0.0.1 NC
-expect bytes-after-a-zero-in-json 0 '{"body_hex":"4E4300005A5A3135","exit_status":0,"header_hex":"00000000","outcome":"reply","reply":"NC","reply_bytes_not_shown":6,"reply_hex":"000C000000004E4300005A5A3135"}' "" -- --type racal --port "$PORT_RACAL" --header 4 --format json 127.0.0.1 NC
+# Timings differ from run to run: each one that is a number is written T.
+timeless() { sed -E 's/"(connect|tls|first_byte|total)_ms":[0-9][0-9.e+-]*/"\1_ms":T/g'; }
+json_want='{"address":"127.0.0.1:'"$PORT_RACAL"'","body_hex":"4E4300005A5A3135","cause":null,"exit_status":0,"header_hex":"00000000","outcome":"reply","reply":"NC","reply_bytes_not_shown":6,"reply_hex":"000C000000004E4300005A5A3135","timings":{"connect_ms":T,"first_byte_ms":T,"tls_ms":null,"total_ms":T},"tls":null}'
+"$cli" --type racal --port "$PORT_RACAL" --header 4 --format json 127.0.0.1 NC >"$work/out" 2>"$work/err"; status=$?
+out=$(timeless <"$work/out")
+[ "$status" = 0 ] && [ "$out" = "$json_want" ] && [ ! -s "$work/err" ]
+check bytes-after-a-zero-in-json $? "status $status: [$out] want [$json_want]"
 LC_ALL=C "$cli" --type racal --port "$PORT_RACAL" --header 4 --format json 127.0.0.1 NC 2>"$work/err" >/dev/null
 [ ! -s "$work/err" ]; check bytes-after-a-zero-json-says-nothing-more $? "$(cat "$work/err")"
 
@@ -86,8 +92,6 @@ start plain
 expect port-32-characters 1 "" "请键入一个整数。" -- --port "$(printf '%032d' "$PORT_TRX48")" 127.0.0.1 01
 expect port-31-characters 0 "4130300102" "" -- --port "$(printf '%031d' "$PORT_TRX48")" 127.0.0.1 0102
 
-# Timings differ from run to run: each one that is a number is written T.
-timeless() { sed -E 's/"(connect|tls|first_byte|total)_ms":[0-9][0-9.e+-]*/"\1_ms":T/g'; }
 
 # Decoding: an error reply explained, in JSON and in text, in either language.
 start error15 --error 15 --header 8
