@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "command_type.h"
 #include "cryptolink.h"
@@ -28,6 +29,14 @@ struct Options {
     OutputFormat format = OutputFormat::Text;
     bool decode = false;
     std::string commandsFile; // empty: the one installed
+
+    // What a reply must be: any of these RACAL error codes (none: any
+    // code) and a pattern over the reply as printed (empty: any reply).
+    std::vector<std::string> expectErrors;
+    std::string expectReply;
+    // Load mode: how many replies may miss them, a count or "P%" of the
+    // replies; empty: none.
+    std::string maxUnexpected;
 
     // Load mode, when either of repeat and duration is set.
     std::uint64_t repeat = 0;

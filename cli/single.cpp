@@ -11,6 +11,8 @@
 #include "command_table.h"
 #include "console.h"
 #include "exit_status.h"
+#include "expectation_messages.h"
+#include "expectation_options.h"
 #include "reply_decoder.h"
 #include "result_messages.h"
 #include "standard_output.h"
@@ -70,15 +72,19 @@ std::optional<CommandTable> decodingTable(const Options& options)
 }
 
 // The JSON object: the outcome and, with decoding, its items.
-nlohmann::json replyJson(const ExchangeResult& result, int status, const std::optional<DecodedReply>& decoded)
+nlohmann::json replyJson(const ExchangeResult& result, int status, const std::optional<DecodedReply>& decoded,
+                         const std::string& unexpected)
 {
     nlohmann::json out = {
-        {"outcome", InfoOf(result.outcome).name},
+        {"outcome", unexpected.empty() ? InfoOf(result.outcome).name : "unexpected_reply"},
         {"exit_status", status},
         {"reply", CarriesReply(result.outcome) ? nlohmann::json(result.replyText) : nlohmann::json(nullptr)},
         {"reply_hex", HexText(result.raw)}};
     if (const std::string message = MessageOf(result); !message.empty()) {
         out["message"] = message;
+    }
+    if (!unexpected.empty()) {
+        out["unexpected"] = unexpected;
     }
     if (decoded) {
         out["header"] = decoded->header;
@@ -146,7 +152,18 @@ int RunSingle(const Options& options, const ExchangeInputs& inputs)
     }
 
     const ExchangeResult result = RunTestExchange(inputs);
-    const int status = InfoOf(result.outcome).exitStatus;
+    int status = InfoOf(result.outcome).exitStatus;
+    // A reply that misses what the options expect is no success.
+    std::string unexpected;
+    const Expectations expect = ExpectationsOf(options.expectErrors, options.expectReply);
+    if (result.outcome == Outcome::Reply && expect.any()) {
+        if (const auto miss = CheckReply(expect, inputs.type, result.replyText, nullptr, {})) {
+            const std::optional<CommandTable> read = table ? std::nullopt : MeaningsTable(options.commandsFile);
+            const CommandTable* meanings = table ? &*table : read ? &*read : nullptr;
+            unexpected = UnexpectedReplyMessage(*miss, meanings);
+            status = kUnexpectedReply;
+        }
+    }
     std::optional<DecodedReply> decoded;
     if (table && CarriesReply(result.outcome)) {
         decoded = DecodeRacalReply(*table, inputs.request, RacalMessageOf(result.raw, inputs.trailerLength),
@@ -155,13 +172,16 @@ int RunSingle(const Options& options, const ExchangeInputs& inputs)
     if (options.format == OutputFormat::Json) {
         // Invalid UTF-8 from the HSM becomes U+FFFD rather than a broken document.
         return Printed(
-            replyJson(result, status, decoded).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+            replyJson(result, status, decoded, unexpected).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
             status);
     }
     const std::string out = replyText(result, inputs, decoded);
     const int written = out.empty() ? status : Printed(out, status);
     if (const std::string message = MessageOf(result); !message.empty()) {
         std::cerr << message << "\n";
+    }
+    if (!unexpected.empty()) {
+        std::cerr << "vaultcheck-cli: " << unexpected << "\n";
     }
     return written;
 }

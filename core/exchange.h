@@ -49,6 +49,11 @@ using fieldrules::Refusal;
 std::optional<Refusal> BuildRequestFrame(CommandType type, std::string_view request, std::int32_t h, std::int32_t t,
                                          RequestFrame& frame);
 
+// Writes the RACAL header and trailer bytes into a frame built with
+// lengths h and t: each text cut to its length, the rest left zero.
+void PlaceHeaderAndTrailer(std::string_view headerText, std::string_view trailerText, std::int32_t h, std::int32_t t,
+                           RequestFrame& frame);
+
 struct ReplyText {
     // False when the reply is shorter than its framing; text is then the
     // whole raw reply in hex.
@@ -77,6 +82,10 @@ struct ExchangeInputs {
     std::int32_t headerLength = 0;
     std::int32_t trailerLength = 0;
     std::string request;
+    // RACAL: the header's and trailer's bytes, cut or zero-filled to their
+    // lengths; empty: all zero bytes.
+    std::string headerText;
+    std::string trailerText;
     ExchangeLimits limits;
     // Set: the exchange goes over TLS with these settings, else plain TCP
     // through cryptolink.

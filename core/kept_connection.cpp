@@ -100,7 +100,7 @@ Outcome KeptConnection::receive(std::string& errorCode)
     return receive(errorCode, DeadlineAfter(inputs_.limits.reply));
 }
 
-Outcome KeptConnection::receive(std::string& errorCode, const Deadline& deadline)
+Outcome KeptConnection::receive(std::string& errorCode, const Deadline& deadline, std::string* replyText)
 {
     errorCode.clear();
     std::size_t frame = 0;
@@ -123,6 +123,11 @@ Outcome KeptConnection::receive(std::string& errorCode, const Deadline& deadline
     const ReplyVerdict verdict = JudgeReply(type_, layout_, bytes);
     if (verdict.outcome == Outcome::Reply && type_ == CommandType::Racal) {
         errorCode = std::string(framing::ErrorCodeOf(framing::SliceRacal(bytes, layout_)->body));
+    }
+    if (replyText != nullptr && verdict.outcome == Outcome::Reply) {
+        *replyText = BuildReplyText(type_, reader_.data(), static_cast<std::int32_t>(frame),
+                                    static_cast<std::int32_t>(layout_.header), static_cast<std::int32_t>(layout_.trailer))
+                         .text;
     }
     // What came after this reply belongs to the next one.
     reader_.consume(frame);

@@ -44,7 +44,9 @@ public:
     // TLS refusal that comes at the read is a connect failure.
     Outcome receive(std::string& errorCode);
     // The same, waiting until deadline rather than the reply limit.
-    Outcome receive(std::string& errorCode, const Deadline& deadline);
+    // With replyText, a complete reply's text as the single exchange
+    // prints it goes there too.
+    Outcome receive(std::string& errorCode, const Deadline& deadline, std::string* replyText = nullptr);
     void close();
 
 private:

@@ -93,6 +93,7 @@ struct WorkerTally {
     std::vector<std::uint64_t> timeline;
     std::vector<std::uint64_t> failureTimeline;
     std::map<std::string, std::uint64_t> errorCodes;
+    std::uint64_t unexpected = 0;
     Clock::time_point last{};
     Clock::time_point lastSlot{};
     std::uint64_t connectionsOpened = 0;
@@ -179,7 +180,8 @@ private:
         }
     }
 
-    void record(Clock::time_point slot, bool counts, Outcome outcome, const std::string& errorCode)
+    void record(Clock::time_point slot, bool counts, Outcome outcome, const std::string& errorCode,
+                const std::string& replyText = {})
     {
         if (!counts) {
             return;
@@ -197,6 +199,9 @@ private:
         countInSecond(tally_.timeline, done);
         if (racal_ && !errorCode.empty()) {
             ++tally_.errorCodes[errorCode];
+        }
+        if (options_.expect && CheckReply(*options_.expect, inputs_.type, replyText, nullptr, {})) {
+            ++tally_.unexpected;
         }
     }
 
@@ -249,7 +254,8 @@ private:
                 abandon(counts);
                 continue;
             }
-            record(slot, counts, result.outcome, racal_ ? ErrorCodeOf(result.replyText) : std::string());
+            record(slot, counts, result.outcome, racal_ ? ErrorCodeOf(result.replyText) : std::string(),
+                   result.replyText);
         }
     }
 
@@ -351,14 +357,15 @@ private:
         const Deadline own = DeadlineAfter(inputs_.limits.reply);
         // A reply due after the run's end is cut off there, not at its own limit.
         const bool drainFirst = drain.before(own);
-        const Outcome outcome = connection.receive(errorCode, drainFirst ? drain : own);
+        const Outcome outcome =
+            connection.receive(errorCode, drainFirst ? drain : own, options_.expect ? &replyText_ : nullptr);
         settle(outcome);
         if (outcome != Outcome::Reply && drainFirst && drain.passed()) {
             connection.close();
             abandonAll(inFlight);
             return;
         }
-        record(inFlight.front().slot, inFlight.front().counts, outcome, errorCode);
+        record(inFlight.front().slot, inFlight.front().counts, outcome, errorCode, replyText_);
         inFlight.pop_front();
         if (!connection.isOpen()) {
             failAll(inFlight);
@@ -382,6 +389,7 @@ private:
     Schedule& schedule_;
     WorkerTally& tally_;
     bool racal_;
+    std::string replyText_; // kept connections: the last reply's, when checked
     bool tls_;
     bool unsettled_ = false;
     bool unsettledCounts_ = false;
@@ -507,6 +515,7 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
         for (const auto& [code, count] : tally.errorCodes) {
             report.errorCodes[code] += count;
         }
+        report.unexpected += tally.unexpected;
         report.connectionsOpened += tally.connectionsOpened;
         report.connectFailures += tally.connectFailures;
         last = std::max(last, tally.last);
@@ -525,6 +534,10 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
     }
     report.seconds = std::chrono::duration<double>(last - schedule.countFrom).count();
     report.rate = report.seconds > 0 ? static_cast<double>(report.count(Outcome::Reply)) / report.seconds : 0;
+    report.expectations = options.expect != nullptr;
+    report.goodRate = report.seconds > 0
+        ? static_cast<double>(report.count(Outcome::Reply) - report.unexpected) / report.seconds
+        : 0;
     const double sending =
         std::chrono::duration<double>(sendingEnded(schedule, options, lastSlot, last) - schedule.countFrom).count();
     report.achievedRate = sending > 0 ? static_cast<double>(report.exchanges) / sending : 0;

@@ -1,0 +1,108 @@
+#include "expectations.h"
+
+#include <algorithm>
+
+namespace vaultcheck {
+
+std::optional<ReplyPattern> CompilePattern(const std::string& source, std::string* what)
+{
+    try {
+        return ReplyPattern{source, std::regex(source, std::regex::ECMAScript)};
+    } catch (const std::regex_error& error) {
+        if (what != nullptr) {
+            *what = error.what();
+        }
+        return std::nullopt;
+    }
+}
+
+std::string ResponseCodeOf(std::string_view replyText)
+{
+    return replyText.size() >= 2 ? std::string(replyText.substr(0, 2)) : std::string();
+}
+
+std::optional<std::string> DecodedField(const DecodedReply& decoded, std::string_view name)
+{
+    for (const auto& [fieldName, value] : decoded.fields) {
+        if (fieldName == name) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string AnchoredPattern(std::string_view text)
+{
+    constexpr std::string_view kSpecial = "\\^$.|?*+()[]{}";
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out = "^";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7E) {
+            out += "\\x";
+            out += kDigits[byte >> 4];
+            out += kDigits[byte & 0xF];
+            continue;
+        }
+        if (kSpecial.find(c) != std::string_view::npos) {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "$";
+}
+
+namespace {
+
+bool searches(const ReplyPattern& pattern, std::string_view text)
+{
+    return std::regex_search(text.begin(), text.end(), pattern.compiled);
+}
+
+std::string joined(const std::vector<std::string>& codes)
+{
+    std::string out;
+    for (const auto& code : codes) {
+        out += (out.empty() ? "" : ",") + code;
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<ExpectationMiss> CheckReply(const Expectations& expected, CommandType type, std::string_view replyText,
+                                          const DecodedReply* decoded, std::chrono::microseconds latency)
+{
+    const bool racal = type == CommandType::Racal;
+    if (!expected.errorCodes.empty()) {
+        const std::string code = racal ? ErrorCodeOf(replyText) : std::string();
+        if (std::find(expected.errorCodes.begin(), expected.errorCodes.end(), code) == expected.errorCodes.end()) {
+            return ExpectationMiss{Unmet::ErrorCode, joined(expected.errorCodes), code, {}};
+        }
+    }
+    if (expected.responseCode) {
+        const std::string code = racal ? ResponseCodeOf(replyText) : std::string();
+        if (code != *expected.responseCode) {
+            return ExpectationMiss{Unmet::ResponseCode, *expected.responseCode, code, {}};
+        }
+    }
+    if (expected.reply && !searches(*expected.reply, replyText)) {
+        return ExpectationMiss{Unmet::Reply, expected.reply->source, std::string(replyText), {}};
+    }
+    for (const auto& [name, pattern] : expected.fields) {
+        const std::optional<std::string> value = decoded != nullptr ? DecodedField(*decoded, name) : std::nullopt;
+        if (!value) {
+            return ExpectationMiss{Unmet::MissingField, pattern.source, {}, name};
+        }
+        if (!searches(pattern, *value)) {
+            return ExpectationMiss{Unmet::Field, pattern.source, *value, name};
+        }
+    }
+    if (expected.maxLatency && latency > *expected.maxLatency) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(latency).count();
+        return ExpectationMiss{Unmet::Latency, std::to_string(expected.maxLatency->count()), std::to_string(ms), {}};
+    }
+    return std::nullopt;
+}
+
+} // namespace vaultcheck
