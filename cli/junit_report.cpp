@@ -1,7 +1,8 @@
 #include "junit_report.h"
 
+#include <cstdio>
+
 #include "suite_messages.h"
-#include "suite_output.h"
 
 namespace vaultcheck::cli {
 
@@ -41,6 +42,17 @@ std::string XmlEscaped(const std::string& text)
     return out;
 }
 
+namespace {
+
+std::string seconds(std::chrono::microseconds latency)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", static_cast<double>(latency.count()) / 1e6);
+    return text;
+}
+
+} // namespace
+
 std::string JunitReport(const std::string& suiteName, const SuiteRun& run, const CommandTable* table)
 {
     std::chrono::microseconds total{0};
@@ -52,10 +64,10 @@ std::string JunitReport(const std::string& suiteName, const SuiteRun& run, const
     xml += "<testsuites tests=\"" + std::to_string(run.steps.size()) + "\" failures=\"" +
         std::to_string(run.failed()) + "\">\n";
     xml += "  <testsuite name=\"" + name + "\" tests=\"" + std::to_string(run.steps.size()) + "\" failures=\"" +
-        std::to_string(run.failed()) + "\" errors=\"0\" time=\"" + Milliseconds(total / 1000) + "\">\n";
+        std::to_string(run.failed()) + "\" errors=\"0\" time=\"" + seconds(total) + "\">\n";
     for (const StepResult& step : run.steps) {
         xml += "    <testcase classname=\"" + name + "\" name=\"" + XmlEscaped(step.name) + "\" time=\"" +
-            Milliseconds(step.latency / 1000) + "\"";
+            seconds(step.latency) + "\"";
         if (step.verdict == StepVerdict::Passed) {
             xml += "/>\n";
             continue;

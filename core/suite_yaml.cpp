@@ -249,7 +249,7 @@ std::vector<Capture> capturesOf(const YAML::Node& node)
 SuiteStep stepOf(const YAML::Node& node, std::size_t index)
 {
     requireMap(node, "steps");
-    onlyKeys(node, {"name", "request", "header_text", "expect", "capture", "repeat"});
+    onlyKeys(node, {"name", "request", "header_text", "expect", "capture", "repeat", "recorded"});
     SuiteStep step;
     step.line = node.Mark().line + 1;
     step.name = node["name"] ? text(node["name"], "name") : "step " + std::to_string(index + 1);
@@ -265,6 +265,16 @@ SuiteStep stepOf(const YAML::Node& node, std::size_t index)
     }
     if (node["capture"]) {
         step.captures = capturesOf(node["capture"]);
+    }
+    // What a recording saw, for hsmsim --replay; a run checks its shape only.
+    if (const YAML::Node recorded = node["recorded"]) {
+        requireMap(recorded, "recorded");
+        onlyKeys(recorded, {"request_hex", "reply_hex"});
+        for (const char* key : {"request_hex", "reply_hex"}) {
+            if (recorded[key]) {
+                text(recorded[key], key);
+            }
+        }
     }
     if (node["repeat"]) {
         step.repeat = number<std::uint32_t>(node["repeat"], "repeat", 1, kMaxStepRepeat);

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libasio-dev libcli11-dev nlohmann-json3-dev libssl-dev
+  libasio-dev libcli11-dev nlohmann-json3-dev libyaml-cpp-dev libssl-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   fonts-arphic-uming
   xvfb xauth x11-utils
