@@ -1,11 +1,51 @@
 #include "expectations.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace vaultcheck {
 
+namespace {
+
+// The matcher builds a state per repetition, nested repetitions
+// multiplying: a pattern whose counted repetitions could multiply past
+// this is refused before it is compiled, so no pattern exhausts memory.
+constexpr std::uint64_t kMostRepetitions = 100000;
+constexpr std::size_t kMostPatternChars = 4096;
+
+bool repetitionsWithinBounds(const std::string& source)
+{
+    std::uint64_t product = 1;
+    for (std::size_t at = source.find('{'); at != std::string::npos; at = source.find('{', at + 1)) {
+        std::uint64_t most = 0;
+        std::uint64_t number = 0;
+        std::size_t i = at + 1;
+        for (; i < source.size() && ((source[i] >= '0' && source[i] <= '9') || source[i] == ','); ++i) {
+            if (source[i] == ',') {
+                number = 0;
+                continue;
+            }
+            number = std::min<std::uint64_t>(number * 10 + static_cast<std::uint64_t>(source[i] - '0'),
+                                             kMostRepetitions + 1);
+            most = std::max(most, number);
+        }
+        if (i < source.size() && source[i] == '}' && most > 1) {
+            product = std::min(product * most, kMostRepetitions + 1);
+        }
+    }
+    return product <= kMostRepetitions;
+}
+
+} // namespace
+
 std::optional<ReplyPattern> CompilePattern(const std::string& source, std::string* what)
 {
+    if (source.size() > kMostPatternChars || !repetitionsWithinBounds(source)) {
+        if (what != nullptr) {
+            *what = "too long, or counted repetitions too large";
+        }
+        return std::nullopt;
+    }
     try {
         return ReplyPattern{source, std::regex(source, std::regex::ECMAScript)};
     } catch (const std::regex_error& error) {

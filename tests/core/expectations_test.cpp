@@ -105,6 +105,25 @@ INSTANTIATE_TEST_SUITE_P(Texts, AnchoredPatternTable,
                          testing::Values("ND007B4D1C9E2F6A80350007-0001", "a.b*c+d?e(f)g[h]i{j}k|l^m$n\\o",
                                          std::string("x\0y\x1b\xff", 5), ""));
 
+struct PatternCase {
+    const char* source;
+    bool compiles;
+};
+
+class Patterns : public testing::TestWithParam<PatternCase> { };
+
+TEST_P(Patterns, CompileUnlessBrokenOrTooLargeToBuild)
+{
+    std::string why;
+    EXPECT_EQ(vaultcheck::CompilePattern(GetParam().source, &why).has_value(), GetParam().compiles) << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, Patterns,
+                         testing::Values(PatternCase{"^ND00(.{16})", true}, PatternCase{"a{2,5}b{3}", true},
+                                         PatternCase{"([", false}, PatternCase{"a{100001}", false},
+                                         PatternCase{"(a{1000}){1000}", false}, PatternCase{"(a{300}){300}", true},
+                                         PatternCase{"x{99999999999999999999}", false}));
+
 struct LimitCase {
     const char* text;
     bool valid;
