@@ -11,6 +11,7 @@
 
 #include "connection_names.h"
 #include "duration_text.h"
+#include "expectation_options.h"
 #include "named_option.h"
 #include "exit_status.h"
 #include "language.h"
@@ -56,7 +57,9 @@ std::string exitStatusHelp()
     meanings[kLoadHadFailures].emplace_back("load mode: an exchange without a complete reply");
     meanings[kOutputNotWritten].emplace_back(
         "the reply could not be written to standard output (load mode: the report, or a --histogram or --plot file)");
-    meanings[kRateBelowMinimum].emplace_back("load mode: the achieved rate fell below --min-rate-ratio of --rate");
+    meanings[kRateBelowMinimum].emplace_back(
+        "the run did not meet what was asked of it: a reply missed --expect-error or --expect-reply (load mode: more "
+        "than --max-unexpected did, or the achieved rate fell below --min-rate-ratio of --rate; run: a step failed)");
     meanings[128 + 2].emplace_back("load mode: stopped by SIGINT (Ctrl+C), the report printed");
     meanings[128 + 15].emplace_back("load mode: stopped by SIGTERM, the report printed");
     constexpr std::size_t kColumns = 92;
@@ -141,12 +144,17 @@ void refuseOutOfMode(const CLI::App& app, const Options& options)
     if (!options.loadMode()) {
         for (const char* flag :
              {"--concurrency", "--rate", "--pipeline", "--connection", "--warmup", "--min-rate-ratio", "--histogram",
-              "--plot"}) {
+              "--plot", "--max-unexpected"}) {
             if (app.count(flag) > 0) {
                 throw CLI::ValidationError(flag, "only in load mode (with --repeat or --duration)");
             }
         }
         return;
+    }
+    if (app.count("--max-unexpected") > 0) {
+        if (options.expectErrors.empty() && options.expectReply.empty()) {
+            throw CLI::ValidationError("--max-unexpected", "needs --expect-error or --expect-reply");
+        }
     }
     for (const char* flag : {"--decode", "--commands"}) {
         if (app.count(flag) > 0) {
@@ -188,7 +196,9 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
                  "behind its schedule (--format json: one object). Exit status 0 when every exchange\n"
                  "got a complete reply, 4 otherwise; 8 when all replied but the achieved rate fell below\n"
                  "--min-rate-ratio of --rate. SIGINT or SIGTERM stops the run early and prints what was\n"
-                 "done, marked interrupted, with exit status 130 or 143; a second signal ends at once."};
+                 "done, marked interrupted, with exit status 130 or 143; a second signal ends at once.\n\n"
+                 "Suites: vaultcheck-cli run SUITE [options] runs the requests of a suite file, each\n"
+                 "checked against what it expects (see vaultcheck-cli run --help)."};
     Options options;
     bool insecure = false;
     app.set_version_flag("--version", "vaultcheck-cli " VAULTCHECK_VERSION, "Print the version and exit");
@@ -286,6 +296,16 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
     app.add_flag("-q,--quiet", options.quiet,
                  "Print the reply only: no note beside a good reply; failures still on standard error\n"
                  "and the exit status unchanged. Not with -v or --decode, nor in load mode");
+    AddExpectationOptions(app, options.expectErrors, options.expectReply);
+    app.add_option("--max-unexpected", options.maxUnexpected,
+                   "Load mode: exit 8 only when more replies than this missed the expectations, a count\n"
+                   "or a share of the replies (5%); without it, any one does")
+        ->type_name("N|P%")
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                return UnexpectedLimitOf(value) ? std::string() : "not a count nor a share as 5%: " + value;
+            },
+            "N|P%"));
     auto* tlsFlag = app.add_flag("--tls", options.tls, "Speak TLS to the HSM, verifying its certificate");
     TlsSettings& tls = options.tlsSettings;
     app.add_option("--ca-file", tls.caFile, "TLS: trust this CA file (PEM) instead of the system's store")

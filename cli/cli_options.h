@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "command_type.h"
 #include "cryptolink.h"
@@ -40,6 +41,14 @@ struct Options {
     // the reply and errors.
     bool verbose = false;
     bool quiet = false;
+
+    // What a reply must be: any of these RACAL error codes (none: any
+    // code) and a pattern over the reply as printed (empty: any reply).
+    std::vector<std::string> expectErrors;
+    std::string expectReply;
+    // Load mode: how many replies may miss them, a count or "P%" of the
+    // replies; empty: none.
+    std::string maxUnexpected;
 
     // Load mode, when either of repeat and duration is set.
     std::uint64_t repeat = 0;

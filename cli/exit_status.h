@@ -8,7 +8,11 @@ namespace vaultcheck::cli {
 inline constexpr int kBadArguments = 1;
 inline constexpr int kLoadHadFailures = 4;
 inline constexpr int kOutputNotWritten = 7;
-inline constexpr int kRateBelowMinimum = 8;
+// The run did not meet what was asked of it: a reply that missed its
+// expectations, a suite step that failed, a rate below its floor.
+inline constexpr int kNotAsAsked = 8;
+inline constexpr int kRateBelowMinimum = kNotAsAsked;
+inline constexpr int kUnexpectedReply = kNotAsAsked;
 
 } // namespace vaultcheck::cli
 

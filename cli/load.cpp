@@ -16,6 +16,7 @@
 #include "load_exit_status.h"
 #include "load_plot.h"
 #include "load_report.h"
+#include "expectation_options.h"
 #include "load_run.h"
 #include "percentile_distribution.h"
 #include "standard_output.h"
@@ -49,7 +50,10 @@ LoadOptions loadOptions(const Options& options)
             .connection = options.connection,
             .pipeline = options.pipeline,
             .rate = options.rate,
-            .warmup = std::chrono::duration<double>(options.warmup)};
+            .warmup = std::chrono::duration<double>(options.warmup),
+            .expect = options.expectErrors.empty() && options.expectReply.empty()
+                ? nullptr
+                : std::make_shared<const Expectations>(ExpectationsOf(options.expectErrors, options.expectReply))};
 }
 
 // Redraws one line on standard error for runs past 2 s: time, replies,
@@ -171,7 +175,8 @@ int RunLoadMode(const Options& options, const ExchangeInputs& inputs)
     const bool plotWritten = plot.write(LoadPlotSvg(report, setup));
     const int status = Printed(options.format == OutputFormat::Json ? LoadReportJson(report, setup)
                                                                     : FormatLoadReport(report, setup.warningRatio()),
-                               report.stopped ? watch.exitStatus() : LoadExitStatus(report, options.minRateRatio));
+                               report.stopped ? watch.exitStatus() : LoadExitStatus(report, options.minRateRatio,
+                                                                             UnexpectedLimitOf(options.maxUnexpected)));
     return status == 0 && !(histogramWritten && plotWritten) ? kOutputNotWritten : status;
 }
 

@@ -4,10 +4,14 @@
 
 namespace vaultcheck::cli {
 
-int LoadExitStatus(const LoadReport& report, double minRateRatio)
+int LoadExitStatus(const LoadReport& report, double minRateRatio, const std::optional<UnexpectedLimit>& limit)
 {
     if (!report.allReplied()) {
         return kLoadHadFailures;
+    }
+    if (report.expectations && report.unexpected > 0 &&
+        (!limit || !limit->allows(report.unexpected, report.count(Outcome::Reply)))) {
+        return kNotAsAsked;
     }
     return minRateRatio > 0 && report.rateBelow(minRateRatio) ? kRateBelowMinimum : 0;
 }

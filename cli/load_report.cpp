@@ -46,7 +46,12 @@ std::string FormatLoadReport(const LoadReport& r, double minRateRatio)
     text += " abandoned " + std::to_string(r.abandoned) + "\n";
     text += "connections: opened " + std::to_string(r.connectionsOpened) + ", connect failures " +
         std::to_string(r.connectFailures) + (r.tls ? ", TLS handshakes " + std::to_string(r.handshakes) : "") + "\n";
-    text += "replies per second: " + threeDecimals(r.rate) + "\n";
+    if (r.expectations) {
+        text += "replies per second: " + threeDecimals(r.rate) + ", good (as expected) " + threeDecimals(r.goodRate) +
+            "; unexpected replies " + std::to_string(r.unexpected) + "\n";
+    } else {
+        text += "replies per second: " + threeDecimals(r.rate) + "\n";
+    }
     if (r.requestedRate > 0) {
         text += "requests per second: requested " + threeDecimals(r.requestedRate) + ", achieved " +
             threeDecimals(r.achievedRate) + "; slots not sent " + std::to_string(r.slotsNotSent) + "\n";
@@ -120,6 +125,8 @@ void to_json(nlohmann::json& out, const LoadReport& r)
         {"exchanges", r.exchanges},
         {"seconds", r.seconds},
         {"rate", r.rate},
+        {"good_rate", r.expectations ? nlohmann::json(r.goodRate) : nlohmann::json()},
+        {"unexpected", r.expectations ? nlohmann::json(r.unexpected) : nlohmann::json()},
         {"workers", r.workers},
         {"connection", r.connection},
         {"connections_opened", r.connectionsOpened},

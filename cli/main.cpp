@@ -1,5 +1,6 @@
 // vaultcheck-cli: the Test dialog's exchange from a shell, with the same
 // field checks, prompts and reply texts.
+#include <string_view>
 #include <variant>
 
 #include "checked_inputs.h"
@@ -8,12 +9,16 @@
 #include "exit_status.h"
 #include "load.h"
 #include "single.h"
+#include "suite_command.h"
 
 int main(int argc, char** argv)
 {
     namespace cli = vaultcheck::cli;
     // A reader that has gone is a failed write (status 7), not a silent death.
     vaultcheck::console::PrepareStandardStreams();
+    if (argc > 1 && std::string_view(argv[1]) == "run") {
+        return cli::RunSuiteCommand(argc, argv);
+    }
 
     const auto parsed = cli::ParseOptions(argc, argv);
     if (const int* status = std::get_if<int>(&parsed)) {

@@ -15,6 +15,8 @@
 #include "cause_messages.h"
 #include "framing.h"
 #include "language.h"
+#include "expectation_messages.h"
+#include "expectation_options.h"
 #include "reply_decoder.h"
 #include "result_messages.h"
 #include "standard_output.h"
@@ -130,10 +132,10 @@ nlohmann::json headerText(const std::string& header)
 // The JSON object: the outcome, where it went, what the trace found and,
 // with decoding, its items.
 nlohmann::json replyJson(const ExchangeResult& result, const ExchangeInputs& inputs, int status,
-                         const std::optional<DecodedReply>& decoded)
+                         const std::optional<DecodedReply>& decoded, const std::string& unexpected)
 {
     nlohmann::json out = {
-        {"outcome", InfoOf(result.outcome).name},
+        {"outcome", unexpected.empty() ? InfoOf(result.outcome).name : "unexpected_reply"},
         {"exit_status", status},
         {"reply", CarriesReply(result.outcome) ? nlohmann::json(result.replyText) : nlohmann::json(nullptr)},
         {"reply_hex", HexText(result.raw)}};
@@ -161,6 +163,9 @@ nlohmann::json replyJson(const ExchangeResult& result, const ExchangeInputs& inp
     }
     if (const std::string message = messageOf(result, inputs); !message.empty()) {
         out["message"] = message;
+    }
+    if (!unexpected.empty()) {
+        out["unexpected"] = unexpected;
     }
     if (decoded) {
         out["header"] = headerText(decoded->header);
@@ -232,7 +237,7 @@ int RunSingle(const Options& options, const ExchangeInputs& inputs)
     // shows all of it.
     ExchangeTrace trace;
     const ExchangeResult result = RunTestExchange(inputs, &trace);
-    const int status = InfoOf(result.outcome).exitStatus;
+    int status = InfoOf(result.outcome).exitStatus;
     if (options.verbose) {
         const TraceFraming framing{inputs.type,
                                    {static_cast<std::size_t>(inputs.headerLength),
@@ -242,6 +247,17 @@ int RunSingle(const Options& options, const ExchangeInputs& inputs)
         }
         std::cerr.flush();
     }
+    // A reply that misses what the options expect is no success.
+    std::string unexpected;
+    const Expectations expect = ExpectationsOf(options.expectErrors, options.expectReply);
+    if (result.outcome == Outcome::Reply && expect.any()) {
+        if (const auto miss = CheckReply(expect, inputs.type, result.replyText, nullptr, {})) {
+            const std::optional<CommandTable> read = table ? std::nullopt : MeaningsTable(options.commandsFile);
+            const CommandTable* meanings = table ? &*table : read ? &*read : nullptr;
+            unexpected = UnexpectedReplyMessage(*miss, meanings);
+            status = kUnexpectedReply;
+        }
+    }
     std::optional<DecodedReply> decoded;
     if (table && CarriesReply(result.outcome)) {
         decoded = DecodeRacalReply(*table, inputs.request, RacalMessageOf(result.raw, inputs.trailerLength),
@@ -250,7 +266,7 @@ int RunSingle(const Options& options, const ExchangeInputs& inputs)
     if (options.format == OutputFormat::Json) {
         // Invalid UTF-8 from the HSM becomes U+FFFD rather than a broken document.
         return Printed(
-            replyJson(result, inputs, status, decoded).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+            replyJson(result, inputs, status, decoded, unexpected).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
             status);
     }
     const std::string out = replyText(result, inputs, decoded);
@@ -261,6 +277,9 @@ int RunSingle(const Options& options, const ExchangeInputs& inputs)
     }
     if (CarriesReply(result.outcome) && result.hiddenBytes > 0) {
         std::cerr << texts::format(Say(kBytesNotShown), {std::to_string(result.hiddenBytes)}) << "\n";
+    }
+    if (!unexpected.empty()) {
+        std::cerr << "vaultcheck-cli: " << unexpected << "\n";
     }
     return written;
 }

@@ -59,6 +59,11 @@ struct RacalFill {
 std::optional<Refusal> BuildRequestFrame(CommandType type, std::string_view request, std::int32_t h, std::int32_t t,
                                          RequestFrame& frame, RacalFill fill = {});
 
+// Writes the RACAL header and trailer bytes into a frame built with
+// lengths h and t: each text cut to its length, the rest left zero.
+void PlaceHeaderAndTrailer(std::string_view headerText, std::string_view trailerText, std::int32_t h, std::int32_t t,
+                           RequestFrame& frame);
+
 struct ReplyText {
     // False when the reply is shorter than its framing; text is then the
     // whole raw reply in hex.
@@ -97,6 +102,10 @@ struct ExchangeInputs {
     // reply must echo it; a single exchange sends the first number.
     bool headerSequence = false;
     std::string request;
+    // RACAL: the header's and trailer's bytes, cut or zero-filled to their
+    // lengths; empty: all zero bytes.
+    std::string headerText;
+    std::string trailerText;
     ExchangeLimits limits;
     // Set: the exchange goes over TLS with these settings, else plain TCP
     // through cryptolink.

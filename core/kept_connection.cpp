@@ -107,7 +107,7 @@ Outcome KeptConnection::receive(std::string& errorCode)
     return receive(errorCode, DeadlineAfter(inputs_.limits.reply));
 }
 
-Outcome KeptConnection::receive(std::string& errorCode, const Deadline& deadline)
+Outcome KeptConnection::receive(std::string& errorCode, const Deadline& deadline, std::string* replyText)
 {
     errorCode.clear();
     replyHeader_.clear();
@@ -133,6 +133,11 @@ Outcome KeptConnection::receive(std::string& errorCode, const Deadline& deadline
         const framing::RacalParts parts = *framing::SliceRacal(bytes, layout_);
         errorCode = std::string(framing::ErrorCodeOf(parts.body));
         replyHeader_ = std::string(parts.header);
+    }
+    if (replyText != nullptr && verdict.outcome == Outcome::Reply) {
+        *replyText = BuildReplyText(type_, reader_.data(), static_cast<std::int32_t>(frame),
+                                    static_cast<std::int32_t>(layout_.header), static_cast<std::int32_t>(layout_.trailer))
+                         .text;
     }
     // What came after this reply belongs to the next one.
     reader_.consume(frame);

@@ -49,7 +49,9 @@ public:
     // TLS refusal that comes at the read is a connect failure.
     Outcome receive(std::string& errorCode);
     // The same, waiting until deadline rather than the reply limit.
-    Outcome receive(std::string& errorCode, const Deadline& deadline);
+    // With replyText, a complete reply's text as the single exchange
+    // prints it goes there too.
+    Outcome receive(std::string& errorCode, const Deadline& deadline, std::string* replyText = nullptr);
     // RACAL: the header of the reply the last receive() took as a Reply.
     const std::string& replyHeader() const { return replyHeader_; }
     void close();

@@ -102,6 +102,7 @@ struct WorkerTally {
     std::vector<std::uint64_t> timeline;
     std::vector<std::uint64_t> failureTimeline;
     std::map<std::string, std::uint64_t> errorCodes;
+    std::uint64_t unexpected = 0;
     Clock::time_point last{};
     Clock::time_point lastSlot{};
     std::uint64_t connectionsOpened = 0;
@@ -190,7 +191,8 @@ private:
         }
     }
 
-    void record(Clock::time_point slot, bool counts, Outcome outcome, const std::string& errorCode)
+    void record(Clock::time_point slot, bool counts, Outcome outcome, const std::string& errorCode,
+                const std::string& replyText = {})
     {
         if (!counts) {
             return;
@@ -208,6 +210,9 @@ private:
         countInSecond(tally_.timeline, done);
         if (racal_ && !errorCode.empty()) {
             ++tally_.errorCodes[errorCode];
+        }
+        if (options_.expect && CheckReply(*options_.expect, inputs_.type, replyText, nullptr, {})) {
+            ++tally_.unexpected;
         }
     }
 
@@ -261,7 +266,8 @@ private:
                 abandon(counts);
                 continue;
             }
-            record(slot, counts, result.outcome, racal_ ? ErrorCodeOf(result.replyText) : std::string());
+            record(slot, counts, result.outcome, racal_ ? ErrorCodeOf(result.replyText) : std::string(),
+                   result.replyText);
         }
     }
 
@@ -399,7 +405,8 @@ private:
         const Deadline own = DeadlineAfter(inputs_.limits.reply);
         // A reply due after the run's end is cut off there, not at its own limit.
         const bool drainFirst = drain.before(own);
-        const Outcome outcome = connection.receive(errorCode, drainFirst ? drain : own);
+        const Outcome outcome =
+            connection.receive(errorCode, drainFirst ? drain : own, options_.expect ? &replyText_ : nullptr);
         settle(outcome);
         if (outcome != Outcome::Reply && drainFirst && drain.passed()) {
             connection.close();
@@ -408,7 +415,8 @@ private:
         }
         const std::optional<std::size_t> which = answered(connection, inFlight, outcome);
         const auto taken = inFlight.begin() + static_cast<std::ptrdiff_t>(which.value_or(0));
-        record(taken->slot, taken->counts, which ? outcome : Outcome::HeaderNotEchoed, errorCode);
+        record(taken->slot, taken->counts, which ? outcome : Outcome::HeaderNotEchoed, errorCode,
+               replyText_);
         inFlight.erase(taken);
         if (!connection.isOpen()) {
             failAll(inFlight);
@@ -432,6 +440,7 @@ private:
     Schedule& schedule_;
     WorkerTally& tally_;
     bool racal_;
+    std::string replyText_; // kept connections: the last reply's, when checked
     bool tls_;
     bool numbered_;
     std::size_t headerWidth_;
@@ -560,6 +569,7 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
         for (const auto& [code, count] : tally.errorCodes) {
             report.errorCodes[code] += count;
         }
+        report.unexpected += tally.unexpected;
         report.connectionsOpened += tally.connectionsOpened;
         report.connectFailures += tally.connectFailures;
         last = std::max(last, tally.last);
@@ -578,6 +588,10 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
     }
     report.seconds = std::chrono::duration<double>(last - schedule.countFrom).count();
     report.rate = report.seconds > 0 ? static_cast<double>(report.count(Outcome::Reply)) / report.seconds : 0;
+    report.expectations = options.expect != nullptr;
+    report.goodRate = report.seconds > 0
+        ? static_cast<double>(report.count(Outcome::Reply) - report.unexpected) / report.seconds
+        : 0;
     const double sending =
         std::chrono::duration<double>(sendingEnded(schedule, options, lastSlot, last) - schedule.countFrom).count();
     report.achievedRate = sending > 0 ? static_cast<double>(report.exchanges) / sending : 0;

@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "exchange.h"
+#include "expectations.h"
 #include "latency_histogram.h"
 #include "load_stop.h"
 
@@ -32,6 +34,9 @@ struct LoadOptions {
     unsigned pipeline = 1; // requests in flight per kept connection
     double rate = 0;       // requests per second in all; 0: closed loop
     std::chrono::duration<double> warmup{0};
+    // Set: each complete reply is checked against these, and those that
+    // miss them are counted apart.
+    std::shared_ptr<const Expectations> expect;
 };
 
 // Live figures for a progress line, read while the run goes on.
@@ -55,6 +60,9 @@ struct LoadReport {
     // ended in (either may be the longer).
     std::vector<std::uint64_t> failureTimeline;
     std::map<std::string, std::uint64_t> errorCodes; // RACAL replies by error code
+    bool expectations = false;   // replies were checked against expectations
+    std::uint64_t unexpected = 0; // complete replies that missed them
+    double goodRate = 0;          // complete replies that met them, per second
     // Connections opened for counted requests, in either connection mode;
     // over TLS only those whose handshake completed and that the server
     // did not refuse at the first read.

@@ -61,3 +61,54 @@ INSTANTIATE_TEST_SUITE_P(Table, LoadExitStatus, testing::ValuesIn(kStatuses),
                          [](const testing::TestParamInfo<StatusCase>& p) { return p.param.name; });
 
 } // namespace
+
+namespace {
+
+struct UnexpectedCase {
+    const char* name;
+    std::uint64_t replies;
+    std::uint64_t failed;
+    bool checked; // the replies were checked against expectations
+    std::uint64_t unexpected;
+    const char* maxUnexpected; // "": none given
+    int status;
+};
+
+void PrintTo(const UnexpectedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoadExitStatusWithExpectations : public testing::TestWithParam<UnexpectedCase> { };
+
+TEST_P(LoadExitStatusWithExpectations, CountsRepliesThatMissedThem)
+{
+    const UnexpectedCase& c = GetParam();
+    LoadReport r;
+    r.outcomes[static_cast<std::size_t>(Outcome::Reply)] = c.replies;
+    r.outcomes[static_cast<std::size_t>(Outcome::ExchangeFailed)] = c.failed;
+    r.exchanges = c.replies + c.failed;
+    r.expectations = c.checked;
+    r.unexpected = c.unexpected;
+    EXPECT_EQ(vaultcheck::cli::LoadExitStatus(r, 0, vaultcheck::cli::UnexpectedLimitOf(c.maxUnexpected)), c.status);
+}
+
+using vaultcheck::cli::kNotAsAsked;
+
+// clang-format off
+const UnexpectedCase kUnexpected[] = {
+    {"AllAsExpected",            500, 0, true,    0, "",    0},
+    {"OneUnexpected",            500, 0, true,    1, "",    kNotAsAsked},
+    {"AllUnexpected",            500, 0, true,  500, "",    kNotAsAsked},
+    {"WithinACount",             500, 0, true,    3, "3",   0},
+    {"PastACount",               500, 0, true,    4, "3",   kNotAsAsked},
+    {"WithinAShare",             500, 0, true,    5, "1%",  0},
+    {"PastAShare",               500, 0, true,    6, "1%",  kNotAsAsked},
+    {"FailuresComeFirst",        499, 1, true,  499, "",    kLoadHadFailures},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadExitStatusWithExpectations, testing::ValuesIn(kUnexpected),
+                         [](const testing::TestParamInfo<UnexpectedCase>& param) { return param.param.name; });
+
+} // namespace

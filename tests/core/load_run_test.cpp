@@ -521,3 +521,49 @@ TEST(LoadCli, OutOfLocalSocketsIsCountedApartAndTheRateStaysHonest)
 }
 
 } // namespace
+
+namespace {
+
+struct ExpectCase {
+    const char* name;
+    vaultcheck::Connection connection;
+    unsigned pipeline;
+    const char* errorCode; // hsmsim's answer; "": a normal reply
+    const char* replyPattern;
+    std::uint64_t unexpected;
+};
+
+class LoadExpectations : public testing::TestWithParam<ExpectCase> { };
+
+TEST_P(LoadExpectations, CountsRepliesThatMissThemApart)
+{
+    const ExpectCase& c = GetParam();
+    hsmsim::ServerConfig config = testsupport::threeListeners();
+    config.listeners[1].framing.errorCode = c.errorCode;
+    hsmsim::Server server(config);
+    auto expect = std::make_shared<vaultcheck::Expectations>();
+    expect->errorCodes = {"00"};
+    expect->reply = vaultcheck::CompilePattern(c.replyPattern);
+    const LoadOptions options{
+        .repeat = 60, .concurrency = 2, .connection = c.connection, .pipeline = c.pipeline, .expect = expect};
+    const LoadReport report = run(inputsFor(server, 1), options);
+    ASSERT_TRUE(report.allReplied()) << vaultcheck::FormatLoadReport(report);
+    EXPECT_TRUE(report.expectations);
+    EXPECT_EQ(report.unexpected, c.unexpected);
+    if (c.unexpected == report.exchanges) {
+        EXPECT_EQ(report.goodRate, 0.0);
+    } else {
+        EXPECT_EQ(report.goodRate, report.rate);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LoadExpectations,
+    testing::Values(ExpectCase{"NewAllMet", vaultcheck::Connection::New, 1, "", "^ND007B4D", 0},
+                    ExpectCase{"NewErrorReplies", vaultcheck::Connection::New, 1, "15", "^ND", 60},
+                    ExpectCase{"KeptAllMet", vaultcheck::Connection::Keep, 4, "", "^ND007B4D", 0},
+                    ExpectCase{"KeptReplyMissed", vaultcheck::Connection::Keep, 4, "", "^NDXX", 60},
+                    ExpectCase{"KeptErrorReplies", vaultcheck::Connection::Keep, 1, "15", "^ND", 60}),
+    [](const testing::TestParamInfo<ExpectCase>& param) { return std::string(param.param.name); });
+
+} // namespace

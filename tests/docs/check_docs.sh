@@ -11,7 +11,9 @@ failures=0; passed=0
 check() { if [ -z "$2" ]; then echo "ok   $1"; passed=$((passed + 1)); else echo "FAIL $1: $2"; failures=$((failures + 1)); fi; }
 
 # Long options of a help text: the option column only, not the words beside it.
-help_options() { "$1" --help | grep -oE '^ +(-[a-zA-Z],)?--[a-z0-9-]+' | grep -oE -- '--[a-z0-9-]+' | sort -u; }
+# vaultcheck-cli's run subcommand has a help of its own; its options count too.
+help_texts() { "$1" --help; if [ "$(basename "$1")" = vaultcheck-cli ]; then "$1" run --help; fi; }
+help_options() { help_texts "$1" | grep -oE '^ +(-[a-zA-Z],)?--[a-z0-9-]+' | grep -oE -- '--[a-z0-9-]+' | sort -u; }
 page_options() { zcat "$1" | grep -oE '\\fB--[a-z0-9-]+' | sed 's/\\fB//' | sort -u; }
 completion_options() { grep -oE -- '--[a-z0-9-]+' "$1" | sort -u; }
 missing() { comm -23 <(echo "$1") <(echo "$2") | tr '\n' ' '; }

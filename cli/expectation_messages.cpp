@@ -1,0 +1,71 @@
+#include "expectation_messages.h"
+
+#include "field_rules.h"
+#include "language.h"
+
+namespace vaultcheck::cli {
+
+namespace {
+
+constexpr Bilingual kErrorCode{"期望错误码 %1，收到 %2", "expected error code %1, got %2"};
+constexpr Bilingual kNoErrorCode{"期望错误码 %1，应答中没有错误码", "expected error code %1, the reply has none"};
+constexpr Bilingual kResponseCode{"期望响应码 %1，收到“%2”", "expected response code %1, got \"%2\""};
+constexpr Bilingual kReply{"期望应答匹配 %1，收到“%2”", "expected a reply matching %1, got \"%2\""};
+constexpr Bilingual kField{"期望字段 %1 匹配 %2，收到“%3”", "expected field %1 to match %2, got \"%3\""};
+constexpr Bilingual kMissingField{"期望字段 %1 匹配 %2，应答解码后没有这个字段",
+                                  "expected field %1 to match %2, the decoded reply has no such field"};
+constexpr Bilingual kLatency{"期望延迟不超过 %1 毫秒，用了 %2 毫秒", "expected a latency of at most %1 ms, took %2 ms"};
+constexpr Bilingual kUnexpectedReply{"应答不符合期望：%1", "unexpected reply: %1"};
+
+std::string withMeaning(const std::string& code, const CommandTable* table)
+{
+    const ErrorMeaning* meaning = table != nullptr ? table->error(code) : nullptr;
+    if (meaning == nullptr) {
+        return code;
+    }
+    const bool chinese = ProcessLanguage() == Language::Chinese;
+    return code + " (" + (chinese ? meaning->zh : meaning->en) + ")";
+}
+
+std::string said(const Bilingual& text, std::initializer_list<std::string_view> args)
+{
+    return fieldrules::format(Say(text), args);
+}
+
+} // namespace
+
+std::string DescribeMiss(const ExpectationMiss& miss, const CommandTable* table)
+{
+    switch (miss.unmet) {
+    case Unmet::ErrorCode:
+        return miss.got.empty() ? said(kNoErrorCode, {miss.expected})
+                                : said(kErrorCode, {miss.expected, withMeaning(miss.got, table)});
+    case Unmet::ResponseCode:
+        return said(kResponseCode, {miss.expected, miss.got});
+    case Unmet::Reply:
+        return said(kReply, {miss.expected, miss.got});
+    case Unmet::Field:
+        return said(kField, {miss.field, miss.expected, miss.got});
+    case Unmet::MissingField:
+        return said(kMissingField, {miss.field, miss.expected});
+    case Unmet::Latency:
+        return said(kLatency, {miss.expected, miss.got});
+    }
+    return {};
+}
+
+std::optional<CommandTable> MeaningsTable(const std::string& commandsFile)
+{
+    auto loaded = CommandTable::Load(commandsFile.empty() ? DefaultCommandsPath() : commandsFile);
+    if (auto* table = std::get_if<CommandTable>(&loaded)) {
+        return std::move(*table);
+    }
+    return std::nullopt;
+}
+
+std::string UnexpectedReplyMessage(const ExpectationMiss& miss, const CommandTable* table)
+{
+    return said(kUnexpectedReply, {DescribeMiss(miss, table)});
+}
+
+} // namespace vaultcheck::cli

@@ -1,0 +1,41 @@
+// vaultcheck-cli run SUITE: the command line of the run subcommand. The
+// target options are kept unset unless given, since the suite file's
+// target fills what the command line leaves out.
+#ifndef VAULTCHECK_CLI_RUN_OPTIONS_H
+#define VAULTCHECK_CLI_RUN_OPTIONS_H
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "cli_options.h"
+#include "command_type.h"
+#include "tls_settings.h"
+
+namespace vaultcheck::cli {
+
+struct RunOptions {
+    std::string suite; // a file, or - for standard input
+    std::optional<std::string> address;
+    std::optional<std::string> port;
+    std::optional<CommandType> type;
+    std::optional<std::string> header;
+    std::optional<std::string> trailer;
+    std::optional<int> timeoutSeconds;
+    bool tls = false;
+    TlsSettings tlsSettings;
+    std::vector<std::string> expectErrors;
+    std::string expectReply;
+    OutputFormat format = OutputFormat::Text;
+    std::string junitFile;  // empty: none written
+    std::string recordFile; // empty: none written
+    std::string commandsFile;
+};
+
+// argv starts at "run". The options, or the exit status to end with.
+std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv);
+
+} // namespace vaultcheck::cli
+
+#endif

@@ -1,0 +1,210 @@
+#include "suite_command.h"
+
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "checked_inputs.h"
+#include "exit_status.h"
+#include "expectation_messages.h"
+#include "expectation_options.h"
+#include "junit_report.h"
+#include "run_options.h"
+#include "standard_output.h"
+#include "suite_messages.h"
+#include "suite_output.h"
+#include "suite_runner.h"
+#include "suite_text.h"
+#ifdef VAULTCHECK_SUITE_YAML
+#include "suite_record.h"
+#include "suite_yaml.h"
+#endif
+
+namespace vaultcheck::cli {
+
+namespace {
+
+bool endsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool isDocument(const std::string& file)
+{
+    return endsWith(file, ".yaml") || endsWith(file, ".yml") || endsWith(file, ".json");
+}
+
+// The suite, or nothing with the reason on standard error.
+std::optional<Suite> loadSuite(const RunOptions& options)
+{
+    auto read = ReadSuiteFile(options.suite);
+    if (const auto* error = std::get_if<SuiteError>(&read)) {
+        std::cerr << "vaultcheck-cli: " << SuiteErrorMessage(options.suite, *error) << "\n";
+        return std::nullopt;
+    }
+    const std::string& text = std::get<std::string>(read);
+    std::variant<Suite, SuiteError> parsed = SuiteError{SuiteProblem::NoSteps, {}, 0, 0};
+    if (isDocument(options.suite)) {
+#ifdef VAULTCHECK_SUITE_YAML
+        parsed = ParseSuiteYaml(text);
+#else
+        std::cerr << "vaultcheck-cli: " << NoYamlMessage(options.suite) << "\n";
+        return std::nullopt;
+#endif
+    } else {
+        parsed = ParseRequestLines(text, ExpectationsOf(options.expectErrors, options.expectReply));
+    }
+    if (const auto* error = std::get_if<SuiteError>(&parsed)) {
+        std::cerr << "vaultcheck-cli: " << SuiteErrorMessage(options.suite, *error) << "\n";
+        return std::nullopt;
+    }
+    return std::get<Suite>(std::move(parsed));
+}
+
+// The target: the command line's options over the suite's.
+SuiteTarget mergedTarget(const RunOptions& options, const SuiteTarget& file)
+{
+    SuiteTarget target = file;
+    if (options.address) {
+        target.address = options.address;
+    }
+    if (options.type) {
+        target.type = options.type;
+    }
+    if (options.timeoutSeconds) {
+        target.timeoutSeconds = *options.timeoutSeconds;
+    }
+    if (options.tls) {
+        target.tls = options.tlsSettings;
+    }
+    return target;
+}
+
+// The exchange inputs every step starts from, checked as the single
+// exchange checks its options; nothing with the reason on standard error.
+std::optional<ExchangeInputs> baseInputs(const RunOptions& run, const SuiteTarget& target, const SuiteTarget& file)
+{
+    if (!target.address) {
+        std::cerr << "vaultcheck-cli: " << NoAddressMessage() << "\n";
+        return std::nullopt;
+    }
+    if (target.headerSeq.value_or(false)) {
+        std::cerr << "vaultcheck-cli: " << HeaderSeqMessage() << "\n";
+        return std::nullopt;
+    }
+    Options options;
+    options.address = *target.address;
+    options.type = target.type.value_or(options.type);
+    options.port = run.port.value_or(file.port ? std::to_string(*file.port) : options.port);
+    options.header = run.header.value_or(file.header ? std::to_string(*file.header) : options.header);
+    options.trailer = run.trailer.value_or(file.trailer ? std::to_string(*file.trailer) : options.trailer);
+    options.request = ""; // each step brings its own
+    options.tls = target.tls.has_value();
+    if (target.tls) {
+        options.tlsSettings = *target.tls;
+    }
+    auto inputs = CheckedInputs(options);
+    if (!inputs) {
+        return std::nullopt;
+    }
+    if (target.timeoutSeconds) {
+        inputs->limits.reply = std::chrono::milliseconds(static_cast<std::int64_t>(*target.timeoutSeconds * 1000));
+    }
+    if (target.connectTimeoutSeconds) {
+        inputs->limits.connect =
+            std::chrono::milliseconds(static_cast<std::int64_t>(*target.connectTimeoutSeconds * 1000));
+    }
+    inputs->headerText = target.headerText.value_or("");
+    inputs->trailerText = target.trailerText.value_or("");
+    return inputs;
+}
+
+bool writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) {
+        std::cerr << "vaultcheck-cli: " << NotWrittenMessage(path) << "\n";
+        return false;
+    }
+    return true;
+}
+
+int statusOf(const SuiteRun& run)
+{
+    if (run.unreachable) {
+        return InfoOf(*run.unreachable).exitStatus;
+    }
+    return run.failed() == 0 ? 0 : kNotAsAsked;
+}
+
+} // namespace
+
+int RunSuiteCommand(int argc, const char* const* argv)
+{
+    const auto parsed = ParseRunOptions(argc, argv);
+    if (const int* status = std::get_if<int>(&parsed)) {
+        return *status;
+    }
+    const RunOptions& options = std::get<RunOptions>(parsed);
+#ifndef VAULTCHECK_SUITE_YAML
+    if (!options.recordFile.empty()) {
+        std::cerr << "vaultcheck-cli: " << NoYamlMessage(options.recordFile) << "\n";
+        return kBadArguments;
+    }
+#endif
+    const std::optional<Suite> suite = loadSuite(options);
+    if (!suite) {
+        return kBadArguments;
+    }
+    const SuiteTarget target = mergedTarget(options, suite->target);
+    const std::optional<ExchangeInputs> inputs = baseInputs(options, target, suite->target);
+    if (!inputs) {
+        return kBadArguments;
+    }
+    // Decoded fields need the commands file; error meanings are welcome.
+    std::optional<CommandTable> table;
+    if (suite->needsDecoding()) {
+        auto loaded = CommandTable::Load(options.commandsFile.empty() ? DefaultCommandsPath() : options.commandsFile);
+        if (const auto* error = std::get_if<TableError>(&loaded)) {
+            std::cerr << "vaultcheck-cli: " << error->message << "\n";
+            return kBadArguments;
+        }
+        table = std::get<CommandTable>(std::move(loaded));
+    } else {
+        table = MeaningsTable(options.commandsFile);
+    }
+    const CommandTable* meanings = table ? &*table : nullptr;
+    const bool text = options.format == OutputFormat::Text;
+    bool written = true;
+    const SuiteRun run = RunSuite(*suite, *inputs, meanings, [&](const StepResult& step) {
+        if (text && written) {
+            written = Printed(StepLine(step, inputs->type, meanings), 0) == 0;
+        }
+    });
+    int status = statusOf(run);
+    if (!options.junitFile.empty() && !writeFile(options.junitFile, JunitReport(options.suite, run, meanings))) {
+        status = kOutputNotWritten;
+    }
+#ifdef VAULTCHECK_SUITE_YAML
+    if (!options.recordFile.empty()) {
+        SuiteTarget recorded = target;
+        recorded.type = inputs->type;
+        recorded.port = inputs->port;
+        recorded.header = inputs->headerLength;
+        recorded.trailer = inputs->trailerLength;
+        if (!writeFile(options.recordFile, RecordedSuiteYaml(recorded, run, inputs->type, inputs->trailerLength))) {
+            status = kOutputNotWritten;
+        }
+    }
+#endif
+    const std::string summary = text ? SummaryLine(run.passed(), run.failed()) + "\n"
+                                     : SuiteRunJson(options.suite, run, inputs->type, meanings, status);
+    const int printed = Printed(summary, status);
+    return written ? printed : kOutputNotWritten;
+}
+
+} // namespace vaultcheck::cli

@@ -1,0 +1,129 @@
+#include "suite_messages.h"
+
+#include "expectation_messages.h"
+#include "field_rules.h"
+#include "language.h"
+#include "result_messages.h"
+
+namespace vaultcheck::cli {
+
+namespace {
+
+std::string said(const Bilingual& text, std::initializer_list<std::string_view> args = {})
+{
+    return fieldrules::format(Say(text), args);
+}
+
+Bilingual problemText(SuiteProblem problem)
+{
+    switch (problem) {
+    case SuiteProblem::Unreadable:
+        return {"无法读取：%1", "cannot be read: %1"};
+    case SuiteProblem::TooLarge:
+        return {"文件太大：超过 %1 字节", "too large: more than %1 bytes"};
+    case SuiteProblem::Syntax:
+        return {"语法错误：%1", "syntax error: %1"};
+    case SuiteProblem::NotAMap:
+        return {"%1 应当是映射（键: 值）", "%1 must be a map (key: value)"};
+    case SuiteProblem::UnknownKey:
+        return {"未知的键 %1", "unknown key %1"};
+    case SuiteProblem::WrongType:
+        return {"%1 的值类型不对", "the value of %1 is of the wrong type"};
+    case SuiteProblem::MissingKey:
+        return {"缺少键 %1", "missing key %1"};
+    case SuiteProblem::BadValue:
+        return {"取值无效：%1", "bad value: %1"};
+    case SuiteProblem::BadPattern:
+        return {"正则表达式无法编译：%1", "the regular expression does not compile: %1"};
+    case SuiteProblem::UnknownVariable:
+        return {"变量 ${%1} 没有被之前的步骤捕获", "the variable ${%1} is captured by no earlier step"};
+    case SuiteProblem::NoSteps:
+        return {"没有步骤", "no steps"};
+    }
+    return {"", ""};
+}
+
+} // namespace
+
+std::string SuiteErrorMessage(const std::string& file, const SuiteError& error)
+{
+    std::string where = file;
+    if (error.line > 0) {
+        where += ":" + std::to_string(error.line);
+        if (error.column > 0) {
+            where += ":" + std::to_string(error.column);
+        }
+    }
+    return where + ": " + said(problemText(error.problem), {error.detail});
+}
+
+std::string StepFailureMessage(const StepResult& step, const CommandTable* table)
+{
+    switch (step.failure) {
+    case StepFailure::None:
+        return {};
+    case StepFailure::Outcome: {
+        const std::string message = MessageOf(step.exchange);
+        if (!message.empty()) {
+            return message;
+        }
+        return step.exchange.outcome == Outcome::Refused ? step.exchange.refusal
+                                                          : std::string(InfoOf(step.exchange.outcome).help);
+    }
+    case StepFailure::Expectation:
+        return step.miss ? DescribeMiss(*step.miss, table) : std::string();
+    case StepFailure::Capture:
+        return said({"捕获 %1 在应答中没有匹配", "the capture %1 did not match the reply"}, {step.variable});
+    case StepFailure::MissingVariable:
+        return said({"变量 ${%1} 没有值（捕获它的步骤失败了）",
+                     "the variable ${%1} has no value (the step that captures it failed)"},
+                    {step.variable});
+    case StepFailure::Unreachable:
+        return said({"无法连接目标", "the target could not be reached"});
+    }
+    return {};
+}
+
+std::string VerdictWord(StepVerdict verdict)
+{
+    switch (verdict) {
+    case StepVerdict::Passed:
+        return said({"通过", "PASS"});
+    case StepVerdict::Failed:
+        return said({"失败", "FAIL"});
+    case StepVerdict::NotRun:
+        return said({"未运行", "NOT RUN"});
+    }
+    return {};
+}
+
+std::string SummaryLine(std::size_t passed, std::size_t failed)
+{
+    return said({"%1 项通过，%2 项失败", "%1 passed, %2 failed"}, {std::to_string(passed), std::to_string(failed)});
+}
+
+std::string NoAddressMessage()
+{
+    return said({"没有目标地址：在套件的 target 中写 address，或用 --address 给出",
+                 "no target address: give address in the suite's target, or --address"});
+}
+
+std::string HeaderSeqMessage()
+{
+    return said({"这个版本的 run 还不支持 header_seq", "header_seq is not supported by run in this build"});
+}
+
+std::string NotWrittenMessage(const std::string& file)
+{
+    return said({"无法写入 %1", "cannot write %1"}, {file});
+}
+
+std::string NoYamlMessage(const std::string& file)
+{
+    return said({"%1：这个版本不读 YAML 或 JSON 套件（构建时没有 yaml-cpp），只读每行一个请求的文本",
+                 "%1: this build reads no YAML or JSON suite (built without yaml-cpp), only text of one request a "
+                 "line"},
+                {file});
+}
+
+} // namespace vaultcheck::cli

@@ -1,0 +1,148 @@
+#include "expectations.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace vaultcheck {
+
+namespace {
+
+// The matcher builds a state per repetition, nested repetitions
+// multiplying: a pattern whose counted repetitions could multiply past
+// this is refused before it is compiled, so no pattern exhausts memory.
+constexpr std::uint64_t kMostRepetitions = 100000;
+constexpr std::size_t kMostPatternChars = 4096;
+
+bool repetitionsWithinBounds(const std::string& source)
+{
+    std::uint64_t product = 1;
+    for (std::size_t at = source.find('{'); at != std::string::npos; at = source.find('{', at + 1)) {
+        std::uint64_t most = 0;
+        std::uint64_t number = 0;
+        std::size_t i = at + 1;
+        for (; i < source.size() && ((source[i] >= '0' && source[i] <= '9') || source[i] == ','); ++i) {
+            if (source[i] == ',') {
+                number = 0;
+                continue;
+            }
+            number = std::min<std::uint64_t>(number * 10 + static_cast<std::uint64_t>(source[i] - '0'),
+                                             kMostRepetitions + 1);
+            most = std::max(most, number);
+        }
+        if (i < source.size() && source[i] == '}' && most > 1) {
+            product = std::min(product * most, kMostRepetitions + 1);
+        }
+    }
+    return product <= kMostRepetitions;
+}
+
+} // namespace
+
+std::optional<ReplyPattern> CompilePattern(const std::string& source, std::string* what)
+{
+    if (source.size() > kMostPatternChars || !repetitionsWithinBounds(source)) {
+        if (what != nullptr) {
+            *what = "too long, or counted repetitions too large";
+        }
+        return std::nullopt;
+    }
+    try {
+        return ReplyPattern{source, std::regex(source, std::regex::ECMAScript)};
+    } catch (const std::regex_error& error) {
+        if (what != nullptr) {
+            *what = error.what();
+        }
+        return std::nullopt;
+    }
+}
+
+std::string ResponseCodeOf(std::string_view replyText)
+{
+    return replyText.size() >= 2 ? std::string(replyText.substr(0, 2)) : std::string();
+}
+
+std::optional<std::string> DecodedField(const DecodedReply& decoded, std::string_view name)
+{
+    for (const auto& [fieldName, value] : decoded.fields) {
+        if (fieldName == name) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string AnchoredPattern(std::string_view text)
+{
+    constexpr std::string_view kSpecial = "\\^$.|?*+()[]{}";
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out = "^";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7E) {
+            out += "\\x";
+            out += kDigits[byte >> 4];
+            out += kDigits[byte & 0xF];
+            continue;
+        }
+        if (kSpecial.find(c) != std::string_view::npos) {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "$";
+}
+
+namespace {
+
+bool searches(const ReplyPattern& pattern, std::string_view text)
+{
+    return std::regex_search(text.begin(), text.end(), pattern.compiled);
+}
+
+std::string joined(const std::vector<std::string>& codes)
+{
+    std::string out;
+    for (const auto& code : codes) {
+        out += (out.empty() ? "" : ",") + code;
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<ExpectationMiss> CheckReply(const Expectations& expected, CommandType type, std::string_view replyText,
+                                          const DecodedReply* decoded, std::chrono::microseconds latency)
+{
+    const bool racal = type == CommandType::Racal;
+    if (!expected.errorCodes.empty()) {
+        const std::string code = racal ? ErrorCodeOf(replyText) : std::string();
+        if (std::find(expected.errorCodes.begin(), expected.errorCodes.end(), code) == expected.errorCodes.end()) {
+            return ExpectationMiss{Unmet::ErrorCode, joined(expected.errorCodes), code, {}};
+        }
+    }
+    if (expected.responseCode) {
+        const std::string code = racal ? ResponseCodeOf(replyText) : std::string();
+        if (code != *expected.responseCode) {
+            return ExpectationMiss{Unmet::ResponseCode, *expected.responseCode, code, {}};
+        }
+    }
+    if (expected.reply && !searches(*expected.reply, replyText)) {
+        return ExpectationMiss{Unmet::Reply, expected.reply->source, std::string(replyText), {}};
+    }
+    for (const auto& [name, pattern] : expected.fields) {
+        const std::optional<std::string> value = decoded != nullptr ? DecodedField(*decoded, name) : std::nullopt;
+        if (!value) {
+            return ExpectationMiss{Unmet::MissingField, pattern.source, {}, name};
+        }
+        if (!searches(pattern, *value)) {
+            return ExpectationMiss{Unmet::Field, pattern.source, *value, name};
+        }
+    }
+    if (expected.maxLatency && latency > *expected.maxLatency) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(latency).count();
+        return ExpectationMiss{Unmet::Latency, std::to_string(expected.maxLatency->count()), std::to_string(ms), {}};
+    }
+    return std::nullopt;
+}
+
+} // namespace vaultcheck

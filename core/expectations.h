@@ -1,0 +1,74 @@
+// What a reply must be for the run to have got what it asked for: RACAL
+// error codes, the response code, a pattern over the reply as printed,
+// decoded fields and a latency bound. Checked the same way for one
+// exchange, for each reply of a load run, and for each step of a suite.
+#ifndef VAULTCHECK_EXPECTATIONS_H
+#define VAULTCHECK_EXPECTATIONS_H
+
+#include <chrono>
+#include <optional>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "command_type.h"
+#include "reply_decoder.h"
+
+namespace vaultcheck {
+
+// A pattern kept with the text it was compiled from, for messages.
+struct ReplyPattern {
+    std::string source;
+    std::regex compiled;
+};
+
+// A pattern that does not compile: nothing, and why in what.
+std::optional<ReplyPattern> CompilePattern(const std::string& source, std::string* what = nullptr);
+
+struct Expectations {
+    std::vector<std::string> errorCodes; // any of them; empty: any code
+    std::optional<std::string> responseCode;
+    std::optional<ReplyPattern> reply;
+    std::vector<std::pair<std::string, ReplyPattern>> fields; // decoded field name and its pattern
+    std::optional<std::chrono::milliseconds> maxLatency;
+
+    bool any() const
+    {
+        return !errorCodes.empty() || responseCode || reply || !fields.empty() || maxLatency;
+    }
+    // Fields can only be read from a RACAL reply decoded by the commands file.
+    bool needsDecoding() const { return !fields.empty(); }
+};
+
+// Which expectation a reply missed, the first in the order of the fields above.
+enum class Unmet { ErrorCode, ResponseCode, Reply, Field, MissingField, Latency };
+
+struct ExpectationMiss {
+    Unmet unmet;
+    std::string expected; // the codes joined by commas, or the pattern, or the bound in ms
+    std::string got;      // what came (an error code, a reply, a field's value, a latency in ms)
+    std::string field;    // Field and MissingField: its name
+};
+
+// The error code and response code of a RACAL reply text (the body, header
+// cut off): empty when the reply is too short for them.
+std::string ResponseCodeOf(std::string_view replyText);
+
+// replyText: the reply as printed (RACAL: the body; TRX48/CPCC: hex).
+// decoded: the reply decoded, when fields are expected. Nothing when every
+// expectation is met.
+std::optional<ExpectationMiss> CheckReply(const Expectations& expected, CommandType type, std::string_view replyText,
+                                          const DecodedReply* decoded, std::chrono::microseconds latency);
+
+// The value of a decoded field, if the reply has it.
+std::optional<std::string> DecodedField(const DecodedReply& decoded, std::string_view name);
+
+// A pattern that matches exactly text and nothing else: anchored, its
+// special characters escaped, bytes outside printable ASCII as \xNN.
+std::string AnchoredPattern(std::string_view text);
+
+} // namespace vaultcheck
+
+#endif

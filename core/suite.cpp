@@ -1,0 +1,57 @@
+#include "suite.h"
+
+#include <set>
+
+namespace vaultcheck {
+
+bool Suite::needsDecoding() const
+{
+    for (const SuiteStep& step : steps) {
+        if (step.expect.needsDecoding()) {
+            return true;
+        }
+        for (const Capture& capture : step.captures) {
+            if (capture.field) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> VariablesIn(const std::string& text)
+{
+    std::vector<std::string> names;
+    for (std::size_t at = text.find("${"); at != std::string::npos; at = text.find("${", at + 2)) {
+        const std::size_t end = text.find('}', at + 2);
+        if (end == std::string::npos) {
+            break;
+        }
+        names.push_back(text.substr(at + 2, end - at - 2));
+    }
+    return names;
+}
+
+std::optional<SuiteError> CheckVariables(const Suite& suite)
+{
+    std::set<std::string> captured;
+    for (const SuiteStep& step : suite.steps) {
+        std::vector<std::string> used = VariablesIn(step.request);
+        if (step.headerText) {
+            const auto more = VariablesIn(*step.headerText);
+            used.insert(used.end(), more.begin(), more.end());
+        }
+        for (const std::string& name : used) {
+            const bool counter = name == "i" && step.counted;
+            if (!counter && captured.count(name) == 0) {
+                return SuiteError{SuiteProblem::UnknownVariable, name, step.line, 0};
+            }
+        }
+        for (const Capture& capture : step.captures) {
+            captured.insert(capture.variable);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace vaultcheck

@@ -1,0 +1,98 @@
+// A suite: a target and steps, each a request with what its reply must
+// be, run in order against one HSM. Variables captured from one step's
+// reply go into later requests as ${name}; a repeated step counts ${i}
+// from 0. The loaders (suite_text.h, suite_yaml.h) build it, the runner
+// (suite_runner.h) runs it; neither prints.
+#ifndef VAULTCHECK_SUITE_H
+#define VAULTCHECK_SUITE_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command_type.h"
+#include "expectations.h"
+#include "tls_settings.h"
+
+namespace vaultcheck {
+
+// What the target says; anything unset comes from the command line or
+// its defaults. The command line's own options win over these.
+struct SuiteTarget {
+    std::optional<std::string> address;
+    std::optional<std::int32_t> port;
+    std::optional<CommandType> type;
+    std::optional<std::int32_t> header;
+    std::optional<std::int32_t> trailer;
+    std::optional<std::string> headerText;
+    std::optional<std::string> trailerText;
+    std::optional<bool> headerSeq;
+    std::optional<double> timeoutSeconds;
+    std::optional<double> connectTimeoutSeconds;
+    std::optional<TlsSettings> tls; // set: over TLS
+};
+
+struct Capture {
+    std::string variable;
+    // A decoded field's name, or else pattern, whose first group is taken.
+    std::optional<std::string> field;
+    std::optional<ReplyPattern> pattern;
+};
+
+struct SuiteStep {
+    std::string name;
+    std::string request;                   // may hold ${name}
+    std::optional<std::string> headerText; // may hold ${name}
+    Expectations expect;
+    std::vector<Capture> captures;
+    std::uint32_t repeat = 1;
+    bool counted = false; // has a repeat key: ${i} is its counter
+    // Where the step begins in its file, for messages; 0: unknown.
+    int line = 0;
+};
+
+struct Suite {
+    SuiteTarget target;
+    std::vector<SuiteStep> steps;
+
+    bool needsDecoding() const;
+};
+
+// Why a suite file cannot be run; nothing of it is sent then.
+enum class SuiteProblem {
+    Unreadable,       // detail: the system's reason
+    TooLarge,         // detail: the limit in bytes
+    Syntax,           // detail: the parser's message
+    NotAMap,          // detail: the key whose value must be a map
+    UnknownKey,       // detail: the key
+    WrongType,        // detail: the key
+    MissingKey,       // detail: the key
+    BadValue,         // detail: the key and the value
+    BadPattern,       // detail: the pattern and why
+    UnknownVariable,  // detail: the variable
+    NoSteps,          // detail: empty
+};
+
+struct SuiteError {
+    SuiteProblem problem;
+    std::string detail;
+    int line = 0;   // 1-based; 0: the whole file
+    int column = 0; // 1-based; 0: none
+};
+
+// Suite files are small; a larger one is refused unread.
+inline constexpr std::size_t kMaxSuiteBytes = 1024 * 1024;
+// At most this many exchanges in all steps' repeats.
+inline constexpr std::uint32_t kMaxStepRepeat = 1000000;
+
+// The ${name} references in text, in order; ${i} among them.
+std::vector<std::string> VariablesIn(const std::string& text);
+
+// Every ${name} of a step is captured by an earlier step (or is ${i} of a
+// repeated step); the first that is not, else nothing.
+std::optional<SuiteError> CheckVariables(const Suite& suite);
+
+} // namespace vaultcheck
+
+#endif

@@ -1,0 +1,112 @@
+#include "suite_record.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include "exchange.h"
+
+namespace vaultcheck {
+
+namespace {
+
+void emitTls(YAML::Emitter& out, const TlsSettings& tls)
+{
+    out << YAML::Key << "tls" << YAML::Value << YAML::BeginMap;
+    const std::pair<const char*, const std::string*> files[] = {{"ca_file", &tls.caFile},
+                                                                {"cert", &tls.certFile},
+                                                                {"key", &tls.keyFile},
+                                                                {"key_pass_file", &tls.keyPassFile},
+                                                                {"server_name", &tls.serverName}};
+    for (const auto& [key, value] : files) {
+        if (!value->empty()) {
+            out << YAML::Key << key << YAML::Value << YAML::DoubleQuoted << *value;
+        }
+    }
+    out << YAML::Key << "min" << YAML::Value << YAML::DoubleQuoted
+        << (tls.minVersion == TlsVersion::V1_3 ? "1.3" : "1.2");
+    out << YAML::Key << "insecure" << YAML::Value << !tls.verify;
+    out << YAML::EndMap;
+}
+
+void emitTarget(YAML::Emitter& out, const SuiteTarget& target)
+{
+    out << YAML::Key << "target" << YAML::Value << YAML::BeginMap;
+    if (target.address) {
+        out << YAML::Key << "address" << YAML::Value << *target.address;
+    }
+    if (target.port) {
+        out << YAML::Key << "port" << YAML::Value << *target.port;
+    }
+    if (target.type) {
+        out << YAML::Key << "type" << YAML::Value << std::string(NameOf(*target.type));
+    }
+    if (target.header) {
+        out << YAML::Key << "header" << YAML::Value << *target.header;
+    }
+    if (target.trailer) {
+        out << YAML::Key << "trailer" << YAML::Value << *target.trailer;
+    }
+    if (target.headerText) {
+        out << YAML::Key << "header_text" << YAML::Value << YAML::DoubleQuoted << *target.headerText;
+    }
+    if (target.trailerText) {
+        out << YAML::Key << "trailer_text" << YAML::Value << YAML::DoubleQuoted << *target.trailerText;
+    }
+    if (target.timeoutSeconds) {
+        out << YAML::Key << "timeout" << YAML::Value << *target.timeoutSeconds;
+    }
+    if (target.connectTimeoutSeconds) {
+        out << YAML::Key << "connect_timeout" << YAML::Value << *target.connectTimeoutSeconds;
+    }
+    if (target.tls) {
+        emitTls(out, *target.tls);
+    }
+    out << YAML::EndMap;
+}
+
+void emitStep(YAML::Emitter& out, const StepResult& step, CommandType type, std::int32_t trailerLength)
+{
+    const std::string& reply = step.exchange.replyText;
+    out << YAML::BeginMap;
+    out << YAML::Key << "name" << YAML::Value << YAML::DoubleQuoted << step.name;
+    out << YAML::Key << "request" << YAML::Value << YAML::DoubleQuoted << step.request;
+    if (!step.headerText.empty()) {
+        out << YAML::Key << "header_text" << YAML::Value << YAML::DoubleQuoted << step.headerText;
+    }
+    out << YAML::Key << "expect" << YAML::Value << YAML::BeginMap;
+    if (type == CommandType::Racal) {
+        if (const std::string code = ErrorCodeOf(reply); !code.empty()) {
+            out << YAML::Key << "error" << YAML::Value << YAML::DoubleQuoted << code;
+        }
+        if (const std::string code = ResponseCodeOf(reply); !code.empty()) {
+            out << YAML::Key << "response" << YAML::Value << YAML::DoubleQuoted << code;
+        }
+    }
+    out << YAML::Key << "reply" << YAML::Value << YAML::DoubleQuoted << AnchoredPattern(reply);
+    out << YAML::EndMap;
+    out << YAML::Key << "recorded" << YAML::Value << YAML::BeginMap;
+    out << YAML::Key << "request_hex" << YAML::Value << YAML::DoubleQuoted << HexText(RequestBody(type, step.request));
+    out << YAML::Key << "reply_hex" << YAML::Value << YAML::DoubleQuoted
+        << HexText(ReplyBody(type, step.exchange.raw, trailerLength));
+    out << YAML::EndMap;
+    out << YAML::EndMap;
+}
+
+} // namespace
+
+std::string RecordedSuiteYaml(const SuiteTarget& target, const SuiteRun& run, CommandType type,
+                              std::int32_t trailerLength)
+{
+    YAML::Emitter out;
+    out << YAML::BeginMap;
+    emitTarget(out, target);
+    out << YAML::Key << "steps" << YAML::Value << YAML::BeginSeq;
+    for (const StepResult& step : run.steps) {
+        if (step.sent && step.exchange.outcome == Outcome::Reply) {
+            emitStep(out, step, type, trailerLength);
+        }
+    }
+    out << YAML::EndSeq << YAML::EndMap;
+    return std::string(out.c_str()) + "\n";
+}
+
+} // namespace vaultcheck

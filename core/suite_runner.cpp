@@ -1,0 +1,197 @@
+#include "suite_runner.h"
+
+#include <map>
+#include <regex>
+
+#include "framing.h"
+
+namespace vaultcheck {
+
+std::size_t SuiteRun::passed() const
+{
+    std::size_t count = 0;
+    for (const StepResult& step : steps) {
+        count += step.verdict == StepVerdict::Passed ? 1 : 0;
+    }
+    return count;
+}
+
+std::size_t SuiteRun::failed() const
+{
+    return steps.size() - passed();
+}
+
+std::optional<std::string> FillVariables(const std::string& text,
+                                         const std::function<const std::string*(const std::string&)>& valueOf,
+                                         std::string* missing)
+{
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = text.find("${"); at != std::string::npos; at = text.find("${", from)) {
+        const std::size_t end = text.find('}', at + 2);
+        if (end == std::string::npos) {
+            break;
+        }
+        const std::string name = text.substr(at + 2, end - at - 2);
+        const std::string* value = valueOf(name);
+        if (value == nullptr) {
+            if (missing != nullptr) {
+                *missing = name;
+            }
+            return std::nullopt;
+        }
+        out += text.substr(from, at - from) + *value;
+        from = end + 1;
+    }
+    return out + text.substr(from);
+}
+
+std::string RequestBody(CommandType type, const std::string& request)
+{
+    if (type == CommandType::Racal) {
+        return request;
+    }
+    RequestFrame frame;
+    if (BuildRequestFrame(type, request, 0, 0, frame)) {
+        return {};
+    }
+    const std::size_t offset = type == CommandType::Cpcc ? framing::kPrefixBytes : 0;
+    return std::string(reinterpret_cast<const char*>(frame.bytes.data()) + offset,
+                       static_cast<std::size_t>(frame.length) - offset);
+}
+
+std::string ReplyBody(CommandType type, const std::string& raw, std::int32_t trailerLength)
+{
+    switch (type) {
+    case CommandType::Racal:
+        return std::string(RacalMessageOf(raw, trailerLength));
+    case CommandType::Cpcc:
+        return raw.size() >= framing::kPrefixBytes ? raw.substr(framing::kPrefixBytes) : std::string();
+    case CommandType::Trx48:
+        break;
+    }
+    return raw;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Runner {
+public:
+    Runner(const ExchangeInputs& base, const CommandTable* table) : base_(base), table_(table) { }
+
+    StepResult run(const SuiteStep& step, std::optional<std::uint32_t> count)
+    {
+        StepResult result;
+        result.name = count ? step.name + " [" + std::to_string(*count) + "]" : step.name;
+        if (unreachable_) {
+            result.failure = StepFailure::Unreachable;
+            return result;
+        }
+        const std::string counter = count ? std::to_string(*count) : std::string();
+        const auto valueOf = [&](const std::string& name) -> const std::string* {
+            if (name == "i" && step.counted) {
+                return &counter;
+            }
+            const auto found = variables_.find(name);
+            return found != variables_.end() ? &found->second : nullptr;
+        };
+        std::optional<std::string> request = FillVariables(step.request, valueOf, &result.variable);
+        std::optional<std::string> header =
+            step.headerText ? FillVariables(*step.headerText, valueOf, &result.variable) : base_.headerText;
+        if (!request || !header) {
+            result.failure = StepFailure::MissingVariable;
+            return result;
+        }
+        result.request = *request;
+        result.headerText = *header;
+        ExchangeInputs inputs = base_;
+        inputs.request = *request;
+        inputs.headerText = *header;
+        const Clock::time_point start = Clock::now();
+        result.exchange = RunTestExchange(inputs);
+        result.latency = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+        result.sent = result.exchange.outcome != Outcome::Refused;
+        judge(step, inputs, result);
+        return result;
+    }
+
+    std::optional<Outcome> unreachable() const { return unreachable_; }
+
+private:
+    void judge(const SuiteStep& step, const ExchangeInputs& inputs, StepResult& result)
+    {
+        const Outcome outcome = result.exchange.outcome;
+        if (outcome == Outcome::ConnectFailed || outcome == Outcome::NoLocalSocket) {
+            if (!reached_) {
+                unreachable_ = outcome;
+            }
+        } else if (result.sent) {
+            reached_ = true;
+        }
+        result.verdict = StepVerdict::Failed;
+        if (outcome != Outcome::Reply) {
+            result.failure = StepFailure::Outcome;
+            return;
+        }
+        const bool racal = inputs.type == CommandType::Racal;
+        if (table_ != nullptr && racal) {
+            result.decoded = DecodeRacalReply(*table_, inputs.request,
+                                              RacalMessageOf(result.exchange.raw, inputs.trailerLength),
+                                              inputs.headerLength);
+        }
+        const DecodedReply* decoded = result.decoded ? &*result.decoded : nullptr;
+        result.miss = CheckReply(step.expect, inputs.type, result.exchange.replyText, decoded, result.latency);
+        if (result.miss) {
+            result.failure = StepFailure::Expectation;
+            return;
+        }
+        for (const Capture& capture : step.captures) {
+            std::optional<std::string> value;
+            if (capture.field) {
+                value = decoded != nullptr ? DecodedField(*decoded, *capture.field) : std::nullopt;
+            } else if (capture.pattern) {
+                std::smatch match;
+                const std::string& text = result.exchange.replyText;
+                if (std::regex_search(text, match, capture.pattern->compiled)) {
+                    value = match.size() > 1 ? match[1].str() : match[0].str();
+                }
+            }
+            if (!value) {
+                result.failure = StepFailure::Capture;
+                result.variable = capture.variable;
+                return;
+            }
+            variables_[capture.variable] = *value;
+        }
+        result.verdict = StepVerdict::Passed;
+    }
+
+    const ExchangeInputs& base_;
+    const CommandTable* table_;
+    std::map<std::string, std::string> variables_;
+    bool reached_ = false;
+    std::optional<Outcome> unreachable_;
+};
+
+} // namespace
+
+SuiteRun RunSuite(const Suite& suite, const ExchangeInputs& base, const CommandTable* table,
+                  const std::function<void(const StepResult&)>& each)
+{
+    SuiteRun run;
+    Runner runner(base, table);
+    for (const SuiteStep& step : suite.steps) {
+        for (std::uint32_t i = 0; i < step.repeat; ++i) {
+            run.steps.push_back(runner.run(step, step.counted ? std::optional<std::uint32_t>(i) : std::nullopt));
+            if (each) {
+                each(run.steps.back());
+            }
+        }
+    }
+    run.unreachable = runner.unreachable();
+    return run;
+}
+
+} // namespace vaultcheck

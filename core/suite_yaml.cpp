@@ -1,0 +1,338 @@
+#include "suite_yaml.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <set>
+#include <string_view>
+
+namespace vaultcheck {
+
+namespace {
+
+// Thrown inside the loader only; the caller gets it as a value.
+struct Refused {
+    SuiteError error;
+};
+
+[[noreturn]] void refuse(SuiteProblem problem, std::string detail, const YAML::Node& at)
+{
+    const YAML::Mark mark = at.Mark();
+    const bool known = mark.line >= 0 && !mark.is_null();
+    throw Refused{SuiteError{problem, std::move(detail), known ? mark.line + 1 : 0, known ? mark.column + 1 : 0}};
+}
+
+void requireMap(const YAML::Node& node, const std::string& key)
+{
+    if (!node.IsMap()) {
+        refuse(SuiteProblem::NotAMap, key, node);
+    }
+}
+
+void onlyKeys(const YAML::Node& map, std::initializer_list<std::string_view> allowed)
+{
+    for (const auto& entry : map) {
+        if (!entry.first.IsScalar()) {
+            refuse(SuiteProblem::WrongType, "key", entry.first);
+        }
+        const std::string key = entry.first.Scalar();
+        bool known = false;
+        for (const std::string_view name : allowed) {
+            known = known || key == name;
+        }
+        if (!known) {
+            refuse(SuiteProblem::UnknownKey, key, entry.first);
+        }
+    }
+}
+
+std::string text(const YAML::Node& node, const std::string& key)
+{
+    if (!node.IsScalar()) {
+        refuse(SuiteProblem::WrongType, key, node);
+    }
+    return node.Scalar();
+}
+
+template <typename T> T number(const YAML::Node& node, const std::string& key, T least, T most)
+{
+    T value{};
+    if (!node.IsScalar() || !YAML::convert<T>::decode(node, value)) {
+        refuse(SuiteProblem::WrongType, key, node);
+    }
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(value)) {
+            refuse(SuiteProblem::BadValue, key + ": " + node.Scalar(), node);
+        }
+    }
+    if (value < least || value > most) {
+        refuse(SuiteProblem::BadValue, key + ": " + node.Scalar(), node);
+    }
+    return value;
+}
+
+bool flag(const YAML::Node& node, const std::string& key)
+{
+    bool value = false;
+    if (!node.IsScalar() || !YAML::convert<bool>::decode(node, value)) {
+        refuse(SuiteProblem::WrongType, key, node);
+    }
+    return value;
+}
+
+ReplyPattern pattern(const YAML::Node& node, const std::string& key)
+{
+    const std::string source = text(node, key);
+    std::string why;
+    auto compiled = CompilePattern(source, &why);
+    if (!compiled) {
+        refuse(SuiteProblem::BadPattern, source + ": " + why, node);
+    }
+    return std::move(*compiled);
+}
+
+TlsSettings tlsOf(const YAML::Node& node)
+{
+    requireMap(node, "tls");
+    onlyKeys(node, {"ca_file", "cert", "key", "key_pass_file", "server_name", "min", "insecure"});
+    TlsSettings tls;
+    if (node["ca_file"]) {
+        tls.caFile = text(node["ca_file"], "ca_file");
+    }
+    if (node["cert"]) {
+        tls.certFile = text(node["cert"], "cert");
+    }
+    if (node["key"]) {
+        tls.keyFile = text(node["key"], "key");
+    }
+    if (node["key_pass_file"]) {
+        tls.keyPassFile = text(node["key_pass_file"], "key_pass_file");
+    }
+    if (node["server_name"]) {
+        tls.serverName = text(node["server_name"], "server_name");
+    }
+    if (node["min"]) {
+        const std::string version = text(node["min"], "min");
+        if (version != "1.2" && version != "1.3") {
+            refuse(SuiteProblem::BadValue, "min: " + version, node["min"]);
+        }
+        tls.minVersion = version == "1.3" ? TlsVersion::V1_3 : TlsVersion::V1_2;
+    }
+    if (node["insecure"]) {
+        tls.verify = !flag(node["insecure"], "insecure");
+    }
+    return tls;
+}
+
+SuiteTarget targetOf(const YAML::Node& node)
+{
+    requireMap(node, "target");
+    onlyKeys(node, {"address", "port", "type", "header", "trailer", "header_text", "trailer_text", "header_seq",
+                    "timeout", "connect_timeout", "tls"});
+    SuiteTarget target;
+    if (node["address"]) {
+        target.address = text(node["address"], "address");
+    }
+    if (node["port"]) {
+        target.port = number<std::int32_t>(node["port"], "port", 0, 65535);
+    }
+    if (node["type"]) {
+        const std::string name = text(node["type"], "type");
+        target.type = CommandTypeNamed(name);
+        if (!target.type) {
+            refuse(SuiteProblem::BadValue, "type: " + name, node["type"]);
+        }
+    }
+    if (node["header"]) {
+        target.header = number<std::int32_t>(node["header"], "header", 0, 99);
+    }
+    if (node["trailer"]) {
+        target.trailer = number<std::int32_t>(node["trailer"], "trailer", 0, 99);
+    }
+    if (node["header_text"]) {
+        target.headerText = text(node["header_text"], "header_text");
+    }
+    if (node["trailer_text"]) {
+        target.trailerText = text(node["trailer_text"], "trailer_text");
+    }
+    if (node["header_seq"]) {
+        target.headerSeq = flag(node["header_seq"], "header_seq");
+    }
+    if (node["timeout"]) {
+        target.timeoutSeconds = number<double>(node["timeout"], "timeout", 0, 2000000);
+    }
+    if (node["connect_timeout"]) {
+        target.connectTimeoutSeconds = number<double>(node["connect_timeout"], "connect_timeout", 0, 2000000);
+    }
+    if (node["tls"]) {
+        target.tls = tlsOf(node["tls"]);
+    }
+    return target;
+}
+
+std::vector<std::string> errorCodes(const YAML::Node& node)
+{
+    std::vector<std::string> codes;
+    if (node.IsSequence()) {
+        for (const auto& item : node) {
+            codes.push_back(text(item, "error"));
+        }
+    } else {
+        // "00" or "00,01"
+        const std::string list = text(node, "error");
+        for (std::size_t from = 0; from <= list.size();) {
+            std::size_t end = list.find(',', from);
+            end = end == std::string::npos ? list.size() : end;
+            codes.push_back(list.substr(from, end - from));
+            from = end + 1;
+        }
+    }
+    for (const auto& code : codes) {
+        if (code.size() != 2) {
+            refuse(SuiteProblem::BadValue, "error: " + code, node);
+        }
+    }
+    return codes;
+}
+
+Expectations expectationsOf(const YAML::Node& node)
+{
+    requireMap(node, "expect");
+    onlyKeys(node, {"error", "response", "reply", "fields", "max_ms"});
+    Expectations expect;
+    if (node["error"]) {
+        expect.errorCodes = errorCodes(node["error"]);
+    }
+    if (node["response"]) {
+        expect.responseCode = text(node["response"], "response");
+    }
+    if (node["reply"]) {
+        expect.reply = pattern(node["reply"], "reply");
+    }
+    if (const YAML::Node fields = node["fields"]) {
+        requireMap(fields, "fields");
+        for (const auto& entry : fields) {
+            const std::string name = text(entry.first, "fields");
+            expect.fields.emplace_back(name, pattern(entry.second, name));
+        }
+    }
+    if (node["max_ms"]) {
+        expect.maxLatency = std::chrono::milliseconds(number<std::int64_t>(node["max_ms"], "max_ms", 0, 86400000));
+    }
+    return expect;
+}
+
+std::vector<Capture> capturesOf(const YAML::Node& node)
+{
+    requireMap(node, "capture");
+    std::vector<Capture> captures;
+    for (const auto& entry : node) {
+        Capture capture;
+        capture.variable = text(entry.first, "capture");
+        if (capture.variable.empty() || capture.variable == "i" ||
+            capture.variable.find_first_of("${}") != std::string::npos) {
+            refuse(SuiteProblem::BadValue, "capture: " + capture.variable, entry.first);
+        }
+        const std::string source = text(entry.second, capture.variable);
+        constexpr std::string_view kField = "field:";
+        if (source.compare(0, kField.size(), kField) == 0) {
+            capture.field = source.substr(kField.size());
+        } else {
+            capture.pattern = pattern(entry.second, capture.variable);
+        }
+        captures.push_back(std::move(capture));
+    }
+    return captures;
+}
+
+SuiteStep stepOf(const YAML::Node& node, std::size_t index)
+{
+    requireMap(node, "steps");
+    onlyKeys(node, {"name", "request", "header_text", "expect", "capture", "repeat", "recorded"});
+    SuiteStep step;
+    step.line = node.Mark().line + 1;
+    step.name = node["name"] ? text(node["name"], "name") : "step " + std::to_string(index + 1);
+    if (!node["request"]) {
+        refuse(SuiteProblem::MissingKey, "request", node);
+    }
+    step.request = text(node["request"], "request");
+    if (node["header_text"]) {
+        step.headerText = text(node["header_text"], "header_text");
+    }
+    if (node["expect"]) {
+        step.expect = expectationsOf(node["expect"]);
+    }
+    if (node["capture"]) {
+        step.captures = capturesOf(node["capture"]);
+    }
+    // What a recording saw, for hsmsim --replay; a run checks its shape only.
+    if (const YAML::Node recorded = node["recorded"]) {
+        requireMap(recorded, "recorded");
+        onlyKeys(recorded, {"request_hex", "reply_hex"});
+        for (const char* key : {"request_hex", "reply_hex"}) {
+            if (recorded[key]) {
+                text(recorded[key], key);
+            }
+        }
+    }
+    if (node["repeat"]) {
+        step.repeat = number<std::uint32_t>(node["repeat"], "repeat", 1, kMaxStepRepeat);
+        step.counted = true;
+    }
+    return step;
+}
+
+Suite suiteOf(const YAML::Node& root)
+{
+    requireMap(root, "suite");
+    onlyKeys(root, {"target", "steps"});
+    Suite suite;
+    if (root["target"]) {
+        suite.target = targetOf(root["target"]);
+    }
+    const YAML::Node steps = root["steps"];
+    if (!steps) {
+        refuse(SuiteProblem::MissingKey, "steps", root);
+    }
+    if (!steps.IsSequence()) {
+        refuse(SuiteProblem::WrongType, "steps", steps);
+    }
+    std::uint64_t exchanges = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        suite.steps.push_back(stepOf(steps[i], i));
+        exchanges += suite.steps.back().repeat;
+        if (exchanges > kMaxStepRepeat) {
+            refuse(SuiteProblem::BadValue, "repeat: " + std::to_string(exchanges), steps[i]);
+        }
+    }
+    if (suite.steps.empty()) {
+        refuse(SuiteProblem::NoSteps, {}, steps);
+    }
+    return suite;
+}
+
+} // namespace
+
+std::variant<Suite, SuiteError> ParseSuiteYaml(const std::string& text)
+{
+    if (text.size() > kMaxSuiteBytes) {
+        return SuiteError{SuiteProblem::TooLarge, std::to_string(kMaxSuiteBytes), 0, 0};
+    }
+    try {
+        const YAML::Node root = YAML::Load(text);
+        Suite suite = suiteOf(root);
+        if (auto error = CheckVariables(suite)) {
+            return *error;
+        }
+        return suite;
+    } catch (const Refused& refused) {
+        return refused.error;
+    } catch (const YAML::Exception& error) {
+        const bool known = !error.mark.is_null();
+        return SuiteError{SuiteProblem::Syntax, error.msg, known ? error.mark.line + 1 : 0,
+                          known ? error.mark.column + 1 : 0};
+    }
+}
+
+} // namespace vaultcheck

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "junit_report.h"
+#include "language.h"
+#include "suite_output.h"
+
+namespace {
+
+using vaultcheck::StepFailure;
+using vaultcheck::StepResult;
+using vaultcheck::StepVerdict;
+
+struct EscapeCase {
+    const char* name;
+    std::string text;
+    std::string escaped;
+};
+
+class XmlEscapes : public testing::TestWithParam<EscapeCase> { };
+
+TEST_P(XmlEscapes, LeaveNothingXmlCannotCarry)
+{
+    EXPECT_EQ(vaultcheck::cli::XmlEscaped(GetParam().text), GetParam().escaped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, XmlEscapes,
+    testing::Values(EscapeCase{"Plain", "ND00", "ND00"},
+                    EscapeCase{"Markup", "<a href=\"x\">&'</a>", "&lt;a href=&quot;x&quot;&gt;&amp;&apos;&lt;/a&gt;"},
+                    EscapeCase{"ControlBytes", std::string("A\0B\x1b", 4), "A\\x00B\\x1B"},
+                    EscapeCase{"LineBreaksKept", "a\nb\tc", "a\nb\tc"},
+                    EscapeCase{"Utf8Kept", "通过", "通过"}),
+    [](const testing::TestParamInfo<EscapeCase>& param) { return std::string(param.param.name); });
+
+StepResult step(const char* name, StepVerdict verdict, StepFailure failure)
+{
+    StepResult result;
+    result.name = name;
+    result.verdict = verdict;
+    result.failure = failure;
+    return result;
+}
+
+TEST(JunitReport, HasATestcasePerStepAndAFailureForEachThatDidNotPass)
+{
+    vaultcheck::SetProcessLanguage(vaultcheck::Language::English);
+    vaultcheck::SuiteRun run;
+    run.steps.push_back(step("passes", StepVerdict::Passed, StepFailure::None));
+    StepResult missed = step("misses <error>", StepVerdict::Failed, StepFailure::Expectation);
+    missed.sent = true;
+    missed.request = "NC";
+    missed.exchange.replyText = "ND15";
+    missed.miss = vaultcheck::ExpectationMiss{vaultcheck::Unmet::ErrorCode, "00", "15", {}};
+    run.steps.push_back(missed);
+    StepResult unsent = step("needs x", StepVerdict::NotRun, StepFailure::MissingVariable);
+    unsent.variable = "x";
+    run.steps.push_back(unsent);
+
+    const std::string xml = vaultcheck::cli::JunitReport("suite.yaml", run, nullptr);
+    EXPECT_NE(xml.find("<testsuite name=\"suite.yaml\" tests=\"3\" failures=\"2\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<testcase classname=\"suite.yaml\" name=\"passes\" time=\"0.000000\"/>"), std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("name=\"misses &lt;error&gt;\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<failure message=\"expected error code 00, got 15\" type=\"failed\">"), std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("request: NC\nreply: ND15</failure>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("type=\"not_run\">the variable ${x} has no value"), std::string::npos) << xml;
+
+    const std::string line = vaultcheck::cli::StepLine(run.steps[1], vaultcheck::CommandType::Racal, nullptr);
+    EXPECT_EQ(line, "FAIL  misses <error>  0.000 ms  [15]  expected error code 00, got 15\n");
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# vaultcheck-cli's expectations and run SUITE against hsmsim processes: an
+# error reply is no success, the example suites pass or fail as they say,
+# JUnit and recorded suites are written, and a suite that cannot be run
+# sends nothing. suites.sh HSMSIM VAULTCHECK_CLI EXAMPLES_DIR
+set -uo pipefail
+hsmsim="$1"; cli="$2"; examples="$3"
+here="$(dirname "$0")"
+source "$here/harness.sh"
+export LANG=C LC_ALL=C
+
+start good --header 4
+good=$PORT_RACAL
+start error --header 4 --error 15
+bad=$PORT_RACAL
+racal=(--type racal --header 4 127.0.0.1)
+
+# One exchange: an error reply is printed, and is no success when an expectation says so.
+expect error-reply-without-expectation 0 "ND15" "" -- -p "$bad" "${racal[@]}" NC
+expect error-reply-unexpected 8 "ND15" "expected error code 00, got 15 (" -- -p "$bad" --expect-error 00 "${racal[@]}" NC
+expect error-code-in-a-list 0 "ND15" "" -- -p "$bad" --expect-error 00,15 "${racal[@]}" NC
+expect reply-pattern-met 0 "ND007B4D1C9E2F6A80350007-0001" "" -- -p "$good" --expect-reply '^ND00' "${racal[@]}" NC
+expect reply-pattern-missed 8 "ND15" 'expected a reply matching ^ND00, got "ND15"' -- \
+  -p "$bad" --expect-reply '^ND00' "${racal[@]}" NC
+expect bad-pattern-refused 1 "" "--expect-reply" -- -p "$good" --expect-reply '(' "${racal[@]}" NC
+
+# Load mode: error replies counted apart, exit 8 unless within --max-unexpected.
+"$cli" -p "$bad" --repeat 50 --expect-error 00 "${racal[@]}" NC > "$work/load" 2>&1; status=$?
+check load-error-replies-exit-8 "$([ "$status" = 8 ] && grep -q 'good (as expected) 0.000; unexpected replies 50' "$work/load"; echo $?)" "status $status: $(cat "$work/load")"
+"$cli" -p "$bad" --repeat 50 --connection keep --pipeline 4 --expect-error 00 --max-unexpected 100% "${racal[@]}" NC > "$work/load" 2>&1; status=$?
+check load-within-max-unexpected "$([ "$status" = 0 ] && grep -q 'unexpected replies 50' "$work/load"; echo $?)" "status $status: $(cat "$work/load")"
+"$cli" -p "$good" --repeat 20 --format json --expect-reply '^ND00' "${racal[@]}" NC > "$work/load.json" 2>&1; status=$?
+check load-json-counts-unexpected "$([ "$status" = 0 ] && grep -q '"unexpected":0' "$work/load.json"; echo $?)" "status $status: $(cat "$work/load.json")"
+
+# Suites: the capture chain passes; the failing one fails with a JUnit report.
+"$cli" run "$examples/racal-capture-chain.yaml" -p "$good" > "$work/chain" 2>&1; status=$?
+check chain-passes "$([ "$status" = 0 ] && tail -1 "$work/chain" | grep -qx '6 passed, 0 failed'; echo $?)" "status $status: $(cat "$work/chain")"
+"$cli" run "$examples/racal-failing-step.yaml" -p "$good" --report junit "$work/junit.xml" > "$work/failing" 2>&1; status=$?
+check failing-step-exit-8 "$([ "$status" = 8 ] && tail -1 "$work/failing" | grep -qx '1 passed, 3 failed'; echo $?)" "status $status: $(cat "$work/failing")"
+check failing-step-lines "$(grep -q '^FAIL  expects another error code .*expected error code 68, got 00' "$work/failing" &&
+  grep -q '^NOT RUN  needs the missing capture  the variable ${missing} has no value' "$work/failing"; echo $?)" "$(cat "$work/failing")"
+check junit-report "$(grep -q '<testsuite name=".*racal-failing-step.yaml" tests="4" failures="3"' "$work/junit.xml" &&
+  [ "$(grep -c '<failure ' "$work/junit.xml")" = 3 ] && grep -q 'type="not_run"' "$work/junit.xml" &&
+  python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$work/junit.xml"; echo $?)" "$(cat "$work/junit.xml")"
+printf 'NC\nNO00\n' > "$work/lines"
+"$cli" run - --address 127.0.0.1 --type racal --header 4 -p "$good" --expect-error 00 < "$work/lines" > "$work/stdin" 2>&1; status=$?
+check request-lines-from-stdin "$([ "$status" = 0 ] && grep -q '^PASS  NC  [0-9.]* ms$' "$work/stdin" &&
+  grep -q '^PASS  NO00  [0-9.]* ms$' "$work/stdin" && tail -1 "$work/stdin" | grep -qx '2 passed, 0 failed'; echo $?)" "status $status: $(cat "$work/stdin")"
+"$cli" run "$examples/requests.txt" --address 127.0.0.1 --type racal --header 4 -p "$good" --format json > "$work/json"; status=$?
+check suite-json "$([ "$status" = 0 ] && python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); assert d["passed"] == 2 and d["steps"][1]["request"] == "NO00"' "$work/json"; echo $?)" "$(cat "$work/json")"
+
+# Record, then run the recording against the same HSM and one answering error 15.
+"$cli" run "$examples/racal-capture-chain.yaml" -p "$good" --record "$work/recorded.yaml" > /dev/null 2>&1; status=$?
+check record-written "$([ "$status" = 0 ] && grep -q 'request_hex: "4E43"' "$work/recorded.yaml"; echo $?)" "status $status"
+"$cli" run "$work/recorded.yaml" > "$work/again" 2>&1; status=$?
+check recorded-passes-again "$([ "$status" = 0 ]; echo $?)" "status $status: $(cat "$work/again")"
+"$cli" run "$work/recorded.yaml" -p "$bad" > "$work/other" 2>&1; status=$?
+check recorded-fails-against-error-15 "$([ "$status" = 8 ] && grep -q 'expected error code 00, got 15' "$work/other"; echo $?)" "status $status: $(cat "$work/other")"
+"$cli" run "$work/recorded.yaml" -p "$(sed -n 's/^TRX48 127.0.0.1://p' "$work/good.ports")" -t 1 > /dev/null 2>&1; status=$?
+check unreachable-is-not-8 "$([ "$status" != 0 ] && [ "$status" != 1 ]; echo $?)" "status $status"
+
+# Suites that cannot be run: a message naming the place, exit 1, nothing sent.
+bad_suite() { # NAME TEXT WANT-IN-STDERR
+  printf '%s' "$2" > "$work/$1.yaml"
+  expect "bad-suite-$1" 1 "" "$3" -- run "$work/$1.yaml" --address 127.0.0.1 -p "$good"
+}
+bad_suite yaml $'steps: [\n  {request: NC\n' "$work/yaml.yaml:3:1: syntax error"
+bad_suite key $'steps:\n  - request: NC\n    expekt: {}\n' "$work/key.yaml:3:5: unknown key expekt"
+bad_suite type $'steps:\n  - request: NC\n    repeat: lots\n' "$work/type.yaml:3:13: the value of repeat is of the wrong type"
+bad_suite regex $'steps:\n  - request: NC\n    expect: {reply: "(["}\n' "$work/regex.yaml:3:21: the regular expression does not compile"
+bad_suite variable $'steps:\n  - request: "B2${x}"\n' 'the variable ${x} is captured by no earlier step'
+head -c 3000000 /dev/zero | tr '\0' 'a' > "$work/big.yaml"
+expect bad-suite-megabytes 1 "" "too large" -- run "$work/big.yaml" --address 127.0.0.1 -p "$good"
+expect suite-missing 1 "" "cannot be read" -- run "$work/none.yaml" --address 127.0.0.1 -p "$good"
+finish

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "expectation_options.h"
+#include "expectations.h"
+
+namespace {
+
+using vaultcheck::CommandType;
+using vaultcheck::Expectations;
+using vaultcheck::Unmet;
+
+struct CheckCase {
+    const char* name;
+    CommandType type;
+    std::vector<std::string> errors;
+    std::optional<std::string> response;
+    std::optional<std::string> reply;
+    std::optional<int> maxMs;
+    const char* replyText;
+    int latencyMs;
+    std::optional<Unmet> unmet; // none: every expectation met
+    const char* got;
+};
+
+class CheckReplyTable : public testing::TestWithParam<CheckCase> { };
+
+TEST_P(CheckReplyTable, SaysWhichExpectationTheReplyMissed)
+{
+    const CheckCase& c = GetParam();
+    Expectations expect;
+    expect.errorCodes = c.errors;
+    expect.responseCode = c.response;
+    if (c.reply) {
+        expect.reply = vaultcheck::CompilePattern(*c.reply);
+        ASSERT_TRUE(expect.reply);
+    }
+    if (c.maxMs) {
+        expect.maxLatency = std::chrono::milliseconds(*c.maxMs);
+    }
+    const auto miss = vaultcheck::CheckReply(expect, c.type, c.replyText, nullptr, std::chrono::milliseconds(c.latencyMs));
+    ASSERT_EQ(miss.has_value(), c.unmet.has_value());
+    if (miss) {
+        EXPECT_EQ(miss->unmet, *c.unmet);
+        EXPECT_EQ(miss->got, c.got);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckReplyTable,
+    testing::Values(
+        CheckCase{"ErrorCodeMet", CommandType::Racal, {"00"}, {}, {}, {}, "ND00ABC", 1, {}, ""},
+        CheckCase{"ErrorCodeMissed", CommandType::Racal, {"00"}, {}, {}, {}, "ND15", 1, Unmet::ErrorCode, "15"},
+        CheckCase{"OneOfAList", CommandType::Racal, {"00", "15"}, {}, {}, {}, "ND15", 1, {}, ""},
+        CheckCase{"ReplyTooShortForACode", CommandType::Racal, {"00"}, {}, {}, {}, "N", 1, Unmet::ErrorCode, ""},
+        CheckCase{"Trx48HasNoErrorCode", CommandType::Trx48, {"00"}, {}, {}, {}, "4E443030", 1, Unmet::ErrorCode, ""},
+        CheckCase{"ResponseMet", CommandType::Racal, {}, "ND", {}, {}, "ND00", 1, {}, ""},
+        CheckCase{"ResponseMissed", CommandType::Racal, {}, "ND", {}, {}, "NP00", 1, Unmet::ResponseCode, "NP"},
+        CheckCase{"ReplySearched", CommandType::Racal, {}, {}, "00.B4D", {}, "ND007B4D", 1, {}, ""},
+        CheckCase{"ReplyAnchoredMissed", CommandType::Racal, {}, {}, "^ND00$", {}, "ND007B", 1, Unmet::Reply, "ND007B"},
+        CheckCase{"HexReply", CommandType::Cpcc, {}, {}, "^0A0B", {}, "0A0B0C", 1, {}, ""},
+        CheckCase{"ErrorCheckedBeforeReply", CommandType::Racal, {"00"}, {}, "^XX", {}, "ND15", 1, Unmet::ErrorCode,
+                  "15"},
+        CheckCase{"LatencyWithin", CommandType::Racal, {}, {}, {}, 500, "ND00", 500, {}, ""},
+        CheckCase{"LatencyOver", CommandType::Racal, {}, {}, {}, 500, "ND00", 501, Unmet::Latency, "501"}),
+    [](const testing::TestParamInfo<CheckCase>& param) { return std::string(param.param.name); });
+
+TEST(DecodedFields, AreMatchedByNameAndAMissingOneIsSaidSo)
+{
+    Expectations expect;
+    expect.fields.emplace_back("LMK check value", *vaultcheck::CompilePattern("^7B"));
+    vaultcheck::DecodedReply decoded;
+    decoded.fields = {{"LMK check value", "7B4D1C9E2F6A8035"}};
+    EXPECT_FALSE(vaultcheck::CheckReply(expect, CommandType::Racal, "ND00", &decoded, {}));
+    decoded.fields = {{"LMK check value", "0000000000000000"}};
+    const auto wrong = vaultcheck::CheckReply(expect, CommandType::Racal, "ND00", &decoded, {});
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(wrong->unmet, Unmet::Field);
+    decoded.fields.clear();
+    const auto missing = vaultcheck::CheckReply(expect, CommandType::Racal, "ND00", &decoded, {});
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->unmet, Unmet::MissingField);
+    EXPECT_EQ(missing->field, "LMK check value");
+}
+
+class AnchoredPatternTable : public testing::TestWithParam<std::string> { };
+
+TEST_P(AnchoredPatternTable, MatchesExactlyItsTextAndNothingLongerOrShorter)
+{
+    const std::string& text = GetParam();
+    const auto pattern = vaultcheck::CompilePattern(vaultcheck::AnchoredPattern(text));
+    ASSERT_TRUE(pattern) << vaultcheck::AnchoredPattern(text);
+    EXPECT_TRUE(std::regex_search(text, pattern->compiled));
+    EXPECT_FALSE(std::regex_search(text + "X", pattern->compiled));
+    EXPECT_FALSE(std::regex_search("X" + text, pattern->compiled));
+    if (!text.empty()) {
+        EXPECT_FALSE(std::regex_search(text.substr(1), pattern->compiled));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, AnchoredPatternTable,
+                         testing::Values("ND007B4D1C9E2F6A80350007-0001", "a.b*c+d?e(f)g[h]i{j}k|l^m$n\\o",
+                                         std::string("x\0y\x1b\xff", 5), ""));
+
+struct PatternCase {
+    const char* source;
+    bool compiles;
+};
+
+class Patterns : public testing::TestWithParam<PatternCase> { };
+
+TEST_P(Patterns, CompileUnlessBrokenOrTooLargeToBuild)
+{
+    std::string why;
+    EXPECT_EQ(vaultcheck::CompilePattern(GetParam().source, &why).has_value(), GetParam().compiles) << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, Patterns,
+                         testing::Values(PatternCase{"^ND00(.{16})", true}, PatternCase{"a{2,5}b{3}", true},
+                                         PatternCase{"([", false}, PatternCase{"a{100001}", false},
+                                         PatternCase{"(a{1000}){1000}", false}, PatternCase{"(a{300}){300}", true},
+                                         PatternCase{"x{99999999999999999999}", false}));
+
+struct LimitCase {
+    const char* text;
+    bool valid;
+    std::uint64_t unexpected;
+    std::uint64_t replies;
+    bool allows;
+};
+
+class UnexpectedLimitTable : public testing::TestWithParam<LimitCase> { };
+
+TEST_P(UnexpectedLimitTable, ReadsACountOrAShare)
+{
+    const LimitCase& c = GetParam();
+    const auto limit = vaultcheck::cli::UnexpectedLimitOf(c.text);
+    ASSERT_EQ(limit.has_value(), c.valid) << c.text;
+    if (limit) {
+        EXPECT_EQ(limit->allows(c.unexpected, c.replies), c.allows) << c.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, UnexpectedLimitTable,
+                         testing::Values(LimitCase{"0", true, 1, 100, false}, LimitCase{"3", true, 3, 100, true},
+                                         LimitCase{"3", true, 4, 100, false}, LimitCase{"5%", true, 5, 100, true},
+                                         LimitCase{"5%", true, 6, 100, false}, LimitCase{"0.5%", true, 1, 100, false},
+                                         LimitCase{"", false, 0, 0, false}, LimitCase{"-1", false, 0, 0, false},
+                                         LimitCase{"101%", false, 0, 0, false}, LimitCase{"5 %", false, 0, 0, false},
+                                         LimitCase{"x", false, 0, 0, false}));
+
+} // namespace

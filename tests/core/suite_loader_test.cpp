@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "suite_text.h"
+#include "suite_yaml.h"
+
+namespace {
+
+using vaultcheck::Suite;
+using vaultcheck::SuiteError;
+using vaultcheck::SuiteProblem;
+
+struct RefusedCase {
+    const char* name;
+    std::string text;
+    SuiteProblem problem;
+    const char* detail; // a part of it
+    int line;
+    int column;
+};
+
+class RefusedSuites : public testing::TestWithParam<RefusedCase> { };
+
+TEST_P(RefusedSuites, NameTheProblemAndWhereItIs)
+{
+    const RefusedCase& c = GetParam();
+    const auto loaded = vaultcheck::ParseSuiteYaml(c.text);
+    const auto* error = std::get_if<SuiteError>(&loaded);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->problem, c.problem) << error->detail;
+    EXPECT_NE(error->detail.find(c.detail), std::string::npos) << error->detail;
+    EXPECT_EQ(error->line, c.line);
+    EXPECT_EQ(error->column, c.column);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedSuites,
+    testing::Values(
+        RefusedCase{"BadYaml", "steps: [\n  {request: NC\n", SuiteProblem::Syntax, "", 3, 1},
+        RefusedCase{"NotAMap", "- NC\n", SuiteProblem::NotAMap, "suite", 1, 1},
+        RefusedCase{"UnknownTopKey", "stepz: []\n", SuiteProblem::UnknownKey, "stepz", 1, 1},
+        RefusedCase{"UnknownStepKey", "steps:\n  - request: NC\n    expekt: {}\n", SuiteProblem::UnknownKey, "expekt",
+                    3, 5},
+        RefusedCase{"UnknownExpectKey", "steps:\n  - request: NC\n    expect: {errors: \"00\"}\n",
+                    SuiteProblem::UnknownKey, "errors", 3, 14},
+        RefusedCase{"UnknownTargetKey", "target: {adress: 127.0.0.1}\nsteps: [{request: NC}]\n",
+                    SuiteProblem::UnknownKey, "adress", 1, 10},
+        RefusedCase{"NoSteps", "target: {port: 1}\n", SuiteProblem::MissingKey, "steps", 1, 1},
+        RefusedCase{"EmptySteps", "steps: []\n", SuiteProblem::NoSteps, "", 1, 8},
+        RefusedCase{"StepsNotAList", "steps: {request: NC}\n", SuiteProblem::WrongType, "steps", 1, 8},
+        RefusedCase{"NoRequest", "steps:\n  - name: x\n", SuiteProblem::MissingKey, "request", 2, 5},
+        RefusedCase{"RequestAMap", "steps:\n  - request: {a: 1}\n", SuiteProblem::WrongType, "request", 2, 14},
+        RefusedCase{"PortNotANumber", "target: {port: http}\nsteps: [{request: NC}]\n", SuiteProblem::WrongType,
+                    "port", 1, 16},
+        RefusedCase{"PortOutOfRange", "target: {port: 70000}\nsteps: [{request: NC}]\n", SuiteProblem::BadValue,
+                    "port", 1, 16},
+        RefusedCase{"UnknownType", "target: {type: iso}\nsteps: [{request: NC}]\n", SuiteProblem::BadValue, "iso", 1,
+                    16},
+        RefusedCase{"RepeatZero", "steps:\n  - request: NC\n    repeat: 0\n", SuiteProblem::BadValue, "repeat", 3,
+                    13},
+        RefusedCase{"RepeatsPastTheLimit",
+                    "steps:\n  - request: NC\n    repeat: 1000000\n  - request: NC\n    repeat: 1\n",
+                    SuiteProblem::BadValue, "repeat", 4, 5},
+        RefusedCase{"ErrorCodeOfThree", "steps:\n  - request: NC\n    expect: {error: \"000\"}\n",
+                    SuiteProblem::BadValue, "000", 3, 21},
+        RefusedCase{"PatternDoesNotCompile", "steps:\n  - request: NC\n    expect: {reply: \"([\"}\n",
+                    SuiteProblem::BadPattern, "([", 3, 21},
+        RefusedCase{"FieldPatternDoesNotCompile",
+                    "steps:\n  - request: NC\n    expect: {fields: {\"LMK check value\": \"a{2\"}}\n",
+                    SuiteProblem::BadPattern, "a{2", 3, 42},
+        RefusedCase{"CapturePatternDoesNotCompile", "steps:\n  - request: NC\n    capture: {x: \"(\"}\n",
+                    SuiteProblem::BadPattern, "(", 3, 18},
+        RefusedCase{"CaptureNamedI", "steps:\n  - request: NC\n    capture: {i: \"(..)\"}\n", SuiteProblem::BadValue,
+                    "i", 3, 15},
+        RefusedCase{"VariableNeverCaptured", "steps:\n  - request: NC\n  - request: \"B2${x}\"\n",
+                    SuiteProblem::UnknownVariable, "x", 3, 0},
+        RefusedCase{"VariableCapturedOnlyLater",
+                    "steps:\n  - request: \"B2${x}\"\n  - request: NC\n    capture: {x: \"(..)\"}\n",
+                    SuiteProblem::UnknownVariable, "x", 2, 0},
+        RefusedCase{"CounterWithoutRepeat", "steps:\n  - request: \"NC${i}\"\n", SuiteProblem::UnknownVariable, "i",
+                    2, 0},
+        RefusedCase{"TlsMinUnknown", "target: {tls: {min: \"1.1\"}}\nsteps: [{request: NC}]\n",
+                    SuiteProblem::BadValue, "1.1", 1, 21},
+        RefusedCase{"TooLarge", std::string(vaultcheck::kMaxSuiteBytes + 1, ' '), SuiteProblem::TooLarge, "", 0, 0},
+        RefusedCase{"DeepNesting", std::string(100000, '['), SuiteProblem::Syntax, "", 1, 1}),
+    [](const testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.name); });
+
+TEST(SuiteYaml, ReadsEveryKey)
+{
+    const auto loaded = vaultcheck::ParseSuiteYaml(R"yaml(
+target: {address: 127.0.0.1, port: 1500, type: racal, header: 4, trailer: 2, header_text: "0001",
+         trailer_text: "ZZ", header_seq: false, timeout: 2.5, connect_timeout: 1,
+         tls: {ca_file: ca.pem, server_name: hsm.example, min: "1.3", insecure: true}}
+steps:
+  - name: diagnostics
+    request: NC
+    expect: {response: ND, error: "00,01", reply: "^ND00", fields: {"LMK check value": "^7B"}, max_ms: 500}
+    capture: {lmk_check: "^ND00(.{16})", firmware: "field:Firmware number"}
+  - request: "B2${lmk_check}${firmware}"
+    header_text: "000${i}"
+    repeat: 3
+    expect: {error: ["00", "01"]}
+    recorded: {request_hex: "4E43", reply_hex: "4E44"}
+)yaml");
+    const auto* suite = std::get_if<Suite>(&loaded);
+    ASSERT_NE(suite, nullptr) << std::get<SuiteError>(loaded).detail;
+    EXPECT_EQ(suite->target.address, "127.0.0.1");
+    EXPECT_EQ(suite->target.port, 1500);
+    EXPECT_EQ(suite->target.type, vaultcheck::CommandType::Racal);
+    EXPECT_EQ(suite->target.header, 4);
+    EXPECT_EQ(suite->target.trailer, 2);
+    EXPECT_EQ(suite->target.headerText, "0001");
+    EXPECT_EQ(suite->target.trailerText, "ZZ");
+    EXPECT_EQ(suite->target.headerSeq, false);
+    EXPECT_EQ(suite->target.timeoutSeconds, 2.5);
+    EXPECT_EQ(suite->target.connectTimeoutSeconds, 1.0);
+    ASSERT_TRUE(suite->target.tls);
+    EXPECT_EQ(suite->target.tls->caFile, "ca.pem");
+    EXPECT_EQ(suite->target.tls->serverName, "hsm.example");
+    EXPECT_EQ(suite->target.tls->minVersion, vaultcheck::TlsVersion::V1_3);
+    EXPECT_FALSE(suite->target.tls->verify);
+    ASSERT_EQ(suite->steps.size(), 2u);
+    const auto& first = suite->steps[0];
+    EXPECT_EQ(first.name, "diagnostics");
+    EXPECT_EQ(first.expect.errorCodes, (std::vector<std::string>{"00", "01"}));
+    EXPECT_EQ(first.expect.responseCode, "ND");
+    ASSERT_TRUE(first.expect.reply);
+    EXPECT_EQ(first.expect.reply->source, "^ND00");
+    ASSERT_EQ(first.expect.fields.size(), 1u);
+    EXPECT_EQ(first.expect.fields[0].first, "LMK check value");
+    EXPECT_EQ(first.expect.maxLatency, std::chrono::milliseconds(500));
+    ASSERT_EQ(first.captures.size(), 2u);
+    EXPECT_TRUE(first.captures[0].pattern);
+    EXPECT_EQ(first.captures[1].field, "Firmware number");
+    EXPECT_EQ(first.line, 6);
+    const auto& second = suite->steps[1];
+    EXPECT_EQ(second.name, "step 2");
+    EXPECT_EQ(second.repeat, 3u);
+    EXPECT_TRUE(second.counted);
+    EXPECT_EQ(second.headerText, "000${i}");
+    EXPECT_TRUE(suite->needsDecoding());
+}
+
+TEST(SuiteYaml, ReadsJson)
+{
+    const auto loaded = vaultcheck::ParseSuiteYaml(
+        R"yaml({"target": {"type": "cpcc"}, "steps": [{"request": "0A0B", "expect": {"reply": "^0A"}}]})yaml");
+    const auto* suite = std::get_if<Suite>(&loaded);
+    ASSERT_NE(suite, nullptr);
+    EXPECT_EQ(suite->target.type, vaultcheck::CommandType::Cpcc);
+    EXPECT_EQ(suite->steps.at(0).request, "0A0B");
+    EXPECT_FALSE(suite->needsDecoding());
+}
+
+TEST(RequestLines, MakeAStepOfEachLineWithTheSameExpectations)
+{
+    vaultcheck::Expectations expect;
+    expect.errorCodes = {"00"};
+    const auto loaded = vaultcheck::ParseRequestLines("NC\r\n\nNO00\nB2${x}", expect);
+    // A variable nobody captures is refused here as in a document.
+    const auto* error = std::get_if<SuiteError>(&loaded);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->problem, SuiteProblem::UnknownVariable);
+    EXPECT_EQ(error->line, 4);
+
+    const auto plain = vaultcheck::ParseRequestLines("NC\r\n\nNO00\n", expect);
+    const auto* suite = std::get_if<Suite>(&plain);
+    ASSERT_NE(suite, nullptr);
+    ASSERT_EQ(suite->steps.size(), 2u);
+    EXPECT_EQ(suite->steps[0].request, "NC");
+    EXPECT_EQ(suite->steps[1].request, "NO00");
+    EXPECT_EQ(suite->steps[1].line, 3);
+    EXPECT_EQ(suite->steps[1].expect.errorCodes, expect.errorCodes);
+    EXPECT_TRUE(std::holds_alternative<SuiteError>(vaultcheck::ParseRequestLines("\n\n", expect)));
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "server.h"
+#include "suite_record.h"
+#include "suite_runner.h"
+#include "suite_yaml.h"
+#include "loopback_peer.h"
+
+namespace {
+
+using vaultcheck::StepFailure;
+using vaultcheck::StepVerdict;
+using vaultcheck::Suite;
+
+constexpr int kHeader = 4;
+
+hsmsim::ServerConfig racalListener(const std::string& errorCode = {})
+{
+    hsmsim::ServerConfig config;
+    config.listeners = {{{vaultcheck::CommandType::Racal, kHeader, 0, errorCode}, "127.0.0.1", 0}};
+    return config;
+}
+
+vaultcheck::ExchangeInputs inputsFor(std::uint16_t port)
+{
+    vaultcheck::ExchangeInputs in;
+    in.octets = {127, 0, 0, 1};
+    in.port = port;
+    in.type = vaultcheck::CommandType::Racal;
+    in.headerLength = kHeader;
+    return in;
+}
+
+Suite suiteOf(const std::string& text)
+{
+    auto loaded = vaultcheck::ParseSuiteYaml(text);
+    if (auto* error = std::get_if<vaultcheck::SuiteError>(&loaded)) {
+        ADD_FAILURE() << "line " << error->line << ": " << error->detail;
+        return {};
+    }
+    return std::get<Suite>(std::move(loaded));
+}
+
+const char* const kChain = R"yaml(
+steps:
+  - name: diagnostics
+    request: NC
+    expect: {response: ND, error: "00"}
+    capture: {lmk_check: "^ND00(.{16})"}
+  - name: echo
+    request: "B2${lmk_check}"
+    header_text: "H${lmk_check}"
+    expect: {reply: "^B3007B4D1C9E2F6A8035$"}
+  - name: counted
+    repeat: 2
+    request: "NO${i}"
+    expect: {reply: "^NP00[01]$"}
+)yaml";
+
+TEST(SuiteRun, CarriesCapturedValuesIntoLaterRequestsAndHeaders)
+{
+    hsmsim::Server server(racalListener());
+    const Suite suite = suiteOf(kChain);
+    const auto run = vaultcheck::RunSuite(suite, inputsFor(server.port(0)), nullptr);
+    ASSERT_EQ(run.steps.size(), 4u);
+    for (const auto& step : run.steps) {
+        EXPECT_EQ(step.verdict, StepVerdict::Passed) << step.name;
+    }
+    EXPECT_EQ(run.steps[1].request, "B27B4D1C9E2F6A8035");
+    // The header went on the wire, cut to its length; the stand-in echoes it.
+    EXPECT_EQ(run.steps[1].exchange.raw.substr(2, kHeader), "H7B4");
+    EXPECT_EQ(run.steps[2].name, "counted [0]");
+    EXPECT_EQ(run.steps[3].request, "NO1");
+    EXPECT_EQ(run.passed(), 4u);
+    EXPECT_FALSE(run.unreachable);
+}
+
+TEST(SuiteRun, AFailedCaptureFailsItsStepAndLeavesTheStepsThatNeedItUnsent)
+{
+    hsmsim::Server server(racalListener());
+    const Suite suite = suiteOf(R"yaml(
+steps:
+  - request: NC
+    capture: {x: "^XX(..)"}
+  - request: "B2${x}"
+  - request: NC
+    expect: {error: "68"}
+  - request: NC
+)yaml");
+    const auto run = vaultcheck::RunSuite(suite, inputsFor(server.port(0)), nullptr);
+    ASSERT_EQ(run.steps.size(), 4u);
+    EXPECT_EQ(run.steps[0].verdict, StepVerdict::Failed);
+    EXPECT_EQ(run.steps[0].failure, StepFailure::Capture);
+    EXPECT_EQ(run.steps[0].variable, "x");
+    EXPECT_EQ(run.steps[1].verdict, StepVerdict::NotRun);
+    EXPECT_EQ(run.steps[1].failure, StepFailure::MissingVariable);
+    EXPECT_FALSE(run.steps[1].sent);
+    EXPECT_EQ(run.steps[2].failure, StepFailure::Expectation);
+    ASSERT_TRUE(run.steps[2].miss);
+    EXPECT_EQ(run.steps[2].miss->got, "00");
+    EXPECT_EQ(run.steps[3].verdict, StepVerdict::Passed);
+    EXPECT_EQ(run.passed(), 1u);
+    EXPECT_EQ(run.failed(), 3u);
+}
+
+TEST(SuiteRun, StopsSendingWhenTheTargetCannotBeReachedAtAll)
+{
+    const Suite suite = suiteOf("steps:\n  - request: NC\n  - request: NC\n");
+    const auto run = vaultcheck::RunSuite(suite, inputsFor(testsupport::unusedPort()), nullptr);
+    ASSERT_EQ(run.steps.size(), 2u);
+    EXPECT_EQ(run.unreachable, vaultcheck::Outcome::ConnectFailed);
+    EXPECT_EQ(run.steps[0].failure, StepFailure::Outcome);
+    EXPECT_EQ(run.steps[1].failure, StepFailure::Unreachable);
+    EXPECT_FALSE(run.steps[1].sent);
+}
+
+TEST(RecordedSuite, PassesAgainstTheSameHsmAndFailsAgainstOneAnsweringAnotherError)
+{
+    hsmsim::Server server(racalListener());
+    const Suite suite = suiteOf(kChain);
+    const auto run = vaultcheck::RunSuite(suite, inputsFor(server.port(0)), nullptr);
+    vaultcheck::SuiteTarget target;
+    const std::string yaml = vaultcheck::RecordedSuiteYaml(target, run, vaultcheck::CommandType::Racal, 0);
+    EXPECT_NE(yaml.find("request_hex: \"4E43\""), std::string::npos) << yaml;
+    // The header the stand-in echoed is part of the recorded reply.
+    EXPECT_NE(yaml.find("reply_hex: \"483742344233303037"), std::string::npos) << yaml;
+    const Suite recorded = suiteOf(yaml);
+    ASSERT_EQ(recorded.steps.size(), 4u);
+    EXPECT_EQ(recorded.steps[0].expect.errorCodes, (std::vector<std::string>{"00"}));
+    EXPECT_EQ(recorded.steps[0].expect.responseCode, "ND");
+
+    const auto again = vaultcheck::RunSuite(recorded, inputsFor(server.port(0)), nullptr);
+    EXPECT_EQ(again.passed(), 4u);
+
+    hsmsim::Server failing(racalListener("15"));
+    const auto other = vaultcheck::RunSuite(recorded, inputsFor(failing.port(0)), nullptr);
+    EXPECT_EQ(other.passed(), 0u);
+    ASSERT_TRUE(other.steps[0].miss);
+    EXPECT_EQ(other.steps[0].miss->unmet, vaultcheck::Unmet::ErrorCode);
+    EXPECT_EQ(other.steps[0].miss->got, "15");
+}
+
+} // namespace
