@@ -90,10 +90,6 @@ std::optional<ExchangeInputs> baseInputs(const RunOptions& run, const SuiteTarge
         std::cerr << "vaultcheck-cli: " << NoAddressMessage() << "\n";
         return std::nullopt;
     }
-    if (target.headerSeq.value_or(false)) {
-        std::cerr << "vaultcheck-cli: " << HeaderSeqMessage() << "\n";
-        return std::nullopt;
-    }
     Options options;
     options.address = *target.address;
     options.type = target.type.value_or(options.type);
@@ -101,6 +97,13 @@ std::optional<ExchangeInputs> baseInputs(const RunOptions& run, const SuiteTarge
     options.header = run.header.value_or(file.header ? std::to_string(*file.header) : options.header);
     options.trailer = run.trailer.value_or(file.trailer ? std::to_string(*file.trailer) : options.trailer);
     options.request = ""; // each step brings its own
+    options.headerSequence = target.headerSeq.value_or(false);
+    if (target.headerText) {
+        options.headerText = target.headerText;
+    }
+    if (target.trailerText) {
+        options.trailerText = target.trailerText;
+    }
     options.tls = target.tls.has_value();
     if (target.tls) {
         options.tlsSettings = *target.tls;
@@ -116,8 +119,6 @@ std::optional<ExchangeInputs> baseInputs(const RunOptions& run, const SuiteTarge
         inputs->limits.connect =
             std::chrono::milliseconds(static_cast<std::int64_t>(*target.connectTimeoutSeconds * 1000));
     }
-    inputs->headerText = target.headerText.value_or("");
-    inputs->trailerText = target.trailerText.value_or("");
     return inputs;
 }
 

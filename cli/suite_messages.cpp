@@ -108,11 +108,6 @@ std::string NoAddressMessage()
                  "no target address: give address in the suite's target, or --address"});
 }
 
-std::string HeaderSeqMessage()
-{
-    return said({"这个版本的 run 还不支持 header_seq", "header_seq is not supported by run in this build"});
-}
-
 std::string NotWrittenMessage(const std::string& file)
 {
     return said({"无法写入 %1", "cannot write %1"}, {file});

@@ -290,15 +290,6 @@ std::optional<Refusal> BuildRequestFrame(CommandType type, std::string_view requ
     return std::nullopt;
 }
 
-void PlaceHeaderAndTrailer(std::string_view headerText, std::string_view trailerText, std::int32_t h, std::int32_t t,
-                           RequestFrame& frame)
-{
-    const auto headerBytes = std::min(headerText.size(), static_cast<std::size_t>(std::max(h, 0)));
-    std::memcpy(frame.bytes.data() + kPrefixBytes, headerText.data(), headerBytes);
-    const auto trailerBytes = std::min(trailerText.size(), static_cast<std::size_t>(std::max(t, 0)));
-    std::memcpy(frame.bytes.data() + frame.length - t, trailerText.data(), trailerBytes);
-}
-
 ReplyText BuildReplyText(CommandType type, const unsigned char* reply, std::int32_t n, std::int32_t h, std::int32_t t)
 {
     ReplyText out;
@@ -345,17 +336,13 @@ std::variant<PreparedExchange, Refusal> PreparedExchange::Prepare(const Exchange
 {
     PreparedExchange prepared(inputs);
     const std::string numbered = inputs.headerSequence && inputs.type == CommandType::Racal
-        ? SequenceHeader(1, static_cast<std::size_t>(std::max(inputs.headerLength, 0)))
+        ? SequenceHeader(inputs.headerNumber, static_cast<std::size_t>(std::max(inputs.headerLength, 0)))
         : std::string();
     const RacalFill fill{inputs.headerSequence ? std::string_view(numbered) : std::string_view(inputs.headerText),
                          inputs.trailerText};
     if (auto refusal = BuildRequestFrame(inputs.type, inputs.request, inputs.headerLength, inputs.trailerLength,
                                          prepared.frame_, fill)) {
         return std::move(*refusal);
-    }
-    if (inputs.type == CommandType::Racal) {
-        PlaceHeaderAndTrailer(inputs.headerText, inputs.trailerText, inputs.headerLength, inputs.trailerLength,
-                              prepared.frame_);
     }
     prepared.address_ = BuildDottedAddress(inputs.octets);
     return prepared;

@@ -59,11 +59,6 @@ struct RacalFill {
 std::optional<Refusal> BuildRequestFrame(CommandType type, std::string_view request, std::int32_t h, std::int32_t t,
                                          RequestFrame& frame, RacalFill fill = {});
 
-// Writes the RACAL header and trailer bytes into a frame built with
-// lengths h and t: each text cut to its length, the rest left zero.
-void PlaceHeaderAndTrailer(std::string_view headerText, std::string_view trailerText, std::int32_t h, std::int32_t t,
-                           RequestFrame& frame);
-
 struct ReplyText {
     // False when the reply is shorter than its framing; text is then the
     // whole raw reply in hex.
@@ -99,13 +94,10 @@ struct ExchangeInputs {
     std::string headerText;
     std::string trailerText;
     // RACAL: each request's header numbers it (header_sequence.h) and its
-    // reply must echo it; a single exchange sends the first number.
+    // reply must echo it; a single exchange sends headerNumber.
     bool headerSequence = false;
+    std::uint64_t headerNumber = 1;
     std::string request;
-    // RACAL: the header's and trailer's bytes, cut or zero-filled to their
-    // lengths; empty: all zero bytes.
-    std::string headerText;
-    std::string trailerText;
     ExchangeLimits limits;
     // Set: the exchange goes over TLS with these settings, else plain TCP
     // through cryptolink.

@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "framing.h"
+#include "header_sequence.h"
 
 namespace vaultcheck {
 
@@ -109,6 +110,14 @@ public:
         ExchangeInputs inputs = base_;
         inputs.request = *request;
         inputs.headerText = *header;
+        // Numbered headers count the exchanges of the run; a step's own
+        // header text stands in their place.
+        if (step.headerText) {
+            inputs.headerSequence = false;
+        } else if (inputs.headerSequence) {
+            inputs.headerNumber = ++numbered_;
+            result.headerText = SequenceHeader(inputs.headerNumber, static_cast<std::size_t>(inputs.headerLength));
+        }
         const Clock::time_point start = Clock::now();
         result.exchange = RunTestExchange(inputs);
         result.latency = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
@@ -169,6 +178,7 @@ private:
     }
 
     const ExchangeInputs& base_;
+    std::uint64_t numbered_ = 0;
     const CommandTable* table_;
     std::map<std::string, std::string> variables_;
     bool reached_ = false;

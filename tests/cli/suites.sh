@@ -13,6 +13,8 @@ start good --header 4
 good=$PORT_RACAL
 start error --header 4 --error 15
 bad=$PORT_RACAL
+start misecho --header 4 --fault wrong-header
+misecho=$PORT_RACAL
 racal=(--type racal --header 4 127.0.0.1)
 
 # One exchange: an error reply is printed, and is no success when an expectation says so.
@@ -58,6 +60,16 @@ check recorded-passes-again "$([ "$status" = 0 ]; echo $?)" "status $status: $(c
 check recorded-fails-against-error-15 "$([ "$status" = 8 ] && grep -q 'expected error code 00, got 15' "$work/other"; echo $?)" "status $status: $(cat "$work/other")"
 "$cli" run "$work/recorded.yaml" -p "$(sed -n 's/^TRX48 127.0.0.1://p' "$work/good.ports")" -t 1 > /dev/null 2>&1; status=$?
 check unreachable-is-not-8 "$([ "$status" != 0 ] && [ "$status" != 1 ]; echo $?)" "status $status"
+
+# Numbered headers: each exchange carries the next number and must get it
+# back; a peer that answers with another header fails the steps, in JUnit too.
+printf '%s\n' 'target: {address: 127.0.0.1, type: racal, header: 4, header_seq: true}' 'steps:' \
+  '  - {name: first, request: NC, expect: {error: "00"}}' '  - {name: second, request: NC, repeat: 2}' > "$work/numbered.yaml"
+"$cli" run "$work/numbered.yaml" -p "$good" > "$work/numbered" 2>&1; status=$?
+check header-seq-suite-passes "$([ "$status" = 0 ] && tail -1 "$work/numbered" | grep -qx '3 passed, 0 failed'; echo $?)" "status $status: $(cat "$work/numbered")"
+"$cli" run "$work/numbered.yaml" -p "$misecho" --report junit "$work/numbered.xml" > "$work/misechoed" 2>&1; status=$?
+check header-seq-suite-catches-misecho "$([ "$status" = 8 ] && tail -1 "$work/misechoed" | grep -qx '0 passed, 3 failed' &&
+  [ "$(grep -c "<failure message=\".*is not the request" "$work/numbered.xml")" = 3 ]; echo $?)" "status $status: $(cat "$work/misechoed") $(cat "$work/numbered.xml" 2>/dev/null)"
 
 # Suites that cannot be run: a message naming the place, exit 1, nothing sent.
 bad_suite() { # NAME TEXT WANT-IN-STDERR
