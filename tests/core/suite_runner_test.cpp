@@ -49,10 +49,10 @@ steps:
   - name: diagnostics
     request: NC
     expect: {response: ND, error: "00"}
-    capture: {lmk_check: "^ND00(.{16})"}
+    capture: {lmk_check: "^ND00(.{16})", head: "^ND00(.{3})"}
   - name: echo
     request: "B2${lmk_check}"
-    header_text: "H${lmk_check}"
+    header_text: "H${head}"
     expect: {reply: "^B3007B4D1C9E2F6A8035$"}
   - name: counted
     repeat: 2
@@ -70,7 +70,7 @@ TEST(SuiteRun, CarriesCapturedValuesIntoLaterRequestsAndHeaders)
         EXPECT_EQ(step.verdict, StepVerdict::Passed) << step.name;
     }
     EXPECT_EQ(run.steps[1].request, "B27B4D1C9E2F6A8035");
-    // The header went on the wire, cut to its length; the stand-in echoes it.
+    // The header went on the wire as filled in; the stand-in echoes it.
     EXPECT_EQ(run.steps[1].exchange.raw.substr(2, kHeader), "H7B4");
     EXPECT_EQ(run.steps[2].name, "counted [0]");
     EXPECT_EQ(run.steps[3].request, "NO1");
