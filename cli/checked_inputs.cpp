@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "cli_texts.h"
 #include "console.h"
 #include "exchange_fields.h"
 #include "field_rules.h"
@@ -15,8 +16,6 @@ namespace vaultcheck::cli {
 
 namespace {
 
-constexpr const char* kBadAddress = "“%1”不是点分十进制的IPv4地址。";
-
 // Reads an integer option as the dialog reads its field; prints the
 // dialog's prompt and returns nothing when it fails its rule. The dialog's
 // box holds what its reading looks at; an option has no box, so longer
@@ -24,7 +23,7 @@ constexpr const char* kBadAddress = "“%1”不是点分十进制的IPv4地址�
 std::optional<std::int32_t> integerOption(const std::string& text, const FieldRule& rule)
 {
     if (text.size() > fieldrules::kIntegerFieldChars) {
-        std::cerr << fieldrules::kNotAnInteger << "\n";
+        std::cerr << Say(fieldrules::kNotAnInteger) << "\n";
         return std::nullopt;
     }
     const auto checked = fieldrules::CheckIntegerField(text, rule.low, rule.high);
@@ -124,8 +123,7 @@ bool makeTlsClient(const Options& options, ExchangeInputs& inputs)
     }
     inputs.tls = std::get<std::shared_ptr<const TlsClient>>(std::move(client));
     if (!options.tlsSettings.verify) {
-        std::cerr << "vaultcheck-cli: warning: --insecure: the HSM's certificate is not verified; anyone on the "
-                     "path can read and change this traffic\n";
+        std::cerr << Say(texts::kInsecure) << "\n";
     }
     return true;
 }
@@ -137,7 +135,7 @@ std::optional<ExchangeInputs> CheckedInputs(const Options& options)
     ExchangeInputs inputs;
     const auto octets = ParseDottedAddress(options.address);
     if (!octets) {
-        std::cerr << texts::format(kBadAddress, {options.address}) << "\n";
+        std::cerr << fieldrules::format(Say(texts::kBadAddress), {options.address}) << "\n";
         return std::nullopt;
     }
     inputs.octets = *octets;

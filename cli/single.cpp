@@ -1,13 +1,12 @@
 #include "single.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
+#include "cli_texts.h"
 #include "command_table.h"
 #include "console.h"
 #include "exit_status.h"
@@ -30,18 +29,6 @@ std::string forOutput(const std::string& text)
     return EscapeForTerminal(text, console::TerminalIsUtf8());
 }
 
-// Meanings in the operator's language: Chinese under a zh locale.
-bool chineseLocale()
-{
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') {
-            return std::strncmp(value, "zh", 2) == 0;
-        }
-    }
-    return false;
-}
-
 // Columns a label takes on a terminal: a Chinese character takes two.
 std::size_t displayWidth(const std::string& text)
 {
@@ -58,7 +45,7 @@ std::size_t displayWidth(const std::string& text)
 std::optional<CommandTable> decodingTable(const Options& options)
 {
     if (options.type != CommandType::Racal) {
-        std::cerr << "vaultcheck-cli: --decode reads RACAL replies only\n";
+        std::cerr << Say(texts::kDecodeRacalOnly) << "\n";
         return std::nullopt;
     }
     auto loaded = CommandTable::Load(options.commandsFile.empty() ? DefaultCommandsPath() : options.commandsFile);
@@ -77,7 +64,7 @@ nlohmann::json replyJson(const ExchangeResult& result, int status, const std::op
         {"exit_status", status},
         {"reply", CarriesReply(result.outcome) ? nlohmann::json(result.replyText) : nlohmann::json(nullptr)},
         {"reply_hex", HexText(result.raw)}};
-    if (const std::string message = MessageOf(result); !message.empty()) {
+    if (const std::string message = MessageOf(result, ProcessLanguage()); !message.empty()) {
         out["message"] = message;
     }
     if (decoded) {
@@ -120,7 +107,7 @@ std::string replyText(const ExchangeResult& result, const ExchangeInputs& inputs
     }
     if (decoded) {
         // Field names come from a commands file: escaped like the values.
-        auto lines = DescribeDecodedReply(*decoded, inputs.request, inputs.headerLength, chineseLocale());
+        auto lines = DescribeDecodedReply(*decoded, inputs.request, inputs.headerLength, ProcessLanguage() == Language::Chinese);
         std::size_t width = 0;
         for (auto& line : lines) {
             line.first = forOutput(line.first);
@@ -160,7 +147,7 @@ int RunSingle(const Options& options, const ExchangeInputs& inputs)
     }
     const std::string out = replyText(result, inputs, decoded);
     const int written = out.empty() ? status : Printed(out, status);
-    if (const std::string message = MessageOf(result); !message.empty()) {
+    if (const std::string message = MessageOf(result, ProcessLanguage()); !message.empty()) {
         std::cerr << message << "\n";
     }
     return written;

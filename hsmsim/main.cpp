@@ -12,6 +12,9 @@
 #include <variant>
 #include <vector>
 
+#include "field_rules.h"
+#include "hsmsim_texts.h"
+#include "language.h"
 #include "log_sink.h"
 #include "options.h"
 #include "process_control.h"
@@ -71,8 +74,9 @@ std::size_t connectionLimit(std::size_t wanted, hsmsim::LogSink& log)
     const std::size_t allowed =
         descriptors > kDescriptorReserve * 2 ? descriptors - kDescriptorReserve : kDescriptorReserve;
     if (descriptors > 0 && wanted > allowed) {
-        log.line("hsmsim: --max-connections " + std::to_string(wanted) + " lowered to " + std::to_string(allowed) +
-                 " by the descriptor limit (" + std::to_string(descriptors) + ")");
+        log.line(fieldrules::format(
+            vaultcheck::Say(hsmsim::texts::kConnectionsLowered),
+            {std::to_string(wanted), std::to_string(allowed), std::to_string(descriptors)}));
         return allowed;
     }
     return wanted;
@@ -106,13 +110,15 @@ Announcement announce(const hsmsim::Options& options, const hsmsim::ServerConfig
         const std::string name(vaultcheck::NameOf(listener.framing.framing));
         const std::string where = options.bind + ":" + std::to_string(ports[i]);
         out.portLines.push_back(name + " " + where);
-        std::string shown = "hsmsim: " + name + " on " + where;
+        using vaultcheck::Say;
+        namespace texts = hsmsim::texts;
+        std::string shown = fieldrules::format(Say(texts::kListening), {name, where});
         if (listener.framing.framing == CommandType::Racal) {
-            shown +=
-                " (header " + std::to_string(options.header) + ", trailer " + std::to_string(options.trailer) + ")";
+            shown += fieldrules::format(Say(texts::kRacalFraming),
+                                        {std::to_string(options.header), std::to_string(options.trailer)});
         }
         if (config.tls) {
-            shown += options.tlsClientCa.empty() ? " over TLS" : " over mutual TLS";
+            shown += Say(options.tlsClientCa.empty() ? texts::kOverTls : texts::kOverMutualTls);
         }
         out.shown.push_back(std::move(shown));
     }
@@ -128,7 +134,7 @@ int run(const hsmsim::Options& options)
     hsmsim::ServerConfig config;
     config.listeners = listenersOf(options);
     if (config.listeners.empty()) {
-        std::cerr << "hsmsim: every port is off\n";
+        std::cerr << vaultcheck::Say(hsmsim::texts::kEveryPortOff) << "\n";
         return 1;
     }
     config.maxConnections = connectionLimit(options.maxConnections, log);
@@ -151,13 +157,14 @@ int run(const hsmsim::Options& options)
             }
         });
         if (!portFileWritten) {
-            std::cerr << "hsmsim: cannot write the port file " << options.portFile << "\n";
+            std::cerr << fieldrules::format(vaultcheck::Say(hsmsim::texts::kPortFileFailed), {options.portFile})
+                      << "\n";
             return 1;
         }
         hsmsim::WaitForStop();
         server.stop();
     } catch (const std::exception& error) {
-        std::cerr << "hsmsim: " << error.what() << "\n";
+        std::cerr << fieldrules::format(vaultcheck::Say(hsmsim::texts::kFailed), {error.what()}) << "\n";
         return 1;
     }
     // A stalled output may hold the log's writer in a write for ever: give it
