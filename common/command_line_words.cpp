@@ -248,7 +248,7 @@ CLI::Validator OneOf(std::vector<std::string> names)
 {
     std::string listed;
     for (const std::string& name : names) {
-        listed += (listed.empty() ? "" : ", ") + name;
+        listed += (listed.empty() ? "" : ",") + name;
     }
     return CLI::Validator(
         [names = std::move(names), listed](const std::string& text) -> std::string {

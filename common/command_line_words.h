@@ -34,7 +34,7 @@ inline constexpr Bilingual kOptionsGroup{"选项", "Options"};
 inline constexpr Bilingual kNotInteger{"不是整数：%1", "not an integer: %1"};
 inline constexpr Bilingual kNotNumber{"不是数：%1", "not a number: %1"};
 inline constexpr Bilingual kNotInRange{"不在%1到%2之间：%3", "not from %1 to %2: %3"};
-inline constexpr Bilingual kNotOneOf{"不是%1之一：%2", "not one of %1: %2"};
+inline constexpr Bilingual kNotOneOf{"%2 不是 {%1} 之一", "%2 not in {%1}"};
 inline constexpr Bilingual kNoSuchFile{"文件不存在：%1", "no such file: %1"};
 
 // The help's own labels, as CLI::Formatter names them, and their words.

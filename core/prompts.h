@@ -5,6 +5,8 @@
 #ifndef VAULTCHECK_PROMPTS_H
 #define VAULTCHECK_PROMPTS_H
 
+#include <array>
+
 #include "field_rules.h"
 #include "language.h"
 
@@ -32,6 +34,14 @@ inline constexpr Bilingual kTlsCertWithoutKey{"客户端证书和私钥要一起
                                               "The client certificate and its key go together: give both."};
 inline constexpr Bilingual kTlsNotBuilt{"这个版本不支持 TLS。", "This build does not support TLS."};
 inline constexpr Bilingual kTlsModuleMissing{"TLS 模块无法加载：%1", "The TLS module cannot be loaded: %1"};
+
+// Every text above and the field checks', for the check that none lacks a
+// language.
+inline constexpr std::array kAllPrompts{
+    kNotHexDigit,       kNotEncodable, kOddHexDigits,           kTlsFileUnusable, kTlsKeyNeedsPassphrase,
+    kTlsBadServerName,  kTlsCertWithoutKey, kTlsNotBuilt,       kTlsModuleMissing, fieldrules::kNotAnInteger,
+    fieldrules::kIntegerRange, fieldrules::kTooManyChars,
+};
 
 // The field-check prompts live with the field rules.
 using fieldrules::format;

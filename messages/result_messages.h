@@ -6,6 +6,7 @@
 #ifndef VAULTCHECK_RESULT_MESSAGES_H
 #define VAULTCHECK_RESULT_MESSAGES_H
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,10 @@ inline constexpr Bilingual kReplyExtra{"注意：加密机应答比长度前缀�
                                        "Note: the HSM's reply has %2 bytes beyond the %1 its length prefix declares."};
 // %1 the connect failure above, %2 the TLS cause and its detail.
 inline constexpr Bilingual kTlsConnectFailed{"%1（TLS：%2）", "%1 (TLS: %2)"};
+
+inline constexpr std::array kAllResultMessages{kConnectFailed,   kSendFailed,  kReadFailed,
+                                               kNoReply,         kReplyTooShort, kReplyIncomplete,
+                                               kReplyExtra,      kTlsConnectFailed};
 
 } // namespace texts
 

@@ -68,10 +68,10 @@ protected:
     {
         EXPECT_EQ(result.outcome, vaultcheck::Outcome::ConnectFailed);
         EXPECT_EQ(vaultcheck::InfoOf(result.outcome).exitStatus, 3);
-        EXPECT_EQ(vaultcheck::MessageOf(result).rfind(vaultcheck::texts::kConnectFailed, 0), 0u)
-            << vaultcheck::MessageOf(result);
-        EXPECT_NE(vaultcheck::MessageOf(result).find(std::string(vaultcheck::CauseOf(cause))), std::string::npos)
-            << vaultcheck::MessageOf(result);
+        EXPECT_EQ(vaultcheck::MessageOf(result, vaultcheck::Language::Chinese).rfind(vaultcheck::texts::kConnectFailed.zh, 0), 0u)
+            << vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
+        EXPECT_NE(vaultcheck::MessageOf(result, vaultcheck::Language::Chinese).find(std::string(vaultcheck::CauseOf(cause))), std::string::npos)
+            << vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
     }
 
     static inline std::unique_ptr<testsupport::StandardPkiFolder> pki_;

@@ -33,7 +33,7 @@ TEST_P(TlsFramings, AVerifiedExchangeGivesThePlainReply)
     hsmsim::Server plainServer(testsupport::threeListeners());
     const auto overTls = vaultcheck::RunTestExchange(inputs(*tlsServer, GetParam(), client(trusting())));
     const auto plain = vaultcheck::RunTestExchange(inputs(plainServer, GetParam(), nullptr));
-    ASSERT_EQ(overTls.outcome, Outcome::Reply) << vaultcheck::MessageOf(overTls);
+    ASSERT_EQ(overTls.outcome, Outcome::Reply) << vaultcheck::MessageOf(overTls, vaultcheck::Language::Chinese);
     EXPECT_EQ(overTls.replyText, plain.replyText);
     EXPECT_EQ(overTls.raw, plain.raw);
     EXPECT_FALSE(overTls.replyText.empty());
@@ -79,7 +79,7 @@ TEST_F(TlsTest, AHostNameInTheCertificateIsCheckedAndSentAsSni)
     TlsSettings settings = trusting();
     settings.serverName = "hsm.test";
     const auto result = vaultcheck::RunTestExchange(inputs(*server, 0, client(settings)));
-    EXPECT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result);
+    EXPECT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
     server->stop();
     const std::string text = log.text();
     EXPECT_NE(text.find(", server name hsm.test"), std::string::npos) << text;
@@ -90,7 +90,7 @@ TEST_F(TlsTest, AnAddressIsNotSentAsSni)
     testsupport::CapturedLog log;
     const auto server = startServer("server", {}, false, log.sink());
     const auto result = vaultcheck::RunTestExchange(inputs(*server, 0, client(trusting())));
-    EXPECT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result);
+    EXPECT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
     server->stop();
     const std::string text = log.text();
     EXPECT_NE(text.find("TLS TLSv1.3"), std::string::npos) << text;
@@ -103,7 +103,7 @@ TEST_F(TlsTest, WithoutVerificationAnUntrustedServerIsAnswered)
     TlsSettings settings;
     settings.verify = false;
     const auto result = vaultcheck::RunTestExchange(inputs(*server, 1, client(settings)));
-    EXPECT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result);
+    EXPECT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
 }
 
 struct MutualCase {
@@ -131,7 +131,7 @@ TEST_P(MutualTls, RequiresACertificateFromTheClientsCa)
     }
     const auto result = vaultcheck::RunTestExchange(inputs(*server, 1, client(settings)));
     if (c.outcome == Outcome::Reply) {
-        EXPECT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result);
+        EXPECT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
     } else {
         expectRefused(result, c.cause);
     }
@@ -183,8 +183,8 @@ TEST_F(TlsTest, AHandshakeThatNeverEndsFailsAtTheConnectLimit)
     const auto result = vaultcheck::RunTestExchange(in);
     const auto took = std::chrono::steady_clock::now() - started;
     expectRefused(result, TlsFailure::HandshakeRefused);
-    EXPECT_NE(vaultcheck::MessageOf(result).find("within the connect limit"), std::string::npos)
-        << vaultcheck::MessageOf(result);
+    EXPECT_NE(vaultcheck::MessageOf(result, vaultcheck::Language::Chinese).find("within the connect limit"), std::string::npos)
+        << vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
     EXPECT_GE(took, std::chrono::milliseconds(290));
     EXPECT_LT(took, std::chrono::seconds(5));
 }
@@ -200,7 +200,7 @@ TEST_F(TlsTest, SettingsThatCannotBeUsedAreRefusedBeforeAnyConnection)
     keyOfAnotherCertificate.keyFile = file("server.key");
     for (const auto& [settings, expected] :
          {std::pair{missingCa, std::string("no-such-ca.pem")},
-          std::pair{certificateWithoutKey, std::string(vaultcheck::texts::kTlsCertWithoutKey)},
+          std::pair{certificateWithoutKey, std::string(vaultcheck::texts::kTlsCertWithoutKey.zh)},
           std::pair{keyOfAnotherCertificate, std::string("server.key")}}) {
         const auto made = vaultcheck::TlsClient::Create(settings);
         const auto* refusal = std::get_if<fieldrules::Refusal>(&made);
