@@ -1,6 +1,8 @@
 # The command line's behaviour that holds on every system: each framing,
 # standard input, every field check, every failure outcome against
-# hsmsim's fault modes, and decoding. Sourced after harness.sh.
+# hsmsim's fault modes, and decoding. Sourced after harness.sh. The
+# prompts and outcome messages are checked in Chinese, asked for here.
+export LC_MESSAGES=zh_CN.UTF-8
 start normal --header 8 --trailer 0
 normal_pid=$LAST_PID
 expect trx48 0 "41303001020A" "" -- --port "$PORT_TRX48" 127.0.0.1 "01 02 0a"
@@ -52,3 +54,4 @@ expect port-31-characters 0 "4130300102" "" -- --port "$(printf '%031d' "$PORT_T
 start error15 --error 15 --header 8
 json_want='{"answers_command":true,"complete":true,"error_code":"15","error_meaning":"Input data not valid (wrong format, characters or length)","error_meaning_zh":"输入数据无效（格式、字符或长度不对）","exit_status":0,"fields":[],"header":"\u0000\u0000\u0000\u0000\u0000\u0000\u0000\u0000","header_length_hint":null,"missing":[],"outcome":"reply","reply":"CB15","reply_hex":"000C000000000000000043423135","response_code":"CB","short_by":0}'
 expect decode-json 0 "$json_want" "" -- --type racal --port "$PORT_RACAL" --decode --format json 127.0.0.1 CA1234
+unset LC_MESSAGES

@@ -14,7 +14,7 @@ source "$here/common_cases.sh"
 start_ms=$(( $(date +%s%N) / 1000000 ))
 timeout 10 "$cli" --port "$PORT_TRX48" 127.0.0.1 < /dev/zero >/dev/null 2>"$work/err"; status=$?
 took=$(( $(date +%s%N) / 1000000 - start_ms ))
-if [ "$status" = 1 ] && grep -q "请填入不多于2800个的字符" "$work/err" && [ "$took" -lt 5000 ]; then
+if [ "$status" = 1 ] && grep -q "Enter no more than 2800 characters" "$work/err" && [ "$took" -lt 5000 ]; then
   echo "ok   endless-stdin (${took} ms)"; passed=$((passed + 1))
 else echo "FAIL endless-stdin: status $status in ${took} ms"; failures=$((failures + 1)); fi
 # A request of exactly the limit, with a CRLF line break, is taken whole.
@@ -61,7 +61,7 @@ check decode-json-cut-short $? "status $status: $out"
 out=$(LC_ALL=en_US.UTF-8 "$cli" --type racal --port "$PORT_RACAL" --decode 127.0.0.1 CA04ABCDE 2>/dev/null)
 [[ "$out" == *"ABCDE  (cut: 5 of 16 characters)"* ]] && [[ "$out" == *"short of its layout by 13 characters; missing: Destination PIN block format; cut: Destination PIN block"* ]]
 check decode-text-cut-short $? "$out"
-expect single-json-failure 3 '{"exit_status":3,"message":"连接加密机失败！","outcome":"connect_failed","reply":null,"reply_hex":""}' "" -- --format json --port "$unused" 127.0.0.1 01
+LC_MESSAGES=zh_CN.UTF-8 expect single-json-failure 3 '{"exit_status":3,"message":"连接加密机失败！","outcome":"connect_failed","reply":null,"reply_hex":""}' "" -- --format json --port "$unused" 127.0.0.1 01
 expect decode-not-racal 1 "" "RACAL replies only" -- --decode --port "$PORT_TRX48" 127.0.0.1 01
 printf '{\n "commands": [\n  {"code": "NC",,}\n ]\n}\n' > "$work/bad.json"
 expect decode-bad-commands-file 1 "" "bad.json: syntax error on line 3" -- --type racal --decode --commands "$work/bad.json" --port "$PORT_RACAL" 127.0.0.1 NC
@@ -98,12 +98,12 @@ if [ -n "$make_pki" ]; then
   expect tls-trx48 0 "41303001020A" "" -- --tls --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 "01 02 0a"
   expect tls-racal 0 "ND007B4D1C9E2F6A80350007-0001" "" -- --tls --ca-file "$pki/ca.pem" --type racal --port "$PORT_RACAL" 127.0.0.1 NC
   expect tls-cpcc-by-name 0 "0A0B0C" "" -- --tls --ca-file "$pki/ca.pem" --server-name hsm.test --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B0C
-  expect tls-untrusted 3 "" "连接加密机失败！（TLS：certificate not trusted" -- --tls --port "$PORT_TRX48" 127.0.0.1 01
+  LC_MESSAGES=zh_CN.UTF-8 expect tls-untrusted 3 "" "连接加密机失败！（TLS：certificate not trusted" -- --tls --port "$PORT_TRX48" 127.0.0.1 01
   expect tls-name-mismatch 3 "" "name mismatch" -- --tls --ca-file "$pki/ca.pem" --server-name other.test --port "$PORT_TRX48" 127.0.0.1 01
   expect tls-insecure 0 "4130300102" "warning: --insecure" -- --tls --insecure --port "$PORT_TRX48" 127.0.0.1 0102
   # A server name is a host name: a wildcard, a blank or an underscore is refused before any connection.
   for name in '*.test' 'hsm*.test' 'hsm test' 'hsm_1.test' '-hsm.test' 'hsm..test'; do
-    expect "tls-server-name-refused '$name'" 1 "" "不是主机名" -- --tls --ca-file "$pki/ca.pem" --server-name "$name" --port "$PORT_TRX48" 127.0.0.1 01
+    LC_MESSAGES=zh_CN.UTF-8 expect "tls-server-name-refused '$name'" 1 "" "不是主机名" -- --tls --ca-file "$pki/ca.pem" --server-name "$name" --port "$PORT_TRX48" 127.0.0.1 01
   done
   expect tls-missing-ca 1 "" "no-such.pem" -- --tls --ca-file "$pki/no-such.pem" --port "$PORT_TRX48" 127.0.0.1 01
   expect tls-option-without-tls 1 "" "--ca-file requires --tls" -- --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 01
@@ -117,7 +117,7 @@ if [ -n "$make_pki" ]; then
   start module --tls-cert "$pki/server.pem" --tls-key "$pki/server.key"
   handshakes() { grep -ac "TLS TLSv" "$work/module.log"; }
   for place in missing broken; do
-    cli="$work/$place/vaultcheck-cli" expect "tls-module-$place" 1 "" "TLS 模块无法加载：" \
+    LC_MESSAGES=zh_CN.UTF-8 cli="$work/$place/vaultcheck-cli" expect "tls-module-$place" 1 "" "TLS 模块无法加载：" \
       -- --tls --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 01
     grep -q "vaultcheck-tls.so" "$work/err"
     check "tls-module-$place-names-the-module" $? "$(cat "$work/err")"
@@ -143,7 +143,7 @@ if [ -n "$make_pki" ]; then
   expect tls-pass-file-without-key 1 "" "--key-pass-file requires --key" -- --tls --key-pass-file "$pki/locked.pass" --port "$PORT_TRX48" 127.0.0.1 01
   # Without a passphrase file it is refused at once, even with a terminal there to ask at;
   # timeout ends a run that would wait at it.
-  SHELL="$BASH" timeout 20 script -qec "$(printf '%q ' "$cli" "${locked[@]}" 01)" /dev/null > "$work/locked-tty" 2>&1 </dev/null
+  LC_MESSAGES=zh_CN.UTF-8 SHELL="$BASH" timeout 20 script -qec "$(printf '%q ' "$cli" "${locked[@]}" 01)" /dev/null > "$work/locked-tty" 2>&1 </dev/null
   status=$?
   if [ "$status" = 1 ] && grep -q "有口令保护" "$work/locked-tty" && ! grep -qi "pass phrase" "$work/locked-tty"; then
     echo "ok   tls-locked-key-without-passphrase-never-asks"; passed=$((passed + 1))
