@@ -9,6 +9,7 @@
 
 #include "exchange.h"
 #include "result_messages.h"
+#include "scoped_language.h"
 #include "stand_in_hsm.h"
 #include "stand_in_inputs.h"
 #include "test_pki.h"
@@ -18,6 +19,9 @@
 namespace tlstest {
 
 class TlsTest : public testing::Test {
+    // The core's refusals are checked in the dialog's words.
+    const vaultcheck::ScopedLanguage chinese_{vaultcheck::Language::Chinese};
+
 protected:
     static void SetUpTestSuite() { pki_ = std::make_unique<testsupport::StandardPkiFolder>(); }
     static void TearDownTestSuite() { pki_.reset(); }

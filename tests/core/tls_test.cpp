@@ -314,6 +314,8 @@ TEST_P(TlsLoad, EveryExchangeIsAnswered)
     }
     EXPECT_EQ(report.handshakes, report.connectionsOpened);
     EXPECT_EQ(report.connectFailures, 0u);
+    // The report's text is read here in English.
+    const vaultcheck::ScopedLanguage english(vaultcheck::Language::English);
     EXPECT_NE(vaultcheck::FormatLoadReport(report).find("over TLS"), std::string::npos);
 }
 

@@ -34,6 +34,11 @@ QString q(const std::string& utf8)
     return QString::fromStdString(utf8);
 }
 
+QString q(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 TEST_F(DialogTest, StartsWithTheDefaults)
 {
     EXPECT_EQ(dialog->windowTitle(), q("TRX48金融数据加密机测试程序"));
@@ -220,11 +225,11 @@ const std::string kRange0To99 = texts::format(texts::kIntegerRange.zh, {"0", "99
 
 const CheckCase kCheckCases[] = {
     {"Port70000", false, IDC_PORT, "70000", texts::format(texts::kIntegerRange.zh, {"0", "65535"})},
-    {"PortEmpty", false, IDC_PORT, "", texts::kNotAnInteger.zh},
+    {"PortEmpty", false, IDC_PORT, "", std::string(texts::kNotAnInteger.zh)},
     {"PortHuge", false, IDC_PORT, "99999999999", texts::format(texts::kIntegerRange.zh, {"0", "65535"})},
     {"Header100", true, IDC_HEADER_LENGTH, "100", kRange0To99},
-    {"TrailerLetter", true, IDC_TRAILER_LENGTH, "x", texts::kNotAnInteger.zh},
-    {"TrailerMinusZero", true, IDC_TRAILER_LENGTH, "-0", texts::kNotAnInteger.zh},
+    {"TrailerLetter", true, IDC_TRAILER_LENGTH, "x", std::string(texts::kNotAnInteger.zh)},
+    {"TrailerMinusZero", true, IDC_TRAILER_LENGTH, "-0", std::string(texts::kNotAnInteger.zh)},
     {"TrailerNegative", true, IDC_TRAILER_LENGTH, " -1 ", kRange0To99},
 };
 
@@ -602,7 +607,7 @@ TEST_F(DialogTest, EscapeInTheDecodeWindowClosesOnlyIt)
 struct FailedExchangeCase {
     const char* name;
     hsmsim::Fault fault;
-    const char* message;
+    std::string_view message;
 };
 
 void PrintTo(const FailedExchangeCase& c, std::ostream* os)
