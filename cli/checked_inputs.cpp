@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "cli_texts.h"
 #include "console.h"
 #include "destination.h"
 #include "exchange_fields.h"
@@ -57,7 +58,7 @@ bool readRacalFill(const Options& options, ExchangeInputs& inputs)
 std::optional<std::int32_t> integerOption(const std::string& text, const FieldRule& rule)
 {
     if (text.size() > fieldrules::kIntegerFieldChars) {
-        std::cerr << fieldrules::kNotAnInteger << "\n";
+        std::cerr << Say(fieldrules::kNotAnInteger) << "\n";
         return std::nullopt;
     }
     const auto checked = fieldrules::CheckIntegerField(text, rule.low, rule.high);
@@ -157,8 +158,7 @@ bool makeTlsClient(const Options& options, ExchangeInputs& inputs)
     }
     inputs.tls = std::get<std::shared_ptr<const TlsClient>>(std::move(client));
     if (!options.tlsSettings.verify) {
-        std::cerr << "vaultcheck-cli: warning: --insecure: the HSM's certificate is not verified; anyone on the "
-                     "path can read and change this traffic\n";
+        std::cerr << Say(texts::kInsecure) << "\n";
     }
     return true;
 }

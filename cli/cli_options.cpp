@@ -9,11 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "cli_help_texts.h"
+#include "command_line_words.h"
 #include "connection_names.h"
 #include "duration_text.h"
 #include "expectation_options.h"
 #include "named_option.h"
 #include "exit_status.h"
+#include "field_rules.h"
 #include "language.h"
 #include "outcome.h"
 #include "vaultcheck_version.h"
@@ -46,31 +49,35 @@ const Names<OutputFormat> kFormatNames{{"text", OutputFormat::Text}, {"json", Ou
 const Names<TlsVersion> kTlsVersionNames{{"1.2", TlsVersion::V1_2}, {"1.3", TlsVersion::V1_3}};
 
 // One line per exit status, in order; outcomes that share a status share
-// its line.
+// its line. English wraps at a blank; Chinese, which has none, keeps each
+// status on one line.
 std::string exitStatusHelp()
 {
     std::map<int, std::vector<std::string>> meanings;
-    meanings[kBadArguments].push_back("bad arguments or a failed field check (the dialog's prompt on standard error)");
+    const auto say = [](const Bilingual& text) { return std::string(Say(text)); };
+    meanings[kBadArguments].push_back(say(help::kExitBadArguments));
     for (const auto& info : kOutcomes) {
-        meanings[info.exitStatus].emplace_back(info.help);
+        meanings[info.exitStatus].push_back(say(help::OutcomeHelp(info.outcome)));
     }
-    meanings[kLoadHadFailures].emplace_back("load mode: an exchange without a complete reply");
-    meanings[kOutputNotWritten].emplace_back(
-        "the reply could not be written to standard output (load mode: the report, or a --histogram or --plot file)");
-    meanings[kRateBelowMinimum].emplace_back(
-        "the run did not meet what was asked of it: a reply missed --expect-error or --expect-reply (load mode: more "
-        "than --max-unexpected did, or the achieved rate fell below --min-rate-ratio of --rate; run: a step failed)");
-    meanings[128 + 2].emplace_back("load mode: stopped by SIGINT (Ctrl+C), the report printed");
-    meanings[128 + 15].emplace_back("load mode: stopped by SIGTERM, the report printed");
+    meanings[kLoadHadFailures].push_back(say(help::kExitLoadFailures));
+    meanings[kOutputNotWritten].push_back(say(help::kExitNotWritten));
+    meanings[kRateBelowMinimum].push_back(say(help::kExitRateBelow));
+    meanings[128 + 2].push_back(say(help::kExitSigint));
+    meanings[128 + 15].push_back(say(help::kExitSigterm));
     constexpr std::size_t kColumns = 92;
     const std::string indent(7, ' ');
-    std::string text = "Exit status:\n";
+    const bool chinese = ProcessLanguage() == Language::Chinese;
+    std::string text = say(help::kExitStatus);
     for (const auto& [status, said] : meanings) {
         std::string line = "  " + std::to_string(status);
         line.resize(indent.size(), ' ');
         std::string words;
         for (std::size_t i = 0; i < said.size(); ++i) {
-            words += (i == 0 ? "" : "; ") + said[i];
+            words += (i == 0 ? "" : chinese ? "；" : "; ") + said[i];
+        }
+        if (chinese) {
+            text += line + words + "\n";
+            continue;
         }
         // Wrapped at a blank, the rest under the first word.
         for (std::size_t from = 0; from < words.size();) {
@@ -93,19 +100,19 @@ struct DurationRange {
 };
 
 // A length of time (duration_text.h) taken into field as seconds.
-void addDuration(CLI::App& app, const std::string& flag, double& field, DurationRange range, const std::string& help)
+void addDuration(CLI::App& app, const std::string& flag, double& field, DurationRange range, const Bilingual& help)
 {
     app.add_option_function<std::string>(
-           flag, [&field](const std::string& text) { field = SecondsIn(text).value_or(0); }, help)
+           flag, [&field](const std::string& text) { field = SecondsIn(text).value_or(0); }, std::string(Say(help)))
         ->type_name("DURATION")
         ->check(CLI::Validator(
             [range](const std::string& text) -> std::string {
                 const std::optional<double> seconds = SecondsIn(text);
                 if (!seconds) {
-                    return "not a number of seconds, nor one with ms, s, m or h: " + text;
+                    return fieldrules::format(Say(help::kNotDuration), {text});
                 }
                 if (*seconds < range.least || *seconds > range.most) {
-                    return "not from " + std::string(range.shown) + ": " + text;
+                    return fieldrules::format(Say(help::kDurationRange), {range.shown, text});
                 }
                 return {};
             },
@@ -146,7 +153,7 @@ void refuseOutOfMode(const CLI::App& app, const Options& options)
              {"--concurrency", "--rate", "--pipeline", "--connection", "--warmup", "--min-rate-ratio", "--histogram",
               "--plot", "--max-unexpected"}) {
             if (app.count(flag) > 0) {
-                throw CLI::ValidationError(flag, "only in load mode (with --repeat or --duration)");
+                throw CLI::ValidationError(flag, std::string(Say(help::kOnlyLoadMode)));
             }
         }
         return;
@@ -158,8 +165,7 @@ void refuseOutOfMode(const CLI::App& app, const Options& options)
     }
     for (const char* flag : {"--decode", "--commands"}) {
         if (app.count(flag) > 0) {
-            throw CLI::ValidationError(flag,
-                                       "not in load mode, whose report counts RACAL error codes but decodes no reply");
+            throw CLI::ValidationError(flag, std::string(Say(help::kNotInLoadMode)));
         }
     }
 }
@@ -181,159 +187,117 @@ void refuseOutOfType(const CLI::App& app, const Options& options)
 
 std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
 {
-    CLI::App app{"vaultcheck-cli: send one request to a payment HSM and print its reply.\n\n"
-                 "The reply prints on standard output as the Test dialog shows it: hex for TRX48 and\n"
-                 "CPCC, text for RACAL. On a terminal, control and non-printable bytes of the reply are\n"
-                 "written as \\xNN escapes (and a backslash as \\\\); a pipe or file gets the bytes as sent.\n\n" +
-                 exitStatusHelp() +
-                 "\n"
-                 "Load mode (--repeat N and/or --duration TIME, as 30s, 2m or 250ms): the request over\n"
-                 "--concurrency workers, a connection per exchange (--connection new) or kept-open\n"
-                 "connections with up to --pipeline requests in flight (--connection keep); closed loop,\n"
-                 "or --rate requests per second with latency from each request's scheduled time. Prints\n"
-                 "exchanges, failures by outcome, replies per second and latency min / p50 / p90 / p99\n"
-                 "/ p99.9 / max, requested and achieved rates, and in open loop how far each send fell\n"
-                 "behind its schedule (--format json: one object). Exit status 0 when every exchange\n"
-                 "got a complete reply, 4 otherwise; 8 when all replied but the achieved rate fell below\n"
-                 "--min-rate-ratio of --rate. SIGINT or SIGTERM stops the run early and prints what was\n"
-                 "done, marked interrupted, with exit status 130 or 143; a second signal ends at once.\n\n"
-                 "Suites: vaultcheck-cli run SUITE [options] runs the requests of a suite file, each\n"
-                 "checked against what it expects (see vaultcheck-cli run --help)."};
+    CLI::App app{std::string(Say(help::kIntro)) + exitStatusHelp() + std::string(Say(help::kLoadMode))};
+    SpeakProcessLanguage(app, "vaultcheck-cli " VAULTCHECK_VERSION);
+    const auto say = [](const Bilingual& text) { return std::string(Say(text)); };
     Options options;
     bool insecure = false;
-    app.set_version_flag("--version", "vaultcheck-cli " VAULTCHECK_VERSION, "Print the version and exit");
 
     AddNamedOption(app, "--type", options.type, commandTypeNames(),
              CLI::Validator(
                  [](const std::string& value) {
-                     return CommandTypeNamed(value) ? std::string() : "not trx48, racal or cpcc: " + value;
+                     return CommandTypeNamed(value) ? std::string()
+                                                    : fieldrules::format(Say(help::kNotCommandType), {value});
                  },
                  "trx48|racal|cpcc"),
-             "Command type: trx48, racal or cpcc");
+             say(help::kType));
     // Integers kept as text: the field rules check them with their prompts.
-    app.add_option("-p,--port", options.port, "HSM service port, 0 to 65535")->type_name("INT")->capture_default_str();
-    app.add_option("--header", options.header, "RACAL message header length, 0 to 99")
+    app.add_option("-p,--port", options.port, say(help::kPort))->type_name("INT")->capture_default_str();
+    app.add_option("--header", options.header, say(help::kHeader))
         ->type_name("INT")
         ->capture_default_str();
-    app.add_option("--trailer", options.trailer, "RACAL message trailer length, 0 to 99")
+    app.add_option("--trailer", options.trailer, say(help::kTrailer))
         ->type_name("INT")
         ->capture_default_str();
     auto* headerText =
         app.add_option_function<std::string>(
                "--header-text", [&options](const std::string& text) { options.headerText = text; },
-               "RACAL: the header's bytes, exactly --header characters (default: NUL bytes)")
+               say(help::kHeaderText))
             ->type_name("TEXT");
     app.add_option_function<std::string>(
            "--trailer-text", [&options](const std::string& text) { options.trailerText = text; },
-           "RACAL: the trailer's bytes, exactly --trailer characters (default: NUL bytes)")
+           say(help::kTrailerText))
         ->type_name("TEXT");
-    app.add_flag("--header-seq", options.headerSequence,
-                 "RACAL: number each request's header (decimal, zero-padded to --header, wrapping at its\n"
-                 "width; from 1) and require the reply to echo it, else header_not_echoed; with\n"
-                 "--connection keep replies are matched to requests by header")
+    app.add_flag("--header-seq", options.headerSequence, say(help::kHeaderSeq))
         ->excludes(headerText);
     app.add_option("-t,--timeout", options.timeoutSeconds,
-                   "Seconds to wait for the reply (0: as long as the system does)")
+                   say(help::kTimeout))
         ->capture_default_str()
-        ->check(CLI::Range(0, 2000000));
-    app.add_option("--connect-timeout", options.connectTimeoutSeconds,
-                   "Seconds each address of ADDRESS is given to connect, over TLS also to complete\n"
-                   "the handshake (0: as long as the system does)")
+        ->check(IntegerIn(0, 2000000));
+    app.add_option("--connect-timeout", options.connectTimeoutSeconds, say(help::kConnectTimeout))
         ->capture_default_str()
-        ->check(CLI::Range(0, 2000000));
-    app.add_option("--repeat", options.repeat, "Load mode: make this many exchanges")
-        ->check(CLI::Range(1ull, 1000000000ull));
+        ->check(IntegerIn(0, 2000000));
+    app.add_option("--repeat", options.repeat, say(help::kRepeat))
+        ->check(IntegerIn(1, 1000000000));
     addDuration(app, "--duration", options.duration, {0.001, 31536000, "1ms to 8760h"},
-                "Load mode: run this long, a number of seconds or with ms, s, m or h (30s, 2m);\n"
-                "with --repeat, whichever ends first");
+                help::kDuration);
     AddNamedOption(app, "--connection", options.connection, connectionNames(), OneOfNames(connectionNames()),
-             "Load mode: new (a connection per exchange) or keep");
-    app.add_option("--pipeline", options.pipeline, "Load mode with keep: requests in flight per connection, 1 to 16")
+             say(help::kConnection));
+    app.add_option("--pipeline", options.pipeline, say(help::kPipeline))
         ->capture_default_str()
-        ->check(CLI::Range(1u, 16u));
+        ->check(IntegerIn(1, 16));
     auto* rateOption =
-        app.add_option("--rate", options.rate, "Load mode: requests per second in all, on a fixed schedule (open loop)")
-            ->check(CLI::Range(0.001, 10000000.0));
+        app.add_option("--rate", options.rate, say(help::kRate))->check(NumberIn(0.001, 10000000.0));
     app.add_option("--min-rate-ratio", options.minRateRatio,
-                   "Load mode with --rate: exit 8 when the achieved rate is below this share of it,\n"
-                   "above 0 and at most 1 (without it, a warning below 0.99)")
+                   say(help::kMinRateRatio))
         ->check(CLI::Validator(
             [](const std::string& value) {
                 double ratio = 0;
                 try {
                     ratio = std::stod(value);
                 } catch (const std::exception&) {
-                    return "not a number: " + value;
+                    return fieldrules::format(Say(kNotNumber), {value});
                 }
-                return ratio > 0 && ratio <= 1 ? std::string() : "above 0 and at most 1: " + value;
+                return ratio > 0 && ratio <= 1 ? std::string() : fieldrules::format(Say(help::kRatioRange), {value});
             },
             "(0,1]"))
         ->needs(rateOption);
     addDuration(app, "--warmup", options.warmup, {0, 3600, "0 to 1h"},
-                "Load mode: exchanges made first for this long and not counted (seconds, or with\n"
-                "ms, s, m or h)");
-    app.add_option("--concurrency", options.concurrency, "Load mode: parallel workers")
+                help::kWarmup);
+    app.add_option("--concurrency", options.concurrency, say(help::kConcurrency))
         ->capture_default_str()
-        ->check(CLI::Range(1u, 1024u));
+        ->check(IntegerIn(1, 1024));
     app.add_option("--histogram", options.histogramFile,
-                   "Load mode: write the latency distribution to this file in HdrHistogram's\n"
-                   "percentile text (Value in ms, Percentile, TotalCount, 1/(1-Percentile))")
+                   say(help::kHistogram))
         ->type_name("FILE");
     app.add_option("--plot", options.plotFile,
-                   "Load mode: draw the run to this SVG file: replies per second over time above\n"
-                   "the latency by percentile")
+                   say(help::kPlot))
         ->type_name("FILE");
-    AddNamedOption(app, "--format", options.format, kFormatNames, OneOfNames(kFormatNames), "Output: text, or json (one object)");
+    AddNamedOption(app, "--format", options.format, kFormatNames, OneOfNames(kFormatNames), say(help::kFormat));
     app.add_flag("--decode", options.decode,
-                 "RACAL: decode the reply (header, response code, error code and meaning, fields,\n"
-                 "and the header length it fits when the one set does not)");
-    app.add_option("--commands", options.commandsFile, "Commands file for --decode (default: the one installed)");
-    app.add_flag("-v,--verbose", options.verbose,
-                 "Trace the exchange on standard error, each line behind the seconds since it\n"
-                 "began: the address, the connection, the TLS version, cipher and server certificate,\n"
-                 "every byte sent and received as hex and text with what its framing says, and the\n"
-                 "timings (connect, TLS, first byte, total). Not in load mode");
-    app.add_flag("-q,--quiet", options.quiet,
-                 "Print the reply only: no note beside a good reply; failures still on standard error\n"
-                 "and the exit status unchanged. Not with -v or --decode, nor in load mode");
+                 say(help::kDecode));
+    app.add_option("--commands", options.commandsFile, say(help::kCommands));
+    app.add_flag("-v,--verbose", options.verbose, say(help::kVerbose));
+    app.add_flag("-q,--quiet", options.quiet, say(help::kQuiet));
     AddExpectationOptions(app, options.expectErrors, options.expectReply);
-    app.add_option("--max-unexpected", options.maxUnexpected,
-                   "Load mode: exit 8 only when more replies than this missed the expectations, a count\n"
-                   "or a share of the replies (5%); without it, any one does")
+    app.add_option("--max-unexpected", options.maxUnexpected, say(help::kMaxUnexpected))
         ->type_name("N|P%")
         ->check(CLI::Validator(
             [](const std::string& value) {
-                return UnexpectedLimitOf(value) ? std::string() : "not a count nor a share as 5%: " + value;
+                return UnexpectedLimitOf(value) ? std::string() : say(help::kNotUnexpectedLimit) + value;
             },
             "N|P%"));
-    auto* tlsFlag = app.add_flag("--tls", options.tls, "Speak TLS to the HSM, verifying its certificate");
+    auto* tlsFlag = app.add_flag("--tls", options.tls, say(help::kTls));
     TlsSettings& tls = options.tlsSettings;
-    app.add_option("--ca-file", tls.caFile, "TLS: trust this CA file (PEM) instead of the system's store")
+    app.add_option("--ca-file", tls.caFile, say(help::kCaFile))
         ->needs(tlsFlag);
-    app.add_option("--cert", tls.certFile, "TLS: client certificate chain for mutual TLS (PEM), with --key")
+    app.add_option("--cert", tls.certFile, say(help::kCert))
         ->needs(tlsFlag);
-    auto* keyOption = app.add_option("--key", tls.keyFile, "TLS: the client certificate's key (PEM)")->needs(tlsFlag);
+    auto* keyOption = app.add_option("--key", tls.keyFile, say(help::kKey))->needs(tlsFlag);
     app.add_option("--key-pass-file", tls.keyPassFile,
-                   "TLS: a file whose first line is the passphrase of --key (a key that needs one is\n"
-                   "refused without it; a passphrase is never asked for, nor taken on the command line)")
+                   say(help::kKeyPassFile))
         ->needs(keyOption);
     app.add_option("--server-name", tls.serverName,
-                   "TLS: the name the server's certificate must carry, also sent as SNI\n"
-                   "(default: ADDRESS, checked against the certificate's IP addresses)")
+                   say(help::kServerName))
         ->needs(tlsFlag);
     AddNamedOption(app, "--tls-min", tls.minVersion, kTlsVersionNames, OneOfNames(kTlsVersionNames),
-             "TLS: lowest version accepted, 1.2 or 1.3")
+             say(help::kTlsMin))
         ->needs(tlsFlag);
-    app.add_flag("--insecure", insecure, "TLS: do not verify the server's certificate (a warning every run)")
+    app.add_flag("--insecure", insecure, say(help::kInsecure))
         ->needs(tlsFlag);
-    app.add_option("ADDRESS", options.address,
-                   "HSM address: IPv4 (dotted decimal), IPv6 or a DNS name, optionally with its port\n"
-                   "as HOST:PORT or [IPV6]:PORT (then without --port); a name is tried at each of its\n"
-                   "addresses in turn, IPv6 and IPv4 alternating")
-        ->required();
+    app.add_option("ADDRESS", options.address, say(help::kAddress))->required();
     app.add_option("REQUEST", options.request,
-                   "Request: hex digits for TRX48 and CPCC (blanks and line breaks allowed), text for RACAL;\n"
-                   "absent or - reads standard input, dropping one trailing line break");
+                   say(help::kRequest));
     try {
         app.parse(argc, argv);
         refuseOutOfMode(app, options);

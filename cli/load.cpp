@@ -3,13 +3,15 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <utility>
 
+#include "cli_texts.h"
 #include "console.h"
+#include "field_rules.h"
+#include "system_error_text.h"
 #include "cryptolink.h"
 #include "exit_status.h"
 #include "interrupt_watch.h"
@@ -32,11 +34,11 @@ using ProgressLine = std::function<void(const LoadProgress&)>;
 bool runnable(const Options& options)
 {
     if (options.connection == Connection::Keep && options.pipeline > 1 && options.type == CommandType::Trx48) {
-        std::cerr << "vaultcheck-cli: TRX48 replies carry no length, so they cannot be pipelined (--pipeline 1)\n";
+        std::cerr << Say(texts::kNoTrx48Pipeline) << "\n";
         return false;
     }
     if (options.connection == Connection::New && options.pipeline > 1) {
-        std::cerr << "vaultcheck-cli: --pipeline needs --connection keep\n";
+        std::cerr << Say(texts::kPipelineNeedsKeep) << "\n";
         return false;
     }
     return true;
@@ -71,9 +73,15 @@ public:
         lastSeconds_ = now.seconds;
         lastReplies_ = now.replies;
         char line[160];
-        std::snprintf(line, sizeof line, "\r%8.1f s  %12llu replies  %10.0f/s  %8llu failures ", now.seconds,
-                      static_cast<unsigned long long>(now.replies), current,
-                      static_cast<unsigned long long>(now.failures));
+        const auto replies = static_cast<unsigned long long>(now.replies);
+        const auto failures = static_cast<unsigned long long>(now.failures);
+        if (ProcessLanguage() == Language::Chinese) {
+            std::snprintf(line, sizeof line, "\r%8.1f 秒  应答 %12llu  %10.0f/秒  失败 %8llu ", now.seconds, replies,
+                          current, failures);
+        } else {
+            std::snprintf(line, sizeof line, "\r%8.1f s  %12llu replies  %10.0f/s  %8llu failures ", now.seconds,
+                          replies, current, failures);
+        }
         WriteAll(console::kError, line);
         drawn_ = true;
     }
@@ -127,8 +135,7 @@ public:
 private:
     void complain() const
     {
-        std::cerr << "vaultcheck-cli: " << option_ << " " << path_ << ": cannot write it (" << std::strerror(errno)
-                  << ")\n";
+        std::cerr << fieldrules::format(Say(texts::kCannotWriteFile), {option_, path_, SystemErrorText(errno)}) << "\n";
     }
 
     const char* option_;

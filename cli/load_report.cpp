@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "cli_texts.h"
 #include "connection_names.h"
+#include "field_rules.h"
 #include "terminal_text.h"
 #include "utc_time.h"
 
@@ -31,71 +33,79 @@ std::string percent(double ratio)
 
 std::string FormatLoadReport(const LoadReport& r, double minRateRatio)
 {
-    std::string text = "exchanges: " + std::to_string(r.exchanges) + " in " + threeDecimals(r.seconds) + " s over " +
-        std::to_string(r.workers) + " workers, " +
-        (r.connection == Connection::New ? "a connection per exchange"
-                                         : std::to_string(r.connectionsOpened) + " kept-open connections") +
-        (r.tls ? " over TLS" : "") + "\nreplies: " + std::to_string(r.count(Outcome::Reply)) + "\nfailures:";
+    namespace t = cli::texts;
+    using fieldrules::format;
+    const auto n = [](auto value) { return std::to_string(value); };
+    std::string text = format(Say(t::kReportExchanges), {n(r.exchanges), threeDecimals(r.seconds), n(r.workers)}) +
+        (r.connection == Connection::New ? std::string(Say(t::kReportPerExchange))
+                                         : format(Say(t::kReportKeptOpen), {n(r.connectionsOpened)})) +
+        (r.tls ? std::string(Say(t::kReportOverTls)) : "") + "\n" +
+        format(Say(t::kReportReplies), {n(r.count(Outcome::Reply))}) + "\n" + std::string(Say(t::kReportFailures));
     for (const OutcomeInfo& info : kOutcomes) {
         if (info.outcome != Outcome::Reply) {
             std::string label(info.name);
             std::replace(label.begin(), label.end(), '_', ' ');
-            text += " " + label + " " + std::to_string(r.count(info.outcome)) + ",";
+            text += " " + label + " " + n(r.count(info.outcome)) + ",";
         }
     }
-    text += " abandoned " + std::to_string(r.abandoned) + "\n";
-    text += "connections: opened " + std::to_string(r.connectionsOpened) + ", connect failures " +
-        std::to_string(r.connectFailures) + (r.tls ? ", TLS handshakes " + std::to_string(r.handshakes) : "") + "\n";
+    text += format(Say(t::kReportAbandoned), {n(r.abandoned)}) + "\n";
+    text += format(Say(t::kReportConnections), {n(r.connectionsOpened), n(r.connectFailures)}) +
+        (r.tls ? format(Say(t::kReportHandshakes), {n(r.handshakes)}) : "") + "\n";
     if (r.expectations) {
-        text += "replies per second: " + threeDecimals(r.rate) + ", good (as expected) " + threeDecimals(r.goodRate) +
-            "; unexpected replies " + std::to_string(r.unexpected) + "\n";
+        text += format(Say(t::kReportRateGood), {threeDecimals(r.rate), threeDecimals(r.goodRate),
+                                                 n(r.unexpected)}) + "\n";
     } else {
-        text += "replies per second: " + threeDecimals(r.rate) + "\n";
+        text += format(Say(t::kReportRate), {threeDecimals(r.rate)}) + "\n";
     }
+    const std::string none(Say(t::kReportNone));
+    const std::string min(Say(t::kReportMin));
+    const std::string max(Say(t::kReportMax));
     if (r.requestedRate > 0) {
-        text += "requests per second: requested " + threeDecimals(r.requestedRate) + ", achieved " +
-            threeDecimals(r.achievedRate) + "; slots not sent " + std::to_string(r.slotsNotSent) + "\n";
+        text += format(Say(t::kReportRequested),
+                       {threeDecimals(r.requestedRate), threeDecimals(r.achievedRate), n(r.slotsNotSent)}) +
+            "\n";
         const LatencyHistogram& lag = r.scheduleLag;
-        text += "schedule lag (us): " +
-            (lag.count() == 0 ? std::string("n/a")
+        text += std::string(Say(t::kReportLag)) +
+            (lag.count() == 0 ? none
                               : "p50 " + threeDecimals(lag.percentile(0.50)) + "  p99 " +
-                     threeDecimals(lag.percentile(0.99)) + "  max " + threeDecimals(lag.max())) +
+                     threeDecimals(lag.percentile(0.99)) + "  " + max + " " + threeDecimals(lag.max())) +
             "\n";
     } else {
-        text += "requests per second: achieved " + threeDecimals(r.achievedRate) + "\n";
+        text += format(Say(t::kReportAchieved), {threeDecimals(r.achievedRate)}) + "\n";
     }
     if (r.connection == Connection::New) {
-        text += "connections (handshakes) per second: " +
-            threeDecimals(r.seconds > 0 ? static_cast<double>(r.connectionsOpened) / r.seconds : 0) + "\n";
+        text += format(Say(t::kReportConnectRate),
+                       {threeDecimals(r.seconds > 0 ? static_cast<double>(r.connectionsOpened) / r.seconds : 0)}) +
+            "\n";
     }
     const LatencyHistogram& l = r.latency;
     // No reply, no latency: a figure of 0 would read as a fast HSM.
-    text += "latency (ms): " +
+    text += std::string(Say(t::kReportLatency)) +
         (l.count() == 0
-             ? std::string("n/a")
-             : "min " + threeDecimals(l.min() / 1000) + "  p50 " + threeDecimals(l.percentile(0.50) / 1000) + "  p90 " +
-                 threeDecimals(l.percentile(0.90) / 1000) + "  p99 " + threeDecimals(l.percentile(0.99) / 1000) +
-                 "  p99.9 " + threeDecimals(l.percentile(0.999) / 1000) + "  max " + threeDecimals(l.max() / 1000)) +
+             ? none
+             : min + " " + threeDecimals(l.min() / 1000) + "  p50 " + threeDecimals(l.percentile(0.50) / 1000) +
+                 "  p90 " + threeDecimals(l.percentile(0.90) / 1000) + "  p99 " +
+                 threeDecimals(l.percentile(0.99) / 1000) + "  p99.9 " + threeDecimals(l.percentile(0.999) / 1000) +
+                 "  " + max + " " + threeDecimals(l.max() / 1000)) +
         "\n";
     if (!r.errorCodes.empty()) {
         // The codes are the HSM's bytes: escaped wherever the text goes, since
         // a report read at a terminal or by line must not carry a control
         // byte or line break of the peer's. The JSON report has them exact.
-        text += "error codes:";
+        text += Say(t::kReportErrorCodes);
         for (const auto& [code, count] : r.errorCodes) {
-            text += " " + EscapeForTerminal(code, false) + " " + std::to_string(count);
+            text += " " + EscapeForTerminal(code, false) + " " + n(count);
         }
         text += "\n";
     }
     if (r.rateBelow(minRateRatio)) {
-        text += "warning: the achieved rate is below " + percent(minRateRatio) +
-            " of the requested: the load asked for was not made\n";
+        text += format(Say(t::kReportRateWarning), {percent(minRateRatio)}) + "\n";
     }
     if (r.stopped) {
-        text += "interrupted: the run was stopped early; the figures cover what was done until then\n";
+        text += std::string(Say(t::kReportInterrupted)) + "\n";
     }
     if (r.exchanges == 0) {
-        text += "no exchange was made in the time given: nothing was measured\n";
+        text += std::string(Say(t::kReportNothing)) + "\n";
     }
     return text;
 }

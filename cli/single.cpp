@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
+#include "cli_texts.h"
 #include "command_table.h"
 #include "console.h"
 #include "exit_status.h"
@@ -37,18 +36,6 @@ std::string forOutput(const std::string& text)
     return EscapeForTerminal(text, console::TerminalIsUtf8());
 }
 
-// Meanings in the operator's language: Chinese under a zh locale.
-bool chineseLocale()
-{
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') {
-            return std::strncmp(value, "zh", 2) == 0;
-        }
-    }
-    return false;
-}
-
 // Columns a label takes on a terminal: a Chinese character takes two.
 std::size_t displayWidth(const std::string& text)
 {
@@ -65,7 +52,7 @@ std::size_t displayWidth(const std::string& text)
 std::optional<CommandTable> decodingTable(const Options& options)
 {
     if (options.type != CommandType::Racal) {
-        std::cerr << "vaultcheck-cli: --decode reads RACAL replies only\n";
+        std::cerr << Say(texts::kDecodeRacalOnly) << "\n";
         return std::nullopt;
     }
     auto loaded = CommandTable::Load(options.commandsFile.empty() ? DefaultCommandsPath() : options.commandsFile);
@@ -112,7 +99,7 @@ std::string messageOf(const ExchangeResult& result, const ExchangeInputs& inputs
     if (const auto caused = CauseMessageOf(result, inputs.tls != nullptr)) {
         return std::string(Say(caused->pair()));
     }
-    return MessageOf(result);
+    return MessageOf(result, ProcessLanguage());
 }
 
 // A RACAL reply's text ends at a zero byte of its body, as the dialog shows
@@ -208,7 +195,7 @@ std::string replyText(const ExchangeResult& result, const ExchangeInputs& inputs
     }
     if (decoded) {
         // Field names come from a commands file: escaped like the values.
-        auto lines = DescribeDecodedReply(*decoded, inputs.request, inputs.headerLength, chineseLocale());
+        auto lines = DescribeDecodedReply(*decoded, inputs.request, inputs.headerLength, ProcessLanguage() == Language::Chinese);
         std::size_t width = 0;
         for (auto& line : lines) {
             line.first = forOutput(line.first);

@@ -1,10 +1,12 @@
 #include "standard_output.h"
 
 #include <cerrno>
-#include <cstring>
 #include <iostream>
 
+#include "cli_texts.h"
 #include "console.h"
+#include "field_rules.h"
+#include "system_error_text.h"
 #include "exit_status.h"
 #include "write_all.h"
 
@@ -13,8 +15,7 @@ namespace vaultcheck::cli {
 int Printed(std::string_view text, int status)
 {
     if (!WriteAll(console::kOutput, text)) {
-        std::cerr << "vaultcheck-cli: the reply could not be written to standard output: " << std::strerror(errno)
-                  << "\n";
+        std::cerr << fieldrules::format(Say(texts::kStdoutFailed), {SystemErrorText(errno)}) << "\n";
         return kOutputNotWritten;
     }
     return status;

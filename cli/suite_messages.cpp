@@ -63,7 +63,7 @@ std::string StepFailureMessage(const StepResult& step, const CommandTable* table
     case StepFailure::None:
         return {};
     case StepFailure::Outcome: {
-        const std::string message = MessageOf(step.exchange);
+        const std::string message = MessageOf(step.exchange, ProcessLanguage());
         if (!message.empty()) {
             return message;
         }

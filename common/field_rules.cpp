@@ -66,7 +66,7 @@ std::optional<std::int32_t> ReadIntegerField(std::string_view text)
 std::optional<Refusal> CheckRange(std::int32_t value, std::int32_t low, std::int32_t high)
 {
     if (value < low || value > high) {
-        return Refusal{format(kIntegerRange, {std::to_string(low), std::to_string(high)})};
+        return Refusal{format(vaultcheck::Say(kIntegerRange), {std::to_string(low), std::to_string(high)})};
     }
     return std::nullopt;
 }
@@ -75,7 +75,7 @@ std::variant<std::int32_t, Refusal> CheckIntegerField(std::string_view text, std
 {
     const auto value = ReadIntegerField(text);
     if (!value) {
-        return Refusal{kNotAnInteger};
+        return Refusal{std::string(vaultcheck::Say(kNotAnInteger))};
     }
     if (auto refusal = CheckRange(*value, low, high)) {
         return *std::move(refusal);
@@ -86,7 +86,7 @@ std::variant<std::int32_t, Refusal> CheckIntegerField(std::string_view text, std
 std::optional<Refusal> CheckMaxChars(std::size_t count, std::size_t maxChars)
 {
     if (count > maxChars) {
-        return Refusal{format(kTooManyChars, {std::to_string(maxChars)})};
+        return Refusal{format(vaultcheck::Say(kTooManyChars), {std::to_string(maxChars)})};
     }
     return std::nullopt;
 }

@@ -13,12 +13,17 @@
 #include <string_view>
 #include <variant>
 
+#include "language.h"
+
 namespace fieldrules {
 
-// The field checks' prompts, curly quotes included.
-inline constexpr const char* kNotAnInteger = "请键入一个整数。";
-inline constexpr const char* kIntegerRange = "“请填入一个在%1和%2之间的整数。”";
-inline constexpr const char* kTooManyChars = "“请填入不多于%1个的字符。”";
+// The field checks' prompts, curly quotes included; the checks below word
+// them in the process's language (the dialog's is always Chinese).
+inline constexpr vaultcheck::Bilingual kNotAnInteger{"请键入一个整数。", "Enter an integer."};
+inline constexpr vaultcheck::Bilingual kIntegerRange{"“请填入一个在%1和%2之间的整数。”",
+                                                     "Enter an integer from %1 to %2."};
+inline constexpr vaultcheck::Bilingual kTooManyChars{"“请填入不多于%1个的字符。”",
+                                                     "Enter no more than %1 characters."};
 
 // Only this many leading characters of an integer field are read.
 inline constexpr std::size_t kIntegerFieldChars = 31;

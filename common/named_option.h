@@ -10,18 +10,20 @@
 #include <utility>
 #include <vector>
 
+#include "command_line_words.h"
+
 namespace vaultcheck {
 
 template <typename Enum> using OptionNames = std::vector<std::pair<std::string, Enum>>;
 
-// Exactly the names, as given.
+// Exactly the names, as given, refused in the process's language.
 template <typename Enum> CLI::Validator OneOfNames(const OptionNames<Enum>& names)
 {
     std::vector<std::string> spellings;
     for (const auto& entry : names) {
         spellings.push_back(entry.first);
     }
-    return CLI::IsMember(spellings);
+    return OneOf(std::move(spellings));
 }
 
 // CheckedTransformer turns the name into the value, but would also take the

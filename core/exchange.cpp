@@ -39,12 +39,12 @@ std::optional<Refusal> hexDigitsOf(std::string_view request, std::string& digits
             continue;
         }
         if (!isHexDigit(request[i])) {
-            return Refusal{texts::format(texts::kNotHexDigit, {std::to_string(i + 1)})};
+            return Refusal{texts::format(Say(texts::kNotHexDigit), {std::to_string(i + 1)})};
         }
         digits += request[i];
     }
     if (digits.size() % 2 != 0) {
-        return Refusal{texts::format(texts::kOddHexDigits, {std::to_string(digits.size())})};
+        return Refusal{texts::format(Say(texts::kOddHexDigits), {std::to_string(digits.size())})};
     }
     return std::nullopt;
 }

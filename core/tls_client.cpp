@@ -3,10 +3,10 @@
 #include <cstring>
 #include <openssl/err.h>
 #include <optional>
-#include <system_error>
 
 #include "passphrase_file.h"
 #include "prompts.h"
+#include "system_error_text.h"
 #include "tls_client_impl.h"
 
 namespace vaultcheck {
@@ -57,7 +57,7 @@ std::optional<fieldrules::Refusal> unusable(const std::string& file, int loaded)
     }
     const unsigned long error = ERR_get_error();
     ERR_clear_error();
-    return fieldrules::Refusal{texts::format(texts::kTlsFileUnusable, {file, TlsErrorText(error)})};
+    return fieldrules::Refusal{texts::format(Say(texts::kTlsFileUnusable), {file, TlsErrorText(error)})};
 }
 
 } // namespace
@@ -71,11 +71,11 @@ int CertificateAskedIndex()
 std::string TlsErrorText(unsigned long error)
 {
     if (ERR_SYSTEM_ERROR(error)) {
-        return std::system_category().message(ERR_GET_REASON(error));
+        return SystemErrorText(ERR_GET_REASON(error));
     }
     const char* reason = ERR_reason_error_string(error);
     if (reason == nullptr) {
-        return "unknown TLS error";
+        return std::string(Say({"未知的 TLS 错误", "unknown TLS error"}));
     }
     std::string text(reason);
     if (const char* library = ERR_lib_error_string(error)) {
@@ -90,7 +90,7 @@ std::variant<std::shared_ptr<const TlsClient>, fieldrules::Refusal> TlsClient::C
 {
     ERR_clear_error();
     if (!settings.serverName.empty() && !IsHostName(settings.serverName)) {
-        return fieldrules::Refusal{texts::format(texts::kTlsBadServerName, {settings.serverName})};
+        return fieldrules::Refusal{texts::format(Say(texts::kTlsBadServerName), {settings.serverName})};
     }
     auto impl = std::make_unique<Impl>(settings);
     SSL_CTX* context = impl->context.get();
@@ -112,7 +112,7 @@ std::variant<std::shared_ptr<const TlsClient>, fieldrules::Refusal> TlsClient::C
         SSL_CTX_set_verify(context, SSL_VERIFY_NONE, nullptr);
     }
     if (settings.certFile.empty() != settings.keyFile.empty()) {
-        return fieldrules::Refusal{texts::kTlsCertWithoutKey};
+        return fieldrules::Refusal{std::string(Say(texts::kTlsCertWithoutKey))};
     }
     if (!settings.certFile.empty()) {
         if (auto refusal =
@@ -123,7 +123,7 @@ std::variant<std::shared_ptr<const TlsClient>, fieldrules::Refusal> TlsClient::C
         if (!settings.keyPassFile.empty()) {
             PassphraseFile read = ReadPassphraseFile(settings.keyPassFile);
             if (!read.passphrase) {
-                return fieldrules::Refusal{texts::format(texts::kTlsFileUnusable, {settings.keyPassFile, read.why})};
+                return fieldrules::Refusal{texts::format(Say(texts::kTlsFileUnusable), {settings.keyPassFile, read.why})};
             }
             passphrase = std::move(read.passphrase);
         }
@@ -134,7 +134,7 @@ std::variant<std::shared_ptr<const TlsClient>, fieldrules::Refusal> TlsClient::C
         SSL_CTX_set_default_passwd_cb_userdata(context, nullptr);
         if (loaded != 1 && key.asked && !passphrase) {
             ERR_clear_error();
-            return fieldrules::Refusal{texts::format(texts::kTlsKeyNeedsPassphrase, {settings.keyFile})};
+            return fieldrules::Refusal{texts::format(Say(texts::kTlsKeyNeedsPassphrase), {settings.keyFile})};
         }
         if (loaded == 1) {
             loaded = SSL_CTX_check_private_key(context);

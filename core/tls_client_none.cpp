@@ -11,7 +11,7 @@ struct TlsClient::Impl { };
 
 std::variant<std::shared_ptr<const TlsClient>, fieldrules::Refusal> TlsClient::Create(const TlsSettings& /*settings*/)
 {
-    return fieldrules::Refusal{texts::kTlsNotBuilt};
+    return fieldrules::Refusal{std::string(Say(texts::kTlsNotBuilt))};
 }
 
 TlsClient::TlsClient(std::unique_ptr<Impl> impl) : impl_(std::move(impl))

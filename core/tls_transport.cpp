@@ -16,6 +16,7 @@
 #include "net/socket.h"
 #include "tls_client_impl.h"
 #include "tls_failure.h"
+#include "system_error_text.h"
 #include "tls_session_facts.h"
 #include "tls_socket_bio.h"
 #include "transport.h"
@@ -67,7 +68,7 @@ struct StepFailure {
     std::string detail() const
     {
         if (kind == SSL_ERROR_SYSCALL && error == 0) {
-            return systemError != 0 ? std::system_category().message(systemError) : "end of stream";
+            return systemError != 0 ? SystemErrorText(systemError) : "end of stream";
         }
         return TlsErrorText(error);
     }

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "dlgkit/message_box.h"
+#include "language.h"
 #include "dlgkit/resources.h"
 #include "qt_translations.h"
 #include "resource.h"
@@ -11,6 +12,9 @@
 
 CVaultcheckApp::CVaultcheckApp()
 {
+    // The dialog speaks Chinese whatever the locale, and so do the core's
+    // refusals and system texts it shows.
+    vaultcheck::SetProcessLanguage(vaultcheck::Language::Chinese);
     OnCommandId(dlgkit::ID_HELP, [this] { OnHelp(); });
 }
 

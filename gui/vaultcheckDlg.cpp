@@ -110,7 +110,7 @@ std::optional<fieldrules::Refusal> CVaultcheckDlg::CheckRequestBytes(const vault
     const auto encoded = vaultcheck::EncodeText(m_strRequest.toStdString(), m_charset);
     if (const auto* bad = std::get_if<vaultcheck::Unencodable>(&encoded)) {
         return fieldrules::Refusal{vaultcheck::texts::format(
-            vaultcheck::texts::kNotEncodable, {std::to_string(bad->position), bad->character, m_charset})};
+            vaultcheck::texts::kNotEncodable.zh, {std::to_string(bad->position), bad->character, m_charset})};
     }
     return fieldrules::CheckMaxChars(std::get<std::string>(encoded).size(), static_cast<std::size_t>(rule.high));
 }
@@ -331,7 +331,7 @@ void CVaultcheckDlg::FinishExchange(const vaultcheck::ExchangeInputs& inputs, co
         }
     }
 
-    const QString message = fromText(vaultcheck::MessageOf(result));
+    const QString message = fromText(vaultcheck::MessageOf(result, vaultcheck::Language::Chinese));
     QString note;
     switch (result.outcome) {
     case vaultcheck::Outcome::Reply:

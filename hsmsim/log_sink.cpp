@@ -1,5 +1,7 @@
 #include "log_sink.h"
 
+#include "field_rules.h"
+#include "hsmsim_texts.h"
 #include "write_all.h"
 
 namespace hsmsim {
@@ -58,8 +60,9 @@ void LogSink::write()
         std::string batch;
         // Lines dropped while the output was slow are said once it moves.
         if (droppedReported_ != dropped_) {
-            batch = "hsmsim: " + std::to_string(dropped_ - droppedReported_) +
-                " log lines dropped while the output was slow\n";
+            batch = fieldrules::format(vaultcheck::Say(texts::kLinesDropped),
+                                       {std::to_string(dropped_ - droppedReported_)}) +
+                "\n";
             droppedReported_ = dropped_;
         }
         while (!queue_.empty() && batch.size() < 65536) {

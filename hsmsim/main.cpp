@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "field_rules.h"
+#include "hsmsim_texts.h"
 #include "language.h"
 #include "log_sink.h"
 #include "net/endpoint.h"
@@ -79,8 +81,9 @@ std::size_t connectionLimit(std::size_t wanted, hsmsim::LogSink& log)
     const std::size_t allowed =
         descriptors > kDescriptorReserve * 2 ? descriptors - kDescriptorReserve : kDescriptorReserve;
     if (descriptors > 0 && wanted > allowed) {
-        log.line("hsmsim: --max-connections " + std::to_string(wanted) + " lowered to " + std::to_string(allowed) +
-                 " by the descriptor limit (" + std::to_string(descriptors) + ")");
+        log.line(fieldrules::format(
+            vaultcheck::Say(hsmsim::texts::kConnectionsLowered),
+            {std::to_string(wanted), std::to_string(allowed), std::to_string(descriptors)}));
         return allowed;
     }
     return wanted;
@@ -114,13 +117,15 @@ Announcement announce(const hsmsim::Options& options, const hsmsim::ServerConfig
         const std::string name(vaultcheck::NameOf(listener.framing.framing));
         const std::string where = cryptolink::net::HostPortText(listener.address, ports[i]);
         out.portLines.push_back(name + " " + where);
-        std::string shown = "hsmsim: " + name + " on " + where;
+        using vaultcheck::Say;
+        namespace texts = hsmsim::texts;
+        std::string shown = fieldrules::format(Say(texts::kListening), {name, where});
         if (listener.framing.framing == CommandType::Racal) {
-            shown +=
-                " (header " + std::to_string(options.header) + ", trailer " + std::to_string(options.trailer) + ")";
+            shown += fieldrules::format(Say(texts::kRacalFraming),
+                                        {std::to_string(options.header), std::to_string(options.trailer)});
         }
         if (config.tls) {
-            shown += options.tlsClientCa.empty() ? " over TLS" : " over mutual TLS";
+            shown += Say(options.tlsClientCa.empty() ? texts::kOverTls : texts::kOverMutualTls);
         }
         out.shown.push_back(std::move(shown));
     }
@@ -216,7 +221,7 @@ int run(const hsmsim::Options& given)
     hsmsim::ServerConfig config;
     config.listeners = listenersOf(options, replay);
     if (config.listeners.empty()) {
-        std::cerr << "hsmsim: every port is off\n";
+        std::cerr << vaultcheck::Say(hsmsim::texts::kEveryPortOff) << "\n";
         return 1;
     }
     config.maxConnections = connectionLimit(options.maxConnections, log);
@@ -239,7 +244,8 @@ int run(const hsmsim::Options& given)
             }
         });
         if (!portFileWritten) {
-            std::cerr << "hsmsim: cannot write the port file " << options.portFile << "\n";
+            std::cerr << fieldrules::format(vaultcheck::Say(hsmsim::texts::kPortFileFailed), {options.portFile})
+                      << "\n";
             return 1;
         }
         hsmsim::WaitForStop();
@@ -250,7 +256,7 @@ int run(const hsmsim::Options& given)
         std::cerr << vaultcheck::Say({zh, en}) << "\n";
         return 1;
     } catch (const std::exception& error) {
-        std::cerr << "hsmsim: " << error.what() << "\n";
+        std::cerr << fieldrules::format(vaultcheck::Say(hsmsim::texts::kFailed), {error.what()}) << "\n";
         return 1;
     }
     // A stalled output may hold the log's writer in a write for ever: give it

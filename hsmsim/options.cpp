@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "command_line_words.h"
+#include "hsmsim_texts.h"
 #include "named_option.h"
 #include "vaultcheck_version.h"
 
@@ -31,92 +33,79 @@ std::string errorCodeRefusal(const std::string& value)
         return {};
     }
     // The value itself is left out: it may hold the very bytes refused.
-    return "an error code is exactly two printable ASCII characters (letters, digits, punctuation; no blank)";
+    return std::string(vaultcheck::Say(texts::kBadErrorCode));
 }
 
 } // namespace
 
 std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
 {
-    CLI::App app{"hsmsim: a stand-in payment HSM speaking TRX48, RACAL and CPCC framings.\n"
-                 "Listens on loopback unless --bind names another address.\n"
-                 "\n"
-                 "Exit status:\n"
-                 "  0    stopped by SIGTERM or SIGINT\n"
-                 "  1    bad arguments, or a port could not be taken\n"};
+    const auto say = [](const vaultcheck::Bilingual& text) { return std::string(vaultcheck::Say(text)); };
+    CLI::App app{say(texts::kIntro)};
+    vaultcheck::SpeakProcessLanguage(app, "hsmsim " VAULTCHECK_VERSION);
     Options options;
-    app.set_version_flag("--version", "hsmsim " VAULTCHECK_VERSION, "Print the version and exit");
 
-    app.add_option("--bind", options.bind, "Address to listen on: IPv4, IPv6, or a name (its first address)")
-        ->capture_default_str();
-    app.add_option("--trx48-port", options.trx48Port, "TRX48 port (0: any free port; -1: off)")
+    app.add_option("--bind", options.bind, say(texts::kBind))->capture_default_str();
+    app.add_option("--trx48-port", options.trx48Port, say(texts::kTrx48Port))
         ->capture_default_str()
-        ->check(CLI::Range(-1, 65535));
-    app.add_option("--racal-port", options.racalPort, "RACAL port (0: any free port; -1: off)")
+        ->check(vaultcheck::IntegerIn(-1, 65535));
+    app.add_option("--racal-port", options.racalPort, say(texts::kRacalPort))
         ->capture_default_str()
-        ->check(CLI::Range(-1, 65535));
-    app.add_option("--cpcc-port", options.cpccPort, "CPCC port (0: any free port; -1: off)")
+        ->check(vaultcheck::IntegerIn(-1, 65535));
+    app.add_option("--cpcc-port", options.cpccPort, say(texts::kCpccPort))
         ->capture_default_str()
-        ->check(CLI::Range(-1, 65535));
-    app.add_option("--header", options.header, "RACAL message header length")
+        ->check(vaultcheck::IntegerIn(-1, 65535));
+    app.add_option("--header", options.header, say(texts::kHeader))
         ->capture_default_str()
-        ->check(CLI::Range(0, 99));
-    app.add_option("--trailer", options.trailer, "RACAL message trailer length")
+        ->check(vaultcheck::IntegerIn(0, 99));
+    app.add_option("--trailer", options.trailer, say(texts::kTrailer))
         ->capture_default_str()
-        ->check(CLI::Range(0, 99));
+        ->check(vaultcheck::IntegerIn(0, 99));
     vaultcheck::AddNamedOption(app, "--fault", options.fault, kFaults, vaultcheck::OneOfNames(kFaults),
-                               "Misbehave on every request: none, silent, close, reset, split, short, long, delay,\n"
-                               "wrong-header (RACAL: the reply's header is not the request's)");
-    app.add_option("--delay-ms", options.delayMs, "Delay before replying with --fault delay")
+                               say(texts::kFault));
+    app.add_option("--delay-ms", options.delayMs, say(texts::kDelayMs))
         ->capture_default_str()
-        ->check(CLI::Range(0, 600000));
+        ->check(vaultcheck::IntegerIn(0, 600000));
     app.add_option("--idle-timeout", options.idleSeconds,
-                   "Seconds before an idle connection is closed; a request must also arrive whole within it")
+                   say(texts::kIdleTimeout))
         ->capture_default_str()
-        ->check(CLI::Range(1, 86400));
+        ->check(vaultcheck::IntegerIn(1, 86400));
     app.add_option(
            "--max-connections", options.maxConnections,
-           "Open connections at most (lowered to what the descriptor limit allows); the longest idle makes room")
+           say(texts::kMaxConnections))
         ->capture_default_str()
-        ->check(CLI::Range(1, 100000));
-    app.add_option("--threads", options.threads, "Worker threads")->capture_default_str()->check(CLI::Range(1, 64));
+        ->check(vaultcheck::IntegerIn(1, 100000));
+    app.add_option("--threads", options.threads, say(texts::kThreads))->capture_default_str()->check(vaultcheck::IntegerIn(1, 64));
     app.add_option("--port-file", options.portFile,
-                   "Once every listener is up, write one line per listener to this file: TYPE ADDRESS:PORT");
+                   say(texts::kPortFile));
     app.add_option("--error", options.errorCode,
-                   "RACAL: answer every request with this two-character error code and no data")
+                   say(texts::kError))
         ->check(CLI::Validator(errorCodeRefusal, "CODE"));
 #ifdef HSMSIM_REPLAY
-    auto* replayOption = app.add_option("--replay", options.replayFile,
-                   "Answer from a suite recorded by vaultcheck-cli run --record (YAML): each request with\n"
-                   "the reply recorded for the same request, the header echoed as the request carries it;\n"
-                   "the listener of the suite's type only (its header and trailer lengths from the file)")
-        ->type_name("FILE");
-    app.add_option("--replay-miss", options.replayMiss,
-                   "With --replay, RACAL: the error code of the reply to a request with no recording\n"
-                   "(logged)")
+    auto* replayOption = app.add_option("--replay", options.replayFile, say(texts::kReplay))->type_name("FILE");
+    app.add_option("--replay-miss", options.replayMiss, say(texts::kReplayMiss))
         ->capture_default_str()
         ->check(CLI::Validator(errorCodeRefusal, "CODE"))
         ->needs(replayOption);
 #endif
-    app.add_flag("--quiet", options.quiet, "Do not print requests and replies");
+    app.add_flag("--quiet", options.quiet, say(texts::kQuiet));
     auto* certOption =
-        app.add_option("--tls-cert", options.tlsCert, "TLS on every listener: the server's certificate chain (PEM)")
-            ->check(CLI::ExistingFile);
-    auto* keyOption = app.add_option("--tls-key", options.tlsKey, "The key of --tls-cert (PEM)")
-                          ->check(CLI::ExistingFile)
+        app.add_option("--tls-cert", options.tlsCert, say(texts::kTlsCert))
+            ->check(vaultcheck::ExistingFile());
+    auto* keyOption = app.add_option("--tls-key", options.tlsKey, say(texts::kTlsKey))
+                          ->check(vaultcheck::ExistingFile())
                           ->needs(certOption);
     certOption->needs(keyOption);
     app.add_option("--tls-key-pass-file", options.tlsKeyPassFile,
-                   "A file whose first line is the passphrase of --tls-key (a key that needs one is refused\n"
-                   "without it; a passphrase is never asked for, nor taken on the command line)")
-        ->check(CLI::ExistingFile)
+                   say(texts::kTlsKeyPassFile))
+        ->check(vaultcheck::ExistingFile())
         ->needs(keyOption);
     app.add_option("--tls-client-ca", options.tlsClientCa,
-                   "Mutual TLS: require client certificates signed by this CA (PEM), refuse the rest")
-        ->check(CLI::ExistingFile)
+                   say(texts::kTlsClientCa))
+        ->check(vaultcheck::ExistingFile())
         ->needs(certOption);
     vaultcheck::AddNamedOption(app, "--tls-max", options.tlsMax, kTlsCeilings, vaultcheck::OneOfNames(kTlsCeilings),
-                               "Highest TLS version offered: 1.2 or 1.3")
+                               say(texts::kTlsMax))
         ->needs(certOption);
     try {
         app.parse(argc, argv);

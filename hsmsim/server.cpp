@@ -15,6 +15,9 @@
 #include <unordered_map>
 
 #include "log_sink.h"
+#include "field_rules.h"
+#include "hsmsim_texts.h"
+#include "language.h"
 #include "passphrase_file.h"
 #include "replay.h"
 
@@ -73,7 +76,8 @@ std::unique_ptr<asio::ssl::context> tlsContextOf(const std::optional<TlsServerCo
     if (!tls->keyPassFile.empty()) {
         vaultcheck::PassphraseFile read = vaultcheck::ReadPassphraseFile(tls->keyPassFile);
         if (!read.passphrase) {
-            throw std::runtime_error("the passphrase file " + tls->keyPassFile + " " + read.why);
+            throw std::runtime_error(
+                fieldrules::format(vaultcheck::Say(texts::kPassphraseFileFailed), {tls->keyPassFile, read.why}));
         }
         passphrase = std::move(read.passphrase);
     }
@@ -91,8 +95,7 @@ std::unique_ptr<asio::ssl::context> tlsContextOf(const std::optional<TlsServerCo
         context->use_private_key_file(tls->keyFile, asio::ssl::context::pem);
     } catch (const std::system_error&) {
         if (*asked && !passphrase) {
-            throw std::runtime_error("the key " + tls->keyFile +
-                                     " is protected by a passphrase: give it with --tls-key-pass-file");
+            throw std::runtime_error(fieldrules::format(vaultcheck::Say(texts::kKeyNeedsPassphrase), {tls->keyFile}));
         }
         throw;
     }
@@ -122,7 +125,8 @@ struct TlsContext { };
 std::unique_ptr<TlsContext> tlsContextOf(const std::optional<TlsServerConfig>& tls)
 {
     if (tls) {
-        throw std::system_error(std::make_error_code(std::errc::not_supported), "this build has no TLS");
+        throw std::system_error(std::make_error_code(std::errc::not_supported),
+                                std::string(vaultcheck::Say(texts::kNoTls)));
     }
     return nullptr;
 }

@@ -97,7 +97,7 @@ std::optional<CauseMessage> CauseMessageOf(const ExchangeResult& result, bool ov
                 cause += ": " + tls.detail;
             }
             const std::string where = result.target.empty() ? std::string() : " at " + result.target;
-            return CauseMessage{TlsFailureMessage(tls) + "这是TLS端口吗？",
+            return CauseMessage{TlsFailureMessage(tls, Language::Chinese) + "这是TLS端口吗？",
                                 "cannot connect to the HSM" + where + " over TLS (" + cause +
                                     "): is this a TLS port?"};
         }
@@ -106,13 +106,13 @@ std::optional<CauseMessage> CauseMessageOf(const ExchangeResult& result, bool ov
         }
         const CauseMessage place = placeOf(result);
         const CauseMessage cause = CauseWords(result.failure, result.waited);
-        return CauseMessage{std::string(texts::kConnectFailed) + "（" + place.zh + "：" + cause.zh + "）",
+        return CauseMessage{std::string(texts::kConnectFailed.zh) + "（" + place.zh + "：" + cause.zh + "）",
                             "cannot connect to the HSM at " + place.en + ": " + cause.en};
     }
     case Outcome::ExchangeFailed: {
         if (result.step == FailedStep::ClosedWithoutReply && !overTls && !result.target.empty()) {
             // What a TLS port does with bytes that are no TLS.
-            return CauseMessage{std::string(texts::kNoReply) + "（如果这是TLS端口，请用--tls）",
+            return CauseMessage{std::string(texts::kNoReply.zh) + "（如果这是TLS端口，请用--tls）",
                                 "the HSM at " + result.target +
                                     " closed the connection without a reply (if this is a TLS port, use --tls)"};
         }
@@ -122,16 +122,16 @@ std::optional<CauseMessage> CauseMessageOf(const ExchangeResult& result, bool ov
         const CauseMessage place = placeOf(result);
         const CauseMessage cause = CauseWords(result.failure, result.waited);
         if (result.step == FailedStep::Send) {
-            return CauseMessage{std::string(texts::kSendFailed) + "（" + place.zh + "：" + cause.zh + "）",
+            return CauseMessage{std::string(texts::kSendFailed.zh) + "（" + place.zh + "：" + cause.zh + "）",
                                 "cannot send the request to the HSM at " + place.en + ": " + cause.en};
         }
-        return CauseMessage{std::string(texts::kReadFailed) + "（" + place.zh + "：" + cause.zh + "）",
+        return CauseMessage{std::string(texts::kReadFailed.zh) + "（" + place.zh + "：" + cause.zh + "）",
                             "no reply from the HSM at " + place.en + ": " + cause.en};
     }
     case Outcome::Reply:
     case Outcome::ReplyTooShort:
     case Outcome::ReplyIncomplete: {
-        const std::string base = MessageOf(result);
+        const std::string base = MessageOf(result, Language::Chinese);
         if (!overTls && looksLikeTls(result.raw)) {
             return CauseMessage{base + "（应答是TLS记录：这是TLS端口吗？请用--tls）",
                                 "the reply (" + std::to_string(result.raw.size()) +

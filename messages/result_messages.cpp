@@ -5,20 +5,20 @@
 
 namespace vaultcheck {
 
-std::string TlsFailureMessage(const TlsProblem& problem)
+std::string TlsFailureMessage(const TlsProblem& problem, Language language)
 {
     if (problem.failure == TlsFailure::NotBuilt) {
-        return texts::kTlsNotBuilt;
+        return std::string(In(language, texts::kTlsNotBuilt));
     }
     std::string cause(CauseOf(problem.failure));
     if (!problem.detail.empty()) {
         cause += ": ";
         cause += problem.detail;
     }
-    return texts::format(texts::kTlsConnectFailed, {texts::kConnectFailed, cause});
+    return texts::format(In(language, texts::kTlsConnectFailed), {In(language, texts::kConnectFailed), cause});
 }
 
-std::string MessageOf(const ExchangeResult& result)
+std::string MessageOf(const ExchangeResult& result, Language language)
 {
     const ReplyVerdict& verdict = result.verdict;
     switch (result.outcome) {
@@ -26,35 +26,35 @@ std::string MessageOf(const ExchangeResult& result)
         return result.refusal;
     case Outcome::ConnectFailed:
     case Outcome::NoLocalSocket:
-        return result.tls ? TlsFailureMessage(*result.tls) : texts::kConnectFailed;
+        return result.tls ? TlsFailureMessage(*result.tls, language) : std::string(In(language, texts::kConnectFailed));
     case Outcome::ExchangeFailed:
         switch (result.step) {
         case FailedStep::Send:
-            return texts::kSendFailed;
+            return std::string(In(language, texts::kSendFailed));
         case FailedStep::ClosedWithoutReply:
-            return texts::kNoReply;
+            return std::string(In(language, texts::kNoReply));
         case FailedStep::None:
         case FailedStep::Connect:
         case FailedStep::Read:
             break;
         }
-        return texts::kReadFailed;
+        return std::string(In(language, texts::kReadFailed));
     case Outcome::ReplyTooShort:
-        return texts::format(texts::kReplyTooShort,
+        return texts::format(In(language, texts::kReplyTooShort),
                              {std::to_string(result.replyBytes), std::to_string(verdict.needed), result.replyText});
     case Outcome::ReplyIncomplete:
-        return texts::format(texts::kReplyIncomplete,
+        return texts::format(In(language, texts::kReplyIncomplete),
                              {std::to_string(verdict.declared), std::to_string(verdict.arrived)});
     case Outcome::Reply:
         if (verdict.arrived > verdict.declared) {
             return texts::format(
-                texts::kReplyExtra,
+                In(language, texts::kReplyExtra),
                 {std::to_string(verdict.declared), std::to_string(verdict.arrived - verdict.declared)});
         }
         return {};
     case Outcome::HeaderNotEchoed: {
-        const bool chinese = ProcessLanguage() == Language::Chinese;
-        return texts::format(Say(texts::kHeaderNotEchoed), {"“" + ShownHeader(result.sentHeader, chinese) + "”",
+        const bool chinese = language == Language::Chinese;
+        return texts::format(In(language, texts::kHeaderNotEchoed), {"“" + ShownHeader(result.sentHeader, chinese) + "”",
                                                             "“" + ShownHeader(result.replyHeader, chinese) + "”"});
     }
     }

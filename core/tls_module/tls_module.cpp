@@ -8,7 +8,7 @@ const vaultcheck::TlsSettings& settingsOf(const vaultcheck::TlsClient& client)
     return client.settings();
 }
 
-constexpr vaultcheck::TlsModule kModule{&vaultcheck::TlsClient::Create, &settingsOf, &vaultcheck::MakeTlsTransport};
+constexpr vaultcheck::TlsModule kModule{&vaultcheck::SetProcessLanguage, &vaultcheck::TlsClient::Create, &settingsOf, &vaultcheck::MakeTlsTransport};
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "field_rules.h"
+#include "language.h"
 #include "tls_client.h"
 #include "tls_settings.h"
 #include "transport.h"
@@ -16,6 +17,9 @@ namespace vaultcheck {
 
 // The core's TLS entry points, as the module has them.
 struct TlsModule {
+    // The module keeps its own copy of the process's language; the program
+    // hands it its own before each use, so refusals read as the program's.
+    void (*setLanguage)(Language language);
     std::variant<std::shared_ptr<const TlsClient>, fieldrules::Refusal> (*create)(const TlsSettings& settings);
     const TlsSettings& (*settings)(const TlsClient& client);
     std::unique_ptr<Transport> (*makeTransport)(std::shared_ptr<const TlsClient> client);

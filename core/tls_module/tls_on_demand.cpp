@@ -56,8 +56,9 @@ std::variant<std::shared_ptr<const TlsClient>, fieldrules::Refusal> TlsClient::C
 {
     const Loaded& loaded = loadModule();
     if (loaded.module == nullptr) {
-        return fieldrules::Refusal{texts::format(texts::kTlsModuleMissing, {loaded.error})};
+        return fieldrules::Refusal{texts::format(Say(texts::kTlsModuleMissing), {loaded.error})};
     }
+    loaded.module->setLanguage(ProcessLanguage());
     return loaded.module->create(settings);
 }
 
@@ -69,7 +70,9 @@ const TlsSettings& TlsClient::settings() const
 
 std::unique_ptr<Transport> MakeTlsTransport(std::shared_ptr<const TlsClient> client)
 {
-    return loadModule().module->makeTransport(std::move(client));
+    const TlsModule& module = *loadModule().module;
+    module.setLanguage(ProcessLanguage());
+    return module.makeTransport(std::move(client));
 }
 
 } // namespace vaultcheck

@@ -61,7 +61,7 @@ void DDX_Text(DataExchange& dx, int id, std::int32_t& value)
     // The rule reads only the first characters, as many as it counts.
     const auto read = fieldrules::ReadIntegerField(editText(edit).toStdString());
     if (!read) {
-        prompt(dx, fieldrules::kNotAnInteger);
+        prompt(dx, std::string(fieldrules::kNotAnInteger.zh));
         dx.Fail();
     }
     value = *read;

@@ -1,6 +1,8 @@
 # The command line's behaviour that holds on every system: each framing,
 # standard input, every field check, every failure outcome against
-# hsmsim's fault modes, and decoding. Sourced after harness.sh.
+# hsmsim's fault modes, and decoding. Sourced after harness.sh. The
+# prompts and outcome messages are checked in Chinese, asked for here.
+export LC_MESSAGES=zh_CN.UTF-8
 start normal --header 8 --trailer 0
 normal_pid=$LAST_PID
 expect trx48 0 "41303001020A" "" -- --port "$PORT_TRX48" 127.0.0.1 "01 02 0a"
@@ -100,3 +102,4 @@ json_want='{"address":"127.0.0.1:'"$PORT_RACAL"'","answers_command":true,"body_h
 out=$(timeless <"$work/out")
 [ "$status" = 0 ] && [ "$out" = "$json_want" ]
 check decode-json $? "status $status: [$out] want [$json_want]"
+unset LC_MESSAGES

@@ -15,7 +15,7 @@ source "$here/target_cases.sh"
 start_ms=$(( $(date +%s%N) / 1000000 ))
 timeout 10 "$cli" --port "$PORT_TRX48" 127.0.0.1 < /dev/zero >/dev/null 2>"$work/err"; status=$?
 took=$(( $(date +%s%N) / 1000000 - start_ms ))
-if [ "$status" = 1 ] && grep -q "请填入不多于2800个的字符" "$work/err" && [ "$took" -lt 5000 ]; then
+if [ "$status" = 1 ] && grep -q "Enter no more than 2800 characters" "$work/err" && [ "$took" -lt 5000 ]; then
   echo "ok   endless-stdin (${took} ms)"; passed=$((passed + 1))
 else echo "FAIL endless-stdin: status $status in ${took} ms"; failures=$((failures + 1)); fi
 # A request of exactly the limit, with a CRLF line break, is taken whole.
@@ -150,13 +150,13 @@ if [ -n "$make_pki" ]; then
   [[ "$out" == *'"timings":{"connect_ms":T,"first_byte_ms":T,"tls_ms":T,"total_ms":T},"tls":{"cipher":"'* ]] \
     && [[ "$out" == *'"peer_issuer":"CN=ca",'* ]] && [[ "$out" == *'"peer_subject":"CN=hsm.test","version":"TLSv1.'* ]]
   check tls-json-carries-the-session $? "$out"
-  expect tls-untrusted 3 "" "连接加密机失败！（TLS：certificate not trusted" -- --tls --port "$PORT_TRX48" 127.0.0.1 01
+  LC_MESSAGES=zh_CN.UTF-8 expect tls-untrusted 3 "" "连接加密机失败！（TLS：certificate not trusted" -- --tls --port "$PORT_TRX48" 127.0.0.1 01
   expect tls-name-mismatch 3 "" "name mismatch" -- --tls --ca-file "$pki/ca.pem" --server-name other.test --port "$PORT_TRX48" 127.0.0.1 01
   expect plain-to-a-tls-port 4 "" "closed the connection without a reply (if this is a TLS port, use --tls)" -- --timeout 5 --port "$PORT_TRX48" 127.0.0.1 0102030405
   expect tls-insecure 0 "4130300102" "warning: --insecure" -- --tls --insecure --port "$PORT_TRX48" 127.0.0.1 0102
   # A server name is a host name: a wildcard, a blank or an underscore is refused before any connection.
   for name in '*.test' 'hsm*.test' 'hsm test' 'hsm_1.test' '-hsm.test' 'hsm..test'; do
-    expect "tls-server-name-refused '$name'" 1 "" "不是主机名" -- --tls --ca-file "$pki/ca.pem" --server-name "$name" --port "$PORT_TRX48" 127.0.0.1 01
+    LC_MESSAGES=zh_CN.UTF-8 expect "tls-server-name-refused '$name'" 1 "" "不是主机名" -- --tls --ca-file "$pki/ca.pem" --server-name "$name" --port "$PORT_TRX48" 127.0.0.1 01
   done
   expect tls-missing-ca 1 "" "no-such.pem" -- --tls --ca-file "$pki/no-such.pem" --port "$PORT_TRX48" 127.0.0.1 01
   expect tls-option-without-tls 1 "" "--ca-file requires --tls" -- --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 01
@@ -170,7 +170,7 @@ if [ -n "$make_pki" ]; then
   start module --tls-cert "$pki/server.pem" --tls-key "$pki/server.key"
   handshakes() { grep -ac "TLS TLSv" "$work/module.log"; }
   for place in missing broken; do
-    cli="$work/$place/vaultcheck-cli" expect "tls-module-$place" 1 "" "TLS 模块无法加载：" \
+    LC_MESSAGES=zh_CN.UTF-8 cli="$work/$place/vaultcheck-cli" expect "tls-module-$place" 1 "" "TLS 模块无法加载：" \
       -- --tls --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 01
     grep -q "vaultcheck-tls.so" "$work/err"
     check "tls-module-$place-names-the-module" $? "$(cat "$work/err")"
@@ -196,7 +196,7 @@ if [ -n "$make_pki" ]; then
   expect tls-pass-file-without-key 1 "" "--key-pass-file requires --key" -- --tls --key-pass-file "$pki/locked.pass" --port "$PORT_TRX48" 127.0.0.1 01
   # Without a passphrase file it is refused at once, even with a terminal there to ask at;
   # timeout ends a run that would wait at it.
-  SHELL="$BASH" timeout 20 script -qec "$(printf '%q ' "$cli" "${locked[@]}" 01)" /dev/null > "$work/locked-tty" 2>&1 </dev/null
+  LC_MESSAGES=zh_CN.UTF-8 SHELL="$BASH" timeout 20 script -qec "$(printf '%q ' "$cli" "${locked[@]}" 01)" /dev/null > "$work/locked-tty" 2>&1 </dev/null
   status=$?
   if [ "$status" = 1 ] && grep -q "有口令保护" "$work/locked-tty" && ! grep -qi "pass phrase" "$work/locked-tty"; then
     echo "ok   tls-locked-key-without-passphrase-never-asks"; passed=$((passed + 1))

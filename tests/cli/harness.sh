@@ -4,6 +4,9 @@
 # that run them under Wine); $case_prefix, when set, starts every name.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/wait-for-ports.sh"
 work=$(mktemp -d)
+# The programs speak English unless a case asks for Chinese (LC_MESSAGES):
+# the locale of whoever runs the tests is left out.
+unset LC_ALL LC_MESSAGES LANG LANGUAGE
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; rm -rf "$work"; }
 trap cleanup EXIT

@@ -1,4 +1,5 @@
 #include "language.h"
+#include "scoped_language.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +37,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProcessLanguage, AForcedLanguageHoldsAndPicksItsText)
 {
     const Bilingual text{"应答", "reply"};
-    SetProcessLanguage(Language::English);
-    EXPECT_EQ(Say(text), "reply");
-    SetProcessLanguage(Language::Chinese);
+    {
+        const ScopedLanguage english(Language::English);
+        EXPECT_EQ(Say(text), "reply");
+    }
+    const ScopedLanguage chinese(Language::Chinese);
     EXPECT_EQ(Say(text), "应答");
 }
 

@@ -5,6 +5,7 @@
 #include "exchange.h"
 #include "loopback_peer.h"
 #include "result_messages.h"
+#include "scoped_language.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST_P(ExchangeOnTheWire, FramesSendsAndShows)
     EXPECT_EQ(result.outcome, c.outcome);
     EXPECT_EQ(result.outcome == Outcome::Reply || result.outcome == Outcome::ReplyTooShort
                   ? result.replyText
-                  : vaultcheck::MessageOf(result),
+                  : vaultcheck::MessageOf(result, vaultcheck::Language::Chinese),
               c.text);
     EXPECT_EQ(peer.received(), c.frame);
 }
@@ -107,9 +108,9 @@ const WireCase kWireCases[] = {
     {"CpccTooShort", kCpcc, "01", 0, 0, {Action::Reply, {0x07}, true}, {0x00, 0x01, 0x01}, Outcome::ReplyTooShort,
      "07"},
     {"ClosedWithoutReply", kTrx48, "01", 0, 0, {Action::CloseSilently, {}, true}, {0x01}, Outcome::ExchangeFailed,
-     texts::kNoReply},
+     std::string(texts::kNoReply.zh)},
     {"ResetIsReadFailure", kCpcc, "01", 0, 0, {Action::Reset, {}, true}, {0x00, 0x01, 0x01},
-     Outcome::ExchangeFailed, texts::kReadFailed},
+     Outcome::ExchangeFailed, std::string(texts::kReadFailed.zh)},
 };
 // clang-format on
 
@@ -128,11 +129,11 @@ TEST_F(ExchangeOnTheWire, LengthPrefixIsComparedWithWhatCame)
         std::string message;
     };
     const Case cases[] = {
-        {kCpcc, {0x00, 0x03, 0xAA}, Outcome::ReplyIncomplete, "AA", texts::format(texts::kReplyIncomplete, {"3", "1"})},
-        {kCpcc, {0x00, 0x01, 0xAA, 0xBB}, Outcome::Reply, "AABB", texts::format(texts::kReplyExtra, {"1", "1"})},
+        {kCpcc, {0x00, 0x03, 0xAA}, Outcome::ReplyIncomplete, "AA", texts::format(texts::kReplyIncomplete.zh, {"3", "1"})},
+        {kCpcc, {0x00, 0x01, 0xAA, 0xBB}, Outcome::Reply, "AABB", texts::format(texts::kReplyExtra.zh, {"1", "1"})},
         {kCpcc, {0x00, 0x02, 0xAA, 0xBB}, Outcome::Reply, "AABB", ""},
         {kRacal, concat({{0x00, 0x20}, Bytes(8, 0), bytesOf("ND00")}), Outcome::ReplyIncomplete, "ND00",
-         texts::format(texts::kReplyIncomplete, {"32", "12"})},
+         texts::format(texts::kReplyIncomplete.zh, {"32", "12"})},
         // TRX48 has no prefix to compare.
         {kTrx48, {0x00, 0x20}, Outcome::Reply, "0020", ""},
     };
@@ -142,7 +143,7 @@ TEST_F(ExchangeOnTheWire, LengthPrefixIsComparedWithWhatCame)
             vaultcheck::RunTestExchange(loopbackInputs(peer.port(), c.type, c.type == kRacal ? "NC" : "01", 8));
         EXPECT_EQ(result.outcome, c.outcome) << c.text;
         EXPECT_EQ(result.replyText, c.text);
-        EXPECT_EQ(vaultcheck::MessageOf(result), c.message);
+        EXPECT_EQ(vaultcheck::MessageOf(result, vaultcheck::Language::Chinese), c.message);
     }
 }
 
@@ -159,7 +160,10 @@ void PrintTo(const RefusalCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class RefusedRequests : public testing::TestWithParam<RefusalCase> { };
+// The refusals are the core's, worded in the process's language.
+class RefusedRequests : public testing::TestWithParam<RefusalCase> {
+    const vaultcheck::ScopedLanguage chinese_{vaultcheck::Language::Chinese};
+};
 
 TEST_P(RefusedRequests, SendNothing)
 {
@@ -167,18 +171,18 @@ TEST_P(RefusedRequests, SendNothing)
     LoopbackPeer peer({Action::Reply, {0x41}, false});
     const auto result = vaultcheck::RunTestExchange(loopbackInputs(peer.port(), c.type, c.request, c.h));
     EXPECT_EQ(result.outcome, Outcome::Refused);
-    EXPECT_EQ(vaultcheck::MessageOf(result), c.message);
+    EXPECT_EQ(vaultcheck::MessageOf(result, vaultcheck::Language::Chinese), c.message);
     EXPECT_EQ(peer.connections(), 0);
 }
 
 const RefusalCase kRefusalCases[] = {
-    {"OddDigitsTrx48", kTrx48, "ABC", 0, texts::format(texts::kOddHexDigits, {"3"})},
-    {"OddDigitsCpcc", kCpcc, "0A 0", 0, texts::format(texts::kOddHexDigits, {"3"})},
-    {"NotHexAtThird", kTrx48, "12G4", 0, texts::format(texts::kNotHexDigit, {"3"})},
-    {"TopBitCharacter", kCpcc, "12\xB0", 0, texts::format(texts::kNotHexDigit, {"3"})},
-    {"HexPrefix", kTrx48, "0x12", 0, texts::format(texts::kNotHexDigit, {"2"})},
-    {"TooLong", kRacal, std::string(2801, 'A'), 0, texts::format(texts::kTooManyChars, {"2800"})},
-    {"HeaderOutOfRange", kRacal, "NC", 100, texts::format(texts::kIntegerRange, {"0", "99"})},
+    {"OddDigitsTrx48", kTrx48, "ABC", 0, texts::format(texts::kOddHexDigits.zh, {"3"})},
+    {"OddDigitsCpcc", kCpcc, "0A 0", 0, texts::format(texts::kOddHexDigits.zh, {"3"})},
+    {"NotHexAtThird", kTrx48, "12G4", 0, texts::format(texts::kNotHexDigit.zh, {"3"})},
+    {"TopBitCharacter", kCpcc, "12\xB0", 0, texts::format(texts::kNotHexDigit.zh, {"3"})},
+    {"HexPrefix", kTrx48, "0x12", 0, texts::format(texts::kNotHexDigit.zh, {"2"})},
+    {"TooLong", kRacal, std::string(2801, 'A'), 0, texts::format(texts::kTooManyChars.zh, {"2800"})},
+    {"HeaderOutOfRange", kRacal, "NC", 100, texts::format(texts::kIntegerRange.zh, {"0", "99"})},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RefusedRequests, testing::ValuesIn(kRefusalCases),
@@ -233,7 +237,7 @@ TEST(RunTestExchange, NobodyListeningIsAConnectFailure)
     in.request = "0102";
     const auto result = vaultcheck::RunTestExchange(in);
     EXPECT_EQ(result.outcome, Outcome::ConnectFailed);
-    EXPECT_EQ(vaultcheck::MessageOf(result), texts::kConnectFailed);
+    EXPECT_EQ(vaultcheck::MessageOf(result, vaultcheck::Language::Chinese), texts::kConnectFailed.zh);
 }
 
 TEST(RunTestExchange, AllOnesAddressFailsLocally)

@@ -59,18 +59,18 @@ TEST_P(FaultOutcomes, AreReportedAsSuch)
     const auto result = exchangeWith(c.fault, c.type, c.request, std::chrono::milliseconds(quickDelay ? 50 : 3000));
     EXPECT_EQ(result.outcome, c.outcome);
     const bool replied = vaultcheck::CarriesReply(result.outcome);
-    EXPECT_EQ(replied ? result.replyText : vaultcheck::MessageOf(result), c.shown);
+    EXPECT_EQ(replied ? result.replyText : vaultcheck::MessageOf(result, vaultcheck::Language::Chinese), c.shown);
 }
 
 const FaultCase kFaultCases[] = {
     {"NoneTrx48", Fault::None, 0, "0102", Outcome::Reply, "4130300102"},
     {"NoneRacal", Fault::None, 1, "NC", Outcome::Reply, "ND007B4D1C9E2F6A80350007-0001"},
     {"NoneCpcc", Fault::None, 2, "0A0B0C", Outcome::Reply, "0A0B0C"},
-    {"SilentIsNoReplyInTime", Fault::Silent, 0, "01", Outcome::ExchangeFailed, texts::kReadFailed},
-    {"DelayBeyondTheLimit", Fault::Delay, 2, "01", Outcome::ExchangeFailed, texts::kReadFailed},
+    {"SilentIsNoReplyInTime", Fault::Silent, 0, "01", Outcome::ExchangeFailed, std::string(texts::kReadFailed.zh)},
+    {"DelayBeyondTheLimit", Fault::Delay, 2, "01", Outcome::ExchangeFailed, std::string(texts::kReadFailed.zh)},
     {"DelayWithinTheLimit", Fault::Delay, 2, "01", Outcome::Reply, "01"},
-    {"CloseIsNoReply", Fault::Close, 1, "NC", Outcome::ExchangeFailed, texts::kNoReply},
-    {"ResetIsReadFailure", Fault::Reset, 0, "01", Outcome::ExchangeFailed, texts::kReadFailed},
+    {"CloseIsNoReply", Fault::Close, 1, "NC", Outcome::ExchangeFailed, std::string(texts::kNoReply.zh)},
+    {"ResetIsReadFailure", Fault::Reset, 0, "01", Outcome::ExchangeFailed, std::string(texts::kReadFailed.zh)},
     // A reply split into segments: its length prefix tells that more is on
     // its way, and the rest is read on the same connection.
     {"SplitRacalIsReadWhole", Fault::Split, 1, "NC", Outcome::Reply, "ND007B4D1C9E2F6A80350007-0001"},
@@ -97,15 +97,15 @@ TEST(FaultOutcomes, IncompleteReplySaysHowMuchWasDeclaredAndHowMuchCame)
     // hsmsim's long reply declares 5998 bytes; one read brings at most 4096.
     const auto result = exchangeWith(Fault::Long, 1, "NC");
     ASSERT_EQ(result.outcome, Outcome::ReplyIncomplete);
-    EXPECT_EQ(vaultcheck::MessageOf(result),
-              texts::format(texts::kReplyIncomplete, {"5998", std::to_string(result.replyBytes - 2)}));
+    EXPECT_EQ(vaultcheck::MessageOf(result, vaultcheck::Language::Chinese),
+              texts::format(texts::kReplyIncomplete.zh, {"5998", std::to_string(result.replyBytes - 2)}));
     EXPECT_EQ(result.replyText.substr(0, 4), "ND00");
 }
 
 TEST(FaultOutcomes, ShortReplyMessageCarriesTheRawHex)
 {
     const auto result = exchangeWith(Fault::Short, 1, "NC");
-    EXPECT_EQ(vaultcheck::MessageOf(result), texts::format(texts::kReplyTooShort, {"1", "10", "00"}));
+    EXPECT_EQ(vaultcheck::MessageOf(result, vaultcheck::Language::Chinese), texts::format(texts::kReplyTooShort.zh, {"1", "10", "00"}));
 }
 
 } // namespace

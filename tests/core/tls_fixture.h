@@ -9,6 +9,7 @@
 
 #include "exchange.h"
 #include "result_messages.h"
+#include "scoped_language.h"
 #include "stand_in_hsm.h"
 #include "stand_in_inputs.h"
 #include "test_pki.h"
@@ -18,6 +19,9 @@
 namespace tlstest {
 
 class TlsTest : public testing::Test {
+    // The core's refusals are checked in the dialog's words.
+    const vaultcheck::ScopedLanguage chinese_{vaultcheck::Language::Chinese};
+
 protected:
     static void SetUpTestSuite() { pki_ = std::make_unique<testsupport::StandardPkiFolder>(); }
     static void TearDownTestSuite() { pki_.reset(); }
@@ -68,10 +72,10 @@ protected:
     {
         EXPECT_EQ(result.outcome, vaultcheck::Outcome::ConnectFailed);
         EXPECT_EQ(vaultcheck::InfoOf(result.outcome).exitStatus, 3);
-        EXPECT_EQ(vaultcheck::MessageOf(result).rfind(vaultcheck::texts::kConnectFailed, 0), 0u)
-            << vaultcheck::MessageOf(result);
-        EXPECT_NE(vaultcheck::MessageOf(result).find(std::string(vaultcheck::CauseOf(cause))), std::string::npos)
-            << vaultcheck::MessageOf(result);
+        EXPECT_EQ(vaultcheck::MessageOf(result, vaultcheck::Language::Chinese).rfind(vaultcheck::texts::kConnectFailed.zh, 0), 0u)
+            << vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
+        EXPECT_NE(vaultcheck::MessageOf(result, vaultcheck::Language::Chinese).find(std::string(vaultcheck::CauseOf(cause))), std::string::npos)
+            << vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
     }
 
     static inline std::unique_ptr<testsupport::StandardPkiFolder> pki_;

@@ -86,8 +86,8 @@ TEST_P(NamedTargetsOverTls, AreCheckedAsTheyWereNamed)
     }
     ASSERT_TRUE(result.tls.has_value());
     EXPECT_EQ(result.tls->failure, c.cause);
-    const std::string message = vaultcheck::MessageOf(result);
-    EXPECT_EQ(message.rfind(vaultcheck::texts::kConnectFailed, 0), 0u) << message;
+    const std::string message = vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
+    EXPECT_EQ(message.rfind(vaultcheck::texts::kConnectFailed.zh, 0), 0u) << message;
     EXPECT_NE(message.find(std::string(vaultcheck::CauseOf(c.cause))), std::string::npos) << message;
 }
 

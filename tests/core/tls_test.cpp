@@ -33,7 +33,7 @@ TEST_P(TlsFramings, AVerifiedExchangeGivesThePlainReply)
     hsmsim::Server plainServer(testsupport::threeListeners());
     const auto overTls = vaultcheck::RunTestExchange(inputs(*tlsServer, GetParam(), client(trusting())));
     const auto plain = vaultcheck::RunTestExchange(inputs(plainServer, GetParam(), nullptr));
-    ASSERT_EQ(overTls.outcome, Outcome::Reply) << vaultcheck::MessageOf(overTls);
+    ASSERT_EQ(overTls.outcome, Outcome::Reply) << vaultcheck::MessageOf(overTls, vaultcheck::Language::Chinese);
     EXPECT_EQ(overTls.replyText, plain.replyText);
     EXPECT_EQ(overTls.raw, plain.raw);
     EXPECT_FALSE(overTls.replyText.empty());
@@ -47,7 +47,7 @@ TEST_P(TlsFramings, ATraceNamesTheSessionAndTheHandshake)
     const auto tlsServer = startServer();
     vaultcheck::ExchangeTrace trace;
     const auto result = vaultcheck::RunTestExchange(inputs(*tlsServer, GetParam(), client(trusting())), &trace);
-    ASSERT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result);
+    ASSERT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
     ASSERT_TRUE(result.traced && result.traced->session);
     const vaultcheck::TlsSessionFacts& session = *result.traced->session;
     EXPECT_EQ(session.version, "TLSv1.3");
@@ -121,7 +121,7 @@ TEST_F(TlsTest, AHostNameInTheCertificateIsCheckedAndSentAsSni)
     TlsSettings settings = trusting();
     settings.serverName = "hsm.test";
     const auto result = vaultcheck::RunTestExchange(inputs(*server, 0, client(settings)));
-    EXPECT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result);
+    EXPECT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
     server->stop();
     const std::string text = log.text();
     EXPECT_NE(text.find(", server name hsm.test"), std::string::npos) << text;
@@ -132,7 +132,7 @@ TEST_F(TlsTest, AnAddressIsNotSentAsSni)
     testsupport::CapturedLog log;
     const auto server = startServer("server", {}, false, log.sink());
     const auto result = vaultcheck::RunTestExchange(inputs(*server, 0, client(trusting())));
-    EXPECT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result);
+    EXPECT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
     server->stop();
     const std::string text = log.text();
     EXPECT_NE(text.find("TLS TLSv1.3"), std::string::npos) << text;
@@ -145,7 +145,7 @@ TEST_F(TlsTest, WithoutVerificationAnUntrustedServerIsAnswered)
     TlsSettings settings;
     settings.verify = false;
     const auto result = vaultcheck::RunTestExchange(inputs(*server, 1, client(settings)));
-    EXPECT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result);
+    EXPECT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
 }
 
 struct MutualCase {
@@ -173,7 +173,7 @@ TEST_P(MutualTls, RequiresACertificateFromTheClientsCa)
     }
     const auto result = vaultcheck::RunTestExchange(inputs(*server, 1, client(settings)));
     if (c.outcome == Outcome::Reply) {
-        EXPECT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result);
+        EXPECT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
     } else {
         expectRefused(result, c.cause);
     }
@@ -225,8 +225,8 @@ TEST_F(TlsTest, AHandshakeThatNeverEndsFailsAtTheConnectLimit)
     const auto result = vaultcheck::RunTestExchange(in);
     const auto took = std::chrono::steady_clock::now() - started;
     expectRefused(result, TlsFailure::HandshakeRefused);
-    EXPECT_NE(vaultcheck::MessageOf(result).find("within the connect limit"), std::string::npos)
-        << vaultcheck::MessageOf(result);
+    EXPECT_NE(vaultcheck::MessageOf(result, vaultcheck::Language::Chinese).find("within the connect limit"), std::string::npos)
+        << vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
     EXPECT_GE(took, std::chrono::milliseconds(290));
     EXPECT_LT(took, std::chrono::seconds(5));
 }
@@ -242,7 +242,7 @@ TEST_F(TlsTest, SettingsThatCannotBeUsedAreRefusedBeforeAnyConnection)
     keyOfAnotherCertificate.keyFile = file("server.key");
     for (const auto& [settings, expected] :
          {std::pair{missingCa, std::string("no-such-ca.pem")},
-          std::pair{certificateWithoutKey, std::string(vaultcheck::texts::kTlsCertWithoutKey)},
+          std::pair{certificateWithoutKey, std::string(vaultcheck::texts::kTlsCertWithoutKey.zh)},
           std::pair{keyOfAnotherCertificate, std::string("server.key")}}) {
         const auto made = vaultcheck::TlsClient::Create(settings);
         const auto* refusal = std::get_if<fieldrules::Refusal>(&made);
@@ -356,6 +356,8 @@ TEST_P(TlsLoad, EveryExchangeIsAnswered)
     }
     EXPECT_EQ(report.handshakes, report.connectionsOpened);
     EXPECT_EQ(report.connectFailures, 0u);
+    // The report's text is read here in English.
+    const vaultcheck::ScopedLanguage english(vaultcheck::Language::English);
     EXPECT_NE(vaultcheck::FormatLoadReport(report).find("over TLS"), std::string::npos);
 }
 

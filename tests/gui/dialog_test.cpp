@@ -34,6 +34,11 @@ QString q(const std::string& utf8)
     return QString::fromStdString(utf8);
 }
 
+QString q(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 TEST_F(DialogTest, StartsWithTheDefaults)
 {
     EXPECT_EQ(dialog->windowTitle(), q("TRX48金融数据加密机测试程序"));
@@ -216,15 +221,15 @@ TEST_P(DialogFieldChecks, PromptFocusAndSelectAndSendNothing)
     EXPECT_EQ(hsm->stats().accepted, 0u);
 }
 
-const std::string kRange0To99 = texts::format(texts::kIntegerRange, {"0", "99"});
+const std::string kRange0To99 = texts::format(texts::kIntegerRange.zh, {"0", "99"});
 
 const CheckCase kCheckCases[] = {
-    {"Port70000", false, IDC_PORT, "70000", texts::format(texts::kIntegerRange, {"0", "65535"})},
-    {"PortEmpty", false, IDC_PORT, "", texts::kNotAnInteger},
-    {"PortHuge", false, IDC_PORT, "99999999999", texts::format(texts::kIntegerRange, {"0", "65535"})},
+    {"Port70000", false, IDC_PORT, "70000", texts::format(texts::kIntegerRange.zh, {"0", "65535"})},
+    {"PortEmpty", false, IDC_PORT, "", std::string(texts::kNotAnInteger.zh)},
+    {"PortHuge", false, IDC_PORT, "99999999999", texts::format(texts::kIntegerRange.zh, {"0", "65535"})},
     {"Header100", true, IDC_HEADER_LENGTH, "100", kRange0To99},
-    {"TrailerLetter", true, IDC_TRAILER_LENGTH, "x", texts::kNotAnInteger},
-    {"TrailerMinusZero", true, IDC_TRAILER_LENGTH, "-0", texts::kNotAnInteger},
+    {"TrailerLetter", true, IDC_TRAILER_LENGTH, "x", std::string(texts::kNotAnInteger.zh)},
+    {"TrailerMinusZero", true, IDC_TRAILER_LENGTH, "-0", std::string(texts::kNotAnInteger.zh)},
     {"TrailerNegative", true, IDC_TRAILER_LENGTH, " -1 ", kRange0To99},
 };
 
@@ -267,7 +272,7 @@ TEST_F(DialogTest, EmptyAddressFieldsCountAsZero)
     // nobody listening.
     dialog->m_ctlAddress->field(3)->clear();
     pressTest();
-    EXPECT_EQ(messages(), QStringList{q(texts::kConnectFailed)});
+    EXPECT_EQ(messages(), QStringList{q(texts::kConnectFailed.zh)});
 }
 
 TEST_F(DialogTest, FailedConnectKeepsTheResult)
@@ -281,7 +286,7 @@ TEST_F(DialogTest, FailedConnectKeepsTheResult)
     hsm.reset(); // nobody listens there now
     retype(edit(IDC_PORT), QString::number(port));
     pressTest();
-    EXPECT_EQ(messages(), QStringList{q(texts::kConnectFailed)});
+    EXPECT_EQ(messages(), QStringList{q(texts::kConnectFailed.zh)});
     EXPECT_EQ(box(IDC_RESULT)->toPlainText(), "413030AB");
 }
 
@@ -292,11 +297,11 @@ TEST_F(DialogTest, RefusalsKeepTheResultAndExchangeFailuresClearItAndSayWhy)
     box(IDC_RESULT)->setPlainText("EARLIER");
     QTest::keyClicks(box(IDC_REQUEST), "ABC");
     pressTest();
-    EXPECT_EQ(messages().value(0), q(texts::format(texts::kOddHexDigits, {"3"})));
+    EXPECT_EQ(messages().value(0), q(texts::format(texts::kOddHexDigits.zh, {"3"})));
     EXPECT_EQ(box(IDC_RESULT)->toPlainText(), "EARLIER") << "nothing was sent";
     QTest::keyClicks(box(IDC_REQUEST), "D");
     pressTest();
-    EXPECT_EQ(messages().value(1), q(texts::kNoReply));
+    EXPECT_EQ(messages().value(1), q(texts::kNoReply.zh));
     EXPECT_EQ(box(IDC_RESULT)->toPlainText(), "") << "the request went out and nothing answered it";
 }
 
@@ -307,7 +312,7 @@ TEST_F(DialogTest, ShortReplyShowsItsRawHex)
     QTest::keyClicks(box(IDC_REQUEST), "NC");
     pressTest();
     EXPECT_EQ(box(IDC_RESULT)->toPlainText(), "00");
-    EXPECT_EQ(messages(), QStringList{q(texts::format(texts::kReplyTooShort, {"1", "10", "00"}))});
+    EXPECT_EQ(messages(), QStringList{q(texts::format(texts::kReplyTooShort.zh, {"1", "10", "00"}))});
 }
 
 TEST_F(DialogTest, LongReplyIsCutToWhatTheBoxHoldsAndSaysSo)
@@ -324,7 +329,7 @@ TEST_F(DialogTest, LongReplyIsCutToWhatTheBoxHoldsAndSaysSo)
     // The box still passes the checks of the next exchange.
     pressTest();
     EXPECT_EQ(boxes.size(), 2u);
-    EXPECT_NE(boxes[1].text, q(texts::format(texts::kTooManyChars, {"2800"})));
+    EXPECT_NE(boxes[1].text, q(texts::format(texts::kTooManyChars.zh, {"2800"})));
 }
 
 TEST_F(DialogTest, RequestLettersAreForcedToUpperCaseTypedOrPasted)
@@ -602,7 +607,7 @@ TEST_F(DialogTest, EscapeInTheDecodeWindowClosesOnlyIt)
 struct FailedExchangeCase {
     const char* name;
     hsmsim::Fault fault;
-    const char* message;
+    std::string_view message;
 };
 
 void PrintTo(const FailedExchangeCase& c, std::ostream* os)
@@ -634,8 +639,8 @@ TEST_P(FailedExchange, LeavesNoEarlierReplyToMistakeForItsOwn)
 }
 
 const FailedExchangeCase kFailedExchanges[] = {
-    {"ClosedWithoutReply", hsmsim::Fault::Close, texts::kNoReply},
-    {"NoReplyInTime", hsmsim::Fault::Silent, texts::kReadFailed},
+    {"ClosedWithoutReply", hsmsim::Fault::Close, texts::kNoReply.zh},
+    {"NoReplyInTime", hsmsim::Fault::Silent, texts::kReadFailed.zh},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, FailedExchange, testing::ValuesIn(kFailedExchanges),

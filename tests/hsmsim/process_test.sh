@@ -5,6 +5,8 @@
 # and TLS keys under a passphrase.
 set -uo pipefail
 hsmsim="$1"; cli="$2"
+# The notices checked below are the English ones: the runner's locale is left out.
+unset LC_ALL LC_MESSAGES LANG LANGUAGE
 make_pki="${3:-}" # given when the build has TLS
 work=$(mktemp -d)
 pids=()

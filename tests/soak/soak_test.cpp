@@ -31,7 +31,7 @@ struct Mode {
     Fault fault;
     int type;
     Outcome outcome;
-    const char* message; // for failures
+    std::string_view message; // for failures
 };
 
 // Twenty slots: mostly normal replies of the three types, one of each fault.
@@ -47,14 +47,14 @@ constexpr Mode kModes[] = {
     {"cpcc", Fault::None, 2, Outcome::Reply, ""},
     {"trx48", Fault::None, 0, Outcome::Reply, ""},
     {"racal", Fault::None, 1, Outcome::Reply, ""},
-    {"close", Fault::Close, 1, Outcome::ExchangeFailed, texts::kNoReply},
-    {"reset", Fault::Reset, 2, Outcome::ExchangeFailed, texts::kReadFailed},
+    {"close", Fault::Close, 1, Outcome::ExchangeFailed, texts::kNoReply.zh},
+    {"reset", Fault::Reset, 2, Outcome::ExchangeFailed, texts::kReadFailed.zh},
     {"split", Fault::Split, 0, Outcome::Reply, ""},
     {"short", Fault::Short, 1, Outcome::ReplyTooShort, ""},
     {"long", Fault::Long, 0, Outcome::Reply, ""},
     {"delay", Fault::Delay, 2, Outcome::Reply, ""},
-    {"silent", Fault::Silent, 0, Outcome::ExchangeFailed, texts::kReadFailed},
-    {"nobody", Fault::None, 0, Outcome::ConnectFailed, texts::kConnectFailed},
+    {"silent", Fault::Silent, 0, Outcome::ExchangeFailed, texts::kReadFailed.zh},
+    {"nobody", Fault::None, 0, Outcome::ConnectFailed, texts::kConnectFailed.zh},
     {"cpcc", Fault::None, 2, Outcome::Reply, ""},
 };
 
@@ -93,8 +93,8 @@ std::string check(const Mode& mode, const vaultcheck::ExchangeResult& result)
         if (result.replyText != "00") {
             return std::string(mode.name) + ": raw " + result.replyText;
         }
-    } else if (vaultcheck::MessageOf(result) != mode.message) {
-        return std::string(mode.name) + ": message " + vaultcheck::MessageOf(result);
+    } else if (vaultcheck::MessageOf(result, vaultcheck::Language::Chinese) != mode.message) {
+        return std::string(mode.name) + ": message " + vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
     }
     return {};
 }

@@ -3,6 +3,8 @@
 # against an hsmsim on loopback: no memory error, no definite leak.
 set -uo pipefail
 hsmsim="$1"; cli="$2"
+# The notices checked below are the English ones: the runner's locale is left out.
+unset LC_ALL LC_MESSAGES LANG LANGUAGE
 log=$(mktemp)
 "$hsmsim" --quiet --trx48-port 0 --racal-port 0 --cpcc-port 0 >"$log" 2>&1 &
 sim=$!

@@ -1,0 +1,77 @@
+// Everything vaultcheck-cli says on its own account, beside the core's
+// prompts and outcome messages: each a pair, Chinese and English, printed
+// in the process's language (language.h). %1, %2... are filled in order.
+#ifndef VAULTCHECK_CLI_TEXTS_H
+#define VAULTCHECK_CLI_TEXTS_H
+
+#include <array>
+
+#include "language.h"
+
+namespace vaultcheck::cli::texts {
+
+// Checks before any exchange.
+inline constexpr Bilingual kBadAddress{"“%1”不是点分十进制的IPv4地址。", "\"%1\" is not a dotted-decimal IPv4 address."};
+inline constexpr Bilingual kInsecure{
+    "vaultcheck-cli: 警告：--insecure：不验证加密机的证书；传输路径上的任何人都能读取和篡改这些数据",
+    "vaultcheck-cli: warning: --insecure: the HSM's certificate is not verified; anyone on the path can read and "
+    "change this traffic"};
+inline constexpr Bilingual kDecodeRacalOnly{"vaultcheck-cli: --decode 只能解读 RACAL 应答",
+                                            "vaultcheck-cli: --decode reads RACAL replies only"};
+inline constexpr Bilingual kNoTrx48Pipeline{
+    "vaultcheck-cli: TRX48 应答不带长度，不能流水线发送（--pipeline 1）",
+    "vaultcheck-cli: TRX48 replies carry no length, so they cannot be pipelined (--pipeline 1)"};
+inline constexpr Bilingual kPipelineNeedsKeep{"vaultcheck-cli: --pipeline 需要 --connection keep",
+                                              "vaultcheck-cli: --pipeline needs --connection keep"};
+// %1 the option, %2 its file, %3 the system's reason.
+inline constexpr Bilingual kCannotWriteFile{"vaultcheck-cli: %1 %2：无法写入（%3）",
+                                            "vaultcheck-cli: %1 %2: cannot write it (%3)"};
+inline constexpr Bilingual kStdoutFailed{"vaultcheck-cli: 应答无法写到标准输出：%1",
+                                         "vaultcheck-cli: the reply could not be written to standard output: %1"};
+
+// The load report's text; machine names (outcomes, p50...) stay as they are.
+inline constexpr Bilingual kReportExchanges{"交换：%1次，用时%2秒，%3个并发，",
+                                            "exchanges: %1 in %2 s over %3 workers, "};
+inline constexpr Bilingual kReportPerExchange{"每次交换一个连接", "a connection per exchange"};
+inline constexpr Bilingual kReportKeptOpen{"%1个保持打开的连接", "%1 kept-open connections"};
+inline constexpr Bilingual kReportOverTls{"，经 TLS", " over TLS"};
+inline constexpr Bilingual kReportReplies{"应答：%1", "replies: %1"};
+inline constexpr Bilingual kReportFailures{"失败：", "failures:"};
+inline constexpr Bilingual kReportAbandoned{" 放弃 %1", " abandoned %1"};
+inline constexpr Bilingual kReportConnections{"连接：打开%1个，连接失败%2次", "connections: opened %1, connect failures %2"};
+inline constexpr Bilingual kReportHandshakes{"，TLS 握手%1次", ", TLS handshakes %1"};
+inline constexpr Bilingual kReportRate{"每秒应答：%1", "replies per second: %1"};
+inline constexpr Bilingual kReportRateGood{"每秒应答：%1，合乎预期的%2；不合预期的应答%3个",
+                                           "replies per second: %1, good (as expected) %2; unexpected replies %3"};
+inline constexpr Bilingual kReportRequested{"每秒请求：要求%1，达到%2；未发送的时隙%3",
+                                            "requests per second: requested %1, achieved %2; slots not sent %3"};
+inline constexpr Bilingual kReportLag{"调度延迟（微秒）：", "schedule lag (us): "};
+inline constexpr Bilingual kReportAchieved{"每秒请求：达到%1", "requests per second: achieved %1"};
+inline constexpr Bilingual kReportConnectRate{"每秒连接（握手）：%1", "connections (handshakes) per second: %1"};
+inline constexpr Bilingual kReportLatency{"延迟（毫秒）：", "latency (ms): "};
+inline constexpr Bilingual kReportNone{"无", "n/a"};
+inline constexpr Bilingual kReportMin{"最小", "min"};
+inline constexpr Bilingual kReportMax{"最大", "max"};
+inline constexpr Bilingual kReportErrorCodes{"错误码：", "error codes:"};
+inline constexpr Bilingual kReportRateWarning{
+    "警告：达到的速率低于要求的%1：没有施加所要求的负载",
+    "warning: the achieved rate is below %1 of the requested: the load asked for was not made"};
+inline constexpr Bilingual kReportInterrupted{
+    "已中断：运行被提前停止；数字只包括停止之前完成的部分",
+    "interrupted: the run was stopped early; the figures cover what was done until then"};
+inline constexpr Bilingual kReportNothing{"给定的时间内没有完成任何交换：什么也没有测到",
+                                          "no exchange was made in the time given: nothing was measured"};
+
+// Every text above, for the check that none lacks a language.
+inline constexpr std::array kAll{
+    kBadAddress,        kInsecure,         kDecodeRacalOnly,   kNoTrx48Pipeline,   kPipelineNeedsKeep,
+    kCannotWriteFile,   kStdoutFailed,     kReportExchanges,   kReportPerExchange, kReportKeptOpen,
+    kReportOverTls,     kReportReplies,    kReportFailures,    kReportAbandoned,   kReportConnections,
+    kReportHandshakes,  kReportRate,       kReportRateGood,    kReportRequested,   kReportLag,         kReportAchieved,
+    kReportConnectRate, kReportLatency,    kReportNone,        kReportMin,         kReportMax,
+    kReportErrorCodes,  kReportRateWarning, kReportInterrupted, kReportNothing,
+};
+
+} // namespace vaultcheck::cli::texts
+
+#endif

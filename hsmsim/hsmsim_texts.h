@@ -1,0 +1,109 @@
+// Everything hsmsim says to its operator, in both languages: its help, the
+// refusals of option values the parser leaves to it, and its notices. The
+// request and reply log lines are data (framing, peer, hex) and stay as
+// they are.
+#ifndef HSMSIM_TEXTS_H
+#define HSMSIM_TEXTS_H
+
+#include <array>
+
+#include "language.h"
+
+namespace hsmsim::texts {
+
+using vaultcheck::Bilingual;
+
+inline constexpr Bilingual kIntro{
+    "hsmsim：模拟的支付加密机，支持 TRX48、RACAL 和 CPCC 报文格式。\n"
+    "除非 --bind 指定别的地址，只在回环地址上监听。\n"
+    "\n"
+    "退出状态：\n"
+    "  0    被 SIGTERM 或 SIGINT 停止\n"
+    "  1    参数有误，或端口无法占用\n",
+    "hsmsim: a stand-in payment HSM speaking TRX48, RACAL and CPCC framings.\n"
+    "Listens on loopback unless --bind names another address.\n"
+    "\n"
+    "Exit status:\n"
+    "  0    stopped by SIGTERM or SIGINT\n"
+    "  1    bad arguments, or a port could not be taken\n"};
+inline constexpr Bilingual kBind{"监听的地址：IPv4、IPv6 或名称（取它的第一个地址）",
+                                 "Address to listen on: IPv4, IPv6, or a name (its first address)"};
+inline constexpr Bilingual kTrx48Port{"TRX48 端口（0：任一空闲端口；-1：关闭）", "TRX48 port (0: any free port; -1: off)"};
+inline constexpr Bilingual kRacalPort{"RACAL 端口（0：任一空闲端口；-1：关闭）", "RACAL port (0: any free port; -1: off)"};
+inline constexpr Bilingual kCpccPort{"CPCC 端口（0：任一空闲端口；-1：关闭）", "CPCC port (0: any free port; -1: off)"};
+inline constexpr Bilingual kHeader{"RACAL 报文头长度", "RACAL message header length"};
+inline constexpr Bilingual kTrailer{"RACAL 报文尾长度", "RACAL message trailer length"};
+inline constexpr Bilingual kFault{
+    "对每个请求都出错：none、silent、close、reset、split、short、long、delay、\n"
+    "wrong-header（RACAL：应答的报文头不是请求的）",
+    "Misbehave on every request: none, silent, close, reset, split, short, long, delay,\n"
+    "wrong-header (RACAL: the reply's header is not the request's)"};
+inline constexpr Bilingual kReplay{
+    "按 vaultcheck-cli run --record 录制的套件（YAML）应答：每个请求用为同一请求录下的应答，\n"
+    "报文头按请求带来的原样送回；只用于套件类型的那个监听（报文头和报文尾长度取自文件）",
+    "Answer from a suite recorded by vaultcheck-cli run --record (YAML): each request with\n"
+    "the reply recorded for the same request, the header echoed as the request carries it;\n"
+    "the listener of the suite's type only (its header and trailer lengths from the file)"};
+inline constexpr Bilingual kReplayMiss{"用 --replay 时，RACAL：没有录制的请求所得应答的错误码（写入日志）",
+                                       "With --replay, RACAL: the error code of the reply to a request with no recording\n"
+                                       "(logged)"};
+inline constexpr Bilingual kDelayMs{"用 --fault delay 时应答前等待的毫秒数", "Delay before replying with --fault delay"};
+inline constexpr Bilingual kIdleTimeout{"空闲连接关闭前的秒数；请求也必须在这段时间内完整到达",
+                                        "Seconds before an idle connection is closed; a request must also arrive "
+                                        "whole within it"};
+inline constexpr Bilingual kMaxConnections{
+    "最多打开的连接数（按描述符限制允许的数量降低）；空闲最久的连接让出位置",
+    "Open connections at most (lowered to what the descriptor limit allows); the longest idle makes room"};
+inline constexpr Bilingual kThreads{"工作线程数", "Worker threads"};
+inline constexpr Bilingual kPortFile{"所有监听都就绪后，向这个文件每个监听写一行：TYPE ADDRESS:PORT",
+                                     "Once every listener is up, write one line per listener to this file: TYPE "
+                                     "ADDRESS:PORT"};
+inline constexpr Bilingual kError{"RACAL：对每个请求都用这个两字符错误码应答，不带数据",
+                                  "RACAL: answer every request with this two-character error code and no data"};
+inline constexpr Bilingual kQuiet{"不显示请求和应答", "Do not print requests and replies"};
+inline constexpr Bilingual kTlsCert{"每个监听都用 TLS：服务器的证书链（PEM）",
+                                    "TLS on every listener: the server's certificate chain (PEM)"};
+inline constexpr Bilingual kTlsKey{"--tls-cert 的私钥（PEM）", "The key of --tls-cert (PEM)"};
+inline constexpr Bilingual kTlsKeyPassFile{
+    "第一行是 --tls-key 口令的文件（需要口令的私钥没有它会被拒绝；\n从不询问口令，也不从命令行接受口令）",
+    "A file whose first line is the passphrase of --tls-key (a key that needs one is refused\nwithout it; a "
+    "passphrase is never asked for, nor taken on the command line)"};
+inline constexpr Bilingual kTlsClientCa{"双向 TLS：要求由这个 CA（PEM）签发的客户端证书，拒绝其他的",
+                                        "Mutual TLS: require client certificates signed by this CA (PEM), refuse "
+                                        "the rest"};
+inline constexpr Bilingual kTlsMax{"提供的最高 TLS 版本：1.2 或 1.3", "Highest TLS version offered: 1.2 or 1.3"};
+inline constexpr Bilingual kBadErrorCode{
+    "错误码正好是两个可显示的 ASCII 字符（字母、数字、标点；不能有空格）",
+    "an error code is exactly two printable ASCII characters (letters, digits, punctuation; no blank)"};
+
+// Notices; %1, %2... filled in order.
+inline constexpr Bilingual kListening{"hsmsim: %1 在 %2 上监听", "hsmsim: %1 on %2"};
+inline constexpr Bilingual kRacalFraming{"（报文头 %1，报文尾 %2）", " (header %1, trailer %2)"};
+inline constexpr Bilingual kOverTls{"，经 TLS", " over TLS"};
+inline constexpr Bilingual kOverMutualTls{"，经双向 TLS", " over mutual TLS"};
+inline constexpr Bilingual kConnectionsLowered{"hsmsim: --max-connections %1 因描述符限制（%3）降为 %2",
+                                               "hsmsim: --max-connections %1 lowered to %2 by the descriptor limit "
+                                               "(%3)"};
+inline constexpr Bilingual kEveryPortOff{"hsmsim: 所有端口都关闭了", "hsmsim: every port is off"};
+inline constexpr Bilingual kPortFileFailed{"hsmsim: 无法写入端口文件 %1", "hsmsim: cannot write the port file %1"};
+inline constexpr Bilingual kFailed{"hsmsim: %1", "hsmsim: %1"};
+inline constexpr Bilingual kLinesDropped{"hsmsim: 输出慢时丢弃了 %1 行日志",
+                                         "hsmsim: %1 log lines dropped while the output was slow"};
+
+inline constexpr Bilingual kPassphraseFileFailed{"口令文件 %1 %2", "the passphrase file %1 %2"};
+inline constexpr Bilingual kKeyNeedsPassphrase{"私钥 %1 有口令保护：用 --tls-key-pass-file 给出口令文件",
+                                               "the key %1 is protected by a passphrase: give it with "
+                                               "--tls-key-pass-file"};
+inline constexpr Bilingual kNoTls{"这个版本不支持 TLS", "this build has no TLS"};
+
+inline constexpr std::array kAll{
+    kIntro,     kBind,        kTrx48Port,     kRacalPort,     kCpccPort,     kHeader,        kTrailer,
+    kFault,     kReplay,      kReplayMiss,    kDelayMs,     kIdleTimeout,   kMaxConnections, kThreads,     kPortFile,      kError,
+    kQuiet,     kTlsCert,     kTlsKey,        kTlsKeyPassFile, kTlsClientCa, kTlsMax,        kBadErrorCode,
+    kListening, kRacalFraming, kOverTls,      kOverMutualTls, kConnectionsLowered, kEveryPortOff, kPortFileFailed,
+    kFailed,    kLinesDropped, kPassphraseFileFailed, kKeyNeedsPassphrase, kNoTls,
+};
+
+} // namespace hsmsim::texts
+
+#endif

@@ -1,0 +1,169 @@
+// Every message table has both languages in every row, and the two carry
+// the same particulars (%1, %2...), so neither language drops or invents
+// one.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <set>
+#include <span>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cli_help_texts.h"
+#include "cli_texts.h"
+#include "command_line_words.h"
+#include "hsmsim_texts.h"
+#include "prompts.h"
+#include "result_messages.h"
+#include "system_error_text.h"
+
+namespace vaultcheck {
+namespace {
+
+std::set<char> placeholders(std::string_view text)
+{
+    std::set<char> found;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '%' && text[i + 1] >= '1' && text[i + 1] <= '9') {
+            found.insert(text[i + 1]);
+        }
+    }
+    return found;
+}
+
+// What is wrong with row, or nothing.
+std::string fault(const Bilingual& row)
+{
+    if (row.zh.empty() || row.en.empty()) {
+        return "a language is missing: zh \"" + std::string(row.zh) + "\", en \"" + std::string(row.en) + "\"";
+    }
+    if (placeholders(row.zh) != placeholders(row.en)) {
+        return "the particulars differ: zh \"" + std::string(row.zh) + "\", en \"" + std::string(row.en) + "\"";
+    }
+    return {};
+}
+
+struct TableCase {
+    const char* name;
+    std::vector<Bilingual> rows;
+};
+
+void PrintTo(const TableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+template <typename Row, typename Column> std::vector<Bilingual> column(std::span<const Row> rows, Column pick)
+{
+    std::vector<Bilingual> out;
+    for (const Row& row : rows) {
+        out.push_back(pick(row));
+    }
+    return out;
+}
+
+std::vector<Bilingual> outcomeHelp()
+{
+    std::vector<Bilingual> out;
+    for (const OutcomeInfo& info : kOutcomes) {
+        out.push_back(cli::help::OutcomeHelp(info.outcome));
+    }
+    return out;
+}
+
+std::vector<TableCase> tables()
+{
+    return {
+        {"prompts", {texts::kAllPrompts.begin(), texts::kAllPrompts.end()}},
+        {"result_messages", {texts::kAllResultMessages.begin(), texts::kAllResultMessages.end()}},
+        {"cli", {cli::texts::kAll.begin(), cli::texts::kAll.end()}},
+        {"cli_help", {cli::help::kAll.begin(), cli::help::kAll.end()}},
+        {"outcome_help", outcomeHelp()},
+        {"hsmsim", {hsmsim::texts::kAll.begin(), hsmsim::texts::kAll.end()}},
+        {"parser_wordings", column(ParserWordings(), [](const ParserWording& w) { return w.ours; })},
+        {"help_labels", column(HelpLabels(), [](const HelpLabel& l) { return l.words; })},
+        {"system_errors", column(SystemErrorTable(), [](const SystemErrorWords& w) { return w.text; })},
+        {"command_line",
+         {kRunWithHelp, kHelpFlag, kVersionFlag, kOptionsGroup, kNotInteger, kNotNumber, kNotInRange, kNotOneOf,
+          kNoSuchFile}},
+    };
+}
+
+class MessageTables : public testing::TestWithParam<TableCase> { };
+
+TEST_P(MessageTables, HaveBothLanguagesWithTheSameParticulars)
+{
+    ASSERT_FALSE(GetParam().rows.empty());
+    for (const Bilingual& row : GetParam().rows) {
+        EXPECT_EQ(fault(row), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, MessageTables, testing::ValuesIn(tables()),
+                         [](const testing::TestParamInfo<TableCase>& p) { return std::string(p.param.name); });
+
+// The check itself: a row missing a language, or a particular, is found.
+struct FaultyRowCase {
+    const char* name;
+    Bilingual row;
+};
+
+class FaultyRows : public testing::TestWithParam<FaultyRowCase> { };
+
+TEST_P(FaultyRows, AreFound)
+{
+    EXPECT_NE(fault(GetParam().row), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, FaultyRows,
+                         testing::Values(FaultyRowCase{"no_chinese", {"", "reply"}},
+                                         FaultyRowCase{"no_english", {"应答", ""}},
+                                         FaultyRowCase{"particular_dropped", {"%1个字节", "bytes"}},
+                                         FaultyRowCase{"particular_renumbered", {"%1个字节", "%2 bytes"}}),
+                         [](const testing::TestParamInfo<FaultyRowCase>& p) { return std::string(p.param.name); });
+
+// The parser's wordings: each of its refusals is reworded with its
+// particulars, and one the table does not know is not passed on in
+// English under Chinese.
+struct ParserCase {
+    const char* name;
+    const char* parser;
+    Bilingual expected;
+};
+
+class ParserRefusals : public testing::TestWithParam<ParserCase> { };
+
+TEST_P(ParserRefusals, AreWordedInEitherLanguage)
+{
+    EXPECT_EQ(WordParserError(GetParam().parser, Language::Chinese), GetParam().expected.zh);
+    EXPECT_EQ(WordParserError(GetParam().parser, Language::English), GetParam().expected.en);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Each, ParserRefusals,
+    testing::Values(
+        ParserCase{"required", "ADDRESS is required", {"缺少 ADDRESS", "ADDRESS is required"}},
+        ParserCase{"requires", "--ca-file requires --tls", {"--ca-file 需要同时给出 --tls", "--ca-file requires --tls"}},
+        ParserCase{"extras",
+                   "The following argument was not expected: x",
+                   {"多余的参数：x", "The following argument was not expected: x"}},
+        ParserCase{"conversion",
+                   "Could not convert: --timeout = 1.5",
+                   {"--timeout：无法读取“1.5”", "--timeout: could not read \"1.5\""}},
+        ParserCase{"missing_value", "--port: 1 required INT missing", {"--port：缺少值（INT）", "--port: its value (INT) is missing"}},
+        // Our own checks word their part already; the option goes before it.
+        ParserCase{"our_check", "--rate: x", {"--rate：x", "--rate: x"}},
+        ParserCase{"unknown", "Something new", {"命令行有误。", "Bad command line: Something new"}}),
+    [](const testing::TestParamInfo<ParserCase>& p) { return std::string(p.param.name); });
+
+TEST(SystemErrorText, IsChineseForTheCommonOnesAndTheSystemsOtherwise)
+{
+    EXPECT_EQ(SystemErrorText(ENOENT, Language::Chinese), "没有那个文件或目录");
+    EXPECT_EQ(SystemErrorText(ENOENT, Language::English), "No such file or directory");
+    // One the table lacks: the system's own words in either language.
+    EXPECT_EQ(SystemErrorText(EXDEV, Language::Chinese), std::system_category().message(EXDEV));
+}
+
+} // namespace
+} // namespace vaultcheck
