@@ -30,15 +30,15 @@ bool fillFits(const std::optional<std::string>& text, std::int32_t length, const
     if (!text || text->size() == static_cast<std::size_t>(length)) {
         return true;
     }
-    std::cerr << texts::format(Say(prompt), {std::to_string(length), std::to_string(text->size())}) << "\n";
+    std::cerr << vaultcheck::texts::format(Say(prompt), {std::to_string(length), std::to_string(text->size())}) << "\n";
     return false;
 }
 
 // The header and trailer bytes, checked once their lengths are read.
 bool readRacalFill(const Options& options, ExchangeInputs& inputs)
 {
-    if (!fillFits(options.headerText, inputs.headerLength, texts::kHeaderTextLength) ||
-        !fillFits(options.trailerText, inputs.trailerLength, texts::kTrailerTextLength)) {
+    if (!fillFits(options.headerText, inputs.headerLength, vaultcheck::texts::kHeaderTextLength) ||
+        !fillFits(options.trailerText, inputs.trailerLength, vaultcheck::texts::kTrailerTextLength)) {
         return false;
     }
     if (options.headerSequence && inputs.headerLength == 0) {

@@ -274,7 +274,7 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
         ->type_name("N|P%")
         ->check(CLI::Validator(
             [](const std::string& value) {
-                return UnexpectedLimitOf(value) ? std::string() : say(help::kNotUnexpectedLimit) + value;
+                return UnexpectedLimitOf(value) ? std::string() : std::string(Say(help::kNotUnexpectedLimit)) + value;
             },
             "N|P%"));
     auto* tlsFlag = app.add_flag("--tls", options.tls, say(help::kTls));

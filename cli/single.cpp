@@ -263,7 +263,7 @@ int RunSingle(const Options& options, const ExchangeInputs& inputs)
         std::cerr << message << "\n";
     }
     if (CarriesReply(result.outcome) && result.hiddenBytes > 0) {
-        std::cerr << texts::format(Say(kBytesNotShown), {std::to_string(result.hiddenBytes)}) << "\n";
+        std::cerr << vaultcheck::texts::format(Say(kBytesNotShown), {std::to_string(result.hiddenBytes)}) << "\n";
     }
     if (!unexpected.empty()) {
         std::cerr << "vaultcheck-cli: " << unexpected << "\n";

@@ -253,7 +253,7 @@ constexpr auto kChinese = vaultcheck::Language::Chinese;
 // clang-format off
 const TraceRefusedCase kTraceRefused[] = {
     {"VerboseAndQuiet", {"-v", "-q", "127.0.0.1"}, kEnglish, "--quiet: -v and -q cannot be used together"},
-    {"VerboseAndQuietInChinese", {"--verbose", "--quiet", "127.0.0.1"}, kChinese, "--quiet: 不能同时使用 -v 和 -q"},
+    {"VerboseAndQuietInChinese", {"--verbose", "--quiet", "127.0.0.1"}, kChinese, "--quiet：不能同时使用 -v 和 -q"},
     {"QuietWithDecode", {"--type", "racal", "--decode", "-q", "127.0.0.1"}, kEnglish,
      "--quiet: -q prints the reply only, so it cannot go with --decode"},
     {"VerboseInLoadMode", {"-v", "--repeat", "3", "127.0.0.1"}, kEnglish,
@@ -261,7 +261,7 @@ const TraceRefusedCase kTraceRefused[] = {
     {"QuietInLoadMode", {"-q", "--duration", "1s", "127.0.0.1"}, kEnglish,
      "--quiet: not in load mode: -v traces a single exchange, and load mode prints its report only"},
     {"QuietInLoadModeInChinese", {"-q", "--repeat", "3", "127.0.0.1"}, kChinese,
-     "--quiet: 负载模式不支持 -v 和 -q：跟踪只针对单次交换，负载模式只输出报告"},
+     "--quiet：负载模式不支持 -v 和 -q：跟踪只针对单次交换，负载模式只输出报告"},
 };
 // clang-format on
 

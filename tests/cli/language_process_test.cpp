@@ -34,8 +34,11 @@ struct ProbeCase {
     const char* program;
     std::string arguments; // %port: a loopback port nobody listens on
     bool json;             // the text is the JSON object's message
-    Bilingual expected;    // the first line of what it writes (or the message)
+    Bilingual expected;    // how the first line of what it writes (or the message) begins
 };
+
+// A refused connect names the target after the words.
+constexpr Bilingual kRefusedAt{"连接加密机失败！（127.0.0.1:", "cannot connect to the HSM at 127.0.0.1:"};
 
 const ProbeCase kProbes[] = {
     {"cli_option_refused", VAULTCHECK_CLI, "--timeout abc 127.0.0.1", false,
@@ -44,8 +47,8 @@ const ProbeCase kProbes[] = {
     {"cli_help", VAULTCHECK_CLI, "--help", false,
      {"vaultcheck-cli：向支付加密机发送一个请求并显示它的应答。",
       "vaultcheck-cli: send one request to a payment HSM and print its reply."}},
-    {"cli_connect_refused", VAULTCHECK_CLI, "-p %port 127.0.0.1 0102", false, texts::kConnectFailed},
-    {"cli_json_message", VAULTCHECK_CLI, "--format json -p %port 127.0.0.1 0102", true, texts::kConnectFailed},
+    {"cli_connect_refused", VAULTCHECK_CLI, "-p %port 127.0.0.1 0102", false, kRefusedAt},
+    {"cli_json_message", VAULTCHECK_CLI, "--format json -p %port 127.0.0.1 0102", true, kRefusedAt},
     {"hsmsim_option_refused", HSMSIM, "--trx48-port 99999", false,
      {"--trx48-port：不在-1到65535之间：99999", "--trx48-port: not from -1 to 65535: 99999"}},
     {"hsmsim_help", HSMSIM, "--help", false,
@@ -78,7 +81,14 @@ TEST_P(ProgramLanguage, FollowsTheLocale)
         EXPECT_EQ(object.at("outcome"), "connect_failed");
         said = object.at("message").get<std::string>();
     }
-    EXPECT_EQ(said, In(locale.expected, probe.expected)) << run.out;
+    const std::string_view expected = In(locale.expected, probe.expected);
+    // Each probe's words are whole lines but for the refused connect, whose
+    // line goes on with the port.
+    if (expected == In(locale.expected, kRefusedAt)) {
+        EXPECT_EQ(said.substr(0, expected.size()), expected) << run.out;
+    } else {
+        EXPECT_EQ(said, expected) << run.out;
+    }
     // A refusal ends in the same language.
     if (run.status == 1) {
         EXPECT_NE(run.out.find(In(locale.expected, kRunWithHelp)), std::string::npos) << run.out;
