@@ -193,6 +193,7 @@ inline constexpr Bilingual kNotDuration{"不是秒数，也不是带 ms、s、m 
                                         "not a number of seconds, nor one with ms, s, m or h: %1"};
 inline constexpr Bilingual kDurationRange{"不在%1之内：%2", "not from %1: %2"};
 inline constexpr Bilingual kRatioRange{"要大于 0 且不超过 1：%1", "above 0 and at most 1: %1"};
+inline constexpr Bilingual kOnlyRacal{"只用于 --type racal", "only with --type racal"};
 inline constexpr Bilingual kOnlyLoadMode{"只用于负载模式（有 --repeat 或 --duration 时）",
                                          "only in load mode (with --repeat or --duration)"};
 inline constexpr Bilingual kNotInLoadMode{"不用于负载模式，负载报告统计 RACAL 错误码但不解读应答",
@@ -208,7 +209,7 @@ inline constexpr std::array kAll{
     kKey,            kKeyPassFile,   kServerName, kTlsMin,           kInsecure,         kAddress,
     kConnectTimeout, kVerbose, kQuiet, kMaxUnexpected, kNotUnexpectedLimit, kHeaderText, kTrailerText, kHeaderSeq,
     kRequest,        kNotCommandType, kNotDuration, kDurationRange,  kRatioRange,       kOnlyLoadMode,
-    kNotInLoadMode,
+    kNotInLoadMode,  kOnlyRacal,
 };
 
 } // namespace vaultcheck::cli::help

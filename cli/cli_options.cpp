@@ -178,7 +178,7 @@ void refuseOutOfType(const CLI::App& app, const Options& options)
     }
     for (const char* flag : {"--header-text", "--trailer-text", "--header-seq"}) {
         if (app.count(flag) > 0) {
-            throw CLI::ValidationError(flag, "only with --type racal");
+            throw CLI::ValidationError(flag, std::string(Say(help::kOnlyRacal)));
         }
     }
 }

@@ -33,9 +33,9 @@ grep 'RACAL 127.0.0.1:[0-9]* request 000C00000000000000004E43595A$' "$work/norma
 LC_ALL=C expect header-text-too-short 1 "" "“Enter exactly 8 characters for the header (--header-text has 3).”" -- --type racal --port "$PORT_RACAL" --header-text ABC 127.0.0.1 NC
 LC_ALL=zh_CN.UTF-8 expect header-text-too-short-zh 1 "" "“请填入恰好8个字符的报文头（--header-text 有3个）。”" -- --type racal --port "$PORT_RACAL" --header-text ABC 127.0.0.1 NC
 LC_ALL=C expect trailer-text-without-trailer 1 "" "“Enter exactly 0 characters for the trailer (--trailer-text has 2).”" -- --type racal --port "$PORT_RACAL" --trailer-text XY 127.0.0.1 NC
-expect header-text-not-racal 1 "" "--header-text: only with --type racal" -- --port "$PORT_TRX48" --header-text AB 127.0.0.1 01
-expect header-seq-not-racal 1 "" "--header-seq: only with --type racal" -- --port "$PORT_CPCC" --type cpcc --header-seq 127.0.0.1 01
-expect header-seq-and-text 1 "" "--header-text excludes --header-seq" -- --type racal --header-seq --header-text HDR00001 127.0.0.1 NC
+LC_ALL=C expect header-text-not-racal 1 "" "--header-text: only with --type racal" -- --port "$PORT_TRX48" --header-text AB 127.0.0.1 01
+LC_ALL=C expect header-seq-not-racal 1 "" "--header-seq: only with --type racal" -- --port "$PORT_CPCC" --type cpcc --header-seq 127.0.0.1 01
+LC_ALL=C expect header-seq-and-text 1 "" "--header-text excludes --header-seq" -- --type racal --header-seq --header-text HDR00001 127.0.0.1 NC
 LC_ALL=C expect header-seq-without-header 1 "" "--header-seq numbers the requests in their header: --header must not be 0." -- --type racal --header 0 --header-seq 127.0.0.1 NC
 expect header-seq-echoed 0 "ND007B4D1C9E2F6A80350007-0001" "" -- --type racal --port "$PORT_RACAL" --header-seq 127.0.0.1 NC
 grep 'RACAL 127.0.0.1:[0-9]* request 000A30303030303030314E43$' "$work/normal.log" >/dev/null; check header-seq-sends-the-first-number $? "no request line with header 00000001"
@@ -58,11 +58,11 @@ unused=$PORT_TRX48
 kill "$normal_pid"; wait "$normal_pid" 2>/dev/null
 # A failure names the target and the system's cause after the words it always had.
 LC_ALL=zh_CN.UTF-8 expect connect-failed 3 "" "连接加密机失败！（127.0.0.1:$unused：连接被拒绝）" -- --port "$unused" 127.0.0.1 01
-expect connect-failed-en 3 "" "cannot connect to the HSM at 127.0.0.1:$unused: connection refused" -- --port "$unused" 127.0.0.1 01
+LC_ALL=C expect connect-failed-en 3 "" "cannot connect to the HSM at 127.0.0.1:$unused: connection refused" -- --port "$unused" 127.0.0.1 01
 
 start silent --fault silent
 LC_ALL=zh_CN.UTF-8 expect no-reply-in-time 4 "" "接收加密机应答失败或超时！（127.0.0.1:$PORT_TRX48：等待1秒后超时）" -- --timeout 1 --port "$PORT_TRX48" 127.0.0.1 01
-expect no-reply-in-time-en 4 "" "no reply from the HSM at 127.0.0.1:$PORT_TRX48: timed out after 1 s" -- --timeout 1 --port "$PORT_TRX48" 127.0.0.1 01
+LC_ALL=C expect no-reply-in-time-en 4 "" "no reply from the HSM at 127.0.0.1:$PORT_TRX48: timed out after 1 s" -- --timeout 1 --port "$PORT_TRX48" 127.0.0.1 01
 start short --fault short --header 8
 expect reply-too-short 5 "00" "不足" -- --type racal --port "$PORT_RACAL" 127.0.0.1 NC
 # A reply whose header is not the request's: exit 9 in single mode, counted in load mode.
