@@ -14,6 +14,7 @@
 
 #include <windows.h>
 
+#include "resolved_addresses.h"
 #include "socket.h"
 
 namespace cryptolink::net {
@@ -119,29 +120,8 @@ Resolved Resolve(const std::string& host, std::uint16_t port)
                                                                                : Failure{Cause::Other, systemText(status)};
         return resolved;
     }
-    std::vector<Endpoint> listed;
-    for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-        Endpoint endpoint;
-        endpoint.port = port;
-        if (entry->ai_family == AF_INET) {
-            endpoint.family = Family::V4;
-            std::memcpy(endpoint.address.data(), &reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr, 4);
-        } else if (entry->ai_family == AF_INET6) {
-            endpoint.family = Family::V6;
-            std::memcpy(endpoint.address.data(), &reinterpret_cast<const sockaddr_in6*>(entry->ai_addr)->sin6_addr,
-                        16);
-        } else {
-            continue;
-        }
-        if (std::find(listed.begin(), listed.end(), endpoint) == listed.end()) {
-            listed.push_back(endpoint);
-        }
-    }
+    resolved = AddressesOf(found, port);
     ::freeaddrinfo(found);
-    resolved.endpoints = Interleaved(listed);
-    if (resolved.endpoints.empty()) {
-        resolved.failure = {Cause::NameNotFound, {}};
-    }
     return resolved;
 }
 
