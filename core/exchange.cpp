@@ -269,9 +269,15 @@ std::optional<Refusal> BuildRequestFrame(CommandType type, std::string_view requ
         }
         const auto length = static_cast<std::int32_t>(request.size());
         framing::WritePrefix(frame.bytes.data(), static_cast<std::size_t>(length + h + t));
-        std::memcpy(frame.bytes.data() + kPrefixBytes, fill.header.data(), fill.header.size());
-        std::memcpy(frame.bytes.data() + kPrefixBytes + h, request.data(), request.size());
-        std::memcpy(frame.bytes.data() + kPrefixBytes + h + length, fill.trailer.data(), fill.trailer.size());
+        // Empty texts may have no storage at all: nothing is copied from them.
+        const auto place = [&frame](std::size_t at, std::string_view text) {
+            if (!text.empty()) {
+                std::memcpy(frame.bytes.data() + at, text.data(), text.size());
+            }
+        };
+        place(kPrefixBytes, fill.header);
+        place(kPrefixBytes + static_cast<std::size_t>(h), request);
+        place(kPrefixBytes + static_cast<std::size_t>(h + length), fill.trailer);
         frame.length = kPrefixBytes + length + h + t;
         return std::nullopt;
     }

@@ -155,7 +155,8 @@ constexpr vaultcheck::Bilingual kReplayLoaded{"hsmsim: 从%1回放%2条录制的
 // The recordings of --replay, the header and trailer lengths they were made
 // with taken for the listener; none without --replay, or (the reason on
 // standard error) when the file cannot be used.
-bool loadReplay([[maybe_unused]] hsmsim::Options& options, std::shared_ptr<const hsmsim::ReplayBook>& book)
+bool loadReplay([[maybe_unused]] hsmsim::Options& options,
+                [[maybe_unused]] std::shared_ptr<const hsmsim::ReplayBook>& book)
 {
     if (options.replayFile.empty()) {
         return true;
