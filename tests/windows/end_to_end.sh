@@ -33,7 +33,7 @@ out=$("$cli" --connection keep --repeat 500 --concurrency 4 --format json --port
 out=$("$cli" --repeat 100 --concurrency 2 --format json --port "$PORT_CPCC" --type cpcc 127.0.0.1 0102)
 [[ "$out" == *'"reply":100'* ]]; check load-new $? "$out"
 out=$("$cli" --tls --port "$PORT_TRX48" 127.0.0.1 01 2>&1); status=$?
-[ "$status" = 1 ] && [[ "$out" == *"不支持 TLS"* ]]; check tls-is-not-in-this-build $? "$status $out"
+[ "$status" = 1 ] && [[ "$out" == *"does not support TLS"* ]]; check tls-is-not-in-this-build $? "$status $out"
 
 hsmsim="$linux_hsmsim"
 case_prefix="linux-hsmsim/"
