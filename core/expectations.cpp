@@ -12,6 +12,15 @@ namespace {
 // this is refused before it is compiled, so no pattern exhausts memory.
 constexpr std::uint64_t kMostRepetitions = 100000;
 constexpr std::size_t kMostPatternChars = 4096;
+// The matcher reads every number in a pattern (a count, a back reference)
+// into a machine word before it checks it, whether or not the pattern is
+// well formed; a longer run of digits there is refused first.
+constexpr std::size_t kMostNumberDigits = 6;
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 bool repetitionsWithinBounds(const std::string& source)
 {
@@ -20,13 +29,15 @@ bool repetitionsWithinBounds(const std::string& source)
         std::uint64_t most = 0;
         std::uint64_t number = 0;
         std::size_t i = at + 1;
-        for (; i < source.size() && ((source[i] >= '0' && source[i] <= '9') || source[i] == ','); ++i) {
+        for (; i < source.size() && (isDigit(source[i]) || source[i] == ','); ++i) {
             if (source[i] == ',') {
                 number = 0;
                 continue;
             }
-            number = std::min<std::uint64_t>(number * 10 + static_cast<std::uint64_t>(source[i] - '0'),
-                                             kMostRepetitions + 1);
+            number = number * 10 + static_cast<std::uint64_t>(source[i] - '0');
+            if (number > kMostRepetitions) {
+                return false;
+            }
             most = std::max(most, number);
         }
         if (i < source.size() && source[i] == '}' && most > 1) {
@@ -36,13 +47,27 @@ bool repetitionsWithinBounds(const std::string& source)
     return product <= kMostRepetitions;
 }
 
+bool referencesWithinBounds(const std::string& source)
+{
+    for (std::size_t at = source.find('\\'); at != std::string::npos; at = source.find('\\', at + 2)) {
+        std::size_t digits = 0;
+        while (at + 1 + digits < source.size() && isDigit(source[at + 1 + digits])) {
+            ++digits;
+        }
+        if (digits > kMostNumberDigits) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<ReplyPattern> CompilePattern(const std::string& source, std::string* what)
 {
-    if (source.size() > kMostPatternChars || !repetitionsWithinBounds(source)) {
+    if (source.size() > kMostPatternChars || !repetitionsWithinBounds(source) || !referencesWithinBounds(source)) {
         if (what != nullptr) {
-            *what = "too long, or counted repetitions too large";
+            *what = "too long, or a count or reference too large";
         }
         return std::nullopt;
     }

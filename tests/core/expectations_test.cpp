@@ -122,7 +122,12 @@ INSTANTIATE_TEST_SUITE_P(Sources, Patterns,
                          testing::Values(PatternCase{"^ND00(.{16})", true}, PatternCase{"a{2,5}b{3}", true},
                                          PatternCase{"([", false}, PatternCase{"a{100001}", false},
                                          PatternCase{"(a{1000}){1000}", false}, PatternCase{"(a{300}){300}", true},
-                                         PatternCase{"x{99999999999999999999}", false}));
+                                         PatternCase{"x{99999999999999999999}", false},
+                                         // Numbers the matcher reads before it sees the pattern is broken.
+                                         PatternCase{"x{33333333333333333333", false},
+                                         PatternCase{"x{1,99999999999999999999}", false},
+                                         PatternCase{"(a)\\99999999999999999999", false},
+                                         PatternCase{"(a)\\1", true}, PatternCase{"[{]{2}", true}));
 
 struct LimitCase {
     const char* text;
