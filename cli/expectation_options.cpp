@@ -4,29 +4,29 @@
 #include <charconv>
 #include <cmath>
 
+#include "field_rules.h"
+#include "run_help_texts.h"
+
 namespace vaultcheck::cli {
 
 void AddExpectationOptions(CLI::App& app, std::vector<std::string>& errorCodes, std::string& replyPattern)
 {
-    app.add_option("--expect-error", errorCodes,
-                   "RACAL: the reply's error code must be one of these (repeat the option or list them\n"
-                   "with commas: 00,01); a reply with another is unexpected (exit 8)")
+    app.add_option("--expect-error", errorCodes, std::string(Say(help::kExpectError)))
         ->type_name("CODE")
         ->delimiter(',')
         ->allow_extra_args(false)
         ->check(CLI::Validator(
             [](const std::string& code) {
-                return code.size() == 2 ? std::string() : "an error code is two characters: " + code;
+                return code.size() == 2 ? std::string() : fieldrules::format(Say(help::kNotErrorCode), {code});
             },
             "CODE"));
-    app.add_option("--expect-reply", replyPattern,
-                   "The reply as printed (hex for TRX48 and CPCC) must contain a match of this\n"
-                   "ECMAScript regular expression (anchor it with ^ and $ for the whole reply)")
+    app.add_option("--expect-reply", replyPattern, std::string(Say(help::kExpectReply)))
         ->type_name("REGEX")
         ->check(CLI::Validator(
             [](const std::string& source) {
                 std::string why;
-                return CompilePattern(source, &why) ? std::string() : "not a regular expression (" + why + "): " + source;
+                return CompilePattern(source, &why) ? std::string()
+                                                    : fieldrules::format(Say(help::kNotPattern), {why, source});
             },
             "REGEX"));
 }

@@ -23,6 +23,7 @@ struct RunOptions {
     std::optional<std::string> header;
     std::optional<std::string> trailer;
     std::optional<int> timeoutSeconds;
+    std::optional<int> connectTimeoutSeconds;
     bool tls = false;
     TlsSettings tlsSettings;
     std::vector<std::string> expectErrors;

@@ -76,6 +76,9 @@ SuiteTarget mergedTarget(const RunOptions& options, const SuiteTarget& file)
     if (options.timeoutSeconds) {
         target.timeoutSeconds = *options.timeoutSeconds;
     }
+    if (options.connectTimeoutSeconds) {
+        target.connectTimeoutSeconds = *options.connectTimeoutSeconds;
+    }
     if (options.tls) {
         target.tls = options.tlsSettings;
     }
@@ -94,6 +97,7 @@ std::optional<ExchangeInputs> baseInputs(const RunOptions& run, const SuiteTarge
     options.address = *target.address;
     options.type = target.type.value_or(options.type);
     options.port = run.port.value_or(file.port ? std::to_string(*file.port) : options.port);
+    options.portGiven = run.port.has_value();
     options.header = run.header.value_or(file.header ? std::to_string(*file.header) : options.header);
     options.trailer = run.trailer.value_or(file.trailer ? std::to_string(*file.trailer) : options.trailer);
     options.request = ""; // each step brings its own

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "language.h"
+
 namespace vaultcheck {
 
 namespace {
@@ -16,6 +18,8 @@ constexpr std::size_t kMostPatternChars = 4096;
 // into a machine word before it checks it, whether or not the pattern is
 // well formed; a longer run of digits there is refused first.
 constexpr std::size_t kMostNumberDigits = 6;
+
+constexpr Bilingual kPatternTooLarge{"太长，或者计数或引用太大", "too long, or a count or reference too large"};
 
 bool isDigit(char c)
 {
@@ -67,7 +71,7 @@ std::optional<ReplyPattern> CompilePattern(const std::string& source, std::strin
 {
     if (source.size() > kMostPatternChars || !repetitionsWithinBounds(source) || !referencesWithinBounds(source)) {
         if (what != nullptr) {
-            *what = "too long, or a count or reference too large";
+            *what = Say(kPatternTooLarge);
         }
         return std::nullopt;
     }

@@ -15,6 +15,7 @@
 #include "command_line_words.h"
 #include "hsmsim_texts.h"
 #include "prompts.h"
+#include "run_help_texts.h"
 #include "result_messages.h"
 #include "system_error_text.h"
 
@@ -79,6 +80,7 @@ std::vector<TableCase> tables()
         {"result_messages", {texts::kAllResultMessages.begin(), texts::kAllResultMessages.end()}},
         {"cli", {cli::texts::kAll.begin(), cli::texts::kAll.end()}},
         {"cli_help", {cli::help::kAll.begin(), cli::help::kAll.end()}},
+        {"run_help", {cli::help::kRunAll.begin(), cli::help::kRunAll.end()}},
         {"outcome_help", outcomeHelp()},
         {"hsmsim", {hsmsim::texts::kAll.begin(), hsmsim::texts::kAll.end()}},
         {"parser_wordings", column(ParserWordings(), [](const ParserWording& w) { return w.ours; })},
