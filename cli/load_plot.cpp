@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "connection_names.h"
+#include "field_rules.h"
 #include "net/endpoint.h"
+#include "plot_texts.h"
 #include "utc_time.h"
 
 namespace vaultcheck {
@@ -37,6 +39,11 @@ std::string number(double value, const char* format = "%.1f")
     char text[48];
     std::snprintf(text, sizeof text, format, value);
     return text;
+}
+
+std::string said(const Bilingual& words, std::initializer_list<std::string_view> particulars = {})
+{
+    return fieldrules::format(Say(words), particulars);
 }
 
 std::string escaped(const std::string& text)
@@ -112,13 +119,19 @@ std::string frame(Area area, double top, const char* format, const std::string& 
 
 std::string title(const LoadReport& report, const LoadSetup& setup)
 {
-    std::string words = std::string(NameOf(setup.type)) + " to " + cryptolink::net::HostPortText(setup.address, static_cast<std::uint16_t>(setup.port)) +
-        (setup.tls ? " over TLS" : "") + ", " + std::to_string(report.workers) + " workers, " +
-        (report.connection == Connection::New ? "a connection per exchange"
-                                              : "kept open, pipeline " + std::to_string(setup.options.pipeline)) +
-        ", " + (report.requestedRate > 0 ? number(report.requestedRate, "%g") + " requests/s" : "closed loop") +
-        ", from " + cli::Rfc3339Utc(report.startedAt);
-    return text(kLeft, 30, words) + (report.stopped ? text(kRight, 30, "interrupted", "end") : "");
+    const std::string comma = said(cli::plot::kSeparator);
+    const std::string words =
+        said(cli::plot::kTarget,
+             {NameOf(setup.type), cryptolink::net::HostPortText(setup.address, static_cast<std::uint16_t>(setup.port))}) +
+        (setup.tls ? said(cli::plot::kOverTls) : "") + comma + said(cli::plot::kWorkers, {std::to_string(report.workers)}) +
+        comma +
+        (report.connection == Connection::New ? said(cli::plot::kPerExchange)
+                                              : said(cli::plot::kKeptOpen, {std::to_string(setup.options.pipeline)})) +
+        comma +
+        (report.requestedRate > 0 ? said(cli::plot::kOpenLoop, {number(report.requestedRate, "%g")})
+                                  : said(cli::plot::kClosedLoop)) +
+        comma + said(cli::plot::kFrom, {cli::Rfc3339Utc(report.startedAt)});
+    return text(kLeft, 30, words) + (report.stopped ? text(kRight, 30, said(cli::plot::kInterrupted), "end") : "");
 }
 
 std::string ratePanel(const LoadReport& report)
@@ -141,7 +154,7 @@ std::string ratePanel(const LoadReport& report)
         highest = std::max(highest, rates.back().second);
     }
     const double top = niceCeiling(highest * 1.1);
-    std::string svg = frame(kRatePanel, top, "%g", "replies per second");
+    std::string svg = frame(kRatePanel, top, "%g", said(cli::plot::kRepliesPerSecond));
 
     std::vector<std::uint64_t> failed(lastBin + 1);
     for (std::size_t s = 0; s < report.failureTimeline.size(); ++s) {
@@ -157,7 +170,7 @@ std::string ratePanel(const LoadReport& report)
         const double x2 = xOfSecond(std::min(span, static_cast<double>(s + 1)), span);
         svg += "<rect x=\"" + number(x) + "\" y=\"" + number(kRatePanel.top) + "\" width=\"" + number(x2 - x) +
             "\" height=\"" + number(kRatePanel.bottom - kRatePanel.top) + "\" class=\"failed\"><title>" +
-            std::to_string(failed[s]) + " failed in second " + std::to_string(s) + "</title></rect>\n";
+            said(cli::plot::kFailedInSecond, {std::to_string(failed[s]), std::to_string(s)}) + "</title></rect>\n";
     }
     if (!rates.empty()) {
         std::string points;
@@ -172,16 +185,16 @@ std::string ratePanel(const LoadReport& report)
     if (report.requestedRate > 0) {
         const double y = yOf(report.requestedRate, top, kRatePanel);
         svg += line(kLeft, y, kRight, y, "requested");
-        svg += text(kRight - 4, y - 5, "requested " + number(report.requestedRate, "%g") + "/s", "end");
+        svg += text(kRight - 4, y - 5, said(cli::plot::kRequestedRate, {number(report.requestedRate, "%g")}), "end");
     }
     // Seconds along the bottom: about ten labels.
     const double step = niceCeiling(span / 10);
     for (double s = 0; s <= span + 1e-9; s += step) {
         svg += text(xOfSecond(s, span), kRatePanel.bottom + 16, number(s, "%g"), "middle");
     }
-    svg += text((kLeft + kRight) / 2, kRatePanel.bottom + 34, "seconds", "middle");
+    svg += text((kLeft + kRight) / 2, kRatePanel.bottom + 34, said(cli::plot::kSeconds), "middle");
     if (failures > 0) {
-        svg += text(kRight, kRatePanel.top - 10, std::to_string(failures) + " failed or abandoned (red)", "end");
+        svg += text(kRight, kRatePanel.top - 10, said(cli::plot::kFailedOrAbandoned, {std::to_string(failures)}), "end");
     }
     return svg;
 }
@@ -190,7 +203,7 @@ std::string latencyPanel(const LatencyHistogram& latency)
 {
     if (latency.count() == 0) {
         return text((kLeft + kRight) / 2, (kLatencyPanel.top + kLatencyPanel.bottom) / 2,
-                    "no replies: no latency to draw", "middle");
+                    said(cli::plot::kNoLatency), "middle");
     }
     std::vector<std::pair<double, double>> curve; // (nines, ms)
     for (int i = 0; i <= kCurvePoints; ++i) {
@@ -198,8 +211,7 @@ std::string latencyPanel(const LatencyHistogram& latency)
         curve.emplace_back(nines, latency.percentile(1 - std::pow(10.0, -nines)) / 1000);
     }
     const double top = niceCeiling(curve.back().second * 1.1);
-    std::string svg = frame(kLatencyPanel, top, "%g", "latency (ms) by percentile, " +
-                                                          std::to_string(latency.count()) + " replies");
+    std::string svg = frame(kLatencyPanel, top, "%g", said(cli::plot::kLatencyTitle, {std::to_string(latency.count())}));
     std::string points;
     for (const auto& [nines, ms] : curve) {
         points += number(xOfNines(nines)) + "," + number(yOf(ms, top, kLatencyPanel)) + " ";
@@ -211,7 +223,7 @@ std::string latencyPanel(const LatencyHistogram& latency)
         svg += line(x, kLatencyPanel.top, x, kLatencyPanel.bottom, "grid");
         svg += text(x, kLatencyPanel.bottom + 16, label, "middle");
     }
-    return svg + text((kLeft + kRight) / 2, kLatencyPanel.bottom + 34, "percentile", "middle");
+    return svg + text((kLeft + kRight) / 2, kLatencyPanel.bottom + 34, said(cli::plot::kPercentile), "middle");
 }
 
 } // namespace

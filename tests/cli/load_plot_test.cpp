@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "load_plot.h"
+#include "scoped_language.h"
 
 namespace vaultcheck {
 namespace {
@@ -154,6 +155,50 @@ TEST(LoadPlot, TextFromTheSetupIsEscaped)
     EXPECT_NE(svg.find(">interrupted<"), std::string::npos);
     EXPECT_TRUE(nests(svg));
 }
+
+// The words drawn follow the process's language; numbers and names from
+// the setup stay as they are.
+struct PlotWordsCase {
+    const char* name;
+    Language language;
+    std::vector<std::string> words;
+};
+
+class PlotWords : public ::testing::TestWithParam<PlotWordsCase> {};
+
+TEST_P(PlotWords, FollowTheProcessLanguage)
+{
+    const ScopedLanguage language(GetParam().language);
+    LoadReport report;
+    report.workers = 2;
+    report.requestedRate = 100;
+    report.stopped = true;
+    report.timeline = {90, 95};
+    report.failureTimeline = {0, 3};
+    report.seconds = 2;
+    report.latency.record(500);
+    const LoadSetup setup{.address = "127.0.0.1", .port = 1500, .type = CommandType::Racal};
+    const std::string svg = LoadPlotSvg(report, setup);
+    for (const std::string& words : GetParam().words) {
+        EXPECT_NE(svg.find(words), std::string::npos) << words << "\n" << svg;
+    }
+    EXPECT_TRUE(nests(svg));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, PlotWords,
+    ::testing::Values(PlotWordsCase{"english",
+                                    Language::English,
+                                    {"RACAL to 127.0.0.1:1500, 2 workers, a connection per exchange, 100 requests/s, from ",
+                                     ">interrupted<", ">replies per second<", "3 failed in second 1",
+                                     ">requested 100/s<", ">seconds<", ">latency (ms) by percentile, 1 replies<",
+                                     ">percentile<"}},
+                      PlotWordsCase{"chinese",
+                                    Language::Chinese,
+                                    {"RACAL 发往 127.0.0.1:1500，2 个并发，每次交换一个连接，每秒 100 个请求，开始于 ",
+                                     ">已中断<", ">每秒应答数<", "第 1 秒失败 3 个", ">要求 100/s<", ">秒<",
+                                     ">按百分位的延迟（ms），1 个应答<", ">百分位<"}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace
 } // namespace vaultcheck

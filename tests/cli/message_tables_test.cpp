@@ -14,6 +14,7 @@
 #include "cli_texts.h"
 #include "command_line_words.h"
 #include "hsmsim_texts.h"
+#include "plot_texts.h"
 #include "prompts.h"
 #include "run_help_texts.h"
 #include "result_messages.h"
@@ -81,6 +82,7 @@ std::vector<TableCase> tables()
         {"cli", {cli::texts::kAll.begin(), cli::texts::kAll.end()}},
         {"cli_help", {cli::help::kAll.begin(), cli::help::kAll.end()}},
         {"run_help", {cli::help::kRunAll.begin(), cli::help::kRunAll.end()}},
+        {"plot", {cli::plot::kAll.begin(), cli::plot::kAll.end()}},
         {"outcome_help", outcomeHelp()},
         {"hsmsim", {hsmsim::texts::kAll.begin(), hsmsim::texts::kAll.end()}},
         {"parser_wordings", column(ParserWordings(), [](const ParserWording& w) { return w.ours; })},
