@@ -9,11 +9,25 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "command_table_texts.h"
+#include "field_rules.h"
+
 namespace vaultcheck {
 
 namespace {
 
 using nlohmann::json;
+namespace words = texts::commands;
+
+TableError refusal(const Bilingual& rule, std::initializer_list<std::string_view> particulars)
+{
+    return TableError{fieldrules::format(Say(rule), particulars)};
+}
+
+std::string said(const Bilingual& place, std::initializer_list<std::string_view> particulars)
+{
+    return fieldrules::format(Say(place), particulars);
+}
 
 // A member that must be a string of text.
 std::optional<std::string> stringAt(const json& object, const char* key)
@@ -33,18 +47,18 @@ std::string lineOf(const std::string& text, std::size_t byte)
 
 std::variant<HostCommand, TableError> commandFrom(const json& entry, std::size_t index)
 {
-    const std::string where = "command " + std::to_string(index + 1);
+    const std::string where = said(words::kCommand, {std::to_string(index + 1)});
     if (!entry.is_object()) {
-        return TableError{where + ": not an object"};
+        return refusal(words::kNotObject, {where});
     }
     HostCommand command;
     for (const auto& [key, target] : {std::pair{"code", &command.code}, std::pair{"name", &command.name},
                                       std::pair{"response", &command.response}}) {
         const auto value = stringAt(entry, key);
         if (!value || (std::string_view(key) != "name" && value->size() != 2)) {
-            const std::string shown = command.code.empty() ? where : where + " (" + command.code + ")";
-            return TableError{shown + ": \"" + key + "\" must be " +
-                              (std::string_view(key) == "name" ? "a text" : "two characters")};
+            const std::string shown = command.code.empty() ? where : said(words::kCoded, {where, command.code});
+            return refusal(std::string_view(key) == "name" ? words::kMustBeText : words::kMustBeTwoCharacters,
+                           {shown, key});
         }
         *target = *value;
     }
@@ -52,24 +66,24 @@ std::variant<HostCommand, TableError> commandFrom(const json& entry, std::size_t
     if (fields == entry.end()) {
         return command;
     }
-    const std::string named = where + " (" + command.code + ")";
+    const std::string named = said(words::kCoded, {where, command.code});
     if (!fields->is_array()) {
-        return TableError{named + ": \"fields\" must be a list"};
+        return refusal(words::kFieldsNotList, {named});
     }
     command.fields.emplace();
     for (std::size_t f = 0; f < fields->size(); ++f) {
         const json& field = (*fields)[f];
-        const std::string at = named + ", field " + std::to_string(f + 1);
+        const std::string at = said(words::kField, {named, std::to_string(f + 1)});
         const auto name = field.is_object() ? stringAt(field, "name") : std::nullopt;
         if (!name) {
-            return TableError{at + ": \"name\" must be a text"};
+            return refusal(words::kMustBeText, {at, "name"});
         }
         const auto length = field.find("length");
         ReplyField out{*name, std::nullopt};
         if (length != field.end() && length->is_number_unsigned() && length->get<std::size_t>() > 0) {
             out.length = length->get<std::size_t>();
         } else if (length == field.end() || !length->is_string() || length->get<std::string>() != "rest") {
-            return TableError{at + " (" + *name + "): \"length\" must be a positive number or \"rest\""};
+            return refusal(words::kBadLength, {said(words::kCoded, {at, *name})});
         }
         command.fields->push_back(std::move(out));
     }
@@ -85,7 +99,7 @@ std::string placeOfQuoted(const std::string& text, std::string_view what)
         return {};
     }
     const auto at = text.find(what.substr(open + 1, close - open - 1));
-    return at == std::string::npos ? std::string() : " on line " + lineOf(text, at + 1);
+    return at == std::string::npos ? std::string() : said(words::kOnLine, {lineOf(text, at + 1)});
 }
 
 } // namespace
@@ -96,13 +110,13 @@ std::variant<CommandTable, TableError> CommandTable::Parse(const std::string& te
     try {
         document = json::parse(text);
     } catch (const json::parse_error& error) {
-        return TableError{"syntax error on line " + lineOf(text, error.byte) + ": " + error.what()};
+        return refusal(words::kSyntaxError, {lineOf(text, error.byte), error.what()});
     } catch (const json::exception& error) {
         // A number too large for any type (1e400) says which, not where.
-        return TableError{"unusable value" + placeOfQuoted(text, error.what()) + ": " + error.what()};
+        return refusal(words::kUnusableValue, {placeOfQuoted(text, error.what()), error.what()});
     }
     if (!document.is_object() || !document.contains("commands") || !document["commands"].is_array()) {
-        return TableError{"\"commands\" must be a list"};
+        return refusal(words::kCommandsNotList, {});
     }
     CommandTable table;
     const json& commands = document["commands"];
@@ -116,7 +130,7 @@ std::variant<CommandTable, TableError> CommandTable::Parse(const std::string& te
     }
     const auto errors = document.find("errors");
     if (errors == document.end() || !errors->is_array()) {
-        return TableError{"\"errors\" must be a list"};
+        return refusal(words::kErrorsNotList, {});
     }
     for (std::size_t i = 0; i < errors->size(); ++i) {
         const json& entry = (*errors)[i];
@@ -124,8 +138,8 @@ std::variant<CommandTable, TableError> CommandTable::Parse(const std::string& te
         const auto en = code ? stringAt(entry, "en") : std::nullopt;
         const auto zh = code ? stringAt(entry, "zh") : std::nullopt;
         if (!code || code->size() != 2 || !en || !zh) {
-            return TableError{"error " + std::to_string(i + 1) + (code ? " (" + *code + ")" : "") +
-                              ": needs \"code\" of two characters, \"en\" and \"zh\""};
+            return refusal(words::kErrorEntry,
+                           {std::to_string(i + 1), code ? said(words::kCodeShown, {*code}) : std::string()});
         }
         table.errors_.emplace(*code, ErrorMeaning{*en, *zh});
     }
@@ -139,24 +153,24 @@ std::variant<CommandTable, TableError> CommandTable::Load(const std::string& pat
     std::error_code statusError;
     const auto status = std::filesystem::status(path, statusError);
     if (statusError || !std::filesystem::exists(status)) {
-        return TableError{"cannot read " + path};
+        return refusal(words::kCannotRead, {path});
     }
     if (!std::filesystem::is_regular_file(status)) {
-        return TableError{path + ": not a regular file"};
+        return refusal(words::kNotRegularFile, {path});
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        return TableError{"cannot read " + path};
+        return refusal(words::kCannotRead, {path});
     }
     std::string text(kMaxCommandsFileBytes + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
     if (text.size() > kMaxCommandsFileBytes) {
-        return TableError{path + ": larger than " + std::to_string(kMaxCommandsFileBytes / (1024 * 1024)) + " MiB"};
+        return refusal(words::kTooLarge, {path, std::to_string(kMaxCommandsFileBytes / (1024 * 1024))});
     }
     auto table = Parse(text);
     if (auto* error = std::get_if<TableError>(&table)) {
-        error->message = path + ": " + error->message;
+        error->message = said(words::kInFile, {path, error->message});
     }
     return table;
 }

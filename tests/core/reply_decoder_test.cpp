@@ -8,6 +8,7 @@
 
 #include "command_table.h"
 #include "reply_decoder.h"
+#include "scoped_language.h"
 
 namespace {
 
@@ -178,7 +179,8 @@ TEST(RacalDecoding, AHeaderThatDoesNotPrintIsShownAsHex)
 struct BadFileCase {
     const char* name;
     std::string text;
-    std::string message;
+    std::string message; // in English
+    std::string zh;      // the same place and rule in Chinese
 };
 
 void PrintTo(const BadFileCase& c, std::ostream* os)
@@ -194,21 +196,27 @@ TEST_P(MalformedCommandsFile, IsAClearError)
     ASSERT_TRUE(std::holds_alternative<vaultcheck::TableError>(parsed));
     EXPECT_NE(std::get<vaultcheck::TableError>(parsed).message.find(GetParam().message), std::string::npos)
         << std::get<vaultcheck::TableError>(parsed).message;
+    const vaultcheck::ScopedLanguage chinese(vaultcheck::Language::Chinese);
+    const auto said = CommandTable::Parse(GetParam().text);
+    ASSERT_TRUE(std::holds_alternative<vaultcheck::TableError>(said));
+    EXPECT_NE(std::get<vaultcheck::TableError>(said).message.find(GetParam().zh), std::string::npos)
+        << std::get<vaultcheck::TableError>(said).message;
 }
 
 // clang-format off
 const BadFileCase kBadFiles[] = {
-    {"SyntaxErrorNamesItsLine", "{\n  \"commands\": [\n    {\"code\": \"NC\",,}\n  ]\n}", "syntax error on line 3"},
-    {"NotAnObject", "[1, 2]", "\"commands\" must be a list"},
-    {"MissingCode", R"({"commands": [{"name": "x", "response": "ND"}], "errors": []})", "command 1: \"code\" must be two characters"},
+    {"SyntaxErrorNamesItsLine", "{\n  \"commands\": [\n    {\"code\": \"NC\",,}\n  ]\n}", "syntax error on line 3", "第 3 行有语法错误"},
+    {"NotAnObject", "[1, 2]", "\"commands\" must be a list", "“commands”必须是列表"},
+    {"MissingCode", R"({"commands": [{"name": "x", "response": "ND"}], "errors": []})", "command 1: \"code\" must be two characters", "第 1 条命令：“code”必须是两个字符"},
     {"WrongFieldLength", R"({"commands": [{"code": "NC", "name": "x", "response": "ND", "fields": [{"name": "KCV", "length": "sixteen"}]}], "errors": []})",
-     "command 1 (NC), field 1 (KCV): \"length\" must be a positive number or \"rest\""},
+     "command 1 (NC), field 1 (KCV): \"length\" must be a positive number or \"rest\"",
+     "第 1 条命令（NC），第 1 个字段（KCV）：“length”必须是正数或“rest”"},
     {"FieldWithoutName", R"({"commands": [{"code": "NC", "name": "x", "response": "ND", "fields": [{"length": 16}]}], "errors": []})",
-     "command 1 (NC), field 1: \"name\" must be a text"},
-    {"ErrorWithoutMeaning", R"({"commands": [], "errors": [{"code": "15", "en": "bad"}]})", "error 1 (15)"},
-    {"NoErrorsList", R"({"commands": []})", "\"errors\" must be a list"},
+     "command 1 (NC), field 1: \"name\" must be a text", "第 1 条命令（NC），第 1 个字段：“name”必须是文本"},
+    {"ErrorWithoutMeaning", R"({"commands": [], "errors": [{"code": "15", "en": "bad"}]})", "error 1 (15)", "第 1 个错误码（15）"},
+    {"NoErrorsList", R"({"commands": []})", "\"errors\" must be a list", "“errors”必须是列表"},
     {"NumberTooLargeNamesItsLine", "{\n \"commands\": [\n  {\"code\": \"NC\", \"name\": \"x\", \"response\": \"ND\", \"fields\": [{\"name\": \"a\", \"length\": 1e400}]}\n ],\n \"errors\": []\n}",
-     "unusable value on line 3"},
+     "unusable value on line 3", "无法使用的值（第 3 行）"},
 };
 // clang-format on
 

@@ -551,14 +551,15 @@ TEST_F(DialogTest, TheDecodeWindowReadsTheLastRacalReply)
     EXPECT_TRUE(text.contains(q("ND  ")) && text.contains(q("NC"))) << text.toStdString();
     EXPECT_TRUE(text.contains(q("7B4D1C9E2F6A8035"))) << text.toStdString();
     EXPECT_TRUE(text.contains(q("0007-0001"))) << text.toStdString();
-    // A commands file that cannot be used is refused with its reason, and
-    // the window keeps what it showed.
+    // A commands file that cannot be used is refused with its reason, its
+    // place named in the dialog's language, and the window keeps what it
+    // showed.
     QTemporaryFile bad;
     ASSERT_TRUE(bad.open());
     bad.write("{\n \"commands\": [,]\n}\n");
     bad.close();
     EXPECT_FALSE(dialog->m_pDecodeDlg->LoadCommandsFile(bad.fileName()));
-    EXPECT_TRUE(messages().join('\n').contains(q("syntax error on line 2"))) << messages().join('\n').toStdString();
+    EXPECT_TRUE(messages().join('\n').contains(q("第 2 行有语法错误"))) << messages().join('\n').toStdString();
     EXPECT_EQ(dialog->m_pDecodeDlg->text(), text);
     // The Test dialog's result box is untouched by decoding.
     EXPECT_EQ(box(IDC_RESULT)->toPlainText(), q("ND007B4D1C9E2F6A80350007-0001"));
