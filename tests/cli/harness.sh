@@ -33,7 +33,12 @@ start() {
 
 # expect NAME STATUS STDOUT [STDERR-SUBSTRING] -- CLI-ARGS...
 expect() {
-  local name="$case_prefix$1" status="$2" out="$3" err="$4"; shift 5
+  local name="$case_prefix$1" status="$2" out="$3" err="$4"
+  # Without the --, shift would leave the case's own words as the arguments.
+  if [ "${5:-}" != "--" ]; then
+    echo "FAIL $name: no -- before the program's arguments"; failures=$((failures + 1)); return
+  fi
+  shift 5
   local got_out got_err got_status
   got_out=$("$cli" "$@" 2>"$work/err" <"${STDIN_FILE:-/dev/null}"); got_status=$?
   got_err=$(cat "$work/err")

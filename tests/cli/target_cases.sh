@@ -18,7 +18,7 @@ expect name-with-port 0 "4130300102" "" -- "localhost:$NAMED_TRX48" 0102
 expect name-with-port-option 0 "4130300102" "" -- --port "$NAMED_TRX48" localhost 0102
 expect v4-with-port 0 "4130300102" "" -- "127.0.0.1:$NAMED_TRX48" 0102
 expect port-given-twice 1 "" "ADDRESS carries a port: --port cannot be given too." -- --port 1 "localhost:$NAMED_TRX48" 01
-LC_MESSAGES=zh_CN.UTF-8 expect port-in-address-out-of-range 1 "" "“请填入一个在0和65535之间的整数。”"
+LC_MESSAGES=zh_CN.UTF-8 expect port-in-address-out-of-range 1 "" "“请填入一个在0和65535之间的整数。”" -- "localhost:70000" 01
 expect port-in-address-out-of-range-en 1 "" "Enter an integer from 0 to 65535." -- "localhost:70000" 01
 out=$("$cli" --repeat 5 --connection keep --format json "localhost:$NAMED_RACAL" --type racal NC 2>&1); status=$?
 [ "$status" = 0 ] && [[ "$out" == *'"exchanges":5'* ]] && [[ "$out" == *'"reply":5'* ]]
@@ -30,14 +30,19 @@ LC_ALL=zh_CN.UTF-8 expect name-not-found-zh 3 "" "连接加密机失败！（no-
 out=$("$cli" --format json no-such-hsm.invalid:1 01 2>&1)
 [[ "$out" == *'"cause":"name_not_found"'* ]] && [[ "$out" == *'"outcome":"connect_failed"'* ]]
 check name-not-found-json-cause $? "$out"
-kept_ports=("$PORT_TRX48" "$PORT_RACAL" "$PORT_CPCC")
-start reset --fault reset
-RESET_TRX48=$PORT_TRX48
-PORT_TRX48=${kept_ports[0]}; PORT_RACAL=${kept_ports[1]}; PORT_CPCC=${kept_ports[2]}
-expect reset-is-no-time-out 4 "" "no reply from the HSM at 127.0.0.1:$RESET_TRX48: connection reset by peer" -- --port "$RESET_TRX48" 127.0.0.1 01
-out=$("$cli" --format json --port "$RESET_TRX48" 127.0.0.1 01 2>&1)
-[[ "$out" == *'"cause":"reset"'* ]] && [[ "$out" == *'"outcome":"exchange_failed"'* ]]
-check reset-json-cause $? "$out"
+# Wine hands a program a reset connection as an orderly close (a bare recv
+# gets 0, not WSAECONNRESET), so a reset is told apart only where the
+# system reports one.
+if [ -z "${wine_sockets:-}" ]; then
+  kept_ports=("$PORT_TRX48" "$PORT_RACAL" "$PORT_CPCC")
+  start reset --fault reset
+  RESET_TRX48=$PORT_TRX48
+  PORT_TRX48=${kept_ports[0]}; PORT_RACAL=${kept_ports[1]}; PORT_CPCC=${kept_ports[2]}
+  expect reset-is-no-time-out 4 "" "no reply from the HSM at 127.0.0.1:$RESET_TRX48: connection reset by peer" -- --port "$RESET_TRX48" 127.0.0.1 01
+  out=$("$cli" --format json --port "$RESET_TRX48" 127.0.0.1 01 2>&1)
+  [[ "$out" == *'"cause":"reset"'* ]] && [[ "$out" == *'"outcome":"exchange_failed"'* ]]
+  check reset-json-cause $? "$out"
+fi
 
 # A framing or TLS mismatch gets a hint.
 expect racal-to-a-trx48-port 6 "" "Is this a TRX48 port?" -- --type racal "127.0.0.1:$NAMED_TRX48" NC

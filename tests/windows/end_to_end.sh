@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # vaultcheck-cli.exe under Wine end to end: first against hsmsim.exe, also
 # under Wine, then against the Linux hsmsim (Wine's sockets are the
-# host's loopback). The cases are the command line's common ones.
+# host's loopback). The cases are the command line's common ones, then
+# its targets by name and IPv6 address against the Linux hsmsim.
 set -uo pipefail
 wine_run="$1"; hsmsim_exe="$2"; cli_exe="$3"; linux_hsmsim="${4:-}"
 if [ ! -x "$linux_hsmsim" ]; then
@@ -35,7 +36,20 @@ out=$("$cli" --repeat 100 --concurrency 2 --format json --port "$PORT_CPCC" --ty
 out=$("$cli" --tls --port "$PORT_TRX48" 127.0.0.1 01 2>&1); status=$?
 [ "$status" = 1 ] && [[ "$out" == *"does not support TLS"* ]]; check tls-is-not-in-this-build $? "$status $out"
 
+# hsmsim.exe listening on IPv6 and on a name.
+start exe-v6 --bind ::1
+EXE_V6=$(sed -n 's/^TRX48 \[::1\]://p' "$work/exe-v6.ports")
+expect listens-on-v6 0 "4130300102" "" -- "[::1]:$EXE_V6" 0102
+start exe-byname --bind localhost
+EXE_NAMED=$(sed -n 's/^TRX48 127.0.0.1://p' "$work/exe-byname.ports")
+expect listens-on-a-name 0 "4130300102" "" -- "localhost:$EXE_NAMED" 0102
+
 hsmsim="$linux_hsmsim"
 case_prefix="linux-hsmsim/"
 source "$here/../cli/common_cases.sh"
+# Names, IPv6 and the causes of failures through the Windows socket layer;
+# this build has no TLS.
+make_pki=""
+wine_sockets=1
+source "$here/../cli/target_cases.sh"
 finish
