@@ -26,8 +26,9 @@ inline constexpr Bilingual kIntro{
     "Exit status:\n"
     "  0    stopped by SIGTERM or SIGINT\n"
     "  1    bad arguments, or a port could not be taken\n"};
-inline constexpr Bilingual kBind{"监听的地址：IPv4、IPv6 或名称（取它的第一个地址）",
-                                 "Address to listen on: IPv4, IPv6, or a name (its first address)"};
+inline constexpr Bilingual kBind{"监听的地址：IPv4、IPv6 或名称（在它的每个地址上，每种报文格式一个端口）",
+                                 "Address to listen on: IPv4, IPv6, or a name (every address it has,\n"
+                                 "each framing on one port across them)"};
 inline constexpr Bilingual kTrx48Port{"TRX48 端口（0：任一空闲端口；-1：关闭）", "TRX48 port (0: any free port; -1: off)"};
 inline constexpr Bilingual kRacalPort{"RACAL 端口（0：任一空闲端口；-1：关闭）", "RACAL port (0: any free port; -1: off)"};
 inline constexpr Bilingual kCpccPort{"CPCC 端口（0：任一空闲端口；-1：关闭）", "CPCC port (0: any free port; -1: off)"};

@@ -1,5 +1,6 @@
 // hsmsim: a stand-in payment HSM on loopback for trying vaultcheck out and
 // for its tests. One process serves all three framings on their own ports.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -51,9 +52,11 @@ bool writePortFile(const std::string& path, const std::vector<std::string>& line
     return !error;
 }
 
-// A listener for each framing whose port is not off; the one of the
-// recordings' framing answers from them.
+// A listener for each framing whose port is not off, on each address
+// --bind names, the addresses of a framing sharing its port; the one of
+// the recordings' framing answers from them.
 std::vector<hsmsim::ListenerConfig> listenersOf(const hsmsim::Options& options,
+                                                const std::vector<std::string>& addresses,
                                                 const std::shared_ptr<const hsmsim::ReplayBook>& replay)
 {
     std::vector<hsmsim::ListenerConfig> listeners;
@@ -61,13 +64,18 @@ std::vector<hsmsim::ListenerConfig> listenersOf(const hsmsim::Options& options,
                                                   {CommandType::Racal, options.racalPort},
                                                   {CommandType::Cpcc, options.cpccPort}};
     for (const auto& [framing, port] : wanted) {
-        if (port >= 0) {
-            hsmsim::FramingConfig config{framing, options.header, options.trailer, options.errorCode};
-            if (replay && replay->framing() == framing) {
-                config.replay = replay;
-                config.replayMiss = options.replayMiss;
-            }
-            listeners.push_back({std::move(config), options.bind, static_cast<std::uint16_t>(port)});
+        if (port < 0) {
+            continue;
+        }
+        hsmsim::FramingConfig config{framing, options.header, options.trailer, options.errorCode};
+        if (replay && replay->framing() == framing) {
+            config.replay = replay;
+            config.replayMiss = options.replayMiss;
+        }
+        const std::size_t first = listeners.size();
+        for (const std::string& address : addresses) {
+            listeners.push_back({config, address, static_cast<std::uint16_t>(port),
+                                 listeners.size() == first ? std::nullopt : std::optional<std::size_t>(first)});
         }
     }
     return listeners;
@@ -179,10 +187,10 @@ bool loadReplay([[maybe_unused]] hsmsim::Options& options,
 #endif
 }
 
-// The address --bind names: an address as it is, a name as the first of
-// the addresses it resolves to. Nothing, said on standard error, when it
-// resolves to none.
-std::optional<std::string> bindAddress(const std::string& bind)
+// The addresses --bind names: an address as it is, a name as every
+// address it resolves to. None, said on standard error, when it resolves
+// to none.
+std::vector<std::string> bindAddresses(const std::string& bind)
 {
     const cryptolink::net::Resolved resolved = cryptolink::net::Resolve(bind, 0);
     if (resolved.endpoints.empty()) {
@@ -193,17 +201,23 @@ std::optional<std::string> bindAddress(const std::string& bind)
         const std::string zh = "hsmsim：--bind “" + bind + "”找不到可监听的地址" + why;
         const std::string en = "hsmsim: --bind " + bind + ": name not found, no address to listen on" + whyEn;
         std::cerr << vaultcheck::Say({zh, en}) << "\n";
-        return std::nullopt;
+        return {};
     }
-    return cryptolink::net::AddressText(resolved.endpoints.front());
+    std::vector<std::string> addresses;
+    for (const auto& endpoint : resolved.endpoints) {
+        std::string address = cryptolink::net::AddressText(endpoint);
+        if (std::find(addresses.begin(), addresses.end(), address) == addresses.end()) {
+            addresses.push_back(std::move(address));
+        }
+    }
+    return addresses;
 }
 
 int run(const hsmsim::Options& given)
 {
     hsmsim::Options options = given;
-    if (const auto address = bindAddress(given.bind)) {
-        options.bind = *address;
-    } else {
+    const std::vector<std::string> addresses = bindAddresses(given.bind);
+    if (addresses.empty()) {
         return 1;
     }
 
@@ -220,7 +234,7 @@ int run(const hsmsim::Options& given)
                                                         std::string(vaultcheck::NameOf(replay->framing()))}));
     }
     hsmsim::ServerConfig config;
-    config.listeners = listenersOf(options, replay);
+    config.listeners = listenersOf(options, addresses, replay);
     if (config.listeners.empty()) {
         std::cerr << vaultcheck::Say(hsmsim::texts::kEveryPortOff) << "\n";
         return 1;

@@ -14,8 +14,8 @@
 #include <thread>
 #include <unordered_map>
 
-#include "log_sink.h"
 #include "field_rules.h"
+#include "log_sink.h"
 #include "hsmsim_texts.h"
 #include "language.h"
 #include "passphrase_file.h"
@@ -27,6 +27,14 @@ namespace {
 
 using asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
+
+// ADDRESS:PORT as the log and the messages show it, an IPv6 address in
+// brackets so that its port stands apart.
+std::string hostPort(const std::string& address, std::uint16_t port)
+{
+    const bool v6 = address.find(':') != std::string::npos;
+    return (v6 ? "[" + address + "]" : address) + ":" + std::to_string(port);
+}
 
 constexpr std::size_t kReadChunk = 4096;
 // Replies gathered for one write: past this many bytes they go at once, so
@@ -231,7 +239,7 @@ public:
         if (server_.config_.log != nullptr) {
             asio::error_code ignored;
             const auto remote = socket_.remote_endpoint(ignored);
-            peer_ = remote.address().to_string() + ":" + std::to_string(remote.port());
+            peer_ = hostPort(remote.address().to_string(), remote.port());
         }
     }
 
@@ -589,12 +597,11 @@ Server::Impl::Impl(ServerConfig config, const std::function<void(const std::vect
     // One listening socket per port, without SO_REUSEPORT: no other process
     // can join the port and answer part of the clients.
     for (const ListenerConfig& listener : config_.listeners) {
-        const bool v6 = listener.address.find(':') != std::string::npos;
-        const std::string where = (v6 ? "[" + listener.address + "]" : listener.address) + ":" +
-            std::to_string(listener.port);
+        const std::uint16_t port = listener.portOf ? ports_.at(*listener.portOf) : listener.port;
+        const std::string where = hostPort(listener.address, port);
         auto acceptor = std::make_unique<tcp::acceptor>(loops_.front()->context);
         try {
-            const tcp::endpoint endpoint(asio::ip::make_address(listener.address), listener.port);
+            const tcp::endpoint endpoint(asio::ip::make_address(listener.address), port);
             acceptor->open(endpoint.protocol());
             acceptor->set_option(tcp::acceptor::reuse_address(true));
             acceptor->bind(endpoint);

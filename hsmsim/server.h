@@ -35,6 +35,9 @@ struct ListenerConfig {
     FramingConfig framing;
     std::string address = "127.0.0.1";
     std::uint16_t port = 0; // 0: any free port
+    // Takes the port the listener at this index was given instead: the
+    // addresses of one name serve a framing on one port, even a free one.
+    std::optional<std::size_t> portOf;
 };
 
 // A listener that could not be had: where (ADDRESS:PORT, an IPv6 address

@@ -14,6 +14,14 @@ check v6-json-names-the-address-used $? "status $status: $out"
 start byname --bind localhost
 NAMED_TRX48=$(sed -n 's/^TRX48 127.0.0.1://p' "$work/byname.ports")
 NAMED_RACAL=$(sed -n 's/^RACAL 127.0.0.1://p' "$work/byname.ports")
+# Every address the name has, each framing on one port across them.
+if [ -z "${wine_sockets:-}" ]; then
+  names=$(getent ahosts localhost | awk '$2 == "STREAM" {print $1}' | sort -u | wc -l)
+  listeners=$(grep -c '^TRX48 ' "$work/byname.ports")
+  ports=$(sed -n 's/^TRX48 .*://p' "$work/byname.ports" | sort -u | wc -l)
+  [ "$names" -ge 1 ] && [ "$listeners" = "$names" ] && [ "$ports" = 1 ]
+  check hsmsim-listens-on-every-address-of-a-name $? "$names addresses, ports file: $(cat "$work/byname.ports")"
+fi
 expect name-with-port 0 "4130300102" "" -- "localhost:$NAMED_TRX48" 0102
 expect name-with-port-option 0 "4130300102" "" -- --port "$NAMED_TRX48" localhost 0102
 expect v4-with-port 0 "4130300102" "" -- "127.0.0.1:$NAMED_TRX48" 0102

@@ -139,4 +139,43 @@ TEST(HsmsimServer, APortInUseIsRefused)
     EXPECT_THROW(hsmsim::Server second(config), std::system_error);
 }
 
+// Whether a TCP connect to address:port is taken.
+bool accepts(int family, const char* address, std::uint16_t port)
+{
+    sockaddr_storage peer{};
+    socklen_t size = 0;
+    if (family == AF_INET6) {
+        auto* v6 = reinterpret_cast<sockaddr_in6*>(&peer);
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(port);
+        inet_pton(AF_INET6, address, &v6->sin6_addr);
+        size = sizeof *v6;
+    } else {
+        auto* v4 = reinterpret_cast<sockaddr_in*>(&peer);
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(port);
+        inet_pton(AF_INET, address, &v4->sin_addr);
+        size = sizeof *v4;
+    }
+    const int s = socket(family, SOCK_STREAM, 0);
+    const bool connected = s >= 0 && connect(s, reinterpret_cast<const sockaddr*>(&peer), size) == 0;
+    if (s >= 0) {
+        close(s);
+    }
+    return connected;
+}
+
+// A name's addresses serve a framing on one port, a free one included.
+TEST(HsmsimServer, TheAddressesOfANameShareTheirFramingsPort)
+{
+    hsmsim::ServerConfig config;
+    config.listeners = {{{vaultcheck::CommandType::Trx48, 0, 0}, "127.0.0.1", 0},
+                        {{vaultcheck::CommandType::Trx48, 0, 0}, "::1", 0, 0}};
+    hsmsim::Server server(config);
+    ASSERT_NE(server.port(0), 0);
+    EXPECT_EQ(server.port(1), server.port(0));
+    EXPECT_TRUE(accepts(AF_INET, "127.0.0.1", server.port(0)));
+    EXPECT_TRUE(accepts(AF_INET6, "::1", server.port(1)));
+}
+
 } // namespace
