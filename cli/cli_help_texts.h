@@ -156,10 +156,10 @@ inline constexpr Bilingual kConnectTimeout{
     "Seconds each address of ADDRESS is given to connect, over TLS also to complete\n"
     "the handshake (0: as long as the system does)"};
 inline constexpr Bilingual kVerbose{
-    "在标准错误上跟踪这次交换，每行前面是从交换开始起的秒数：地址、连接、TLS 版本、\n"
+    "在标准错误上跟踪这次交换，每行前面是从运行开始起的秒数：地址、连接、TLS 版本、\n"
     "密码套件和服务器证书，发送和收到的每个字节（十六进制和文本，附报文格式说明），\n"
     "以及各段用时（连接、TLS、第一个字节、总计）。不用于负载模式",
-    "Trace the exchange on standard error, each line behind the seconds since it\n"
+    "Trace the exchange on standard error, each line behind the seconds since the run\n"
     "began: the address, the connection, the TLS version, cipher and server certificate,\n"
     "every byte sent and received as hex and text with what its framing says, and the\n"
     "timings (connect, TLS, first byte, total). Not in load mode"};

@@ -14,6 +14,7 @@
 int main(int argc, char** argv)
 {
     namespace cli = vaultcheck::cli;
+    const auto began = vaultcheck::TraceClock::now();
     // A reader that has gone is a failed write (status 7), not a silent death.
     vaultcheck::console::PrepareStandardStreams();
     if (argc > 1 && std::string_view(argv[1]) == "run") {
@@ -29,5 +30,5 @@ int main(int argc, char** argv)
     if (!inputs) {
         return cli::kBadArguments;
     }
-    return options.loadMode() ? cli::RunLoadMode(options, *inputs) : cli::RunSingle(options, *inputs);
+    return options.loadMode() ? cli::RunLoadMode(options, *inputs) : cli::RunSingle(options, *inputs, began);
 }

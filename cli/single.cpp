@@ -210,7 +210,7 @@ std::string replyText(const ExchangeResult& result, const ExchangeInputs& inputs
 
 } // namespace
 
-int RunSingle(const Options& options, const ExchangeInputs& inputs)
+int RunSingle(const Options& options, const ExchangeInputs& inputs, TraceClock::time_point runBegan)
 {
     std::optional<CommandTable> table;
     if (options.decode) {
@@ -221,8 +221,8 @@ int RunSingle(const Options& options, const ExchangeInputs& inputs)
     }
 
     // A single exchange is always traced: JSON carries its timings, and -v
-    // shows all of it.
-    ExchangeTrace trace;
+    // shows all of it, each step stamped from the start of the run.
+    ExchangeTrace trace(runBegan);
     const ExchangeResult result = RunTestExchange(inputs, &trace);
     int status = InfoOf(result.outcome).exitStatus;
     if (options.verbose) {

@@ -6,12 +6,13 @@
 
 #include "cli_options.h"
 #include "exchange.h"
+#include "exchange_trace.h"
 
 namespace vaultcheck::cli {
 
 // The outcome's exit status, or the command line's own when --decode
 // cannot be done or the reply cannot be written.
-int RunSingle(const Options& options, const ExchangeInputs& inputs);
+int RunSingle(const Options& options, const ExchangeInputs& inputs, TraceClock::time_point runBegan);
 
 } // namespace vaultcheck::cli
 

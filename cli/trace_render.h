@@ -1,5 +1,5 @@
 // An exchange's trace as vaultcheck-cli -v writes it to standard error:
-// each step on a line of its own behind the time since the exchange began, the
+// each step on a line of its own behind the time since the run began, the
 // bytes as a hex and printable dump, what their framing says, and a line
 // of timings.
 #ifndef VAULTCHECK_CLI_TRACE_RENDER_H

@@ -48,9 +48,10 @@ struct ExchangeTimings {
 
 class ExchangeTrace {
 public:
-    // The trace's clock starts here: the caller makes it when the run
-    // begins.
+    // The trace's clock starts here, or at begun: the moment the run
+    // began, so that its stamps count the start and the name's look-up too.
     ExchangeTrace() : begun_(TraceClock::now()) { }
+    explicit ExchangeTrace(TraceClock::time_point begun) : begun_(begun) { }
 
     void addressChosen(std::string address);
     void connected();
