@@ -128,7 +128,8 @@ nlohmann::json replyJson(const ExchangeResult& result, const ExchangeInputs& inp
         {"reply_hex", HexText(result.raw)}};
     addTraced(out, result.traced);
     // Stable names beside the message: why it failed, and where it went.
-    out["cause"] = result.failure.cause == cryptolink::net::Cause::None
+    out["cause"] = result.tls ? nlohmann::json(MachineNameOf(result.tls->failure))
+        : result.failure.cause == cryptolink::net::Cause::None
         ? nlohmann::json(nullptr)
         : nlohmann::json(cryptolink::net::CauseName(result.failure.cause));
     if (!result.peer.empty()) {

@@ -2,12 +2,24 @@
 
 namespace vaultcheck {
 
-std::string_view CauseOf(TlsFailure failure)
+std::string_view CauseOf(TlsFailure failure, Language language)
 {
     switch (failure) {
-#define VAULTCHECK_TLS_FAILURE_CASE(name, cause)                                                                       \
+#define VAULTCHECK_TLS_FAILURE_CASE(name, machine, en, zh)                                                             \
     case TlsFailure::name:                                                                                             \
-        return cause;
+        return In(language, Bilingual{zh, en});
+        VAULTCHECK_TLS_FAILURES(VAULTCHECK_TLS_FAILURE_CASE)
+#undef VAULTCHECK_TLS_FAILURE_CASE
+    }
+    return {};
+}
+
+std::string_view MachineNameOf(TlsFailure failure)
+{
+    switch (failure) {
+#define VAULTCHECK_TLS_FAILURE_CASE(name, machine, en, zh)                                                             \
+    case TlsFailure::name:                                                                                             \
+        return machine;
         VAULTCHECK_TLS_FAILURES(VAULTCHECK_TLS_FAILURE_CASE)
 #undef VAULTCHECK_TLS_FAILURE_CASE
     }

@@ -7,25 +7,30 @@
 #include <string>
 #include <string_view>
 
+#include "language.h"
+
 namespace vaultcheck {
 
-// X(name, cause)
+// X(name, machine name, cause in English, cause in Chinese)
 #define VAULTCHECK_TLS_FAILURES(X)                                                                                     \
-    X(NotTrusted, "certificate not trusted")                                                                           \
-    X(NameMismatch, "name mismatch")                                                                                   \
-    X(Expired, "certificate expired")                                                                                  \
-    X(NotYetValid, "certificate not yet valid")                                                                        \
-    X(NoClientCertificate, "no client certificate")                                                                    \
-    X(HandshakeRefused, "handshake refused")                                                                           \
-    X(NotBuilt, "TLS is not in this build")
+    X(NotTrusted, "certificate_not_trusted", "certificate not trusted", "证书不受信任")                                \
+    X(NameMismatch, "name_mismatch", "name mismatch", "名称不符")                                                      \
+    X(Expired, "certificate_expired", "certificate expired", "证书已过期")                                             \
+    X(NotYetValid, "certificate_not_yet_valid", "certificate not yet valid", "证书尚未生效")                           \
+    X(NoClientCertificate, "no_client_certificate", "no client certificate", "没有客户端证书")                         \
+    X(HandshakeRefused, "handshake_refused", "handshake refused", "握手被拒绝")                                        \
+    X(NotBuilt, "tls_not_built", "TLS is not in this build", "这个版本不支持TLS")
 
 enum class TlsFailure {
-#define VAULTCHECK_TLS_FAILURE_ENUM(name, cause) name,
+#define VAULTCHECK_TLS_FAILURE_ENUM(name, machine, en, zh) name,
     VAULTCHECK_TLS_FAILURES(VAULTCHECK_TLS_FAILURE_ENUM)
 #undef VAULTCHECK_TLS_FAILURE_ENUM
 };
 
-std::string_view CauseOf(TlsFailure failure);
+// The cause in the operator's language, for messages.
+std::string_view CauseOf(TlsFailure failure, Language language = Language::English);
+// The cause's stable name, for scripts: "certificate_not_trusted".
+std::string_view MachineNameOf(TlsFailure failure);
 
 // A TLS refusal of a connection: its cause and the TLS library's detail.
 struct TlsProblem {

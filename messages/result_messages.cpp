@@ -10,7 +10,7 @@ std::string TlsFailureMessage(const TlsProblem& problem, Language language)
     if (problem.failure == TlsFailure::NotBuilt) {
         return std::string(In(language, texts::kTlsNotBuilt));
     }
-    std::string cause(CauseOf(problem.failure));
+    std::string cause(CauseOf(problem.failure, language));
     if (!problem.detail.empty()) {
         cause += ": ";
         cause += problem.detail;

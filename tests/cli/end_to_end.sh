@@ -150,7 +150,11 @@ if [ -n "$make_pki" ]; then
   [[ "$out" == *'"timings":{"connect_ms":T,"first_byte_ms":T,"tls_ms":T,"total_ms":T},"tls":{"cipher":"'* ]] \
     && [[ "$out" == *'"peer_issuer":"CN=ca",'* ]] && [[ "$out" == *'"peer_subject":"CN=hsm.test","version":"TLSv1.'* ]]
   check tls-json-carries-the-session $? "$out"
-  LC_MESSAGES=zh_CN.UTF-8 expect tls-untrusted 3 "" "连接加密机失败！（TLS：certificate not trusted" -- --tls --port "$PORT_TRX48" 127.0.0.1 01
+  LC_MESSAGES=zh_CN.UTF-8 expect tls-untrusted 3 "" "连接加密机失败！（TLS：证书不受信任" -- --tls --port "$PORT_TRX48" 127.0.0.1 01
+  expect tls-untrusted-en 3 "" "(TLS: certificate not trusted: " -- --tls --port "$PORT_TRX48" 127.0.0.1 01
+  out=$(LC_MESSAGES=zh_CN.UTF-8 "$cli" --format json --tls --port "$PORT_TRX48" 127.0.0.1 01 2>&1)
+  [[ "$out" == *'"cause":"certificate_not_trusted"'* ]] && [[ "$out" == *'"outcome":"connect_failed"'* ]]
+  check tls-json-cause-is-a-stable-name $? "$out"
   expect tls-name-mismatch 3 "" "name mismatch" -- --tls --ca-file "$pki/ca.pem" --server-name other.test --port "$PORT_TRX48" 127.0.0.1 01
   expect plain-to-a-tls-port 4 "" "closed the connection without a reply (if this is a TLS port, use --tls)" -- --timeout 5 --port "$PORT_TRX48" 127.0.0.1 0102030405
   expect tls-insecure 0 "4130300102" "warning: --insecure" -- --tls --insecure --port "$PORT_TRX48" 127.0.0.1 0102

@@ -74,7 +74,7 @@ protected:
         EXPECT_EQ(vaultcheck::InfoOf(result.outcome).exitStatus, 3);
         EXPECT_EQ(vaultcheck::MessageOf(result, vaultcheck::Language::Chinese).rfind(vaultcheck::texts::kConnectFailed.zh, 0), 0u)
             << vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
-        EXPECT_NE(vaultcheck::MessageOf(result, vaultcheck::Language::Chinese).find(std::string(vaultcheck::CauseOf(cause))), std::string::npos)
+        EXPECT_NE(vaultcheck::MessageOf(result, vaultcheck::Language::Chinese).find(std::string(vaultcheck::CauseOf(cause, vaultcheck::Language::Chinese))), std::string::npos)
             << vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
     }
 

@@ -88,7 +88,8 @@ TEST_P(NamedTargetsOverTls, AreCheckedAsTheyWereNamed)
     EXPECT_EQ(result.tls->failure, c.cause);
     const std::string message = vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
     EXPECT_EQ(message.rfind(vaultcheck::texts::kConnectFailed.zh, 0), 0u) << message;
-    EXPECT_NE(message.find(std::string(vaultcheck::CauseOf(c.cause))), std::string::npos) << message;
+    EXPECT_NE(message.find(std::string(vaultcheck::CauseOf(c.cause, vaultcheck::Language::Chinese))), std::string::npos)
+        << message;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -207,7 +207,7 @@ TEST_F(TlsDialogTest, AnUntrustedHsmIsAConnectFailureThatSaysWhy)
     pressTest();
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages().front().startsWith(q("连接加密机失败！"))) << messages().front().toStdString();
-    EXPECT_TRUE(messages().front().contains(q("certificate not trusted"))) << messages().front().toStdString();
+    EXPECT_TRUE(messages().front().contains(q("证书不受信任"))) << messages().front().toStdString();
     EXPECT_TRUE(box(IDC_RESULT)->toPlainText().isEmpty());
 }
 
