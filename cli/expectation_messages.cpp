@@ -7,6 +7,8 @@ namespace vaultcheck::cli {
 
 namespace {
 
+using fieldrules::Said;
+
 constexpr Bilingual kErrorCode{"期望错误码 %1，收到 %2", "expected error code %1, got %2"};
 constexpr Bilingual kNoErrorCode{"期望错误码 %1，应答中没有错误码", "expected error code %1, the reply has none"};
 constexpr Bilingual kResponseCode{"期望响应码 %1，收到“%2”", "expected response code %1, got \"%2\""};
@@ -27,29 +29,24 @@ std::string withMeaning(const std::string& code, const CommandTable* table)
     return code + " (" + (chinese ? meaning->zh : meaning->en) + ")";
 }
 
-std::string said(const Bilingual& text, std::initializer_list<std::string_view> args)
-{
-    return fieldrules::format(Say(text), args);
-}
-
 } // namespace
 
 std::string DescribeMiss(const ExpectationMiss& miss, const CommandTable* table)
 {
     switch (miss.unmet) {
     case Unmet::ErrorCode:
-        return miss.got.empty() ? said(kNoErrorCode, {miss.expected})
-                                : said(kErrorCode, {miss.expected, withMeaning(miss.got, table)});
+        return miss.got.empty() ? Said(kNoErrorCode, {miss.expected})
+                                : Said(kErrorCode, {miss.expected, withMeaning(miss.got, table)});
     case Unmet::ResponseCode:
-        return said(kResponseCode, {miss.expected, miss.got});
+        return Said(kResponseCode, {miss.expected, miss.got});
     case Unmet::Reply:
-        return said(kReply, {miss.expected, miss.got});
+        return Said(kReply, {miss.expected, miss.got});
     case Unmet::Field:
-        return said(kField, {miss.field, miss.expected, miss.got});
+        return Said(kField, {miss.field, miss.expected, miss.got});
     case Unmet::MissingField:
-        return said(kMissingField, {miss.field, miss.expected});
+        return Said(kMissingField, {miss.field, miss.expected});
     case Unmet::Latency:
-        return said(kLatency, {miss.expected, miss.got});
+        return Said(kLatency, {miss.expected, miss.got});
     }
     return {};
 }
@@ -65,7 +62,7 @@ std::optional<CommandTable> MeaningsTable(const std::string& commandsFile)
 
 std::string UnexpectedReplyMessage(const ExpectationMiss& miss, const CommandTable* table)
 {
-    return said(kUnexpectedReply, {DescribeMiss(miss, table)});
+    return Said(kUnexpectedReply, {DescribeMiss(miss, table)});
 }
 
 } // namespace vaultcheck::cli

@@ -41,10 +41,7 @@ std::string number(double value, const char* format = "%.1f")
     return text;
 }
 
-std::string said(const Bilingual& words, std::initializer_list<std::string_view> particulars = {})
-{
-    return fieldrules::format(Say(words), particulars);
-}
+using fieldrules::Said;
 
 std::string escaped(const std::string& text)
 {
@@ -119,19 +116,19 @@ std::string frame(Area area, double top, const char* format, const std::string& 
 
 std::string title(const LoadReport& report, const LoadSetup& setup)
 {
-    const std::string comma = said(cli::plot::kSeparator);
+    const std::string comma = Said(cli::plot::kSeparator);
     const std::string words =
-        said(cli::plot::kTarget,
+        Said(cli::plot::kTarget,
              {NameOf(setup.type), cryptolink::net::HostPortText(setup.address, static_cast<std::uint16_t>(setup.port))}) +
-        (setup.tls ? said(cli::plot::kOverTls) : "") + comma + said(cli::plot::kWorkers, {std::to_string(report.workers)}) +
+        (setup.tls ? Said(cli::plot::kOverTls) : "") + comma + Said(cli::plot::kWorkers, {std::to_string(report.workers)}) +
         comma +
-        (report.connection == Connection::New ? said(cli::plot::kPerExchange)
-                                              : said(cli::plot::kKeptOpen, {std::to_string(setup.options.pipeline)})) +
+        (report.connection == Connection::New ? Said(cli::plot::kPerExchange)
+                                              : Said(cli::plot::kKeptOpen, {std::to_string(setup.options.pipeline)})) +
         comma +
-        (report.requestedRate > 0 ? said(cli::plot::kOpenLoop, {number(report.requestedRate, "%g")})
-                                  : said(cli::plot::kClosedLoop)) +
-        comma + said(cli::plot::kFrom, {cli::Rfc3339Utc(report.startedAt)});
-    return text(kLeft, 30, words) + (report.stopped ? text(kRight, 30, said(cli::plot::kInterrupted), "end") : "");
+        (report.requestedRate > 0 ? Said(cli::plot::kOpenLoop, {number(report.requestedRate, "%g")})
+                                  : Said(cli::plot::kClosedLoop)) +
+        comma + Said(cli::plot::kFrom, {cli::Rfc3339Utc(report.startedAt)});
+    return text(kLeft, 30, words) + (report.stopped ? text(kRight, 30, Said(cli::plot::kInterrupted), "end") : "");
 }
 
 std::string ratePanel(const LoadReport& report)
@@ -154,7 +151,7 @@ std::string ratePanel(const LoadReport& report)
         highest = std::max(highest, rates.back().second);
     }
     const double top = niceCeiling(highest * 1.1);
-    std::string svg = frame(kRatePanel, top, "%g", said(cli::plot::kRepliesPerSecond));
+    std::string svg = frame(kRatePanel, top, "%g", Said(cli::plot::kRepliesPerSecond));
 
     std::vector<std::uint64_t> failed(lastBin + 1);
     for (std::size_t s = 0; s < report.failureTimeline.size(); ++s) {
@@ -170,7 +167,7 @@ std::string ratePanel(const LoadReport& report)
         const double x2 = xOfSecond(std::min(span, static_cast<double>(s + 1)), span);
         svg += "<rect x=\"" + number(x) + "\" y=\"" + number(kRatePanel.top) + "\" width=\"" + number(x2 - x) +
             "\" height=\"" + number(kRatePanel.bottom - kRatePanel.top) + "\" class=\"failed\"><title>" +
-            said(cli::plot::kFailedInSecond, {std::to_string(failed[s]), std::to_string(s)}) + "</title></rect>\n";
+            Said(cli::plot::kFailedInSecond, {std::to_string(failed[s]), std::to_string(s)}) + "</title></rect>\n";
     }
     if (!rates.empty()) {
         std::string points;
@@ -185,16 +182,16 @@ std::string ratePanel(const LoadReport& report)
     if (report.requestedRate > 0) {
         const double y = yOf(report.requestedRate, top, kRatePanel);
         svg += line(kLeft, y, kRight, y, "requested");
-        svg += text(kRight - 4, y - 5, said(cli::plot::kRequestedRate, {number(report.requestedRate, "%g")}), "end");
+        svg += text(kRight - 4, y - 5, Said(cli::plot::kRequestedRate, {number(report.requestedRate, "%g")}), "end");
     }
     // Seconds along the bottom: about ten labels.
     const double step = niceCeiling(span / 10);
     for (double s = 0; s <= span + 1e-9; s += step) {
         svg += text(xOfSecond(s, span), kRatePanel.bottom + 16, number(s, "%g"), "middle");
     }
-    svg += text((kLeft + kRight) / 2, kRatePanel.bottom + 34, said(cli::plot::kSeconds), "middle");
+    svg += text((kLeft + kRight) / 2, kRatePanel.bottom + 34, Said(cli::plot::kSeconds), "middle");
     if (failures > 0) {
-        svg += text(kRight, kRatePanel.top - 10, said(cli::plot::kFailedOrAbandoned, {std::to_string(failures)}), "end");
+        svg += text(kRight, kRatePanel.top - 10, Said(cli::plot::kFailedOrAbandoned, {std::to_string(failures)}), "end");
     }
     return svg;
 }
@@ -203,7 +200,7 @@ std::string latencyPanel(const LatencyHistogram& latency)
 {
     if (latency.count() == 0) {
         return text((kLeft + kRight) / 2, (kLatencyPanel.top + kLatencyPanel.bottom) / 2,
-                    said(cli::plot::kNoLatency), "middle");
+                    Said(cli::plot::kNoLatency), "middle");
     }
     std::vector<std::pair<double, double>> curve; // (nines, ms)
     for (int i = 0; i <= kCurvePoints; ++i) {
@@ -211,7 +208,7 @@ std::string latencyPanel(const LatencyHistogram& latency)
         curve.emplace_back(nines, latency.percentile(1 - std::pow(10.0, -nines)) / 1000);
     }
     const double top = niceCeiling(curve.back().second * 1.1);
-    std::string svg = frame(kLatencyPanel, top, "%g", said(cli::plot::kLatencyTitle, {std::to_string(latency.count())}));
+    std::string svg = frame(kLatencyPanel, top, "%g", Said(cli::plot::kLatencyTitle, {std::to_string(latency.count())}));
     std::string points;
     for (const auto& [nines, ms] : curve) {
         points += number(xOfNines(nines)) + "," + number(yOf(ms, top, kLatencyPanel)) + " ";
@@ -223,7 +220,7 @@ std::string latencyPanel(const LatencyHistogram& latency)
         svg += line(x, kLatencyPanel.top, x, kLatencyPanel.bottom, "grid");
         svg += text(x, kLatencyPanel.bottom + 16, label, "middle");
     }
-    return svg + text((kLeft + kRight) / 2, kLatencyPanel.bottom + 34, said(cli::plot::kPercentile), "middle");
+    return svg + text((kLeft + kRight) / 2, kLatencyPanel.bottom + 34, Said(cli::plot::kPercentile), "middle");
 }
 
 } // namespace

@@ -9,10 +9,7 @@ namespace vaultcheck::cli {
 
 namespace {
 
-std::string said(const Bilingual& text, std::initializer_list<std::string_view> args = {})
-{
-    return fieldrules::format(Say(text), args);
-}
+using fieldrules::Said;
 
 Bilingual problemText(SuiteProblem problem)
 {
@@ -54,7 +51,7 @@ std::string SuiteErrorMessage(const std::string& file, const SuiteError& error)
             where += ":" + std::to_string(error.column);
         }
     }
-    return where + ": " + said(problemText(error.problem), {error.detail});
+    return where + ": " + Said(problemText(error.problem), {error.detail});
 }
 
 std::string StepFailureMessage(const StepResult& step, const CommandTable* table)
@@ -73,13 +70,13 @@ std::string StepFailureMessage(const StepResult& step, const CommandTable* table
     case StepFailure::Expectation:
         return step.miss ? DescribeMiss(*step.miss, table) : std::string();
     case StepFailure::Capture:
-        return said({"捕获 %1 在应答中没有匹配", "the capture %1 did not match the reply"}, {step.variable});
+        return Said({"捕获 %1 在应答中没有匹配", "the capture %1 did not match the reply"}, {step.variable});
     case StepFailure::MissingVariable:
-        return said({"变量 ${%1} 没有值（捕获它的步骤失败了）",
+        return Said({"变量 ${%1} 没有值（捕获它的步骤失败了）",
                      "the variable ${%1} has no value (the step that captures it failed)"},
                     {step.variable});
     case StepFailure::Unreachable:
-        return said({"无法连接目标", "the target could not be reached"});
+        return Said({"无法连接目标", "the target could not be reached"});
     }
     return {};
 }
@@ -88,34 +85,34 @@ std::string VerdictWord(StepVerdict verdict)
 {
     switch (verdict) {
     case StepVerdict::Passed:
-        return said({"通过", "PASS"});
+        return Said({"通过", "PASS"});
     case StepVerdict::Failed:
-        return said({"失败", "FAIL"});
+        return Said({"失败", "FAIL"});
     case StepVerdict::NotRun:
-        return said({"未运行", "NOT RUN"});
+        return Said({"未运行", "NOT RUN"});
     }
     return {};
 }
 
 std::string SummaryLine(std::size_t passed, std::size_t failed)
 {
-    return said({"%1 项通过，%2 项失败", "%1 passed, %2 failed"}, {std::to_string(passed), std::to_string(failed)});
+    return Said({"%1 项通过，%2 项失败", "%1 passed, %2 failed"}, {std::to_string(passed), std::to_string(failed)});
 }
 
 std::string NoAddressMessage()
 {
-    return said({"没有目标地址：在套件的 target 中写 address，或用 --address 给出",
+    return Said({"没有目标地址：在套件的 target 中写 address，或用 --address 给出",
                  "no target address: give address in the suite's target, or --address"});
 }
 
 std::string NotWrittenMessage(const std::string& file)
 {
-    return said({"无法写入 %1", "cannot write %1"}, {file});
+    return Said({"无法写入 %1", "cannot write %1"}, {file});
 }
 
 std::string NoYamlMessage(const std::string& file)
 {
-    return said({"%1：这个版本不读 YAML 或 JSON 套件（构建时没有 yaml-cpp），只读每行一个请求的文本",
+    return Said({"%1：这个版本不读 YAML 或 JSON 套件（构建时没有 yaml-cpp），只读每行一个请求的文本",
                  "%1: this build reads no YAML or JSON suite (built without yaml-cpp), only text of one request a "
                  "line"},
                 {file});

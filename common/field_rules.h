@@ -48,6 +48,12 @@ std::optional<Refusal> CheckMaxChars(std::size_t count, std::size_t maxChars);
 // Replaces %1, %2, ... in pattern with the arguments in order.
 std::string format(std::string_view pattern, std::initializer_list<std::string_view> args);
 
+// text in the process's language, with %1, %2, ... filled in.
+inline std::string Said(const vaultcheck::Bilingual& text, std::initializer_list<std::string_view> args = {})
+{
+    return format(vaultcheck::Say(text), args);
+}
+
 } // namespace fieldrules
 
 #endif

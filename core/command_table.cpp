@@ -19,14 +19,11 @@ namespace {
 using nlohmann::json;
 namespace words = texts::commands;
 
+using fieldrules::Said;
+
 TableError refusal(const Bilingual& rule, std::initializer_list<std::string_view> particulars)
 {
-    return TableError{fieldrules::format(Say(rule), particulars)};
-}
-
-std::string said(const Bilingual& place, std::initializer_list<std::string_view> particulars)
-{
-    return fieldrules::format(Say(place), particulars);
+    return TableError{Said(rule, particulars)};
 }
 
 // A member that must be a string of text.
@@ -47,7 +44,7 @@ std::string lineOf(const std::string& text, std::size_t byte)
 
 std::variant<HostCommand, TableError> commandFrom(const json& entry, std::size_t index)
 {
-    const std::string where = said(words::kCommand, {std::to_string(index + 1)});
+    const std::string where = Said(words::kCommand, {std::to_string(index + 1)});
     if (!entry.is_object()) {
         return refusal(words::kNotObject, {where});
     }
@@ -56,7 +53,7 @@ std::variant<HostCommand, TableError> commandFrom(const json& entry, std::size_t
                                       std::pair{"response", &command.response}}) {
         const auto value = stringAt(entry, key);
         if (!value || (std::string_view(key) != "name" && value->size() != 2)) {
-            const std::string shown = command.code.empty() ? where : said(words::kCoded, {where, command.code});
+            const std::string shown = command.code.empty() ? where : Said(words::kCoded, {where, command.code});
             return refusal(std::string_view(key) == "name" ? words::kMustBeText : words::kMustBeTwoCharacters,
                            {shown, key});
         }
@@ -66,14 +63,14 @@ std::variant<HostCommand, TableError> commandFrom(const json& entry, std::size_t
     if (fields == entry.end()) {
         return command;
     }
-    const std::string named = said(words::kCoded, {where, command.code});
+    const std::string named = Said(words::kCoded, {where, command.code});
     if (!fields->is_array()) {
         return refusal(words::kFieldsNotList, {named});
     }
     command.fields.emplace();
     for (std::size_t f = 0; f < fields->size(); ++f) {
         const json& field = (*fields)[f];
-        const std::string at = said(words::kField, {named, std::to_string(f + 1)});
+        const std::string at = Said(words::kField, {named, std::to_string(f + 1)});
         const auto name = field.is_object() ? stringAt(field, "name") : std::nullopt;
         if (!name) {
             return refusal(words::kMustBeText, {at, "name"});
@@ -83,7 +80,7 @@ std::variant<HostCommand, TableError> commandFrom(const json& entry, std::size_t
         if (length != field.end() && length->is_number_unsigned() && length->get<std::size_t>() > 0) {
             out.length = length->get<std::size_t>();
         } else if (length == field.end() || !length->is_string() || length->get<std::string>() != "rest") {
-            return refusal(words::kBadLength, {said(words::kCoded, {at, *name})});
+            return refusal(words::kBadLength, {Said(words::kCoded, {at, *name})});
         }
         command.fields->push_back(std::move(out));
     }
@@ -99,7 +96,7 @@ std::string placeOfQuoted(const std::string& text, std::string_view what)
         return {};
     }
     const auto at = text.find(what.substr(open + 1, close - open - 1));
-    return at == std::string::npos ? std::string() : said(words::kOnLine, {lineOf(text, at + 1)});
+    return at == std::string::npos ? std::string() : Said(words::kOnLine, {lineOf(text, at + 1)});
 }
 
 } // namespace
@@ -139,7 +136,7 @@ std::variant<CommandTable, TableError> CommandTable::Parse(const std::string& te
         const auto zh = code ? stringAt(entry, "zh") : std::nullopt;
         if (!code || code->size() != 2 || !en || !zh) {
             return refusal(words::kErrorEntry,
-                           {std::to_string(i + 1), code ? said(words::kCodeShown, {*code}) : std::string()});
+                           {std::to_string(i + 1), code ? Said(words::kCodeShown, {*code}) : std::string()});
         }
         table.errors_.emplace(*code, ErrorMeaning{*en, *zh});
     }
@@ -170,7 +167,7 @@ std::variant<CommandTable, TableError> CommandTable::Load(const std::string& pat
     }
     auto table = Parse(text);
     if (auto* error = std::get_if<TableError>(&table)) {
-        error->message = said(words::kInFile, {path, error->message});
+        error->message = Said(words::kInFile, {path, error->message});
     }
     return table;
 }
