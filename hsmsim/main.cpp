@@ -16,6 +16,7 @@
 #include "field_rules.h"
 #include "hsmsim_texts.h"
 #include "language.h"
+#include "listenable.h"
 #include "log_sink.h"
 #include "net/endpoint.h"
 #include "replay.h"
@@ -140,22 +141,6 @@ Announcement announce(const hsmsim::Options& options, const hsmsim::ServerConfig
     return out;
 }
 
-// pattern with %1, %2, ... replaced by the arguments in order.
-std::string filled(std::string_view pattern, const std::vector<std::string>& args)
-{
-    std::string out;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        const std::size_t n = i + 1 < pattern.size() ? static_cast<std::size_t>(pattern[i + 1] - '0') : 0;
-        if (pattern[i] == '%' && n >= 1 && n <= args.size()) {
-            out += args[n - 1];
-            ++i;
-        } else {
-            out += pattern[i];
-        }
-    }
-    return out;
-}
-
 constexpr vaultcheck::Bilingual kReplayUnreadable{"hsmsim: 不能用录制文件回放：%1", "hsmsim: cannot replay: %1"};
 constexpr vaultcheck::Bilingual kReplayLoaded{"hsmsim: 从%1回放%2条录制的%3应答",
                                               "hsmsim: replaying %2 recorded %3 replies from %1"};
@@ -172,7 +157,7 @@ bool loadReplay([[maybe_unused]] hsmsim::Options& options,
 #ifdef HSMSIM_REPLAY
     auto loaded = hsmsim::ReplayBook::Load(options.replayFile);
     if (const auto* error = std::get_if<std::string>(&loaded)) {
-        std::cerr << filled(vaultcheck::Say(kReplayUnreadable), {*error}) << "\n";
+        std::cerr << fieldrules::Said(kReplayUnreadable, {*error}) << "\n";
         return false;
     }
     auto owned = std::make_shared<const hsmsim::ReplayBook>(std::get<hsmsim::ReplayBook>(std::move(loaded)));
@@ -210,7 +195,19 @@ std::vector<std::string> bindAddresses(const std::string& bind)
             addresses.push_back(std::move(address));
         }
     }
-    return addresses;
+    // An address typed as such is listened on or fails by name; a name
+    // serves on those of its addresses this host has.
+    if (addresses.size() == 1 && addresses.front() == bind) {
+        return addresses;
+    }
+    hsmsim::Listenable sorted = hsmsim::SortListenable(addresses);
+    for (const hsmsim::Unlistenable& skipped : sorted.skipped) {
+        std::cerr << fieldrules::Said(hsmsim::texts::kAddressSkipped, {bind, skipped.address, skipped.reason}) << "\n";
+    }
+    if (sorted.usable.empty()) {
+        std::cerr << fieldrules::Said(hsmsim::texts::kNoListenableAddress, {bind}) << "\n";
+    }
+    return sorted.usable;
 }
 
 int run(const hsmsim::Options& given)
@@ -230,7 +227,7 @@ int run(const hsmsim::Options& given)
     }
     hsmsim::LogSink log(1); // standard output
     if (replay) {
-        log.line(filled(vaultcheck::Say(kReplayLoaded), {options.replayFile, std::to_string(replay->size()),
+        log.line(fieldrules::Said(kReplayLoaded, {options.replayFile, std::to_string(replay->size()),
                                                         std::string(vaultcheck::NameOf(replay->framing()))}));
     }
     hsmsim::ServerConfig config;

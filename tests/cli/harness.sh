@@ -12,6 +12,12 @@ cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/nu
 trap cleanup EXIT
 failures=0; passed=0
 case_prefix="${case_prefix:-}"
+# A host with IPv6 switched off has no ::1 to listen on or reach; the cases
+# that need it say they were skipped rather than fail.
+v6_loopback=
+if [ -r /proc/net/if_inet6 ] && grep -q '^0\{31\}1 ' /proc/net/if_inet6; then v6_loopback=1; fi
+# skip NAME WHY: a case this host cannot run, said as such.
+skip() { echo "SKIP $case_prefix$1: $2"; }
 
 # start NAME ARGS...: starts an hsmsim on free ports; sets PORT_TRX48 etc.
 # and LAST_PID. An hsmsim that does not come up ends the whole run, once,

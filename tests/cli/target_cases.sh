@@ -1,22 +1,27 @@
 # Targets by name and by IPv6 address, and failures that say what happened:
 # hsmsim listening on ::1 and on localhost, reached by every form ADDRESS
 # takes, and the causes the system gives. Sourced after harness.sh.
-start v6 --bind ::1
-V6_TRX48=$(sed -n 's/^TRX48 \[::1\]://p' "$work/v6.ports")
-grep -q "TRX48 on \[::1\]:$V6_TRX48\$" "$work/v6.log"
-check hsmsim-v6-listener-in-brackets $? "ports [$(cat "$work/v6.ports")] log [$(cat "$work/v6.log")]"
-expect v6-bracketed-with-port 0 "4130300102" "" -- "[::1]:$V6_TRX48" 0102
-expect v6-bare-with-port-option 0 "4130300102" "" -- --port "$V6_TRX48" ::1 0102
-out=$("$cli" --format json "[::1]:$V6_TRX48" 01 2>&1); status=$?
-[ "$status" = 0 ] && [[ "$out" == *"\"address\":\"[::1]:$V6_TRX48\""* ]]
-check v6-json-names-the-address-used $? "status $status: $out"
+if [ -n "$v6_loopback" ]; then
+  start v6 --bind ::1
+  V6_TRX48=$(sed -n 's/^TRX48 \[::1\]://p' "$work/v6.ports")
+  grep -q "TRX48 on \[::1\]:$V6_TRX48\$" "$work/v6.log"
+  check hsmsim-v6-listener-in-brackets $? "ports [$(cat "$work/v6.ports")] log [$(cat "$work/v6.log")]"
+  expect v6-bracketed-with-port 0 "4130300102" "" -- "[::1]:$V6_TRX48" 0102
+  expect v6-bare-with-port-option 0 "4130300102" "" -- --port "$V6_TRX48" ::1 0102
+  out=$("$cli" --format json "[::1]:$V6_TRX48" 01 2>&1); status=$?
+  [ "$status" = 0 ] && [[ "$out" == *"\"address\":\"[::1]:$V6_TRX48\""* ]]
+  check v6-json-names-the-address-used $? "status $status: $out"
+else
+  skip v6-cases "this host has no ::1"
+fi
 
 start byname --bind localhost
 NAMED_TRX48=$(sed -n 's/^TRX48 127.0.0.1://p' "$work/byname.ports")
 NAMED_RACAL=$(sed -n 's/^RACAL 127.0.0.1://p' "$work/byname.ports")
 # Every address the name has, each framing on one port across them.
 if [ -z "${wine_sockets:-}" ]; then
-  names=$(getent ahosts localhost | awk '$2 == "STREAM" {print $1}' | sort -u | wc -l)
+  # ::1 is left out where the host has IPv6 switched off.
+  names=$(getent ahosts localhost | awk -v v6="$v6_loopback" '$2 == "STREAM" && (v6 || $1 != "::1") {print $1}' | sort -u | wc -l)
   listeners=$(grep -c '^TRX48 ' "$work/byname.ports")
   ports=$(sed -n 's/^TRX48 .*://p' "$work/byname.ports" | sort -u | wc -l)
   [ "$names" -ge 1 ] && [ "$listeners" = "$names" ] && [ "$ports" = 1 ]

@@ -2,13 +2,18 @@
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <map>
 #include <netinet/in.h>
 #include <poll.h>
+#include <string>
 #include <sys/socket.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "cryptolink.h"
+#include "listenable.h"
 #include "raw_client.h"
 #include "server.h"
 #include "stand_in_hsm.h"
@@ -168,6 +173,9 @@ bool accepts(int family, const char* address, std::uint16_t port)
 // A name's addresses serve a framing on one port, a free one included.
 TEST(HsmsimServer, TheAddressesOfANameShareTheirFramingsPort)
 {
+    if (hsmsim::SortListenable({"::1"}).usable.empty()) {
+        GTEST_SKIP() << "this host has no IPv6 loopback";
+    }
     hsmsim::ServerConfig config;
     config.listeners = {{{vaultcheck::CommandType::Trx48, 0, 0}, "127.0.0.1", 0},
                         {{vaultcheck::CommandType::Trx48, 0, 0}, "::1", 0, 0}};
@@ -176,6 +184,43 @@ TEST(HsmsimServer, TheAddressesOfANameShareTheirFramingsPort)
     EXPECT_EQ(server.port(1), server.port(0));
     EXPECT_TRUE(accepts(AF_INET, "127.0.0.1", server.port(0)));
     EXPECT_TRUE(accepts(AF_INET6, "::1", server.port(1)));
+}
+
+// Of a name's addresses, those the host has no interface or family for
+// are left out, in order, each with the system's reason; any other failure
+// is left for the listener, which names its port.
+TEST(HsmsimListenable, AddressesTheHostLacksAreSkippedInOrder)
+{
+    const std::map<std::string, std::errc> failures{{"::1", std::errc::address_not_available},
+                                                    {"::2", std::errc::address_family_not_supported},
+                                                    {"127.0.0.3", std::errc::address_in_use},
+                                                    {"127.0.0.4", std::errc::permission_denied}};
+    const auto probe = [&](const std::string& address) {
+        const auto found = failures.find(address);
+        return found == failures.end() ? std::error_code() : std::make_error_code(found->second);
+    };
+    const hsmsim::Listenable sorted =
+        hsmsim::SortListenable({"::1", "127.0.0.1", "::2", "127.0.0.3", "127.0.0.4"}, probe);
+    EXPECT_EQ(sorted.usable, (std::vector<std::string>{"127.0.0.1", "127.0.0.3", "127.0.0.4"}));
+    ASSERT_EQ(sorted.skipped.size(), 2U);
+    EXPECT_EQ(sorted.skipped[0].address, "::1");
+    EXPECT_EQ(sorted.skipped[0].reason, std::make_error_code(std::errc::address_not_available).message());
+    EXPECT_EQ(sorted.skipped[1].address, "::2");
+}
+
+// The probe itself: loopback binds; an address no interface has reads as
+// one the host lacks, whatever category the socket layer reports it in.
+TEST(HsmsimListenable, TheProbeTellsAnAddressTheHostLacks)
+{
+    EXPECT_FALSE(hsmsim::ProbeBind("127.0.0.1"));
+    EXPECT_TRUE(hsmsim::ProbeBind("not an address"));
+    // Kept for documentation (TEST-NET-3); binding fails here and sends nothing.
+    const std::error_code lacking = hsmsim::ProbeBind("203.0.113.77");
+    if (!lacking) {
+        GTEST_SKIP() << "this host has 203.0.113.77";
+    }
+    EXPECT_EQ(lacking, std::errc::address_not_available) << lacking.message();
+    EXPECT_EQ(hsmsim::SortListenable({"203.0.113.77", "127.0.0.1"}).usable, std::vector<std::string>{"127.0.0.1"});
 }
 
 } // namespace

@@ -37,9 +37,13 @@ out=$("$cli" --tls --port "$PORT_TRX48" 127.0.0.1 01 2>&1); status=$?
 [ "$status" = 1 ] && [[ "$out" == *"does not support TLS"* ]]; check tls-is-not-in-this-build $? "$status $out"
 
 # hsmsim.exe listening on IPv6 and on a name.
-start exe-v6 --bind ::1
-EXE_V6=$(sed -n 's/^TRX48 \[::1\]://p' "$work/exe-v6.ports")
-expect listens-on-v6 0 "4130300102" "" -- "[::1]:$EXE_V6" 0102
+if [ -n "$v6_loopback" ]; then
+  start exe-v6 --bind ::1
+  EXE_V6=$(sed -n 's/^TRX48 \[::1\]://p' "$work/exe-v6.ports")
+  expect listens-on-v6 0 "4130300102" "" -- "[::1]:$EXE_V6" 0102
+else
+  skip listens-on-v6 "this host has no ::1"
+fi
 start exe-byname --bind localhost
 EXE_NAMED=$(sed -n 's/^TRX48 127.0.0.1://p' "$work/exe-byname.ports")
 expect listens-on-a-name 0 "4130300102" "" -- "localhost:$EXE_NAMED" 0102
