@@ -21,6 +21,42 @@ constexpr std::size_t kMostNumberDigits = 6;
 
 constexpr Bilingual kPatternTooLarge{"太长，或者计数或引用太大", "too long, or a count or reference too large"};
 
+// Why the matcher refused a pattern, in the operator's language.
+Bilingual whyRefused(std::regex_constants::error_type code)
+{
+    namespace rc = std::regex_constants;
+    switch (code) {
+    case rc::error_collate: // also an unknown class name, in this matcher
+    case rc::error_ctype:
+        return {"[[: :]] 或 [[. .]] 中的名称无效", "an invalid name in [[: :]] or [[. .]]"};
+    case rc::error_escape:
+        return {"转义无效，或以反斜杠结尾", "an invalid escape, or a backslash at the end"};
+    case rc::error_backref:
+        return {"向后引用无效", "an invalid back reference"};
+    case rc::error_brack:
+        return {"方括号不成对", "unmatched [ or ]"};
+    case rc::error_paren:
+        return {"圆括号不成对", "unmatched ( or )"};
+    case rc::error_brace:
+        return {"花括号不成对", "unmatched { or }"};
+    case rc::error_badbrace:
+        return {"花括号中的计数无效", "an invalid count in { }"};
+    case rc::error_range:
+        return {"字符范围无效", "an invalid character range"};
+    case rc::error_space:
+        return {"内存不够编译它", "not enough memory to compile it"};
+    case rc::error_badrepeat:
+        return {"重复符（* + ? {）前面没有可重复的内容", "a repeat (* + ? {) with nothing before it to repeat"};
+    case rc::error_complexity:
+        return {"太复杂，无法匹配", "too complex to match"};
+    case rc::error_stack:
+        return {"匹配所需的内存不够", "not enough memory to match"};
+    default:
+        break;
+    }
+    return {"无效", "not valid"};
+}
+
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -79,7 +115,7 @@ std::optional<ReplyPattern> CompilePattern(const std::string& source, std::strin
         return ReplyPattern{source, std::regex(source, std::regex::ECMAScript)};
     } catch (const std::regex_error& error) {
         if (what != nullptr) {
-            *what = error.what();
+            *what = Say(whyRefused(error.code()));
         }
         return std::nullopt;
     }

@@ -6,6 +6,7 @@
 
 #include "expectation_options.h"
 #include "expectations.h"
+#include "language.h"
 
 namespace {
 
@@ -128,6 +129,45 @@ INSTANTIATE_TEST_SUITE_P(Sources, Patterns,
                                          PatternCase{"x{1,99999999999999999999}", false},
                                          PatternCase{"(a)\\99999999999999999999", false},
                                          PatternCase{"(a)\\1", true}, PatternCase{"[{]{2}", true}));
+
+struct RefusalCase {
+    const char* name;
+    const char* source;
+    vaultcheck::Language language;
+    const char* why;
+};
+
+class PatternRefusals : public testing::TestWithParam<RefusalCase> {
+protected:
+    void TearDown() override { vaultcheck::SetProcessLanguage(vaultcheck::Language::English); }
+};
+
+// A broken pattern is refused in the operator's words, whatever the
+// matcher's own message would say.
+TEST_P(PatternRefusals, SayWhatIsWrongInTheProcesssLanguage)
+{
+    vaultcheck::SetProcessLanguage(GetParam().language);
+    std::string why;
+    ASSERT_FALSE(vaultcheck::CompilePattern(GetParam().source, &why).has_value());
+    EXPECT_EQ(why, GetParam().why);
+}
+
+using vaultcheck::Language;
+INSTANTIATE_TEST_SUITE_P(
+    Sources, PatternRefusals,
+    testing::Values(RefusalCase{"UnmatchedParen", "a)", Language::English, "unmatched ( or )"},
+                    RefusalCase{"UnmatchedParenZh", "a)", Language::Chinese, "圆括号不成对"},
+                    RefusalCase{"UnmatchedBracket", "[a", Language::English, "unmatched [ or ]"},
+                    RefusalCase{"UnmatchedBrace", "a{2", Language::English, "unmatched { or }"},
+                    RefusalCase{"CountsBackwards", "a{2,1}", Language::English, "an invalid count in { }"},
+                    RefusalCase{"RangeBackwardsZh", "[z-a]", Language::Chinese, "字符范围无效"},
+                    RefusalCase{"TrailingBackslash", "\\", Language::English,
+                                "an invalid escape, or a backslash at the end"},
+                    RefusalCase{"NoSuchGroup", "(a)\\2", Language::English, "an invalid back reference"},
+                    RefusalCase{"UnknownClass", "[[:nope:]]", Language::English,
+                                "an invalid name in [[: :]] or [[. .]]"},
+                    RefusalCase{"CountTooLargeZh", "a{100001}", Language::Chinese, "太长，或者计数或引用太大"}),
+    [](const testing::TestParamInfo<RefusalCase>& c) { return std::string(c.param.name); });
 
 struct LimitCase {
     const char* text;
