@@ -99,6 +99,23 @@ std::string placeOfQuoted(const std::string& text, std::string_view what)
     return at == std::string::npos ? std::string() : Said(words::kOnLine, {lineOf(text, at + 1)});
 }
 
+// The parser's own words about what it met, without its exception's name
+// and the place, which the message gives once, as a line.
+std::string parserWords(std::string_view what)
+{
+    if (what.starts_with('[')) {
+        const auto close = what.find("] ");
+        what.remove_prefix(close == std::string_view::npos ? 0 : close + 2);
+    }
+    if (what.starts_with("parse error")) {
+        const auto colon = what.find(": ");
+        what.remove_prefix(colon == std::string_view::npos ? 0 : colon + 2);
+    }
+    const auto dash = what.find(" - ");
+    what.remove_prefix(dash == std::string_view::npos ? 0 : dash + 3);
+    return std::string(what);
+}
+
 } // namespace
 
 std::variant<CommandTable, TableError> CommandTable::Parse(const std::string& text)
@@ -107,10 +124,10 @@ std::variant<CommandTable, TableError> CommandTable::Parse(const std::string& te
     try {
         document = json::parse(text);
     } catch (const json::parse_error& error) {
-        return refusal(words::kSyntaxError, {lineOf(text, error.byte), error.what()});
+        return refusal(words::kSyntaxError, {lineOf(text, error.byte), parserWords(error.what())});
     } catch (const json::exception& error) {
         // A number too large for any type (1e400) says which, not where.
-        return refusal(words::kUnusableValue, {placeOfQuoted(text, error.what()), error.what()});
+        return refusal(words::kUnusableValue, {placeOfQuoted(text, error.what()), parserWords(error.what())});
     }
     if (!document.is_object() || !document.contains("commands") || !document["commands"].is_array()) {
         return refusal(words::kCommandsNotList, {});

@@ -205,7 +205,8 @@ TEST_P(MalformedCommandsFile, IsAClearError)
 
 // clang-format off
 const BadFileCase kBadFiles[] = {
-    {"SyntaxErrorNamesItsLine", "{\n  \"commands\": [\n    {\"code\": \"NC\",,}\n  ]\n}", "syntax error on line 3", "第 3 行有语法错误"},
+    {"SyntaxErrorNamesItsLine", "{\n  \"commands\": [\n    {\"code\": \"NC\",,}\n  ]\n}", "syntax error on line 3: unexpected ','; expected string literal", "第 3 行有语法错误：unexpected ','"},
+    {"EmptyFile", "", "syntax error on line 1: unexpected end of input", "第 1 行有语法错误"},
     {"NotAnObject", "[1, 2]", "\"commands\" must be a list", "“commands”必须是列表"},
     {"MissingCode", R"({"commands": [{"name": "x", "response": "ND"}], "errors": []})", "command 1: \"code\" must be two characters", "第 1 条命令：“code”必须是两个字符"},
     {"WrongFieldLength", R"({"commands": [{"code": "NC", "name": "x", "response": "ND", "fields": [{"name": "KCV", "length": "sixteen"}]}], "errors": []})",
@@ -216,7 +217,7 @@ const BadFileCase kBadFiles[] = {
     {"ErrorWithoutMeaning", R"({"commands": [], "errors": [{"code": "15", "en": "bad"}]})", "error 1 (15)", "第 1 个错误码（15）"},
     {"NoErrorsList", R"({"commands": []})", "\"errors\" must be a list", "“errors”必须是列表"},
     {"NumberTooLargeNamesItsLine", "{\n \"commands\": [\n  {\"code\": \"NC\", \"name\": \"x\", \"response\": \"ND\", \"fields\": [{\"name\": \"a\", \"length\": 1e400}]}\n ],\n \"errors\": []\n}",
-     "unusable value on line 3", "无法使用的值（第 3 行）"},
+     "unusable value on line 3: number overflow parsing '1e400'", "无法使用的值（第 3 行）"},
 };
 // clang-format on
 
