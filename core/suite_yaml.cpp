@@ -7,6 +7,8 @@
 #include <set>
 #include <string_view>
 
+#include "yaml_words.h"
+
 namespace vaultcheck {
 
 namespace {
@@ -330,7 +332,7 @@ std::variant<Suite, SuiteError> ParseSuiteYaml(const std::string& text)
         return refused.error;
     } catch (const YAML::Exception& error) {
         const bool known = !error.mark.is_null();
-        return SuiteError{SuiteProblem::Syntax, error.msg, known ? error.mark.line + 1 : 0,
+        return SuiteError{SuiteProblem::Syntax, YamlWords(error.msg), known ? error.mark.line + 1 : 0,
                           known ? error.mark.column + 1 : 0};
     }
 }

@@ -101,6 +101,22 @@ inline constexpr Bilingual kKeyNeedsPassphrase{"私钥 %1 有口令保护：用 
                                                "--tls-key-pass-file"};
 inline constexpr Bilingual kNoTls{"这个版本不支持 TLS", "this build has no TLS"};
 
+// A recording --replay cannot use; %1 is a key of the file.
+inline constexpr Bilingual kRecordingUnreadable{"无法读取", "cannot be read"};
+inline constexpr Bilingual kNotARecording{"不是录制的套件：应是含 target 和 steps 的映射",
+                                          "not a recorded suite: a map with target and steps"};
+inline constexpr Bilingual kTargetNotMap{"target 缺失或不是映射", "target is missing or not a map"};
+inline constexpr Bilingual kTargetType{"target.type 不是 trx48、racal 或 cpcc", "target.type is not trx48, racal or cpcc"};
+inline constexpr Bilingual kNotALength{"target.%1 不是 0 到 99 的长度", "target.%1 is not a length from 0 to 99"};
+inline constexpr Bilingual kStepsNotList{"steps 缺失或不是列表", "steps is missing or not a list"};
+inline constexpr Bilingual kStepNotMap{"有一个步骤不是映射", "a step is not a map"};
+inline constexpr Bilingual kRecordedNotMap{"recorded 不是映射", "recorded is not a map"};
+inline constexpr Bilingual kHexMissing{"%1 缺失或不是字符串", "%1 is missing or not a string"};
+inline constexpr Bilingual kNotHexDigit{"%1 含有不是十六进制数字的字符", "%1 holds a character that is not a hex digit"};
+inline constexpr Bilingual kOddHexDigits{"%1 的十六进制数字个数是奇数", "%1 has an odd number of hex digits"};
+inline constexpr Bilingual kReplyTooLong{"reply_hex 比长度前缀能声明的更长",
+                                         "reply_hex is longer than a length prefix can declare"};
+
 inline constexpr std::array kAll{
     kIntro,     kBind,        kTrx48Port,     kRacalPort,     kCpccPort,     kHeader,        kTrailer,
     kFault,     kReplay,      kReplayMiss,    kDelayMs,     kIdleTimeout,   kMaxConnections, kThreads,     kPortFile,      kError,
@@ -108,6 +124,8 @@ inline constexpr std::array kAll{
     kListening, kRacalFraming, kOverTls,      kOverMutualTls, kConnectionsLowered, kAddressSkipped,
     kNoListenableAddress, kEveryPortOff, kPortFileFailed,
     kFailed,    kLinesDropped, kPassphraseFileFailed, kKeyNeedsPassphrase, kNoTls,
+    kRecordingUnreadable, kNotARecording, kTargetNotMap, kTargetType, kNotALength, kStepsNotList, kStepNotMap,
+    kRecordedNotMap, kHexMissing, kNotHexDigit, kOddHexDigits, kReplyTooLong,
 };
 
 } // namespace hsmsim::texts

@@ -3,13 +3,17 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include "field_rules.h"
 #include "framing.h"
+#include "hsmsim_texts.h"
+#include "yaml_words.h"
 
 namespace hsmsim {
 
 namespace {
 
 namespace framing = vaultcheck::framing;
+using fieldrules::Said;
 
 // Where in the file a node sits, 1-based, as an editor counts.
 std::string at(const std::string& path, const YAML::Mark& mark)
@@ -42,7 +46,7 @@ std::string bytesOf(const YAML::Node& parent, const char* name)
 {
     const YAML::Node node = parent[name];
     if (!node || !node.IsScalar()) {
-        throw BadNode{node ? node.Mark() : parent.Mark(), std::string(name) + " is missing or not a string"};
+        throw BadNode{node ? node.Mark() : parent.Mark(), Said(texts::kHexMissing, {name})};
     }
     std::string digits;
     for (const char c : node.Scalar()) {
@@ -50,12 +54,12 @@ std::string bytesOf(const YAML::Node& parent, const char* name)
             continue;
         }
         if (hexValue(c) < 0) {
-            throw BadNode{node.Mark(), std::string(name) + " holds a character that is not a hex digit"};
+            throw BadNode{node.Mark(), Said(texts::kNotHexDigit, {name})};
         }
         digits += c;
     }
     if (digits.size() % 2 != 0) {
-        throw BadNode{node.Mark(), std::string(name) + " has an odd number of hex digits"};
+        throw BadNode{node.Mark(), Said(texts::kOddHexDigits, {name})};
     }
     std::string bytes(digits.size() / 2, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -71,7 +75,7 @@ std::optional<int> lengthOf(const YAML::Node& node, const char* name)
     }
     int value = -1;
     if (!node.IsScalar() || !YAML::convert<int>::decode(node, value) || value < 0 || value > 99) {
-        throw BadNode{node.Mark(), std::string("target.") + name + " is not a length from 0 to 99"};
+        throw BadNode{node.Mark(), Said(texts::kNotALength, {name})};
     }
     return value;
 }
@@ -84,34 +88,34 @@ std::variant<ReplayBook, std::string> ReplayBook::Load(const std::string& path)
     try {
         root = YAML::LoadFile(path);
     } catch (const YAML::BadFile&) {
-        return path + ": cannot be read";
+        return path + ": " + Said(texts::kRecordingUnreadable);
     } catch (const YAML::Exception& error) {
-        return at(path, error.mark) + ": " + error.msg;
+        return at(path, error.mark) + ": " + vaultcheck::YamlWords(error.msg);
     }
     ReplayBook book;
     try {
         if (!root.IsMap()) {
-            throw BadNode{root.Mark(), "not a recorded suite: a map with target and steps"};
+            throw BadNode{root.Mark(), Said(texts::kNotARecording)};
         }
         const YAML::Node target = root["target"];
         if (!target || !target.IsMap()) {
-            throw BadNode{target ? target.Mark() : root.Mark(), "target is missing or not a map"};
+            throw BadNode{target ? target.Mark() : root.Mark(), Said(texts::kTargetNotMap)};
         }
         const YAML::Node type = target["type"];
         const auto named = type && type.IsScalar() ? vaultcheck::CommandTypeNamed(type.Scalar()) : std::nullopt;
         if (!named) {
-            throw BadNode{type ? type.Mark() : target.Mark(), "target.type is not trx48, racal or cpcc"};
+            throw BadNode{type ? type.Mark() : target.Mark(), Said(texts::kTargetType)};
         }
         book.framing_ = *named;
         book.header_ = lengthOf(target["header"], "header");
         book.trailer_ = lengthOf(target["trailer"], "trailer");
         const YAML::Node steps = root["steps"];
         if (!steps || !steps.IsSequence()) {
-            throw BadNode{steps ? steps.Mark() : root.Mark(), "steps is missing or not a list"};
+            throw BadNode{steps ? steps.Mark() : root.Mark(), Said(texts::kStepsNotList)};
         }
         for (const YAML::Node& step : steps) {
             if (!step.IsMap()) {
-                throw BadNode{step.Mark(), "a step is not a map"};
+                throw BadNode{step.Mark(), Said(texts::kStepNotMap)};
             }
             // A step the run did not record (it was never sent) has nothing to play.
             const YAML::Node recorded = step["recorded"];
@@ -119,19 +123,19 @@ std::variant<ReplayBook, std::string> ReplayBook::Load(const std::string& path)
                 continue;
             }
             if (!recorded.IsMap()) {
-                throw BadNode{recorded.Mark(), "recorded is not a map"};
+                throw BadNode{recorded.Mark(), Said(texts::kRecordedNotMap)};
             }
             std::string request = bytesOf(recorded, "request_hex");
             std::string reply = bytesOf(recorded, "reply_hex");
             if (HasLengthPrefix(book.framing_) && reply.size() > framing::kLargestBody) {
-                throw BadNode{recorded["reply_hex"].Mark(), "reply_hex is longer than a length prefix can declare"};
+                throw BadNode{recorded["reply_hex"].Mark(), Said(texts::kReplyTooLong)};
             }
             book.replies_.emplace(std::move(request), std::move(reply));
         }
     } catch (const BadNode& bad) {
         return at(path, bad.mark) + ": " + bad.what;
     } catch (const YAML::Exception& error) {
-        return at(path, error.mark) + ": " + error.msg;
+        return at(path, error.mark) + ": " + vaultcheck::YamlWords(error.msg);
     }
     return book;
 }

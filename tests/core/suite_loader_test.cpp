@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <variant>
 
+#include "language.h"
 #include "suite_text.h"
 #include "suite_yaml.h"
 
@@ -86,6 +88,32 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"TooLarge", std::string(vaultcheck::kMaxSuiteBytes + 1, ' '), SuiteProblem::TooLarge, "", 0, 0},
         RefusedCase{"DeepNesting", std::string(100000, '['), SuiteProblem::Syntax, "", 1, 1}),
     [](const testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.name); });
+
+// The parser's description of a syntax error speaks the process's
+// language, keeping what it names after it.
+TEST(SuiteYaml, SyntaxErrorsAreDescribedInTheProcesssLanguage)
+{
+    const struct {
+        std::string text;
+        const char* en;
+        const char* zh;
+    } cases[] = {
+        {"target: {address: 127.0.0.1\nsteps: []\n", "end of map flow not found", "找不到 { } 映射的结尾"},
+        {"steps:\n  - request: \"N\\qC\"\n", "unknown escape character: q", "未知的转义字符：q"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [language, expected] :
+             {std::pair{vaultcheck::Language::English, c.en}, std::pair{vaultcheck::Language::Chinese, c.zh}}) {
+            vaultcheck::SetProcessLanguage(language);
+            const auto loaded = vaultcheck::ParseSuiteYaml(c.text);
+            vaultcheck::SetProcessLanguage(vaultcheck::Language::English);
+            const auto* error = std::get_if<SuiteError>(&loaded);
+            ASSERT_NE(error, nullptr) << c.text;
+            EXPECT_EQ(error->problem, SuiteProblem::Syntax);
+            EXPECT_EQ(error->detail, expected);
+        }
+    }
+}
 
 TEST(SuiteYaml, ReadsEveryKey)
 {

@@ -9,6 +9,7 @@
 #include <string>
 #include <variant>
 
+#include "language.h"
 #include "replay.h"
 
 #ifdef HSMSIM_REPLAY
@@ -119,6 +120,7 @@ struct BadFileCase {
     const char* name;
     std::string text;
     std::string message; // after the path
+    std::string zh;      // the same under a zh locale
 };
 
 void PrintTo(const BadFileCase& c, std::ostream* os)
@@ -139,21 +141,43 @@ TEST_P(ReplayRefusals, NameTheFileLineAndColumn)
     EXPECT_EQ(std::get<std::string>(book), path.string() + c.message);
 }
 
+TEST_P(ReplayRefusals, SpeakTheProcesssLanguage)
+{
+    const BadFileCase& c = GetParam();
+    const auto path = std::filesystem::temp_directory_path() / (std::string("hsmsim_replay_zh_") + c.name + ".yaml");
+    std::ofstream(path, std::ios::binary) << c.text;
+    vaultcheck::SetProcessLanguage(vaultcheck::Language::Chinese);
+    const auto book = ReplayBook::Load(path.string());
+    vaultcheck::SetProcessLanguage(vaultcheck::Language::English);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(std::holds_alternative<std::string>(book));
+    EXPECT_EQ(std::get<std::string>(book), path.string() + c.zh);
+}
+
 // clang-format off
 const BadFileCase kBadFiles[] = {
-    {"UnclosedFlowMap", "target: {type: racal\nsteps: []\n", ":2:6: end of map flow not found"},
-    {"NotAMap", "- one\n- two\n", ":1:1: not a recorded suite: a map with target and steps"},
-    {"NoTarget", "steps: []\n", ":1:1: target is missing or not a map"},
-    {"UnknownType", "target: {type: iso}\nsteps: []\n", ":1:16: target.type is not trx48, racal or cpcc"},
+    {"UnclosedFlowMap", "target: {type: racal\nsteps: []\n", ":2:6: end of map flow not found",
+     ":2:6: 找不到 { } 映射的结尾"},
+    {"NotAMap", "- one\n- two\n", ":1:1: not a recorded suite: a map with target and steps",
+     ":1:1: 不是录制的套件：应是含 target 和 steps 的映射"},
+    {"NoTarget", "steps: []\n", ":1:1: target is missing or not a map",
+     ":1:1: target 缺失或不是映射"},
+    {"UnknownType", "target: {type: iso}\nsteps: []\n", ":1:16: target.type is not trx48, racal or cpcc",
+     ":1:16: target.type 不是 trx48、racal 或 cpcc"},
     {"HeaderTooLong", "target: {type: racal, header: 100}\nsteps: []\n",
-     ":1:31: target.header is not a length from 0 to 99"},
-    {"NoSteps", "target: {type: racal}\n", ":1:1: steps is missing or not a list"},
+     ":1:31: target.header is not a length from 0 to 99",
+     ":1:31: target.header 不是 0 到 99 的长度"},
+    {"NoSteps", "target: {type: racal}\n", ":1:1: steps is missing or not a list",
+     ":1:1: steps 缺失或不是列表"},
     {"OddHex", "target: {type: racal}\nsteps:\n  - recorded: {request_hex: 4E4, reply_hex: 00}\n",
-     ":3:29: request_hex has an odd number of hex digits"},
+     ":3:29: request_hex has an odd number of hex digits",
+     ":3:29: request_hex 的十六进制数字个数是奇数"},
     {"NotHex", "target: {type: racal}\nsteps:\n  - recorded:\n      request_hex: 4E43\n      reply_hex: 4G\n",
-     ":5:18: reply_hex holds a character that is not a hex digit"},
+     ":5:18: reply_hex holds a character that is not a hex digit",
+     ":5:18: reply_hex 含有不是十六进制数字的字符"},
     {"NoReply", "target: {type: racal}\nsteps:\n  - recorded: {request_hex: 4E43}\n",
-     ":3:15: reply_hex is missing or not a string"},
+     ":3:15: reply_hex is missing or not a string",
+     ":3:15: reply_hex 缺失或不是字符串"},
 };
 // clang-format on
 
@@ -165,6 +189,10 @@ TEST(ReplayRefusals, AFileThatCannotBeRead)
     const auto book = ReplayBook::Load("/nonexistent/suite.yaml");
     ASSERT_TRUE(std::holds_alternative<std::string>(book));
     EXPECT_EQ(std::get<std::string>(book), "/nonexistent/suite.yaml: cannot be read");
+    vaultcheck::SetProcessLanguage(vaultcheck::Language::Chinese);
+    const auto said = ReplayBook::Load("/nonexistent/suite.yaml");
+    vaultcheck::SetProcessLanguage(vaultcheck::Language::English);
+    EXPECT_EQ(std::get<std::string>(said), "/nonexistent/suite.yaml: 无法读取");
 }
 
 } // namespace
