@@ -58,22 +58,34 @@ std::string YamlWords(const std::string& parserSaid)
         {e::BAD_PUSHBACK, "向不是列表的节点追加"},
         {e::BAD_INSERT, "向不能成为映射的节点插入"},
         {e::SINGLE_QUOTED_CHAR, "单引号字符串中有无效字符"},
-        {e::BAD_FILE, "无法读取文件"},
     };
-    if (ProcessLanguage() != Language::Chinese) {
-        return parserSaid;
+    // Text handed to the parser (never a file it opens) meets "bad file"
+    // only at its nesting limit.
+    if (parserSaid == e::BAD_FILE) {
+        return std::string(Say({"嵌套太深", "nested too deeply"}));
     }
+    const bool chinese = ProcessLanguage() == Language::Chinese;
     // The longest of the parser's texts that starts what it said: some
-    // carry a particular after them.
+    // carry a particular after them, a byte of the file, shown escaped.
     std::string_view best;
     std::string_view said;
-    for (const auto& [english, chinese] : kChinese) {
+    for (const auto& [english, words] : kChinese) {
         if (std::string_view(parserSaid).starts_with(english) && english.size() > best.size()) {
             best = english;
-            said = chinese;
+            said = chinese ? words : english;
         }
     }
-    return best.empty() ? parserSaid : std::string(said) + parserSaid.substr(best.size());
+    std::string out(said);
+    for (const char c : std::string_view(parserSaid).substr(best.size())) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7f) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 } // namespace vaultcheck

@@ -102,7 +102,8 @@ inline constexpr Bilingual kKeyNeedsPassphrase{"私钥 %1 有口令保护：用 
 inline constexpr Bilingual kNoTls{"这个版本不支持 TLS", "this build has no TLS"};
 
 // A recording --replay cannot use; %1 is a key of the file.
-inline constexpr Bilingual kRecordingUnreadable{"无法读取", "cannot be read"};
+inline constexpr Bilingual kRecordingUnreadable{"无法读取（%1）", "cannot be read (%1)"};
+inline constexpr Bilingual kNotARegularFile{"不是普通文件", "not a regular file"};
 inline constexpr Bilingual kNotARecording{"不是录制的套件：应是含 target 和 steps 的映射",
                                           "not a recorded suite: a map with target and steps"};
 inline constexpr Bilingual kTargetNotMap{"target 缺失或不是映射", "target is missing or not a map"};
@@ -124,8 +125,8 @@ inline constexpr std::array kAll{
     kListening, kRacalFraming, kOverTls,      kOverMutualTls, kConnectionsLowered, kAddressSkipped,
     kNoListenableAddress, kEveryPortOff, kPortFileFailed,
     kFailed,    kLinesDropped, kPassphraseFileFailed, kKeyNeedsPassphrase, kNoTls,
-    kRecordingUnreadable, kNotARecording, kTargetNotMap, kTargetType, kNotALength, kStepsNotList, kStepNotMap,
-    kRecordedNotMap, kHexMissing, kNotHexDigit, kOddHexDigits, kReplyTooLong,
+    kRecordingUnreadable, kNotARegularFile, kNotARecording, kTargetNotMap, kTargetType, kNotALength,
+    kStepsNotList, kStepNotMap, kRecordedNotMap, kHexMissing, kNotHexDigit, kOddHexDigits, kReplyTooLong,
 };
 
 } // namespace hsmsim::texts

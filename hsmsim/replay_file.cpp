@@ -3,9 +3,17 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
+
 #include "field_rules.h"
 #include "framing.h"
 #include "hsmsim_texts.h"
+#include "system_error_text.h"
 #include "yaml_words.h"
 
 namespace hsmsim {
@@ -15,10 +23,30 @@ namespace {
 namespace framing = vaultcheck::framing;
 using fieldrules::Said;
 
-// Where in the file a node sits, 1-based, as an editor counts.
+// Where in the file a node sits, 1-based, as an editor counts; the file
+// alone when the parser knows no place (an empty file).
 std::string at(const std::string& path, const YAML::Mark& mark)
 {
-    return path + ":" + std::to_string(mark.line + 1) + ":" + std::to_string(mark.column + 1);
+    return mark.is_null() ? path : path + ":" + std::to_string(mark.line + 1) + ":" + std::to_string(mark.column + 1);
+}
+
+// Only a regular file is read: a directory cannot be, and a pipe or a
+// device could keep hsmsim waiting before it serves, or for ever.
+std::optional<std::string> readRecording(const std::string& path, std::string& text)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return error ? Said(texts::kRecordingUnreadable, {vaultcheck::SystemErrorText(error.value())})
+                     : Said(texts::kNotARegularFile);
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (!in.is_open() || in.bad()) {
+        return Said(texts::kRecordingUnreadable, {vaultcheck::SystemErrorText(errno)});
+    }
+    return std::nullopt;
 }
 
 struct BadNode {
@@ -84,11 +112,13 @@ std::optional<int> lengthOf(const YAML::Node& node, const char* name)
 
 std::variant<ReplayBook, std::string> ReplayBook::Load(const std::string& path)
 {
+    std::string text;
+    if (const auto unread = readRecording(path, text)) {
+        return path + ": " + *unread;
+    }
     YAML::Node root;
     try {
-        root = YAML::LoadFile(path);
-    } catch (const YAML::BadFile&) {
-        return path + ": " + Said(texts::kRecordingUnreadable);
+        root = YAML::Load(text);
     } catch (const YAML::Exception& error) {
         return at(path, error.mark) + ": " + vaultcheck::YamlWords(error.msg);
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <fstream>
 #include <string>
 #include <variant>
@@ -158,6 +159,9 @@ TEST_P(ReplayRefusals, SpeakTheProcesssLanguage)
 const BadFileCase kBadFiles[] = {
     {"UnclosedFlowMap", "target: {type: racal\nsteps: []\n", ":2:6: end of map flow not found",
      ":2:6: 找不到 { } 映射的结尾"},
+    {"Empty", "", ": not a recorded suite: a map with target and steps",
+     ": 不是录制的套件：应是含 target 和 steps 的映射"},
+    {"TooDeep", std::string(2000, '[') + std::string(2000, ']'), ":1:1: nested too deeply", ":1:1: 嵌套太深"},
     {"NotAMap", "- one\n- two\n", ":1:1: not a recorded suite: a map with target and steps",
      ":1:1: 不是录制的套件：应是含 target 和 steps 的映射"},
     {"NoTarget", "steps: []\n", ":1:1: target is missing or not a map",
@@ -188,11 +192,27 @@ TEST(ReplayRefusals, AFileThatCannotBeRead)
 {
     const auto book = ReplayBook::Load("/nonexistent/suite.yaml");
     ASSERT_TRUE(std::holds_alternative<std::string>(book));
-    EXPECT_EQ(std::get<std::string>(book), "/nonexistent/suite.yaml: cannot be read");
+    EXPECT_EQ(std::get<std::string>(book), "/nonexistent/suite.yaml: cannot be read (No such file or directory)");
     vaultcheck::SetProcessLanguage(vaultcheck::Language::Chinese);
     const auto said = ReplayBook::Load("/nonexistent/suite.yaml");
     vaultcheck::SetProcessLanguage(vaultcheck::Language::English);
-    EXPECT_EQ(std::get<std::string>(said), "/nonexistent/suite.yaml: 无法读取");
+    EXPECT_EQ(std::get<std::string>(said), "/nonexistent/suite.yaml: 无法读取（没有那个文件或目录）");
+}
+
+// A directory, a device or a pipe is refused unread: reading one could
+// fail outright or keep hsmsim from ever starting.
+TEST(ReplayRefusals, WhatIsNotARegularFileIsRefusedUnread)
+{
+    const std::filesystem::path pipe = std::filesystem::temp_directory_path() / "hsmsim_replay_pipe.yaml";
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {std::filesystem::temp_directory_path().string(), std::string("/dev/zero"),
+                                   pipe.string()}) {
+        const auto book = ReplayBook::Load(path);
+        ASSERT_TRUE(std::holds_alternative<std::string>(book)) << path;
+        EXPECT_EQ(std::get<std::string>(book), path + ": not a regular file");
+    }
+    std::filesystem::remove(pipe);
 }
 
 } // namespace
