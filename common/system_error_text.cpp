@@ -26,6 +26,8 @@ constexpr std::array kWords{
     SystemErrorWords{ENETUNREACH, {"网络不可达", "Network is unreachable"}},
     SystemErrorWords{EADDRINUSE, {"地址已在使用", "Address already in use"}},
     SystemErrorWords{EADDRNOTAVAIL, {"无法指定被请求的地址", "Cannot assign requested address"}},
+    SystemErrorWords{EAFNOSUPPORT, {"协议不支持该地址族", "Address family not supported by protocol"}},
+    SystemErrorWords{EINVAL, {"无效的参数", "Invalid argument"}},
 };
 
 } // namespace

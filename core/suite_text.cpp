@@ -2,8 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
+
+#include "system_error_text.h"
 
 namespace vaultcheck {
 
@@ -47,7 +48,7 @@ std::variant<std::string, SuiteError> ReadSuiteFile(const std::string& path)
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(standardInput ? stdin : std::fopen(path.c_str(), "rb"),
                                                          standardInput ? [](std::FILE*) { return 0; } : &std::fclose);
     if (!file) {
-        return SuiteError{SuiteProblem::Unreadable, std::strerror(errno), 0, 0};
+        return SuiteError{SuiteProblem::Unreadable, SystemErrorText(errno), 0, 0};
     }
     std::string text(kMaxSuiteBytes + 1, '\0');
     std::size_t got = 0;
@@ -59,7 +60,7 @@ std::variant<std::string, SuiteError> ReadSuiteFile(const std::string& path)
         got += n;
     }
     if (std::ferror(file.get()) != 0) {
-        return SuiteError{SuiteProblem::Unreadable, std::strerror(errno), 0, 0};
+        return SuiteError{SuiteProblem::Unreadable, SystemErrorText(errno), 0, 0};
     }
     if (got > kMaxSuiteBytes) {
         return SuiteError{SuiteProblem::TooLarge, std::to_string(kMaxSuiteBytes), 0, 0};

@@ -85,9 +85,9 @@ inline constexpr Bilingual kOverMutualTls{"，经双向 TLS", " over mutual TLS"
 inline constexpr Bilingual kConnectionsLowered{"hsmsim: --max-connections %1 因描述符限制（%3）降为 %2",
                                                "hsmsim: --max-connections %1 lowered to %2 by the descriptor limit "
                                                "(%3)"};
-inline constexpr Bilingual kAddressSkipped{"hsmsim: --bind %1：本机不能在 %2 上监听（%3），跳过它",
+inline constexpr Bilingual kAddressSkipped{"hsmsim：--bind “%1”：本机不能在 %2 上监听（%3），跳过它",
                                            "hsmsim: --bind %1: this host cannot listen on %2 (%3); skipping it"};
-inline constexpr Bilingual kNoListenableAddress{"hsmsim: --bind %1：本机不能在它的任何地址上监听",
+inline constexpr Bilingual kNoListenableAddress{"hsmsim：--bind “%1”：本机不能在它的任何地址上监听",
                                                 "hsmsim: --bind %1: this host can listen on none of its addresses"};
 inline constexpr Bilingual kEveryPortOff{"hsmsim: 所有端口都关闭了", "hsmsim: every port is off"};
 inline constexpr Bilingual kPortFileFailed{"hsmsim: 无法写入端口文件 %1", "hsmsim: cannot write the port file %1"};

@@ -4,6 +4,8 @@
 #include <asio/ip/tcp.hpp>
 #include <system_error>
 
+#include "system_error_text.h"
+
 namespace hsmsim {
 
 namespace {
@@ -20,6 +22,25 @@ bool hostLacks(const std::error_code& error)
 }
 
 } // namespace
+
+bool IsAddress(const std::string& text)
+{
+    asio::error_code error;
+    asio::ip::make_address(text, error);
+    return !error;
+}
+
+std::string ReasonOf(const std::error_code& error)
+{
+#ifndef _WIN32
+    // Here the socket layer's numbers are the system's errno values.
+    if (error.category() == std::system_category() || error.category() == std::generic_category() ||
+        error.category() == asio::system_category()) {
+        return vaultcheck::SystemErrorText(error.value());
+    }
+#endif
+    return error.message();
+}
 
 std::error_code ProbeBind(const std::string& address)
 {
@@ -46,7 +67,7 @@ Listenable SortListenable(const std::vector<std::string>& addresses, const BindP
     for (const std::string& address : addresses) {
         const std::error_code error = probe(address);
         if (error && hostLacks(error)) {
-            sorted.skipped.push_back({address, error.message()});
+            sorted.skipped.push_back({address, ReasonOf(error)});
         } else {
             sorted.usable.push_back(address);
         }

@@ -22,6 +22,14 @@ struct Listenable {
     std::vector<Unlistenable> skipped;
 };
 
+// Whether text is an IPv4 or IPv6 address, in any spelling, rather than a
+// name.
+bool IsAddress(const std::string& text);
+
+// What the system said, in the process's language where there are words
+// of our own for it.
+std::string ReasonOf(const std::error_code& error);
+
 // Binds a socket to port 0 of address and closes it at once: what the
 // system said.
 std::error_code ProbeBind(const std::string& address);

@@ -197,7 +197,7 @@ std::vector<std::string> bindAddresses(const std::string& bind)
     }
     // An address typed as such is listened on or fails by name; a name
     // serves on those of its addresses this host has.
-    if (addresses.size() == 1 && addresses.front() == bind) {
+    if (hsmsim::IsAddress(bind)) {
         return addresses;
     }
     hsmsim::Listenable sorted = hsmsim::SortListenable(addresses);

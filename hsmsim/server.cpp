@@ -18,6 +18,7 @@
 #include "log_sink.h"
 #include "hsmsim_texts.h"
 #include "language.h"
+#include "listenable.h"
 #include "passphrase_file.h"
 #include "replay.h"
 
@@ -626,6 +627,11 @@ Server::Impl::Impl(ServerConfig config, const std::function<void(const std::vect
     for (auto& loop : loops_) {
         threads_.emplace_back([&context = loop->context] { context.run(); });
     }
+}
+
+std::string ListenError::reason() const
+{
+    return ReasonOf(code());
 }
 
 asio::awaitable<void> Server::Impl::acceptLoop(std::size_t listener)

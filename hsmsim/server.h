@@ -49,7 +49,7 @@ public:
     {
     }
     const std::string& where() const { return where_; }
-    std::string reason() const { return code().message(); }
+    std::string reason() const; // in the process's language
 
 private:
     std::string where_;

@@ -83,5 +83,6 @@ bad_suite regex $'steps:\n  - request: NC\n    expect: {reply: "(["}\n' "$work/r
 bad_suite variable $'steps:\n  - request: "B2${x}"\n' 'the variable ${x} is captured by no earlier step'
 head -c 3000000 /dev/zero | tr '\0' 'a' > "$work/big.yaml"
 expect bad-suite-megabytes 1 "" "too large" -- run "$work/big.yaml" --address 127.0.0.1 -p "$good"
-expect suite-missing 1 "" "cannot be read" -- run "$work/none.yaml" --address 127.0.0.1 -p "$good"
+expect suite-missing 1 "" "cannot be read: No such file or directory" -- run "$work/none.yaml" --address 127.0.0.1 -p "$good"
+LC_ALL=zh_CN.UTF-8 expect suite-missing-zh 1 "" "无法读取：没有那个文件或目录" -- run "$work/none.yaml" --address 127.0.0.1 -p "$good"
 finish

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cryptolink.h"
+#include "language.h"
 #include "listenable.h"
 #include "raw_client.h"
 #include "server.h"
@@ -221,6 +222,33 @@ TEST(HsmsimListenable, TheProbeTellsAnAddressTheHostLacks)
     }
     EXPECT_EQ(lacking, std::errc::address_not_available) << lacking.message();
     EXPECT_EQ(hsmsim::SortListenable({"203.0.113.77", "127.0.0.1"}).usable, std::vector<std::string>{"127.0.0.1"});
+}
+
+// An address typed in any spelling is an address, not a name: it is
+// listened on or fails by itself.
+TEST(HsmsimListenable, AnAddressInAnySpellingIsNoName)
+{
+    for (const char* address : {"127.0.0.1", "::1", "0::1", "0:0:0:0:0:0:0:1", "::ffff:127.0.0.1"}) {
+        EXPECT_TRUE(hsmsim::IsAddress(address)) << address;
+    }
+    for (const char* name : {"localhost", "", "[::1]", "127.0.0.1:80", "hsm.example"}) {
+        EXPECT_FALSE(hsmsim::IsAddress(name)) << name;
+    }
+}
+
+// The system's reason in the operator's language, whichever category the
+// socket layer put it in.
+TEST(HsmsimListenable, TheReasonSpeaksTheProcesssLanguage)
+{
+    const std::error_code lacking = hsmsim::ProbeBind("203.0.113.77");
+    vaultcheck::SetProcessLanguage(vaultcheck::Language::Chinese);
+    const std::string fromSockets = hsmsim::ReasonOf(lacking);
+    const std::string fromSystem = hsmsim::ReasonOf(std::make_error_code(std::errc::address_in_use));
+    vaultcheck::SetProcessLanguage(vaultcheck::Language::English);
+    EXPECT_EQ(fromSystem, "地址已在使用");
+    if (lacking) { // not where the host has 203.0.113.77
+        EXPECT_EQ(fromSockets, "无法指定被请求的地址");
+    }
 }
 
 } // namespace
