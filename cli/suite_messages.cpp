@@ -36,6 +36,8 @@ Bilingual problemText(SuiteProblem problem)
         return {"变量 ${%1} 没有被之前的步骤捕获", "the variable ${%1} is captured by no earlier step"};
     case SuiteProblem::NoSteps:
         return {"没有步骤", "no steps"};
+    case SuiteProblem::KeyNotText:
+        return {"键必须是文本", "a key must be text"};
     }
     return {"", ""};
 }

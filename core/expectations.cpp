@@ -35,8 +35,9 @@ Bilingual whyRefused(std::regex_constants::error_type code)
         return {"向后引用无效", "an invalid back reference"};
     case rc::error_brack:
         return {"方括号不成对", "unmatched [ or ]"};
-    case rc::error_paren:
-        return {"圆括号不成对", "unmatched ( or )"};
+    case rc::error_paren: // also a repeat with nothing before it, in this matcher
+        return {"圆括号不成对，或重复符（* + ? {）前面没有可重复的内容",
+                "unmatched ( or ), or a repeat (* + ? {) with nothing before it to repeat"};
     case rc::error_brace:
         return {"花括号不成对", "unmatched { or }"};
     case rc::error_badbrace:

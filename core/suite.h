@@ -72,6 +72,7 @@ enum class SuiteProblem {
     BadPattern,       // detail: the pattern and why
     UnknownVariable,  // detail: the variable
     NoSteps,          // detail: empty
+    KeyNotText,       // detail: empty
 };
 
 struct SuiteError {

@@ -7,6 +7,7 @@
 #include <set>
 #include <string_view>
 
+#include "field_rules.h"
 #include "yaml_words.h"
 
 namespace vaultcheck {
@@ -36,7 +37,7 @@ void onlyKeys(const YAML::Node& map, std::initializer_list<std::string_view> all
 {
     for (const auto& entry : map) {
         if (!entry.first.IsScalar()) {
-            refuse(SuiteProblem::WrongType, "key", entry.first);
+            refuse(SuiteProblem::KeyNotText, {}, entry.first);
         }
         const std::string key = entry.first.Scalar();
         bool known = false;
@@ -89,7 +90,7 @@ ReplyPattern pattern(const YAML::Node& node, const std::string& key)
     std::string why;
     auto compiled = CompilePattern(source, &why);
     if (!compiled) {
-        refuse(SuiteProblem::BadPattern, source + ": " + why, node);
+        refuse(SuiteProblem::BadPattern, fieldrules::Said({"%1：%2", "%1: %2"}, {source, why}), node);
     }
     return std::move(*compiled);
 }

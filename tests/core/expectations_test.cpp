@@ -153,10 +153,15 @@ TEST_P(PatternRefusals, SayWhatIsWrongInTheProcesssLanguage)
 }
 
 using vaultcheck::Language;
+// The matcher reports a repeat with nothing before it as it does a stray
+// parenthesis, so one wording names both.
+constexpr const char* kParenOrRepeat = "unmatched ( or ), or a repeat (* + ? {) with nothing before it to repeat";
 INSTANTIATE_TEST_SUITE_P(
     Sources, PatternRefusals,
-    testing::Values(RefusalCase{"UnmatchedParen", "a)", Language::English, "unmatched ( or )"},
-                    RefusalCase{"UnmatchedParenZh", "a)", Language::Chinese, "圆括号不成对"},
+    testing::Values(RefusalCase{"UnmatchedParen", "a)", Language::English, kParenOrRepeat},
+                    RefusalCase{"NothingToRepeat", "*", Language::English, kParenOrRepeat},
+                    RefusalCase{"NothingToRepeatZh", "a|+", Language::Chinese,
+                                "圆括号不成对，或重复符（* + ? {）前面没有可重复的内容"},
                     RefusalCase{"UnmatchedBracket", "[a", Language::English, "unmatched [ or ]"},
                     RefusalCase{"UnmatchedBrace", "a{2", Language::English, "unmatched { or }"},
                     RefusalCase{"CountsBackwards", "a{2,1}", Language::English, "an invalid count in { }"},

@@ -52,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"NoSteps", "target: {port: 1}\n", SuiteProblem::MissingKey, "steps", 1, 1},
         RefusedCase{"EmptySteps", "steps: []\n", SuiteProblem::NoSteps, "", 1, 8},
         RefusedCase{"StepsNotAList", "steps: {request: NC}\n", SuiteProblem::WrongType, "steps", 1, 8},
+        RefusedCase{"KeyNotText", "? [a, b]\n: 1\nsteps: [{request: NC}]\n", SuiteProblem::KeyNotText, "", 1, 3},
         RefusedCase{"NoRequest", "steps:\n  - name: x\n", SuiteProblem::MissingKey, "request", 2, 5},
         RefusedCase{"RequestAMap", "steps:\n  - request: {a: 1}\n", SuiteProblem::WrongType, "request", 2, 14},
         RefusedCase{"PortNotANumber", "target: {port: http}\nsteps: [{request: NC}]\n", SuiteProblem::WrongType,
