@@ -48,8 +48,8 @@ Bilingual whyRefused(std::regex_constants::error_type code)
         return {"内存不够编译它", "not enough memory to compile it"};
     case rc::error_badrepeat:
         return {"重复符（* + ? {）前面没有可重复的内容", "a repeat (* + ? {) with nothing before it to repeat"};
-    case rc::error_complexity:
-        return {"太复杂，无法匹配", "too complex to match"};
+    case rc::error_complexity: // the polynomial matcher's refusal of \1
+        return {"不支持向后引用（\\1 这类）", "back references (such as \\1) are not supported"};
     case rc::error_stack:
         return {"匹配所需的内存不够", "not enough memory to match"};
     default:
@@ -113,7 +113,12 @@ std::optional<ReplyPattern> CompilePattern(const std::string& source, std::strin
         return std::nullopt;
     }
     try {
-        return ReplyPattern{source, std::regex(source, std::regex::ECMAScript)};
+        // The polynomial matcher walks the reply once with a set of states:
+        // a pattern such as (.*)*X cannot take exponential time on a long
+        // reply, nor can (a|b)* recurse once per character of one until the
+        // stack runs out, as the backtracking matcher does. It has no back
+        // references.
+        return ReplyPattern{source, std::regex(source, std::regex::ECMAScript | std::regex_constants::__polynomial)};
     } catch (const std::regex_error& error) {
         if (what != nullptr) {
             *what = Say(whyRefused(error.code()));

@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, Patterns,
                                          PatternCase{"x{33333333333333333333", false},
                                          PatternCase{"x{1,99999999999999999999}", false},
                                          PatternCase{"(a)\\99999999999999999999", false},
-                                         PatternCase{"(a)\\1", true}, PatternCase{"[{]{2}", true}));
+                                         PatternCase{"(a)\\1", false}, PatternCase{"[{]{2}", true}));
 
 struct RefusalCase {
     const char* name;
@@ -168,11 +168,37 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"RangeBackwardsZh", "[z-a]", Language::Chinese, "字符范围无效"},
                     RefusalCase{"TrailingBackslash", "\\", Language::English,
                                 "an invalid escape, or a backslash at the end"},
-                    RefusalCase{"NoSuchGroup", "(a)\\2", Language::English, "an invalid back reference"},
+                    RefusalCase{"BackReference", "(a)\\1", Language::English,
+                                "back references (such as \\1) are not supported"},
                     RefusalCase{"UnknownClass", "[[:nope:]]", Language::English,
                                 "an invalid name in [[: :]] or [[. .]]"},
                     RefusalCase{"CountTooLargeZh", "a{100001}", Language::Chinese, "太长，或者计数或引用太大"}),
     [](const testing::TestParamInfo<RefusalCase>& c) { return std::string(c.param.name); });
+
+// A reply is outside input: a pattern the operator wrote in good faith
+// must not let one crash the tool or hold it for ever. Backtracking
+// recursed once per character of a long reply until the stack ran out,
+// and took exponential time on (.*)*X.
+TEST(ReplyPatterns, ALongOrHostileReplyIsMatchedWithoutRecursionOrBacktracking)
+{
+    const struct {
+        const char* pattern;
+        std::string reply;
+        bool matches;
+    } cases[] = {
+        {"^(a|b)*$", std::string(200000, 'a'), true},
+        {"^ND00(.|\n)*", "ND00" + std::string(200000, 'x'), true},
+        {"(.*)*X$", std::string(64, 'a'), false},
+        {"^(a+)+$", std::string(64, 'a') + "!", false},
+    };
+    for (const auto& c : cases) {
+        Expectations expect;
+        expect.reply = vaultcheck::CompilePattern(c.pattern);
+        ASSERT_TRUE(expect.reply) << c.pattern;
+        const auto miss = vaultcheck::CheckReply(expect, CommandType::Racal, c.reply, nullptr, {});
+        EXPECT_EQ(!miss.has_value(), c.matches) << c.pattern;
+    }
+}
 
 struct LimitCase {
     const char* text;
