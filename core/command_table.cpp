@@ -87,7 +87,28 @@ std::variant<HostCommand, TableError> commandFrom(const json& entry, std::size_t
     return command;
 }
 
-// " on line N" for the first text in quotes within what, when text has it.
+// Where token first stands in text outside a JSON string, if it does.
+std::size_t outsideStrings(const std::string& text, std::string_view token)
+{
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (inString) {
+            if (text[i] == '\\') {
+                ++i;
+            } else if (text[i] == '"') {
+                inString = false;
+            }
+        } else if (text[i] == '"') {
+            inString = true;
+        } else if (std::string_view(text).substr(i).starts_with(token)) {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
+// " on line N" for the first text in quotes within what, where text has
+// it as a value (the same text inside a string is not the value).
 std::string placeOfQuoted(const std::string& text, std::string_view what)
 {
     const auto open = what.find('\'');
@@ -95,7 +116,7 @@ std::string placeOfQuoted(const std::string& text, std::string_view what)
     if (close == std::string_view::npos || close == open + 1) {
         return {};
     }
-    const auto at = text.find(what.substr(open + 1, close - open - 1));
+    const auto at = outsideStrings(text, what.substr(open + 1, close - open - 1));
     return at == std::string::npos ? std::string() : Said(words::kOnLine, {lineOf(text, at + 1)});
 }
 

@@ -218,6 +218,8 @@ const BadFileCase kBadFiles[] = {
     {"NoErrorsList", R"({"commands": []})", "\"errors\" must be a list", "“errors”必须是列表"},
     {"NumberTooLargeNamesItsLine", "{\n \"commands\": [\n  {\"code\": \"NC\", \"name\": \"x\", \"response\": \"ND\", \"fields\": [{\"name\": \"a\", \"length\": 1e400}]}\n ],\n \"errors\": []\n}",
      "unusable value on line 3: number overflow parsing '1e400'", "无法使用的值（第 3 行）"},
+    {"NumberTooLargeAfterTheSameTextInAString", "{\"note\": \"1e400\",\n\"commands\": [],\n\n\"x\": 1e400}",
+     "unusable value on line 4", "无法使用的值（第 4 行）"},
 };
 // clang-format on
 
