@@ -101,7 +101,8 @@ inline constexpr Bilingual kKeyNeedsPassphrase{"私钥 %1 有口令保护：用 
                                                "--tls-key-pass-file"};
 inline constexpr Bilingual kNoTls{"这个版本不支持 TLS", "this build has no TLS"};
 
-// A recording --replay cannot use; %1 is a key of the file.
+// A recording --replay cannot use; %1 is the system's reason or a key of
+// the file.
 inline constexpr Bilingual kRecordingUnreadable{"无法读取（%1）", "cannot be read (%1)"};
 inline constexpr Bilingual kNotARegularFile{"不是普通文件", "not a regular file"};
 inline constexpr Bilingual kNotARecording{"不是录制的套件：应是含 target 和 steps 的映射",
