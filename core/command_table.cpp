@@ -5,12 +5,12 @@
 #ifdef _WIN32
 #include <windows.h>
 #endif
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "command_table_texts.h"
 #include "field_rules.h"
+#include "regular_file.h"
 
 namespace vaultcheck {
 
@@ -183,26 +183,19 @@ std::variant<CommandTable, TableError> CommandTable::Parse(const std::string& te
 
 std::variant<CommandTable, TableError> CommandTable::Load(const std::string& path)
 {
-    // A device or a pipe could be endless: only a regular file of a
-    // commands file's size is read.
-    std::error_code statusError;
-    const auto status = std::filesystem::status(path, statusError);
-    if (statusError || !std::filesystem::exists(status)) {
+    auto read = ReadRegularFile(path, kMaxCommandsFileBytes);
+    if (const auto* refused = std::get_if<FileRefusal>(&read)) {
+        switch (refused->kind) {
+        case FileRefusal::Kind::NotRegular:
+            return refusal(words::kNotRegularFile, {path});
+        case FileRefusal::Kind::TooLarge:
+            return refusal(words::kTooLarge, {path, std::to_string(kMaxCommandsFileBytes / (1024 * 1024))});
+        case FileRefusal::Kind::Unreadable:
+            break;
+        }
         return refusal(words::kCannotRead, {path});
     }
-    if (!std::filesystem::is_regular_file(status)) {
-        return refusal(words::kNotRegularFile, {path});
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return refusal(words::kCannotRead, {path});
-    }
-    std::string text(kMaxCommandsFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxCommandsFileBytes) {
-        return refusal(words::kTooLarge, {path, std::to_string(kMaxCommandsFileBytes / (1024 * 1024))});
-    }
+    const std::string& text = std::get<std::string>(read);
     auto table = Parse(text);
     if (auto* error = std::get_if<TableError>(&table)) {
         error->message = Said(words::kInFile, {path, error->message});

@@ -3,16 +3,14 @@
 
 #include <yaml-cpp/yaml.h>
 
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <system_error>
+#include <utility>
+#include <variant>
 
 #include "field_rules.h"
 #include "framing.h"
 #include "hsmsim_texts.h"
+#include "regular_file.h"
 #include "system_error_text.h"
 #include "yaml_words.h"
 
@@ -34,18 +32,13 @@ std::string at(const std::string& path, const YAML::Mark& mark)
 // device could keep hsmsim waiting before it serves, or for ever.
 std::optional<std::string> readRecording(const std::string& path, std::string& text)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        return error ? Said(texts::kRecordingUnreadable, {vaultcheck::SystemErrorText(error.value())})
-                     : Said(texts::kNotARegularFile);
+    auto read = vaultcheck::ReadRegularFile(path);
+    if (const auto* refused = std::get_if<vaultcheck::FileRefusal>(&read)) {
+        return refused->kind == vaultcheck::FileRefusal::Kind::NotRegular
+                   ? Said(texts::kNotARegularFile)
+                   : Said(texts::kRecordingUnreadable, {vaultcheck::SystemErrorText(refused->systemError)});
     }
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    if (!in.is_open() || in.bad()) {
-        return Said(texts::kRecordingUnreadable, {vaultcheck::SystemErrorText(errno)});
-    }
+    text = std::move(std::get<std::string>(read));
     return std::nullopt;
 }
 
