@@ -26,7 +26,7 @@ void AddExpectationOptions(CLI::App& app, std::vector<std::string>& errorCodes, 
             [](const std::string& source) {
                 std::string why;
                 return CompilePattern(source, &why) ? std::string()
-                                                    : fieldrules::format(Say(help::kNotPattern), {why, source});
+                                                    : fieldrules::format(Say(help::kNotPattern), {why, PatternQuoted(source)});
             },
             "REGEX"));
 }

@@ -127,6 +127,19 @@ std::optional<ReplyPattern> CompilePattern(const std::string& source, std::strin
     }
 }
 
+std::string PatternQuoted(std::string_view source)
+{
+    constexpr std::size_t kMostQuoted = 80;
+    if (source.size() <= kMostQuoted) {
+        return std::string(source);
+    }
+    std::size_t cut = kMostQuoted;
+    while (cut > 0 && (static_cast<unsigned char>(source[cut]) & 0xC0) == 0x80) {
+        --cut; // not inside a UTF-8 character
+    }
+    return std::string(source.substr(0, cut)) + "…";
+}
+
 std::string ResponseCodeOf(std::string_view replyText)
 {
     return replyText.size() >= 2 ? std::string(replyText.substr(0, 2)) : std::string();

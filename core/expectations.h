@@ -27,6 +27,10 @@ struct ReplyPattern {
 // A pattern that does not compile: nothing, and why in what.
 std::optional<ReplyPattern> CompilePattern(const std::string& source, std::string* what = nullptr);
 
+// source as a message quotes it: a long one cut short, at a character's
+// boundary, with an ellipsis, so a refusal stays readable on a terminal.
+std::string PatternQuoted(std::string_view source);
+
 struct Expectations {
     std::vector<std::string> errorCodes; // any of them; empty: any code
     std::optional<std::string> responseCode;

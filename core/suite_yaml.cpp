@@ -90,7 +90,7 @@ ReplyPattern pattern(const YAML::Node& node, const std::string& key)
     std::string why;
     auto compiled = CompilePattern(source, &why);
     if (!compiled) {
-        refuse(SuiteProblem::BadPattern, fieldrules::Said({"%1：%2", "%1: %2"}, {source, why}), node);
+        refuse(SuiteProblem::BadPattern, fieldrules::Said({"%1：%2", "%1: %2"}, {PatternQuoted(source), why}), node);
     }
     return std::move(*compiled);
 }

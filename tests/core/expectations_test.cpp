@@ -200,6 +200,28 @@ TEST(ReplyPatterns, ALongOrHostileReplyIsMatchedWithoutRecursionOrBacktracking)
     }
 }
 
+// A refused pattern is quoted in its message: 80 bytes at most and an
+// ellipsis, never half of a character.
+TEST(PatternQuoted, KeepsAShortPatternAndCutsALongOneAtACharacter)
+{
+    const std::string eighty(80, 'a');
+    const std::string han = "\xe4\xb8\xad"; // one character, three bytes
+    const struct {
+        const char* name;
+        std::string source;
+        std::string quoted;
+    } cases[] = {
+        {"short", "^ND00", "^ND00"},
+        {"exactly the most", eighty, eighty},
+        {"one byte over", eighty + "b", eighty + "\xe2\x80\xa6"},
+        {"a character across the cut", std::string(79, 'a') + han + "x", std::string(79, 'a') + "\xe2\x80\xa6"},
+        {"a character ending at the cut", std::string(77, 'a') + han + "x", std::string(77, 'a') + han + "\xe2\x80\xa6"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(vaultcheck::PatternQuoted(c.source), c.quoted) << c.name;
+    }
+}
+
 struct LimitCase {
     const char* text;
     bool valid;
