@@ -36,15 +36,23 @@ std::optional<SuiteError> CheckVariables(const Suite& suite)
 {
     std::set<std::string> captured;
     for (const SuiteStep& step : suite.steps) {
-        std::vector<std::string> used = VariablesIn(step.request);
-        if (step.headerText) {
-            const auto more = VariablesIn(*step.headerText);
-            used.insert(used.end(), more.begin(), more.end());
+        // A variable is placed at the value that uses it.
+        const auto unknown = [&](const std::string& text, FilePlace at) -> std::optional<SuiteError> {
+            for (const std::string& name : VariablesIn(text)) {
+                const bool counter = name == "i" && step.counted;
+                if (!counter && captured.count(name) == 0) {
+                    return at.line > 0 ? SuiteError{SuiteProblem::UnknownVariable, name, at.line, at.column}
+                                       : SuiteError{SuiteProblem::UnknownVariable, name, step.line, 0};
+                }
+            }
+            return std::nullopt;
+        };
+        if (auto error = unknown(step.request, step.requestAt)) {
+            return error;
         }
-        for (const std::string& name : used) {
-            const bool counter = name == "i" && step.counted;
-            if (!counter && captured.count(name) == 0) {
-                return SuiteError{SuiteProblem::UnknownVariable, name, step.line, 0};
+        if (step.headerText) {
+            if (auto error = unknown(*step.headerText, step.headerTextAt)) {
+                return error;
             }
         }
         for (const Capture& capture : step.captures) {

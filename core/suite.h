@@ -40,6 +40,12 @@ struct Capture {
     std::optional<ReplyPattern> pattern;
 };
 
+// A place in a suite file, 1-based as an editor counts.
+struct FilePlace {
+    int line = 0;
+    int column = 0;
+};
+
 struct SuiteStep {
     std::string name;
     std::string request;                   // may hold ${name}
@@ -48,8 +54,11 @@ struct SuiteStep {
     std::vector<Capture> captures;
     std::uint32_t repeat = 1;
     bool counted = false; // has a repeat key: ${i} is its counter
-    // Where the step begins in its file, for messages; 0: unknown.
+    // Where the step begins in its file, and where its request's and
+    // header text's values do, for messages; 0: unknown.
     int line = 0;
+    FilePlace requestAt;
+    FilePlace headerTextAt;
 };
 
 struct Suite {

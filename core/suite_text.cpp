@@ -31,6 +31,7 @@ std::variant<Suite, SuiteError> ParseRequestLines(const std::string& text, const
         step.request = std::move(request);
         step.expect = expect;
         step.line = line;
+        step.requestAt = {line, 1};
         suite.steps.push_back(std::move(step));
     }
     if (suite.steps.empty()) {

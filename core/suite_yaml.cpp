@@ -19,11 +19,17 @@ struct Refused {
     SuiteError error;
 };
 
+FilePlace placeOf(const YAML::Node& node)
+{
+    const YAML::Mark mark = node.Mark();
+    const bool known = mark.line >= 0 && !mark.is_null();
+    return known ? FilePlace{mark.line + 1, mark.column + 1} : FilePlace{};
+}
+
 [[noreturn]] void refuse(SuiteProblem problem, std::string detail, const YAML::Node& at)
 {
-    const YAML::Mark mark = at.Mark();
-    const bool known = mark.line >= 0 && !mark.is_null();
-    throw Refused{SuiteError{problem, std::move(detail), known ? mark.line + 1 : 0, known ? mark.column + 1 : 0}};
+    const FilePlace place = placeOf(at);
+    throw Refused{SuiteError{problem, std::move(detail), place.line, place.column}};
 }
 
 void requireMap(const YAML::Node& node, const std::string& key)
@@ -260,8 +266,10 @@ SuiteStep stepOf(const YAML::Node& node, std::size_t index)
         refuse(SuiteProblem::MissingKey, "request", node);
     }
     step.request = text(node["request"], "request");
+    step.requestAt = placeOf(node["request"]);
     if (node["header_text"]) {
         step.headerText = text(node["header_text"], "header_text");
+        step.headerTextAt = placeOf(node["header_text"]);
     }
     if (node["expect"]) {
         step.expect = expectationsOf(node["expect"]);

@@ -80,7 +80,7 @@ bad_suite yaml $'steps: [\n  {request: NC\n' "$work/yaml.yaml:3:1: syntax error"
 bad_suite key $'steps:\n  - request: NC\n    expekt: {}\n' "$work/key.yaml:3:5: unknown key expekt"
 bad_suite type $'steps:\n  - request: NC\n    repeat: lots\n' "$work/type.yaml:3:13: the value of repeat is of the wrong type"
 bad_suite regex $'steps:\n  - request: NC\n    expect: {reply: "(["}\n' "$work/regex.yaml:3:21: the regular expression does not compile"
-bad_suite variable $'steps:\n  - request: "B2${x}"\n' 'the variable ${x} is captured by no earlier step'
+bad_suite variable $'steps:\n  - request: "B2${x}"\n' "$work/variable.yaml:2:14: the variable \${x} is captured by no earlier step"
 head -c 3000000 /dev/zero | tr '\0' 'a' > "$work/big.yaml"
 expect bad-suite-megabytes 1 "" "too large" -- run "$work/big.yaml" --address 127.0.0.1 -p "$good"
 expect suite-missing 1 "" "cannot be read: No such file or directory" -- run "$work/none.yaml" --address 127.0.0.1 -p "$good"

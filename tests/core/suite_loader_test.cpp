@@ -78,12 +78,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"CaptureNamedI", "steps:\n  - request: NC\n    capture: {i: \"(..)\"}\n", SuiteProblem::BadValue,
                     "i", 3, 15},
         RefusedCase{"VariableNeverCaptured", "steps:\n  - request: NC\n  - request: \"B2${x}\"\n",
-                    SuiteProblem::UnknownVariable, "x", 3, 0},
+                    SuiteProblem::UnknownVariable, "x", 3, 14},
         RefusedCase{"VariableCapturedOnlyLater",
                     "steps:\n  - request: \"B2${x}\"\n  - request: NC\n    capture: {x: \"(..)\"}\n",
-                    SuiteProblem::UnknownVariable, "x", 2, 0},
+                    SuiteProblem::UnknownVariable, "x", 2, 14},
         RefusedCase{"CounterWithoutRepeat", "steps:\n  - request: \"NC${i}\"\n", SuiteProblem::UnknownVariable, "i",
-                    2, 0},
+                    2, 14},
+        RefusedCase{"VariableInHeaderTextOnAnotherLine",
+                    "steps:\n  - name: a\n    request: NC\n    header_text: \"${h}\"\n",
+                    SuiteProblem::UnknownVariable, "h", 4, 18},
+        RefusedCase{"EmptyVariableName", "steps:\n  - name: a\n    request: \"NC${}\"\n",
+                    SuiteProblem::UnknownVariable, "", 3, 14},
         RefusedCase{"TlsMinUnknown", "target: {tls: {min: \"1.1\"}}\nsteps: [{request: NC}]\n",
                     SuiteProblem::BadValue, "1.1", 1, 21},
         RefusedCase{"TooLarge", std::string(vaultcheck::kMaxSuiteBytes + 1, ' '), SuiteProblem::TooLarge, "", 0, 0},
@@ -193,6 +198,7 @@ TEST(RequestLines, MakeAStepOfEachLineWithTheSameExpectations)
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->problem, SuiteProblem::UnknownVariable);
     EXPECT_EQ(error->line, 4);
+    EXPECT_EQ(error->column, 1);
 
     const auto plain = vaultcheck::ParseRequestLines("NC\r\n\nNO00\n", expect);
     const auto* suite = std::get_if<Suite>(&plain);
