@@ -109,10 +109,10 @@ void addDuration(CLI::App& app, const std::string& flag, double& field, Duration
             [range](const std::string& text) -> std::string {
                 const std::optional<double> seconds = SecondsIn(text);
                 if (!seconds) {
-                    return fieldrules::format(Say(help::kNotDuration), {text});
+                    return fieldrules::Said(help::kNotDuration, {text});
                 }
                 if (*seconds < range.least || *seconds > range.most) {
-                    return fieldrules::format(Say(help::kDurationRange), {range.shown, text});
+                    return fieldrules::Said(help::kDurationRange, {range.shown, text});
                 }
                 return {};
             },
@@ -197,7 +197,7 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
              CLI::Validator(
                  [](const std::string& value) {
                      return CommandTypeNamed(value) ? std::string()
-                                                    : fieldrules::format(Say(help::kNotCommandType), {value});
+                                                    : fieldrules::Said(help::kNotCommandType, {value});
                  },
                  "trx48|racal|cpcc"),
              say(help::kType));
@@ -246,9 +246,9 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
                 try {
                     ratio = std::stod(value);
                 } catch (const std::exception&) {
-                    return fieldrules::format(Say(kNotNumber), {value});
+                    return fieldrules::Said(kNotNumber, {value});
                 }
-                return ratio > 0 && ratio <= 1 ? std::string() : fieldrules::format(Say(help::kRatioRange), {value});
+                return ratio > 0 && ratio <= 1 ? std::string() : fieldrules::Said(help::kRatioRange, {value});
             },
             "(0,1]"))
         ->needs(rateOption);

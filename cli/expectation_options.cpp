@@ -17,7 +17,7 @@ void AddExpectationOptions(CLI::App& app, std::vector<std::string>& errorCodes, 
         ->allow_extra_args(false)
         ->check(CLI::Validator(
             [](const std::string& code) {
-                return code.size() == 2 ? std::string() : fieldrules::format(Say(help::kNotErrorCode), {code});
+                return code.size() == 2 ? std::string() : fieldrules::Said(help::kNotErrorCode, {code});
             },
             "CODE"));
     app.add_option("--expect-reply", replyPattern, std::string(Say(help::kExpectReply)))
@@ -26,7 +26,7 @@ void AddExpectationOptions(CLI::App& app, std::vector<std::string>& errorCodes, 
             [](const std::string& source) {
                 std::string why;
                 return CompilePattern(source, &why) ? std::string()
-                                                    : fieldrules::format(Say(help::kNotPattern), {why, PatternQuoted(source)});
+                                                    : fieldrules::Said(help::kNotPattern, {why, PatternQuoted(source)});
             },
             "REGEX"));
 }

@@ -135,7 +135,7 @@ public:
 private:
     void complain() const
     {
-        std::cerr << fieldrules::format(Say(texts::kCannotWriteFile), {option_, path_, SystemErrorText(errno)}) << "\n";
+        std::cerr << fieldrules::Said(texts::kCannotWriteFile, {option_, path_, SystemErrorText(errno)}) << "\n";
     }
 
     const char* option_;

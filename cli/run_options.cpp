@@ -41,7 +41,7 @@ std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv)
         ->check(CLI::Validator(
             [](const std::string& value) {
                 return CommandTypeNamed(value) ? std::string()
-                                               : fieldrules::format(Say(help::kNotCommandType), {value});
+                                               : fieldrules::Said(help::kNotCommandType, {value});
             },
             "trx48|racal|cpcc"));
     addOptional(app, "--header", options.header, say(help::kHeader))->type_name("INT");
@@ -73,7 +73,7 @@ std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv)
         app.parse(argc - 1, argv + 1);
         if (!report.empty()) {
             if (report[0] != "junit") {
-                throw CLI::ValidationError("--report", fieldrules::format(Say(help::kNotJunit), {report[0]}));
+                throw CLI::ValidationError("--report", fieldrules::Said(help::kNotJunit, {report[0]}));
             }
             options.junitFile = report[1];
         }

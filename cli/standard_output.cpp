@@ -15,7 +15,7 @@ namespace vaultcheck::cli {
 int Printed(std::string_view text, int status)
 {
     if (!WriteAll(console::kOutput, text)) {
-        std::cerr << fieldrules::format(Say(texts::kStdoutFailed), {SystemErrorText(errno)}) << "\n";
+        std::cerr << fieldrules::Said(texts::kStdoutFailed, {SystemErrorText(errno)}) << "\n";
         return kOutputNotWritten;
     }
     return status;

@@ -183,10 +183,10 @@ CLI::Validator rangeCheck(bool integer, long double least, long double most, std
         [=](const std::string& text) -> std::string {
             const auto value = numberIn(text, integer);
             if (!value) {
-                return fieldrules::format(Say(integer ? kNotInteger : kNotNumber), {text});
+                return fieldrules::Said(integer ? kNotInteger : kNotNumber, {text});
             }
             if (*value < least || *value > most) {
-                return fieldrules::format(Say(kNotInRange), {shownLeast, shownMost, text});
+                return fieldrules::Said(kNotInRange, {shownLeast, shownMost, text});
             }
             return {};
         },
@@ -257,7 +257,7 @@ CLI::Validator OneOf(std::vector<std::string> names)
                     return {};
                 }
             }
-            return fieldrules::format(Say(kNotOneOf), {listed, text});
+            return fieldrules::Said(kNotOneOf, {listed, text});
         },
         "{" + listed + "}");
 }
@@ -268,7 +268,7 @@ CLI::Validator ExistingFile()
         [](const std::string& path) -> std::string {
             struct stat status{};
             if (::stat(path.c_str(), &status) != 0 || (status.st_mode & S_IFMT) == S_IFDIR) {
-                return fieldrules::format(Say(kNoSuchFile), {path});
+                return fieldrules::Said(kNoSuchFile, {path});
             }
             return {};
         },

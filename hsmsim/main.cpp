@@ -128,10 +128,10 @@ Announcement announce(const hsmsim::Options& options, const hsmsim::ServerConfig
         out.portLines.push_back(name + " " + where);
         using vaultcheck::Say;
         namespace texts = hsmsim::texts;
-        std::string shown = fieldrules::format(Say(texts::kListening), {name, where});
+        std::string shown = fieldrules::Said(texts::kListening, {name, where});
         if (listener.framing.framing == CommandType::Racal) {
-            shown += fieldrules::format(Say(texts::kRacalFraming),
-                                        {std::to_string(options.header), std::to_string(options.trailer)});
+            shown += fieldrules::Said(texts::kRacalFraming,
+                                      {std::to_string(options.header), std::to_string(options.trailer)});
         }
         if (config.tls) {
             shown += Say(options.tlsClientCa.empty() ? texts::kOverTls : texts::kOverMutualTls);
