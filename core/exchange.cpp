@@ -151,8 +151,10 @@ std::optional<ExchangeResult> exchangePlain(const ExchangeInputs& inputs, const 
 // The same steps through the core's transports: over TLS, or plain TCP to
 // a destination, with the same limits and outcomes. A TLS failure is a
 // connect failure that names its cause, also when the server can only say
-// it at the first read. A plain reply with a length prefix is read whole,
-// as the library's exchange reads it.
+// it at the first read. A reply with a length prefix is read whole, as the
+// library's exchange reads it; over TLS too, where a peer may send the
+// prefix and the body, or a reply longer than a record, in records of
+// their own, each of which one read returns alone.
 std::optional<ExchangeResult> exchangeOverTransport(const ExchangeInputs& inputs, const RequestFrame& frame,
                                                     Reply& reply, std::int32_t& length, ExchangeResult& facts,
                                                     ExchangeTrace* trace)
@@ -196,7 +198,7 @@ std::optional<ExchangeResult> exchangeOverTransport(const ExchangeInputs& inputs
             trace->received(reply.data(), read.bytes);
         }
         length = static_cast<std::int32_t>(read.bytes);
-        if (!inputs.tls && HasLengthPrefix(inputs.type) && length >= kPrefixBytes) {
+        if (HasLengthPrefix(inputs.type) && length >= kPrefixBytes) {
             const auto whole = static_cast<std::int32_t>(
                 std::min<std::size_t>(framing::kPrefixBytes + framing::ReadPrefix(reply.data()), reply.size()));
             while (read.kind == Received::Kind::Bytes && read.bytes > 0 && length < whole) {

@@ -1,5 +1,6 @@
 #include "tls_test_peer.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -138,8 +139,28 @@ void TlsTestPeer::handle(int fd)
         return;
     }
     unsigned char request[4096];
-    if (untilDone(ssl, fd, stopping_, [&] { return SSL_read(ssl, request, sizeof request); }) &&
-        SSL_write(ssl, script_.reply.data(), static_cast<int>(script_.reply.size())) > 0) {
+    if (!untilDone(ssl, fd, stopping_, [&] { return SSL_read(ssl, request, sizeof request); })) {
+        SSL_free(ssl);
+        return;
+    }
+    if (script_.action == TlsPeerScript::Action::RecordsAtOnce) {
+        bool written = true;
+        for (std::size_t at = 0; at < script_.reply.size(); at += 2) {
+            const int piece = static_cast<int>(std::min<std::size_t>(2, script_.reply.size() - at));
+            written = written && SSL_write(ssl, script_.reply.data() + at, piece) > 0;
+        }
+        const std::vector<unsigned char> records = takeOutput(ssl);
+        if (written) {
+            sendAll(fd, records.data(), records.size(), stopping_);
+        }
+        // Held open until the client closes: a close of ours would also
+        // wake a client that waits on the socket.
+        while (!stopping_ && !waitFor(fd, POLLIN)) {
+        }
+        SSL_free(ssl);
+        return;
+    }
+    if (SSL_write(ssl, script_.reply.data(), static_cast<int>(script_.reply.size())) > 0) {
         const std::vector<unsigned char> record = takeOutput(ssl);
         for (std::size_t i = 0; i < record.size() && !stopping_; ++i) {
             std::this_thread::sleep_for(script_.pace);

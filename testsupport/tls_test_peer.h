@@ -1,6 +1,7 @@
 // A one-thread TLS server on 127.0.0.1 for tests that need the far end of
 // a TLS connection to misbehave in a way the stand-in HSM never does: a
-// reply sent a byte at a time, or a close right after the handshake. Its
+// reply sent a byte at a time, a reply cut into records that all come at
+// once, or a close right after the handshake. Its
 // own writes never raise SIGPIPE, so a client that goes away costs nothing.
 #ifndef TESTSUPPORT_TLS_TEST_PEER_H
 #define TESTSUPPORT_TLS_TEST_PEER_H
@@ -24,6 +25,10 @@ struct TlsPeerScript {
         Trickle,
         // TLS's own close right after the handshake, then the socket's.
         CloseAfterHandshake,
+        // The reply as records of two bytes each (a length prefix, then
+        // the body piece by piece), every record in one write: a client
+        // that reads ahead holds the rest after the first record.
+        RecordsAtOnce,
     };
     Action action = Action::Trickle;
     std::vector<unsigned char> reply;

@@ -2,6 +2,7 @@
 // byte at a time cannot stretch past the reply limit, a descriptor limit
 // that leaves no socket (or just one) without an exception or abort, and
 // a write to a peer that has gone that fails without SIGPIPE.
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -81,6 +82,29 @@ INSTANTIATE_TEST_SUITE_P(Table, TlsTrickle,
                          testing::Values(TrickleCase{"SingleExchange", &singleExchange},
                                          TrickleCase{"KeptConnection", &keptExchange}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// A reply cut into many records that all arrive in one segment: what is
+// read ahead of the first record is taken from the session, never waited
+// for on a socket that has nothing more to give.
+TEST_P(TlsTrickle, RecordsThatComeTogetherAreReadWithoutWaiting)
+{
+    const std::string body = "ND00" + std::string(40, '7');
+    std::vector<unsigned char> reply(2 + body.size()); // two length bytes, then the body
+    reply[1] = static_cast<unsigned char>(body.size());
+    std::copy(body.begin(), body.end(), reply.begin() + 2);
+    testsupport::TlsTestPeer peer(file("server.pem"), file("server.key"),
+                                  {.action = testsupport::TlsPeerScript::Action::RecordsAtOnce, .reply = reply});
+    const vaultcheck::TlsSettings settings = trusting();
+    vaultcheck::ExchangeInputs in;
+    in.limits.reply = kReplyLimit;
+    in.octets = {127, 0, 0, 1};
+    in.port = peer.port();
+    in.type = vaultcheck::CommandType::Racal;
+    in.request = "NC";
+    in.tls = client(settings);
+
+    EXPECT_EQ(GetParam().exchange(in), Outcome::Reply);
+}
 
 struct DescriptorCase {
     const char* name;
