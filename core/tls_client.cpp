@@ -99,6 +99,10 @@ std::variant<std::shared_ptr<const TlsClient>, fieldrules::Refusal> TlsClient::C
     }
     SSL_CTX_set_default_passwd_cb(context, &givePassphrase);
     SSL_CTX_set_options(context, SSL_OP_NO_COMPRESSION);
+    // A record's header and body in one read where they have come together,
+    // not two; a read waits on the socket only when the session holds
+    // nothing (SSL_has_pending), so bytes read ahead are never left waiting.
+    SSL_CTX_set_read_ahead(context, 1);
     SSL_CTX_set_min_proto_version(context, settings.minVersion == TlsVersion::V1_3 ? TLS1_3_VERSION : TLS1_2_VERSION);
     if (settings.verify) {
         SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
