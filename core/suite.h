@@ -13,6 +13,7 @@
 
 #include "command_type.h"
 #include "expectations.h"
+#include "suite_size.h"
 #include "tls_settings.h"
 
 namespace vaultcheck {
@@ -91,8 +92,6 @@ struct SuiteError {
     int column = 0; // 1-based; 0: none
 };
 
-// Suite files are small; a larger one is refused unread.
-inline constexpr std::size_t kMaxSuiteBytes = 1024 * 1024;
 // At most this many exchanges in all steps' repeats.
 inline constexpr std::uint32_t kMaxStepRepeat = 1000000;
 

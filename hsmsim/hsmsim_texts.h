@@ -105,6 +105,7 @@ inline constexpr Bilingual kNoTls{"这个版本不支持 TLS", "this build has n
 // the file.
 inline constexpr Bilingual kRecordingUnreadable{"无法读取（%1）", "cannot be read (%1)"};
 inline constexpr Bilingual kNotARegularFile{"不是普通文件", "not a regular file"};
+inline constexpr Bilingual kRecordingTooLarge{"大于 %1 MiB，套件不能这么大", "larger than %1 MiB, more than a suite may be"};
 inline constexpr Bilingual kNotARecording{"不是录制的套件：应是含 target 和 steps 的映射",
                                           "not a recorded suite: a map with target and steps"};
 inline constexpr Bilingual kTargetNotMap{"target 缺失或不是映射", "target is missing or not a map"};
@@ -126,7 +127,7 @@ inline constexpr std::array kAll{
     kListening, kRacalFraming, kOverTls,      kOverMutualTls, kConnectionsLowered, kAddressSkipped,
     kNoListenableAddress, kEveryPortOff, kPortFileFailed,
     kFailed,    kLinesDropped, kPassphraseFileFailed, kKeyNeedsPassphrase, kNoTls,
-    kRecordingUnreadable, kNotARegularFile, kNotARecording, kTargetNotMap, kTargetType, kNotALength,
+    kRecordingUnreadable, kNotARegularFile, kRecordingTooLarge, kNotARecording, kTargetNotMap, kTargetType, kNotALength,
     kStepsNotList, kStepNotMap, kRecordedNotMap, kHexMissing, kNotHexDigit, kOddHexDigits, kReplyTooLong,
 };
 

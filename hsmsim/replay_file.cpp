@@ -11,6 +11,7 @@
 #include "framing.h"
 #include "hsmsim_texts.h"
 #include "regular_file.h"
+#include "suite_size.h"
 #include "system_error_text.h"
 #include "yaml_words.h"
 
@@ -32,11 +33,18 @@ std::string at(const std::string& path, const YAML::Mark& mark)
 // device could keep hsmsim waiting before it serves, or for ever.
 std::optional<std::string> readRecording(const std::string& path, std::string& text)
 {
-    auto read = vaultcheck::ReadRegularFile(path);
-    if (const auto* refused = std::get_if<vaultcheck::FileRefusal>(&read)) {
-        return refused->kind == vaultcheck::FileRefusal::Kind::NotRegular
-                   ? Said(texts::kNotARegularFile)
-                   : Said(texts::kRecordingUnreadable, {vaultcheck::SystemErrorText(refused->systemError)});
+    using vaultcheck::FileRefusal;
+    auto read = vaultcheck::ReadRegularFile(path, vaultcheck::kMaxSuiteBytes);
+    if (const auto* refused = std::get_if<FileRefusal>(&read)) {
+        switch (refused->kind) {
+        case FileRefusal::Kind::NotRegular:
+            return Said(texts::kNotARegularFile);
+        case FileRefusal::Kind::TooLarge:
+            return Said(texts::kRecordingTooLarge, {std::to_string(vaultcheck::kMaxSuiteBytes / (1024 * 1024))});
+        case FileRefusal::Kind::Unreadable:
+            break;
+        }
+        return Said(texts::kRecordingUnreadable, {vaultcheck::SystemErrorText(refused->systemError)});
     }
     text = std::move(std::get<std::string>(read));
     return std::nullopt;

@@ -12,6 +12,7 @@
 
 #include "language.h"
 #include "replay.h"
+#include "suite_size.h"
 
 #ifdef HSMSIM_REPLAY
 
@@ -213,6 +214,19 @@ TEST(ReplayRefusals, WhatIsNotARegularFileIsRefusedUnread)
         EXPECT_EQ(std::get<std::string>(book), path + ": not a regular file");
     }
     std::filesystem::remove(pipe);
+}
+
+// A recording is a suite, and no larger than one may be: a file of any
+// size would be read whole into memory before the parser saw it.
+TEST(ReplayRefusals, ARecordingLargerThanASuiteIsRefusedUnparsed)
+{
+    const std::filesystem::path big = std::filesystem::temp_directory_path() / "hsmsim_replay_big.yaml";
+    std::filesystem::remove(big);
+    std::ofstream(big) << std::string(vaultcheck::kMaxSuiteBytes + 1, '#');
+    const auto book = ReplayBook::Load(big.string());
+    std::filesystem::remove(big);
+    ASSERT_TRUE(std::holds_alternative<std::string>(book));
+    EXPECT_EQ(std::get<std::string>(book), big.string() + ": larger than 1 MiB, more than a suite may be");
 }
 
 } // namespace
