@@ -151,10 +151,10 @@ std::optional<ExchangeResult> exchangePlain(const ExchangeInputs& inputs, const 
 // The same steps through the core's transports: over TLS, or plain TCP to
 // a destination, with the same limits and outcomes. A TLS failure is a
 // connect failure that names its cause, also when the server can only say
-// it at the first read. A reply with a length prefix is read whole, as the
-// library's exchange reads it; over TLS too, where a peer may send the
-// prefix and the body, or a reply longer than a record, in records of
-// their own, each of which one read returns alone.
+// it at the first read or within the reply. A reply with a length prefix
+// is read whole, as the library's exchange reads it; over TLS too, where a
+// peer may send the prefix and the body, or a reply longer than a record,
+// in records of their own, each of which one read returns alone.
 std::optional<ExchangeResult> exchangeOverTransport(const ExchangeInputs& inputs, const RequestFrame& frame,
                                                     Reply& reply, std::int32_t& length, ExchangeResult& facts,
                                                     ExchangeTrace* trace)
@@ -189,6 +189,11 @@ std::optional<ExchangeResult> exchangeOverTransport(const ExchangeInputs& inputs
     if (trace != nullptr) {
         trace->sent(frame.bytes.data(), static_cast<std::size_t>(frame.length));
     }
+    const auto tlsFailed = [&](Received& failed) {
+        ExchangeResult result = failedWith(Outcome::ConnectFailed, FailedStep::Connect, {}, {});
+        result.tls = std::move(failed.tls);
+        return result;
+    };
     const Deadline replyDeadline = DeadlineAfter(inputs.limits.reply);
     Received read = transport->receiveSome(reply.data(), reply.size(), replyDeadline);
     switch (read.kind) {
@@ -211,13 +216,15 @@ std::optional<ExchangeResult> exchangeOverTransport(const ExchangeInputs& inputs
                     length += static_cast<std::int32_t>(read.bytes);
                 }
             }
+            // TLS that fails within a reply (a record that does not
+            // authenticate) is a TLS failure, not a short reply.
+            if (read.kind == Received::Kind::TlsFailed) {
+                return tlsFailed(read);
+            }
         }
         return std::nullopt;
-    case Received::Kind::TlsFailed: {
-        ExchangeResult result = failedWith(Outcome::ConnectFailed, FailedStep::Connect, {}, {});
-        result.tls = std::move(read.tls);
-        return result;
-    }
+    case Received::Kind::TlsFailed:
+        return tlsFailed(read);
     case Received::Kind::Failed:
         break;
     }

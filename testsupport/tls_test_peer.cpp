@@ -143,10 +143,25 @@ void TlsTestPeer::handle(int fd)
         SSL_free(ssl);
         return;
     }
+    if (script_.action == TlsPeerScript::Action::ForgedRecordWithin) {
+        const int piece = static_cast<int>(std::min(script_.recordBytes, script_.reply.size()));
+        if (SSL_write(ssl, script_.reply.data(), piece) > 0) {
+            std::vector<unsigned char> out = takeOutput(ssl);
+            // Application data, TLS 1.2 on the wire, five bytes of no cipher.
+            const unsigned char forged[] = {0x17, 0x03, 0x03, 0x00, 0x05, 'h', 'e', 'l', 'l', 'o'};
+            out.insert(out.end(), std::begin(forged), std::end(forged));
+            sendAll(fd, out.data(), out.size(), stopping_);
+        }
+        while (!stopping_ && !waitFor(fd, POLLIN)) {
+        }
+        SSL_free(ssl);
+        return;
+    }
     if (script_.action == TlsPeerScript::Action::RecordsAtOnce) {
         bool written = true;
-        for (std::size_t at = 0; at < script_.reply.size(); at += 2) {
-            const int piece = static_cast<int>(std::min<std::size_t>(2, script_.reply.size() - at));
+        const std::size_t size = std::max<std::size_t>(script_.recordBytes, 1);
+        for (std::size_t at = 0; at < script_.reply.size(); at += size) {
+            const int piece = static_cast<int>(std::min(size, script_.reply.size() - at));
             written = written && SSL_write(ssl, script_.reply.data() + at, piece) > 0;
         }
         const std::vector<unsigned char> records = takeOutput(ssl);

@@ -25,14 +25,18 @@ struct TlsPeerScript {
         Trickle,
         // TLS's own close right after the handshake, then the socket's.
         CloseAfterHandshake,
-        // The reply as records of two bytes each (a length prefix, then
-        // the body piece by piece), every record in one write: a client
-        // that reads ahead holds the rest after the first record.
+        // The reply as records of recordBytes each, every record in one
+        // write: a client that reads ahead holds the rest after the first
+        // record.
         RecordsAtOnce,
+        // The first recordBytes of the reply in a record, then a record
+        // that does not authenticate.
+        ForgedRecordWithin,
     };
     Action action = Action::Trickle;
     std::vector<unsigned char> reply;
     std::chrono::milliseconds pace{100};
+    std::size_t recordBytes = 2;
 };
 
 class TlsTestPeer {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -83,27 +84,55 @@ INSTANTIATE_TEST_SUITE_P(Table, TlsTrickle,
                                          TrickleCase{"KeptConnection", &keptExchange}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-// A reply cut into many records that all arrive in one segment: what is
-// read ahead of the first record is taken from the session, never waited
-// for on a socket that has nothing more to give.
-TEST_P(TlsTrickle, RecordsThatComeTogetherAreReadWithoutWaiting)
+// A RACAL reply with no header: its two length bytes, then the body.
+std::vector<unsigned char> racalReply(const std::string& body)
 {
-    const std::string body = "ND00" + std::string(40, '7');
-    std::vector<unsigned char> reply(2 + body.size()); // two length bytes, then the body
+    std::vector<unsigned char> reply(2 + body.size());
     reply[1] = static_cast<unsigned char>(body.size());
     std::copy(body.begin(), body.end(), reply.begin() + 2);
-    testsupport::TlsTestPeer peer(file("server.pem"), file("server.key"),
-                                  {.action = testsupport::TlsPeerScript::Action::RecordsAtOnce, .reply = reply});
-    const vaultcheck::TlsSettings settings = trusting();
+    return reply;
+}
+
+vaultcheck::ExchangeInputs racalInputs(std::uint16_t port, std::shared_ptr<const vaultcheck::TlsClient> tls)
+{
     vaultcheck::ExchangeInputs in;
     in.limits.reply = kReplyLimit;
     in.octets = {127, 0, 0, 1};
-    in.port = peer.port();
+    in.port = port;
     in.type = vaultcheck::CommandType::Racal;
     in.request = "NC";
-    in.tls = client(settings);
+    in.tls = std::move(tls);
+    return in;
+}
 
-    EXPECT_EQ(GetParam().exchange(in), Outcome::Reply);
+// A reply cut into many records that all arrive in one segment, the
+// length prefix alone in the first of them: what is read ahead of the
+// first record is taken from the session, never waited for on a socket
+// that has nothing more to give.
+TEST_P(TlsTrickle, RecordsThatComeTogetherAreReadWithoutWaiting)
+{
+    for (const std::size_t recordBytes : {2, 7}) {
+        testsupport::TlsTestPeer peer(file("server.pem"), file("server.key"),
+                                      {.action = testsupport::TlsPeerScript::Action::RecordsAtOnce,
+                                       .reply = racalReply("ND00" + std::string(40, '7')),
+                                       .recordBytes = recordBytes});
+        EXPECT_EQ(GetParam().exchange(racalInputs(peer.port(), client(trusting()))), Outcome::Reply)
+            << recordBytes << "-byte records";
+    }
+}
+
+// A record that does not authenticate, after part of the reply: the
+// connection cannot be trusted, and the exchange says TLS failed rather
+// than that the reply came short.
+TEST_F(TlsTest, ARecordThatDoesNotAuthenticateWithinAReplyIsATlsFailure)
+{
+    testsupport::TlsTestPeer peer(file("server.pem"), file("server.key"),
+                                  {.action = testsupport::TlsPeerScript::Action::ForgedRecordWithin,
+                                   .reply = racalReply("ND00" + std::string(40, '7')),
+                                   .recordBytes = 6});
+    const auto result = vaultcheck::RunTestExchange(racalInputs(peer.port(), client(trusting())));
+    EXPECT_EQ(result.outcome, Outcome::ConnectFailed);
+    EXPECT_TRUE(result.tls.has_value());
 }
 
 struct DescriptorCase {
