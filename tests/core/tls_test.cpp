@@ -349,8 +349,11 @@ TEST_P(TlsLoad, EveryExchangeIsAnswered)
     EXPECT_EQ(report.exchanges, 400u);
     EXPECT_TRUE(report.allReplied()) << vaultcheck::FormatLoadReport(report);
     if (GetParam() == vaultcheck::Connection::Keep) {
-        // One handshake per worker, then request after request.
-        EXPECT_EQ(report.connectionsOpened, 4u);
+        // At most one handshake per worker, then request after request; a
+        // worker that starts after the others have made every exchange
+        // opens none.
+        EXPECT_GE(report.connectionsOpened, 1u);
+        EXPECT_LE(report.connectionsOpened, 4u);
     } else {
         EXPECT_EQ(report.connectionsOpened, 400u);
     }
