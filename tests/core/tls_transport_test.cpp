@@ -132,7 +132,9 @@ TEST_F(TlsTest, ARecordThatDoesNotAuthenticateWithinAReplyIsATlsFailure)
                                    .recordBytes = 6});
     const auto result = vaultcheck::RunTestExchange(racalInputs(peer.port(), client(trusting())));
     EXPECT_EQ(result.outcome, Outcome::ConnectFailed);
-    EXPECT_TRUE(result.tls.has_value());
+    ASSERT_TRUE(result.tls.has_value());
+    EXPECT_EQ(result.tls->failure, vaultcheck::TlsFailure::HandshakeRefused);
+    EXPECT_NE(result.tls->detail.find("bad record mac"), std::string::npos) << result.tls->detail;
 }
 
 struct DescriptorCase {
