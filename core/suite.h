@@ -41,7 +41,8 @@ struct Capture {
     std::optional<ReplyPattern> pattern;
 };
 
-// A place in a suite file, 1-based as an editor counts.
+// A place in a suite file, 1-based; the column counts bytes, as the YAML
+// parser does.
 struct FilePlace {
     int line = 0;
     int column = 0;
