@@ -2,8 +2,8 @@
 // a TLS connection to misbehave in a way the stand-in HSM never does: a
 // reply sent a byte at a time, a reply cut into records that all come at
 // once, a record that does not authenticate, or a close right after the
-// handshake. Its
-// own writes never raise SIGPIPE, so a client that goes away costs nothing.
+// handshake. Its own writes never raise SIGPIPE, so a client that goes away
+// costs nothing.
 #ifndef TESTSUPPORT_TLS_TEST_PEER_H
 #define TESTSUPPORT_TLS_TEST_PEER_H
 
