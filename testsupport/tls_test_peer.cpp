@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <netinet/in.h>
 #include <openssl/ssl.h>
+#include <optional>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -47,6 +48,29 @@ std::vector<unsigned char> takeOutput(SSL* ssl)
     int n = 0;
     while ((n = BIO_read(SSL_get_wbio(ssl), chunk, sizeof chunk)) > 0) {
         out.insert(out.end(), chunk, chunk + n);
+    }
+    return out;
+}
+
+// What a script that sends its records in one write puts on the wire: the
+// reply in records of recordBytes, or its first recordBytes and then a
+// record that does not authenticate; nothing when a write failed.
+std::optional<std::vector<unsigned char>> recordsAtOnce(SSL* ssl, const TlsPeerScript& script)
+{
+    const std::size_t size = std::max<std::size_t>(script.recordBytes, 1);
+    const bool forge = script.action == TlsPeerScript::Action::ForgedRecordWithin;
+    const std::size_t end = forge ? std::min(size, script.reply.size()) : script.reply.size();
+    for (std::size_t at = 0; at < end; at += size) {
+        const int piece = static_cast<int>(std::min(size, end - at));
+        if (SSL_write(ssl, script.reply.data() + at, piece) <= 0) {
+            return std::nullopt;
+        }
+    }
+    std::vector<unsigned char> out = takeOutput(ssl);
+    if (forge) {
+        // Application data, TLS 1.2 on the wire, five bytes of no cipher.
+        const unsigned char forged[] = {0x17, 0x03, 0x03, 0x00, 0x05, 'h', 'e', 'l', 'l', 'o'};
+        out.insert(out.end(), std::begin(forged), std::end(forged));
     }
     return out;
 }
@@ -143,30 +167,10 @@ void TlsTestPeer::handle(int fd)
         SSL_free(ssl);
         return;
     }
-    if (script_.action == TlsPeerScript::Action::ForgedRecordWithin) {
-        const int piece = static_cast<int>(std::min(script_.recordBytes, script_.reply.size()));
-        if (SSL_write(ssl, script_.reply.data(), piece) > 0) {
-            std::vector<unsigned char> out = takeOutput(ssl);
-            // Application data, TLS 1.2 on the wire, five bytes of no cipher.
-            const unsigned char forged[] = {0x17, 0x03, 0x03, 0x00, 0x05, 'h', 'e', 'l', 'l', 'o'};
-            out.insert(out.end(), std::begin(forged), std::end(forged));
-            sendAll(fd, out.data(), out.size(), stopping_);
-        }
-        while (!stopping_ && !waitFor(fd, POLLIN)) {
-        }
-        SSL_free(ssl);
-        return;
-    }
-    if (script_.action == TlsPeerScript::Action::RecordsAtOnce) {
-        bool written = true;
-        const std::size_t size = std::max<std::size_t>(script_.recordBytes, 1);
-        for (std::size_t at = 0; at < script_.reply.size(); at += size) {
-            const int piece = static_cast<int>(std::min(size, script_.reply.size() - at));
-            written = written && SSL_write(ssl, script_.reply.data() + at, piece) > 0;
-        }
-        const std::vector<unsigned char> records = takeOutput(ssl);
-        if (written) {
-            sendAll(fd, records.data(), records.size(), stopping_);
+    if (script_.action == TlsPeerScript::Action::RecordsAtOnce ||
+        script_.action == TlsPeerScript::Action::ForgedRecordWithin) {
+        if (const auto out = recordsAtOnce(ssl, script_)) {
+            sendAll(fd, out->data(), out->size(), stopping_);
         }
         // Held open until the client closes: a close of ours would also
         // wake a client that waits on the socket.

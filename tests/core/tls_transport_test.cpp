@@ -13,6 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "framing.h"
 #include "kept_connection.h"
 #include "process_status.h"
 #include "tls_fixture.h"
@@ -87,9 +88,9 @@ INSTANTIATE_TEST_SUITE_P(Table, TlsTrickle,
 // A RACAL reply with no header: its two length bytes, then the body.
 std::vector<unsigned char> racalReply(const std::string& body)
 {
-    std::vector<unsigned char> reply(2 + body.size());
-    reply[1] = static_cast<unsigned char>(body.size());
-    std::copy(body.begin(), body.end(), reply.begin() + 2);
+    std::vector<unsigned char> reply(vaultcheck::framing::kPrefixBytes + body.size());
+    vaultcheck::framing::WritePrefix(reply.data(), body.size());
+    std::copy(body.begin(), body.end(), reply.begin() + vaultcheck::framing::kPrefixBytes);
     return reply;
 }
 
