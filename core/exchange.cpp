@@ -66,6 +66,14 @@ std::string hexOf(const unsigned char* bytes, std::int32_t count)
 
 using Reply = std::array<unsigned char, CRYPTOLINK_REPLY_MAX>;
 
+// Where a prefixed frame whose prefix has come ends in the reply area: the
+// prefix and the body it declares, or the area's end, whichever is first.
+std::int32_t frameEnd(const Reply& reply)
+{
+    return static_cast<std::int32_t>(
+        std::min<std::size_t>(framing::kPrefixBytes + framing::ReadPrefix(reply.data()), reply.size()));
+}
+
 // The library's exchange reads once; a prefixed frame that declares more
 // than that read brought (split by the network into segments) is read on
 // to its end on the same connection (the handle is the system's socket)
@@ -76,8 +84,7 @@ void readRestOfFrame(std::int32_t handle, CommandType type, Reply& reply, std::i
     if (!HasLengthPrefix(type) || length < kPrefixBytes) {
         return;
     }
-    const auto whole = static_cast<std::int32_t>(
-        std::min<std::size_t>(framing::kPrefixBytes + framing::ReadPrefix(reply.data()), reply.size()));
+    const std::int32_t whole = frameEnd(reply);
     const cryptolink::net::SocketView socket(handle);
     // The library's read set the socket's read limit for a deadline of its
     // own; this one is set for the frame's.
@@ -204,8 +211,7 @@ std::optional<ExchangeResult> exchangeOverTransport(const ExchangeInputs& inputs
         }
         length = static_cast<std::int32_t>(read.bytes);
         if (HasLengthPrefix(inputs.type) && length >= kPrefixBytes) {
-            const auto whole = static_cast<std::int32_t>(
-                std::min<std::size_t>(framing::kPrefixBytes + framing::ReadPrefix(reply.data()), reply.size()));
+            const std::int32_t whole = frameEnd(reply);
             while (read.kind == Received::Kind::Bytes && read.bytes > 0 && length < whole) {
                 read = transport->receiveSome(reply.data() + length, static_cast<std::size_t>(whole - length),
                                               replyDeadline);
