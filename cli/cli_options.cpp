@@ -266,7 +266,7 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
     AddNamedOption(app, "--format", options.format, kFormatNames, OneOfNames(kFormatNames), say(help::kFormat));
     app.add_flag("--decode", options.decode,
                  say(help::kDecode));
-    app.add_option("--commands", options.commandsFile, say(help::kCommands));
+    app.add_option("--commands", options.commandsFile, say(help::kCommands))->check(FileName());
     app.add_flag("-v,--verbose", options.verbose, say(help::kVerbose));
     app.add_flag("-q,--quiet", options.quiet, say(help::kQuiet));
     AddExpectationOptions(app, options.expectErrors, options.expectReply);
@@ -280,12 +280,15 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
     auto* tlsFlag = app.add_flag("--tls", options.tls, say(help::kTls));
     TlsSettings& tls = options.tlsSettings;
     app.add_option("--ca-file", tls.caFile, say(help::kCaFile))
+        ->check(FileName())
         ->needs(tlsFlag);
     app.add_option("--cert", tls.certFile, say(help::kCert))
+        ->check(FileName())
         ->needs(tlsFlag);
-    auto* keyOption = app.add_option("--key", tls.keyFile, say(help::kKey))->needs(tlsFlag);
+    auto* keyOption = app.add_option("--key", tls.keyFile, say(help::kKey))->check(FileName())->needs(tlsFlag);
     app.add_option("--key-pass-file", tls.keyPassFile,
                    say(help::kKeyPassFile))
+        ->check(FileName())
         ->needs(keyOption);
     app.add_option("--server-name", tls.serverName,
                    say(help::kServerName))

@@ -59,14 +59,14 @@ std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv)
     AddNamedOption(app, "--format", options.format, formats, OneOfNames(formats), say(help::kRunFormat));
     std::vector<std::string> report;
     app.add_option("--report", report, say(help::kReport))->expected(2)->type_name("junit FILE");
-    app.add_option("--record", options.recordFile, say(help::kRecord))->type_name("FILE");
-    app.add_option("--commands", options.commandsFile, say(help::kRunCommands));
+    app.add_option("--record", options.recordFile, say(help::kRecord))->type_name("FILE")->check(FileName());
+    app.add_option("--commands", options.commandsFile, say(help::kRunCommands))->check(FileName());
     auto* tlsFlag = app.add_flag("--tls", options.tls, say(help::kTls));
     TlsSettings& tls = options.tlsSettings;
-    app.add_option("--ca-file", tls.caFile, say(help::kCaFile))->needs(tlsFlag);
-    app.add_option("--cert", tls.certFile, say(help::kCert))->needs(tlsFlag);
-    auto* keyOption = app.add_option("--key", tls.keyFile, say(help::kKey))->needs(tlsFlag);
-    app.add_option("--key-pass-file", tls.keyPassFile, say(help::kKeyPassFile))->needs(keyOption);
+    app.add_option("--ca-file", tls.caFile, say(help::kCaFile))->check(FileName())->needs(tlsFlag);
+    app.add_option("--cert", tls.certFile, say(help::kCert))->check(FileName())->needs(tlsFlag);
+    auto* keyOption = app.add_option("--key", tls.keyFile, say(help::kKey))->check(FileName())->needs(tlsFlag);
+    app.add_option("--key-pass-file", tls.keyPassFile, say(help::kKeyPassFile))->check(FileName())->needs(keyOption);
     app.add_option("--server-name", tls.serverName, say(help::kServerName))->needs(tlsFlag);
     app.add_flag("--insecure", insecure, say(help::kInsecure))->needs(tlsFlag);
     try {

@@ -275,4 +275,10 @@ CLI::Validator ExistingFile()
         "FILE");
 }
 
+CLI::Validator FileName()
+{
+    return CLI::Validator(
+        [](const std::string& path) { return path.empty() ? std::string(Say(kEmptyFileName)) : std::string(); }, "");
+}
+
 } // namespace vaultcheck

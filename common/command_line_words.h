@@ -36,6 +36,7 @@ inline constexpr Bilingual kNotNumber{"不是数：%1", "not a number: %1"};
 inline constexpr Bilingual kNotInRange{"不在%1到%2之间：%3", "not from %1 to %2: %3"};
 inline constexpr Bilingual kNotOneOf{"%2 不是 {%1} 之一", "%2 not in {%1}"};
 inline constexpr Bilingual kNoSuchFile{"文件不存在：%1", "no such file: %1"};
+inline constexpr Bilingual kEmptyFileName{"文件名为空", "an empty file name"};
 
 // The help's own labels, as CLI::Formatter names them, and their words.
 struct HelpLabel {
@@ -60,6 +61,10 @@ CLI::Validator IntegerIn(long long least, long long most);
 CLI::Validator NumberIn(double least, double most);
 CLI::Validator OneOf(std::vector<std::string> names);
 CLI::Validator ExistingFile();
+// A file's name where leaving the option out means "none" or "the usual
+// one": an empty name would quietly mean the same, which the operator
+// who typed the option did not ask for.
+CLI::Validator FileName();
 
 } // namespace vaultcheck
 

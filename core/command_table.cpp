@@ -11,6 +11,7 @@
 #include "command_table_texts.h"
 #include "field_rules.h"
 #include "regular_file.h"
+#include "system_error_text.h"
 
 namespace vaultcheck {
 
@@ -193,7 +194,7 @@ std::variant<CommandTable, TableError> CommandTable::Load(const std::string& pat
         case FileRefusal::Kind::Unreadable:
             break;
         }
-        return refusal(words::kCannotRead, {path});
+        return refusal(words::kCannotRead, {path, SystemErrorText(refused->systemError)});
     }
     const std::string& text = std::get<std::string>(read);
     auto table = Parse(text);

@@ -30,7 +30,7 @@ inline constexpr Bilingual kErrorsNotList{"“errors”必须是列表", "\"erro
 inline constexpr Bilingual kErrorEntry{"第 %1 个错误码%2：需要两个字符的“code”，以及“en”和“zh”",
                                        "error %1%2: needs \"code\" of two characters, \"en\" and \"zh\""};
 inline constexpr Bilingual kCodeShown{"（%1）", " (%1)"};
-inline constexpr Bilingual kCannotRead{"无法读取 %1", "cannot read %1"};
+inline constexpr Bilingual kCannotRead{"无法读取 %1（%2）", "cannot read %1 (%2)"};
 inline constexpr Bilingual kNotRegularFile{"%1：不是普通文件", "%1: not a regular file"};
 inline constexpr Bilingual kTooLarge{"%1：大于 %2 MiB", "%1: larger than %2 MiB"};
 

@@ -77,12 +77,15 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
         ->check(vaultcheck::IntegerIn(1, 100000));
     app.add_option("--threads", options.threads, say(texts::kThreads))->capture_default_str()->check(vaultcheck::IntegerIn(1, 64));
     app.add_option("--port-file", options.portFile,
-                   say(texts::kPortFile));
+                   say(texts::kPortFile))
+        ->check(vaultcheck::FileName());
     app.add_option("--error", options.errorCode,
                    say(texts::kError))
         ->check(CLI::Validator(errorCodeRefusal, "CODE"));
 #ifdef HSMSIM_REPLAY
-    auto* replayOption = app.add_option("--replay", options.replayFile, say(texts::kReplay))->type_name("FILE");
+    auto* replayOption = app.add_option("--replay", options.replayFile, say(texts::kReplay))
+                             ->type_name("FILE")
+                             ->check(vaultcheck::FileName());
     app.add_option("--replay-miss", options.replayMiss, say(texts::kReplayMiss))
         ->capture_default_str()
         ->check(CLI::Validator(errorCodeRefusal, "CODE"))

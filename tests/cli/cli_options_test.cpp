@@ -160,6 +160,10 @@ const RefusedCase kRefused[] = {
     {"TrailerTextWithCpcc", {"--type", "cpcc", "--trailer-text", "Z", "127.0.0.1"},
      "--trailer-text: only with --type racal"},
     {"HeaderSeqWithTrx48", {"--type", "trx48", "--header-seq", "127.0.0.1"}, "--header-seq: only with --type racal"},
+    {"EmptyCommandsFile", {"--decode", "--commands", "", "127.0.0.1"}, "--commands: an empty file name"},
+    {"EmptyCaFile", {"--tls", "--ca-file", "", "127.0.0.1"}, "--ca-file: an empty file name"},
+    {"EmptyKeyPassFile", {"--tls", "--cert", "c.pem", "--key", "k.pem", "--key-pass-file", "", "127.0.0.1"},
+     "--key-pass-file: an empty file name"},
     {"HeaderSeqWithHeaderText", {"--type", "racal", "--header-seq", "--header-text", "ABCD", "127.0.0.1"},
      "--header-text excludes --header-seq"},
 };

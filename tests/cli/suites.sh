@@ -85,4 +85,9 @@ head -c 3000000 /dev/zero | tr '\0' 'a' > "$work/big.yaml"
 expect bad-suite-megabytes 1 "" "too large" -- run "$work/big.yaml" --address 127.0.0.1 -p "$good"
 expect suite-missing 1 "" "cannot be read: No such file or directory" -- run "$work/none.yaml" --address 127.0.0.1 -p "$good"
 LC_ALL=zh_CN.UTF-8 expect suite-missing-zh 1 "" "无法读取：没有那个文件或目录" -- run "$work/none.yaml" --address 127.0.0.1 -p "$good"
+# An empty file name is refused rather than taken as none given.
+for option in --record --commands --ca-file; do
+  expect "empty${option}-refused" 1 "" "$option: an empty file name" -- \
+    run "$examples/requests.txt" --address 127.0.0.1 -p "$good" --tls "$option" ''
+done
 finish

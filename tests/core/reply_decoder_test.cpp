@@ -251,11 +251,11 @@ TEST(CommandsFile, WhatIsNotAFileOfItsSizeIsRefusedUnread)
     std::remove(big.c_str());
 }
 
-TEST(CommandsFile, AMissingFileIsNamed)
+TEST(CommandsFile, AMissingFileIsNamedWithTheSystemsReason)
 {
     const auto loaded = CommandTable::Load("/nonexistent/commands.json");
     ASSERT_TRUE(std::holds_alternative<vaultcheck::TableError>(loaded));
-    EXPECT_EQ(std::get<vaultcheck::TableError>(loaded).message, "cannot read /nonexistent/commands.json");
+    EXPECT_EQ(std::get<vaultcheck::TableError>(loaded).message, "cannot read /nonexistent/commands.json (No such file or directory)");
 }
 
 } // namespace

@@ -86,6 +86,12 @@ for code in 'é' '中' $'\e'c $'1\n' '1 ' '1' '123'; do
   timeout 10 "$hsmsim" --trx48-port 0 --racal-port 0 --cpcc-port 0 --error "$code" >"$work/out" 2>&1; status=$?
   check "--error $(printf %q "$code") refused" '[ "$status" = 1 ] && grep -q "two printable ASCII characters" "$work/out"'
 done
+# An empty file name is refused rather than taken as none given.
+for option in --port-file --replay; do
+  if [ "$option" = --replay ] && ! grep -q -- "--replay " "$work/help"; then continue; fi
+  timeout 10 "$hsmsim" --trx48-port 0 --racal-port 0 --cpcc-port 0 "$option" '' >"$work/out" 2>&1; status=$?
+  check "an empty $option refused" '[ "$status" = 1 ] && grep -qF -- "$option: an empty file name" "$work/out"'
+done
 "$hsmsim" --quiet --trx48-port -1 --racal-port 0 --cpcc-port -1 --error '+!' --port-file "$work/ports4" >/dev/null 2>&1 &
 pids+=($!)
 wait_for_ports "$work/ports4" "${pids[-1]}" /dev/null
