@@ -15,6 +15,7 @@
 #include "standard_output.h"
 #include "suite_messages.h"
 #include "suite_output.h"
+#include "suite_size.h"
 #include "suite_runner.h"
 #include "suite_text.h"
 #ifdef VAULTCHECK_SUITE_YAML
@@ -201,7 +202,12 @@ int RunSuiteCommand(int argc, const char* const* argv)
         recorded.port = inputs->port;
         recorded.header = inputs->headerLength;
         recorded.trailer = inputs->trailerLength;
-        if (!writeFile(options.recordFile, RecordedSuiteYaml(recorded, run, inputs->type, inputs->trailerLength))) {
+        const std::string recording = RecordedSuiteYaml(recorded, run, inputs->type, inputs->trailerLength);
+        // A recording is read back as a suite: one it could not be is not written.
+        if (recording.size() > kMaxSuiteBytes) {
+            std::cerr << "vaultcheck-cli: " << RecordingTooLargeMessage(options.recordFile) << "\n";
+            status = kOutputNotWritten;
+        } else if (!writeFile(options.recordFile, recording)) {
             status = kOutputNotWritten;
         }
     }

@@ -4,6 +4,7 @@
 #include "field_rules.h"
 #include "language.h"
 #include "result_messages.h"
+#include "suite_size.h"
 
 namespace vaultcheck::cli {
 
@@ -110,6 +111,13 @@ std::string NoAddressMessage()
 std::string NotWrittenMessage(const std::string& file)
 {
     return Said({"无法写入 %1", "cannot write %1"}, {file});
+}
+
+std::string RecordingTooLargeMessage(const std::string& file)
+{
+    return Said({"%1：录制结果大于 %2 MiB，套件不能这么大，未写入",
+                 "%1: not written, the recording is larger than %2 MiB, more than a suite may be"},
+                {file, std::to_string(kMaxSuiteBytes / (1024 * 1024))});
 }
 
 std::string NoYamlMessage(const std::string& file)

@@ -61,6 +61,13 @@ check recorded-fails-against-error-15 "$([ "$status" = 8 ] && grep -q 'expected 
 "$cli" run "$work/recorded.yaml" -p "$(sed -n 's/^TRX48 127.0.0.1://p' "$work/good.ports")" -t 1 > /dev/null 2>&1; status=$?
 check unreachable-is-not-8 "$([ "$status" != 0 ] && [ "$status" != 1 ]; echo $?)" "status $status"
 
+# A recording that could not be read back as a suite is not written.
+long_request="NC$(head -c 998 /dev/zero | tr '\0' '7')"
+printf '%s\n' 'target: {address: 127.0.0.1, type: racal, header: 4}' 'steps:' "  - {request: \"$long_request\", repeat: 400}" > "$work/long.yaml"
+"$cli" run "$work/long.yaml" -p "$good" --record "$work/long-recorded.yaml" > "$work/long" 2>&1; status=$?
+check record-too-large-not-written "$([ "$status" = 7 ] && [ ! -e "$work/long-recorded.yaml" ] &&
+  grep -q 'long-recorded.yaml: not written, the recording is larger than 1 MiB' "$work/long"; echo $?)" "status $status: $(tail -3 "$work/long")"
+
 # Numbered headers: each exchange carries the next number and must get it
 # back; a peer that answers with another header fails the steps, in JUnit too.
 printf '%s\n' 'target: {address: 127.0.0.1, type: racal, header: 4, header_seq: true}' 'steps:' \
