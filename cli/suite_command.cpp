@@ -15,8 +15,8 @@
 #include "standard_output.h"
 #include "suite_messages.h"
 #include "suite_output.h"
-#include "suite_size.h"
 #include "suite_runner.h"
+#include "suite_size.h"
 #include "suite_text.h"
 #ifdef VAULTCHECK_SUITE_YAML
 #include "suite_record.h"

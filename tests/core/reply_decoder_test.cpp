@@ -255,7 +255,8 @@ TEST(CommandsFile, AMissingFileIsNamedWithTheSystemsReason)
 {
     const auto loaded = CommandTable::Load("/nonexistent/commands.json");
     ASSERT_TRUE(std::holds_alternative<vaultcheck::TableError>(loaded));
-    EXPECT_EQ(std::get<vaultcheck::TableError>(loaded).message, "cannot read /nonexistent/commands.json (No such file or directory)");
+    EXPECT_EQ(std::get<vaultcheck::TableError>(loaded).message,
+              "cannot read /nonexistent/commands.json (No such file or directory)");
 }
 
 } // namespace
