@@ -63,7 +63,9 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-bool repetitionsWithinBounds(const std::string& source)
+// The product of the counts of source's counted repeats, as if all were
+// nested; above kMostRepetitions, kMostRepetitions + 1.
+std::uint64_t repetitions(std::string_view source)
 {
     std::uint64_t product = 1;
     for (std::size_t at = source.find('{'); at != std::string::npos; at = source.find('{', at + 1)) {
@@ -77,7 +79,7 @@ bool repetitionsWithinBounds(const std::string& source)
             }
             number = number * 10 + static_cast<std::uint64_t>(source[i] - '0');
             if (number > kMostRepetitions) {
-                return false;
+                return kMostRepetitions + 1;
             }
             most = std::max(most, number);
         }
@@ -85,7 +87,7 @@ bool repetitionsWithinBounds(const std::string& source)
             product = std::min(product * most, kMostRepetitions + 1);
         }
     }
-    return product <= kMostRepetitions;
+    return product;
 }
 
 bool referencesWithinBounds(const std::string& source)
@@ -106,7 +108,8 @@ bool referencesWithinBounds(const std::string& source)
 
 std::optional<ReplyPattern> CompilePattern(const std::string& source, std::string* what)
 {
-    if (source.size() > kMostPatternChars || !repetitionsWithinBounds(source) || !referencesWithinBounds(source)) {
+    if (source.size() > kMostPatternChars || repetitions(source) > kMostRepetitions ||
+        !referencesWithinBounds(source)) {
         if (what != nullptr) {
             *what = Say(kPatternTooLarge);
         }
@@ -125,6 +128,11 @@ std::optional<ReplyPattern> CompilePattern(const std::string& source, std::strin
         }
         return std::nullopt;
     }
+}
+
+std::uint64_t PatternWeight(std::string_view source)
+{
+    return std::max<std::uint64_t>(source.size(), 1) * repetitions(source);
 }
 
 std::string PatternQuoted(std::string_view source)

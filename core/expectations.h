@@ -6,6 +6,7 @@
 #define VAULTCHECK_EXPECTATIONS_H
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <regex>
 #include <string>
@@ -14,7 +15,9 @@
 #include <vector>
 
 #include "command_type.h"
+#include "language.h"
 #include "reply_decoder.h"
+#include "suite_size.h"
 
 namespace vaultcheck {
 
@@ -26,6 +29,17 @@ struct ReplyPattern {
 
 // A pattern that does not compile: nothing, and why in what.
 std::optional<ReplyPattern> CompilePattern(const std::string& source, std::string* what = nullptr);
+
+// Roughly what compiling source holds in memory: its length times the
+// copies its counted repeats make (a{1000} holds a thousand states). Each
+// pattern has its own bound, but thousands of them in one suite, or one
+// reached through thousands of aliases, could still fill the memory, so a
+// suite's patterns together weigh at most kMostSuitePatternWeight: twice
+// the largest suite, which patterns without counted repeats never reach.
+std::uint64_t PatternWeight(std::string_view source);
+inline constexpr std::uint64_t kMostSuitePatternWeight = 2 * kMaxSuiteBytes;
+inline constexpr Bilingual kPatternsTooHeavy{"和套件中前面的正则表达式合起来太大",
+                                             "too large together with the suite's patterns before it"};
 
 // source as a message quotes it: a long one cut short, at a character's
 // boundary, with an ellipsis, so a refusal stays readable on a terminal.

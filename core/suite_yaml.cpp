@@ -3,10 +3,12 @@
 #include <yaml-cpp/yaml.h>
 
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <set>
 #include <string_view>
 
+#include "expectations.h"
 #include "field_rules.h"
 #include "yaml_words.h"
 
@@ -90,9 +92,20 @@ bool flag(const YAML::Node& node, const std::string& key)
     return value;
 }
 
-ReplyPattern pattern(const YAML::Node& node, const std::string& key)
+// What the suite's patterns compiled so far weigh (PatternWeight).
+struct PatternBudget {
+    std::uint64_t spent = 0;
+};
+
+ReplyPattern pattern(const YAML::Node& node, const std::string& key, PatternBudget& budget)
 {
     const std::string source = text(node, key);
+    budget.spent += PatternWeight(source);
+    if (budget.spent > kMostSuitePatternWeight) {
+        refuse(SuiteProblem::BadPattern,
+               fieldrules::Said({"%1：%2", "%1: %2"}, {PatternQuoted(source), std::string(Say(kPatternsTooHeavy))}),
+               node);
+    }
     std::string why;
     auto compiled = CompilePattern(source, &why);
     if (!compiled) {
@@ -205,7 +218,7 @@ std::vector<std::string> errorCodes(const YAML::Node& node)
     return codes;
 }
 
-Expectations expectationsOf(const YAML::Node& node)
+Expectations expectationsOf(const YAML::Node& node, PatternBudget& budget)
 {
     requireMap(node, "expect");
     onlyKeys(node, {"error", "response", "reply", "fields", "max_ms"});
@@ -217,13 +230,13 @@ Expectations expectationsOf(const YAML::Node& node)
         expect.responseCode = text(node["response"], "response");
     }
     if (node["reply"]) {
-        expect.reply = pattern(node["reply"], "reply");
+        expect.reply = pattern(node["reply"], "reply", budget);
     }
     if (const YAML::Node fields = node["fields"]) {
         requireMap(fields, "fields");
         for (const auto& entry : fields) {
             const std::string name = text(entry.first, "fields");
-            expect.fields.emplace_back(name, pattern(entry.second, name));
+            expect.fields.emplace_back(name, pattern(entry.second, name, budget));
         }
     }
     if (node["max_ms"]) {
@@ -232,7 +245,7 @@ Expectations expectationsOf(const YAML::Node& node)
     return expect;
 }
 
-std::vector<Capture> capturesOf(const YAML::Node& node)
+std::vector<Capture> capturesOf(const YAML::Node& node, PatternBudget& budget)
 {
     requireMap(node, "capture");
     std::vector<Capture> captures;
@@ -248,14 +261,14 @@ std::vector<Capture> capturesOf(const YAML::Node& node)
         if (source.compare(0, kField.size(), kField) == 0) {
             capture.field = source.substr(kField.size());
         } else {
-            capture.pattern = pattern(entry.second, capture.variable);
+            capture.pattern = pattern(entry.second, capture.variable, budget);
         }
         captures.push_back(std::move(capture));
     }
     return captures;
 }
 
-SuiteStep stepOf(const YAML::Node& node, std::size_t index)
+SuiteStep stepOf(const YAML::Node& node, std::size_t index, PatternBudget& budget)
 {
     requireMap(node, "steps");
     onlyKeys(node, {"name", "request", "header_text", "expect", "capture", "repeat", "recorded"});
@@ -272,10 +285,10 @@ SuiteStep stepOf(const YAML::Node& node, std::size_t index)
         step.headerTextAt = placeOf(node["header_text"]);
     }
     if (node["expect"]) {
-        step.expect = expectationsOf(node["expect"]);
+        step.expect = expectationsOf(node["expect"], budget);
     }
     if (node["capture"]) {
-        step.captures = capturesOf(node["capture"]);
+        step.captures = capturesOf(node["capture"], budget);
     }
     // What a recording saw, for hsmsim --replay; a run checks its shape only.
     if (const YAML::Node recorded = node["recorded"]) {
@@ -310,8 +323,9 @@ Suite suiteOf(const YAML::Node& root)
         refuse(SuiteProblem::WrongType, "steps", steps);
     }
     std::uint64_t exchanges = 0;
+    PatternBudget budget;
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        suite.steps.push_back(stepOf(steps[i], i));
+        suite.steps.push_back(stepOf(steps[i], i, budget));
         exchanges += suite.steps.back().repeat;
         if (exchanges > kMaxStepRepeat) {
             refuse(SuiteProblem::BadValue, "repeat: " + std::to_string(exchanges), steps[i]);

@@ -90,6 +90,11 @@ bad_suite regex $'steps:\n  - request: NC\n    expect: {reply: "(["}\n' "$work/r
 bad_suite variable $'steps:\n  - request: "B2${x}"\n' "$work/variable.yaml:2:14: the variable \${x} is captured by no earlier step"
 head -c 3000000 /dev/zero | tr '\0' 'a' > "$work/big.yaml"
 expect bad-suite-megabytes 1 "" "too large" -- run "$work/big.yaml" --address 127.0.0.1 -p "$good"
+# Patterns each within bounds whose compiled copies together would fill the memory.
+yes '  - {request: NC, expect: {reply: "a{30000}"}}' | head -n 20000 | { echo 'steps:'; cat; } > "$work/heavy.yaml"
+expect bad-suite-patterns-too-large-together 1 "" \
+  "heavy.yaml:10:35: the regular expression does not compile: a{30000}: too large together with the suite's patterns before it" -- \
+  run "$work/heavy.yaml" --address 127.0.0.1 -p "$good"
 expect suite-missing 1 "" "cannot be read: No such file or directory" -- run "$work/none.yaml" --address 127.0.0.1 -p "$good"
 LC_ALL=zh_CN.UTF-8 expect suite-missing-zh 1 "" "无法读取：没有那个文件或目录" -- run "$work/none.yaml" --address 127.0.0.1 -p "$good"
 # An empty file name is refused rather than taken as none given.

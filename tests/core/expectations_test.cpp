@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -202,6 +203,25 @@ TEST(ReplyPatterns, ALongOrHostileReplyIsMatchedWithoutRecursionOrBacktracking)
 
 // A refused pattern is quoted in its message: 80 bytes at most and an
 // ellipsis, never half of a character.
+TEST(PatternWeight, IsTheLengthTimesTheCopiesOfCountedRepeats)
+{
+    const struct {
+        const char* source;
+        std::uint64_t weight;
+    } cases[] = {
+        {"^ND00$", 6},           // no counted repeat
+        {"", 1},                 // still something compiled
+        {"a{30000}", 240000},    // 8 characters, 30,000 copies
+        {"a{2,5}", 30},          // the larger count
+        {"(a{10}){10}", 1100},   // nested counts multiply
+        {"a{1}b{0}", 8},         // a count of 0 or 1 copies nothing
+        {"a{100001}", 900009},   // past the bound, counted as just past it
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(vaultcheck::PatternWeight(c.source), c.weight) << c.source;
+    }
+}
+
 TEST(PatternQuoted, KeepsAShortPatternAndCutsALongOneAtACharacter)
 {
     const std::string eighty(80, 'a');

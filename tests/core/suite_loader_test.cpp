@@ -25,6 +25,17 @@ struct RefusedCase {
 
 class RefusedSuites : public testing::TestWithParam<RefusedCase> { };
 
+// A suite whose steps each expect reply, the first one's spelled first
+// (with an anchor, say) and the others' as then.
+std::string stepsExpecting(const std::string& first, const std::string& then, int steps)
+{
+    std::string text = "steps:\n  - {request: NC, expect: {reply: " + first + "}}\n";
+    for (int i = 1; i < steps; ++i) {
+        text += "  - {request: NC, expect: {reply: " + then + "}}\n";
+    }
+    return text;
+}
+
 TEST_P(RefusedSuites, NameTheProblemAndWhereItIs)
 {
     const RefusedCase& c = GetParam();
@@ -92,8 +103,29 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"TlsMinUnknown", "target: {tls: {min: \"1.1\"}}\nsteps: [{request: NC}]\n",
                     SuiteProblem::BadValue, "1.1", 1, 21},
         RefusedCase{"TooLarge", std::string(vaultcheck::kMaxSuiteBytes + 1, ' '), SuiteProblem::TooLarge, "", 0, 0},
-        RefusedCase{"DeepNesting", std::string(100000, '['), SuiteProblem::Syntax, "", 1, 1}),
+        RefusedCase{"DeepNesting", std::string(100000, '['), SuiteProblem::Syntax, "", 1, 1},
+        // Each a{30000} holds 30,000 copies; nine of them weigh more than a
+        // suite's patterns may together.
+        RefusedCase{"PatternsTooLargeTogether", stepsExpecting("\"a{30000}\"", "\"a{30000}\"", 9),
+                    SuiteProblem::BadPattern, "too large together", 10, 35},
+        RefusedCase{"PatternsTooLargeThroughAliases", stepsExpecting("&p \"a{30000}\"", "*p", 9),
+                    SuiteProblem::BadPattern, "too large together", 2, 35}),
     [](const testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.name); });
+
+// Patterns without counted repeats never reach the weight the suite's
+// patterns may have together, even in a suite of the largest size.
+TEST(SuiteYaml, TheLargestSuiteOfPlainPatternsLoads)
+{
+    const std::string step = "  - {request: NC, expect: {reply: \"^" + std::string(4000, 'N') + "$\"}}\n";
+    std::string text = "steps:\n";
+    while (text.size() + step.size() <= vaultcheck::kMaxSuiteBytes) {
+        text += step;
+    }
+    const auto loaded = vaultcheck::ParseSuiteYaml(text);
+    const auto* error = std::get_if<SuiteError>(&loaded);
+    ASSERT_EQ(error, nullptr) << error->detail;
+    EXPECT_GT(std::get<Suite>(loaded).steps.size(), 250U);
+}
 
 // The parser's description of a syntax error speaks the process's
 // language, keeping what it names after it.
