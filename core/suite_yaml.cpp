@@ -100,14 +100,15 @@ struct PatternBudget {
 ReplyPattern pattern(const YAML::Node& node, const std::string& key, PatternBudget& budget)
 {
     const std::string source = text(node, key);
-    budget.spent += PatternWeight(source);
-    if (budget.spent > kMostSuitePatternWeight) {
-        refuse(SuiteProblem::BadPattern,
-               fieldrules::Said({"%1：%2", "%1: %2"}, {PatternQuoted(source), std::string(Say(kPatternsTooHeavy))}),
-               node);
-    }
     std::string why;
     auto compiled = CompilePattern(source, &why);
+    // Checked after the pattern's own bounds, so that one past them is
+    // named for what it is; the suite then holds at most one pattern more.
+    budget.spent += PatternWeight(source);
+    if (compiled && budget.spent > kMostSuitePatternWeight) {
+        why = Say(kPatternsTooHeavy);
+        compiled.reset();
+    }
     if (!compiled) {
         refuse(SuiteProblem::BadPattern, fieldrules::Said({"%1：%2", "%1: %2"}, {PatternQuoted(source), why}), node);
     }

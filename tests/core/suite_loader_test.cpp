@@ -109,7 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"PatternsTooLargeTogether", stepsExpecting("\"a{30000}\"", "\"a{30000}\"", 9),
                     SuiteProblem::BadPattern, "too large together", 10, 35},
         RefusedCase{"PatternsTooLargeThroughAliases", stepsExpecting("&p \"a{30000}\"", "*p", 9),
-                    SuiteProblem::BadPattern, "too large together", 2, 35}),
+                    SuiteProblem::BadPattern, "too large together", 2, 35},
+        // One past its own bounds is named for that, however much it weighs.
+        RefusedCase{"PatternPastItsOwnBoundsFirst", stepsExpecting("\"" + std::string(4000, 'a') + "{100001}\"", "", 1),
+                    SuiteProblem::BadPattern, "too long, or a count", 2, 35}),
     [](const testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.name); });
 
 // Patterns without counted repeats never reach the weight the suite's
