@@ -15,9 +15,7 @@
 #include <vector>
 
 #include "command_type.h"
-#include "language.h"
 #include "reply_decoder.h"
-#include "suite_size.h"
 
 namespace vaultcheck {
 
@@ -32,14 +30,9 @@ std::optional<ReplyPattern> CompilePattern(const std::string& source, std::strin
 
 // Roughly what compiling source holds in memory: its length times the
 // copies its counted repeats make (a{1000} holds a thousand states). Each
-// pattern has its own bound, but thousands of them in one suite, or one
-// reached through thousands of aliases, could still fill the memory, so a
-// suite's patterns together weigh at most kMostSuitePatternWeight: twice
-// the largest suite, which patterns without counted repeats never reach.
+// pattern has its own bound, but many patterns together can still fill the
+// memory; this is what their sum is held to.
 std::uint64_t PatternWeight(std::string_view source);
-inline constexpr std::uint64_t kMostSuitePatternWeight = 2 * kMaxSuiteBytes;
-inline constexpr Bilingual kPatternsTooHeavy{"和套件中前面的正则表达式合起来太大",
-                                             "too large together with the suite's patterns before it"};
 
 // source as a message quotes it: a long one cut short, at a character's
 // boundary, with an ellipsis, so a refusal stays readable on a terminal.

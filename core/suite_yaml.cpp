@@ -10,6 +10,8 @@
 
 #include "expectations.h"
 #include "field_rules.h"
+#include "language.h"
+#include "suite_size.h"
 #include "yaml_words.h"
 
 namespace vaultcheck {
@@ -91,6 +93,14 @@ bool flag(const YAML::Node& node, const std::string& key)
     }
     return value;
 }
+
+// Thousands of patterns in one suite, or one reached through thousands of
+// aliases, could fill the memory though each is within its own bounds, so a
+// suite's patterns together weigh at most this: twice the largest suite,
+// which patterns without counted repeats never reach.
+constexpr std::uint64_t kMostSuitePatternWeight = 2 * kMaxSuiteBytes;
+constexpr Bilingual kPatternsTooHeavy{"和套件中前面的正则表达式合起来太大",
+                                      "too large together with the suite's patterns before it"};
 
 // What the suite's patterns compiled so far weigh (PatternWeight).
 struct PatternBudget {
