@@ -201,8 +201,6 @@ TEST(ReplyPatterns, ALongOrHostileReplyIsMatchedWithoutRecursionOrBacktracking)
     }
 }
 
-// A refused pattern is quoted in its message: 80 bytes at most and an
-// ellipsis, never half of a character.
 TEST(PatternWeight, IsTheLengthTimesTheCopiesOfCountedRepeats)
 {
     const struct {
@@ -222,6 +220,8 @@ TEST(PatternWeight, IsTheLengthTimesTheCopiesOfCountedRepeats)
     }
 }
 
+// A refused pattern is quoted in its message: 80 bytes at most and an
+// ellipsis, never half of a character.
 TEST(PatternQuoted, KeepsAShortPatternAndCutsALongOneAtACharacter)
 {
     const std::string eighty(80, 'a');
