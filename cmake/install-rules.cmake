@@ -5,17 +5,36 @@
 set(VAULTCHECK_COMPONENT_vaultcheck dialog)
 set(VAULTCHECK_COMPONENT_vaultcheck-cli cli)
 set(VAULTCHECK_COMPONENT_hsmsim cli)
-foreach(program IN ITEMS vaultcheck vaultcheck-cli hsmsim)
+# Where the programs find the library. An installed program looks in its
+# prefix's library folder through $ORIGIN, wherever the prefix; a program
+# built here carries the same search path, and the library is built into
+# the build tree's library folder, so both find it alike. A build-tree path
+# rewritten at install instead is padded with an empty entry, which the
+# loader reads as the working directory: started in a folder holding a file
+# named like one of their libraries, the built programs would load it.
+# hsmsim links no library of ours and needs no search path; the TLS module
+# finds the library loaded by the program that loads it. Without
+# VAULTCHECK_INSTALL_RPATH (the Debian packages) the built programs carry
+# none either and start only with the library installed.
+if(NOT WIN32)
+    set_target_properties(cryptolink PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_LIBDIR})
+endif()
+foreach(program IN ITEMS vaultcheck vaultcheck-cli)
     if(TARGET ${program})
+        set_target_properties(${program} PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
         if(VAULTCHECK_INSTALL_RPATH)
-            # Installed programs find the library beside them, wherever the prefix.
             set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
         endif()
+    endif()
+endforeach()
+foreach(program IN ITEMS vaultcheck vaultcheck-cli hsmsim)
+    if(TARGET ${program})
         install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
             COMPONENT ${VAULTCHECK_COMPONENT_${program}})
     endif()
 endforeach()
 if(TARGET vaultcheck_tls)
+    set_target_properties(vaultcheck_tls PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
     # TLS, loaded on first use by the command line and the dialog alike, so
     # it goes with the command line: a headless host has that alone, and
     # the dialog's package depends on it.

@@ -167,7 +167,9 @@ if [ -n "$make_pki" ]; then
   # TLS comes from a module beside the program (or in its library folder):
   # one that is missing or not a module is named with why, as a file that
   # cannot be used is, and nothing reaches the HSM.
+  # The copies find the library as the built program does, in ../lib.
   mkdir "$work/missing" "$work/broken"
+  ln -s "$(cd "$(dirname "$cli")/../lib" && pwd)" "$work/lib"
   cp "$cli" "$work/missing/vaultcheck-cli"
   cp "$cli" "$work/broken/vaultcheck-cli"
   echo "not a module" > "$work/broken/vaultcheck-tls.so"
