@@ -12,12 +12,8 @@ failed=0
 decoys=$(mktemp -d)
 trap 'rm -rf "$decoys"' EXIT
 
-read_path() {
-    readelf -d "$1" | sed -n 's/.*(R[UN]*PATH).*\[\(.*\)\]/\1/p'
-}
-
 check_entries() {
-    path=$(read_path "$1")
+    path=$(readelf -d "$1" | sed -n 's/.*(R[UN]*PATH).*\[\(.*\)\]/\1/p')
     [ -n "$path" ] || return 0
     bad=$(printf '%s\n' "$path" | awk -F: '{ for (i = 1; i <= NF; i++) if ($i !~ /^(\/|\$ORIGIN|\$\{ORIGIN\})/) printf "\"%s\" ", $i }')
     if [ -n "$bad" ]; then
