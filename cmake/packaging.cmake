@@ -19,9 +19,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Dependencies on system libraries come from dpkg-shlibdeps; the private
-# directory lets it see the library these packages themselves provide.
+# directory lets it see the library these packages themselves provide,
+# where the build puts it (cmake/install-rules.cmake).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/hsmlink)
+get_target_property(built_library_dir cryptolink LIBRARY_OUTPUT_DIRECTORY)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${built_library_dir})
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 # Each package depends on the exact version of the ones its component needs.
