@@ -49,9 +49,9 @@ inline constexpr Bilingual kReplayMiss{"用 --replay 时，RACAL：没有录制�
                                        "With --replay, RACAL: the error code of the reply to a request with no recording\n"
                                        "(logged)"};
 inline constexpr Bilingual kDelayMs{"用 --fault delay 时应答前等待的毫秒数", "Delay before replying with --fault delay"};
-inline constexpr Bilingual kIdleTimeout{"空闲连接关闭前的秒数；请求也必须在这段时间内完整到达",
-                                        "Seconds before an idle connection is closed; a request must also arrive "
-                                        "whole within it"};
+inline constexpr Bilingual kIdleTimeout{"空闲连接（或应答无人读取的连接）关闭前的秒数；请求也必须在这段时间内完整到达",
+                                        "Seconds before an idle connection (or one whose replies go unread) is "
+                                        "closed; a request must also arrive whole within it"};
 inline constexpr Bilingual kMaxConnections{
     "最多打开的连接数（按描述符限制允许的数量降低）；空闲最久的连接让出位置",
     "Open connections at most (lowered to what the descriptor limit allows); the longest idle makes room"};

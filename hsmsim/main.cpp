@@ -87,8 +87,9 @@ std::vector<hsmsim::ListenerConfig> listenersOf(const hsmsim::Options& options,
 std::size_t connectionLimit(std::size_t wanted, hsmsim::LogSink& log)
 {
     const std::size_t descriptors = hsmsim::RaiseDescriptorLimit();
-    const std::size_t allowed =
-        descriptors > kDescriptorReserve * 2 ? descriptors - kDescriptorReserve : kDescriptorReserve;
+    // A small limit keeps half back: the reserve alone would be all of it.
+    const std::size_t allowed = descriptors > kDescriptorReserve * 2 ? descriptors - kDescriptorReserve
+                                                                      : std::max<std::size_t>(descriptors / 2, 1);
     if (descriptors > 0 && wanted > allowed) {
         log.line(fieldrules::format(
             vaultcheck::Say(hsmsim::texts::kConnectionsLowered),

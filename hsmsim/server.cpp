@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "field_rules.h"
 #include "log_sink.h"
@@ -218,7 +219,14 @@ private:
 // on. Other threads reach it only by posting to that loop.
 class Server::Impl::Session : public std::enable_shared_from_this<Session> {
 public:
-    enum class Why { Evicted, IdledOut, Stopped };
+    enum class Why { Evicted, IdledOut, RepliesNotRead, Stopped };
+
+    // What the connection is doing, for the sweep and for eviction.
+    enum class Activity : std::uint8_t {
+        Waiting, // for a request or the rest of one
+        Writing, // replies the peer has yet to take
+        Delaying, // a reply held back on purpose (--fault delay)
+    };
 
     // served counts the connections of the loop that serves this one.
     Session(Impl& server, tcp::socket socket, FramingConfig framing, std::uint64_t id, std::atomic<std::size_t>& served)
@@ -297,7 +305,7 @@ public:
                 // First bytes of a new frame: the clock starts again, and the
                 // frame must be whole within the idle limit from here. A
                 // silent connection is never answered, so it ages on.
-                idleSince_.store(ticksOf(Clock::now()), std::memory_order_relaxed);
+                markActivity();
             }
         }
     }
@@ -318,6 +326,10 @@ public:
                 ++self->server_.idledOut_;
                 self->server_.log(self->framing_, self->peer_, "idle, closed");
                 break;
+            case Why::RepliesNotRead:
+                ++self->server_.idledOut_;
+                self->server_.log(self->framing_, self->peer_, "replies not read, closed");
+                break;
             case Why::Stopped:
                 break;
             }
@@ -329,16 +341,23 @@ public:
     // while a reply is under way, which is never idle time.
     std::optional<Clock::time_point> idleSince() const
     {
-        if (busy_.load(std::memory_order_relaxed)) {
+        if (activity_.load(std::memory_order_relaxed) != Activity::Waiting) {
             return std::nullopt;
         }
-        return Clock::time_point(Clock::duration(idleSince_.load(std::memory_order_relaxed)));
+        return quietSince();
     }
 
-    bool overdue(Clock::time_point stale) const
+    // For the sweep: why the connection is to be closed, if it is: nothing
+    // to do for the idle limit, or replies of which the peer has taken
+    // nothing for as long (a client that sends and never reads would
+    // otherwise hold its connection for ever).
+    std::optional<Why> overdue(Clock::time_point stale) const
     {
-        const auto since = idleSince();
-        return since && *since < stale;
+        const Activity now = activity_.load(std::memory_order_relaxed);
+        if (now == Activity::Delaying || quietSince() >= stale) {
+            return std::nullopt;
+        }
+        return now == Activity::Writing ? Why::RepliesNotRead : Why::IdledOut;
     }
 
     asio::any_io_executor executor()
@@ -402,12 +421,37 @@ private:
     {
 #ifdef HSMSIM_TLS
         if (tls_) {
-            co_await asio::async_write(*tls_, asio::buffer(data, size),
-                                       asio::redirect_error(asio::use_awaitable, error));
-            co_return;
+            co_return co_await writeAll(*tls_, data, size, error);
         }
 #endif
-        co_await asio::async_write(socket_, asio::buffer(data, size), asio::redirect_error(asio::use_awaitable, error));
+        co_await writeAll(socket_, data, size, error);
+    }
+
+    // Each piece the peer takes counts as activity, so only a peer that
+    // takes nothing for the idle limit is closed, however long the replies.
+    template <typename Stream>
+    asio::awaitable<void> writeAll(Stream& stream, const unsigned char* data, std::size_t size,
+                                   asio::error_code& error)
+    {
+        while (size > 0) {
+            const std::size_t wrote =
+                co_await stream.async_write_some(asio::buffer(data, size), asio::redirect_error(asio::use_awaitable, error));
+            if (error) {
+                co_return;
+            }
+            data += wrote;
+            size -= wrote;
+            if (size > 0) {
+                markActivity();
+            }
+        }
+    }
+
+    void markActivity() { idleSince_.store(ticksOf(Clock::now()), std::memory_order_relaxed); }
+
+    Clock::time_point quietSince() const
+    {
+        return Clock::time_point(Clock::duration(idleSince_.load(std::memory_order_relaxed)));
     }
 
     // Whether the fault mode answers a request at once, with bytes (or none)
@@ -489,9 +533,9 @@ private:
             gather();
             co_return co_await flush(out_.size() / 2);
         case Fault::Delay: {
-            busy_.store(true, std::memory_order_relaxed);
+            activity_.store(Activity::Delaying, std::memory_order_relaxed);
             const bool waited = co_await pause(server_.config_.delay);
-            busy_.store(false, std::memory_order_relaxed);
+            activity_.store(Activity::Waiting, std::memory_order_relaxed);
             if (!waited) {
                 co_return false;
             }
@@ -527,7 +571,8 @@ private:
             noDelay_ = true;
         }
         wroteBefore_ = true;
-        busy_.store(true, std::memory_order_relaxed);
+        markActivity();
+        activity_.store(Activity::Writing, std::memory_order_relaxed);
         asio::error_code error;
         co_await write(out_.data(), splitAt, error);
         if (!error && splitAt < out_.size()) {
@@ -538,8 +583,8 @@ private:
             }
         }
         out_.clear();
-        idleSince_.store(ticksOf(Clock::now()), std::memory_order_relaxed);
-        busy_.store(false, std::memory_order_relaxed);
+        markActivity();
+        activity_.store(Activity::Waiting, std::memory_order_relaxed);
         co_return !error && socket_.is_open();
     }
 
@@ -583,8 +628,10 @@ private:
     std::uint64_t id_;
     std::atomic<std::size_t>& served_;
     std::string peer_;
+    // Waiting: when the connection last had something to do; Writing: when
+    // the peer last took part of the replies.
     std::atomic<std::int64_t> idleSince_{ticksOf(Clock::now())};
-    std::atomic<bool> busy_{false};
+    std::atomic<Activity> activity_{Activity::Waiting};
 };
 
 Server::Impl::Impl(ServerConfig config, const std::function<void(const std::vector<std::uint16_t>&)>& ready)
@@ -725,20 +772,20 @@ asio::awaitable<void> Server::Impl::sweepLoop()
             co_return;
         }
         const auto stale = Clock::now() - config_.idleTimeout;
-        std::vector<std::shared_ptr<Session>> idle;
+        std::vector<std::pair<std::shared_ptr<Session>, Session::Why>> overdue;
         {
             std::lock_guard lock(sessionsMutex_);
             for (auto it = sessions_.begin(); it != sessions_.end();) {
-                if (it->second->overdue(stale)) {
-                    idle.push_back(std::move(it->second));
+                if (const auto why = it->second->overdue(stale)) {
+                    overdue.emplace_back(std::move(it->second), *why);
                     it = sessions_.erase(it);
                 } else {
                     ++it;
                 }
             }
         }
-        for (const auto& session : idle) {
-            session->close(Session::Why::IdledOut);
+        for (const auto& [session, why] : overdue) {
+            session->close(why);
         }
     }
 }
@@ -748,6 +795,7 @@ void Server::Impl::admit(tcp::socket socket, std::size_t listener, std::size_t l
     ++accepted_;
     std::shared_ptr<Session> evicted;
     std::shared_ptr<Session> session;
+    bool roomMade = true;
     {
         std::lock_guard lock(sessionsMutex_);
         if (stopping_.load()) {
@@ -766,20 +814,30 @@ void Server::Impl::admit(tcp::socket socket, std::size_t listener, std::size_t l
                     oldestSince = since;
                 }
             }
-            if (oldest == sessions_.end()) {
-                // Every connection is in the middle of a reply: the newcomer
-                // is the one turned away.
-                asio::error_code ignored;
-                socket.close(ignored);
-                return;
+            // Every connection in the middle of a reply: the newcomer is
+            // the one turned away.
+            roomMade = oldest != sessions_.end();
+            if (roomMade) {
+                evicted = std::move(oldest->second);
+                sessions_.erase(oldest);
             }
-            evicted = std::move(oldest->second);
-            sessions_.erase(oldest);
         }
-        const std::uint64_t id = nextId_++;
-        session = std::make_shared<Session>(*this, std::move(socket), config_.listeners[listener].framing, id,
-                                            loops_[loop]->sessions);
-        sessions_.emplace(id, session);
+        if (roomMade) {
+            const std::uint64_t id = nextId_++;
+            session = std::make_shared<Session>(*this, std::move(socket), config_.listeners[listener].framing, id,
+                                                loops_[loop]->sessions);
+            sessions_.emplace(id, session);
+        }
+    }
+    if (!roomMade) {
+        asio::error_code ignored;
+        if (config_.log != nullptr) {
+            const auto remote = socket.remote_endpoint(ignored);
+            log(config_.listeners[listener].framing, hostPort(remote.address().to_string(), remote.port()),
+                "no room, every connection in a reply: closed");
+        }
+        socket.close(ignored);
+        return;
     }
     if (evicted) {
         evicted->close(Session::Why::Evicted);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <thread>
 #include <unistd.h>
 
@@ -125,6 +126,35 @@ TEST(HsmsimHardening, ADelayLongerThanTheIdleLimitStillReplies)
     EXPECT_EQ(server.stats().idledOut, 0u);
 }
 
+// A client that sends and never reads stalls the server's write; that
+// holds no slot for ever: a write the peer takes nothing of for the idle
+// limit ends the connection, so a newcomer gets in.
+TEST(HsmsimHardening, AClientThatNeverReadsIsClosedAfterTheIdleLimit)
+{
+    auto config = cpccOnly();
+    config.idleTimeout = 300ms;
+    config.maxConnections = 1;
+    hsmsim::Server server(config);
+    RawClient hog(server.port(0));
+    const timeval giveUp{0, 200000};
+    ::setsockopt(hog.fd(), SOL_SOCKET, SO_SNDTIMEO, &giveUp, sizeof giveUp);
+    Bytes frame{0x0F, 0xFE};
+    frame.resize(2 + 4094, 0x5A);
+    const auto start = std::chrono::steady_clock::now();
+    // Sends until the server stops taking them: its replies fill the hog's
+    // receive side, its write waits, and it reads no more.
+    while (hog.send(frame) && std::chrono::steady_clock::now() - start < 20s) {
+    }
+    while (server.stats().open != 0 && std::chrono::steady_clock::now() - start < 20s) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(server.stats().open, 0u);
+    EXPECT_EQ(server.stats().idledOut, 1u);
+    RawClient newcomer(server.port(0));
+    ASSERT_TRUE(newcomer.send({0x00, 0x01, 0x7E}));
+    EXPECT_EQ(newcomer.read(3), (Bytes{0x00, 0x01, 0x7E}));
+}
+
 TEST(HsmsimHardening, IdleAndEvictionClosesAreLogged)
 {
     CapturedLog log;
@@ -143,6 +173,28 @@ TEST(HsmsimHardening, IdleAndEvictionClosesAreLogged)
     const std::string text = log.text();
     EXPECT_NE(text.find("evicted to make room, closed"), std::string::npos) << text;
     EXPECT_NE(text.find("idle, closed"), std::string::npos) << text;
+}
+
+TEST(HsmsimHardening, ANewcomerTurnedAwayWhileEveryConnectionIsInAReplyIsLogged)
+{
+    CapturedLog log;
+    auto config = cpccOnly(hsmsim::Fault::Delay);
+    config.delay = 1000ms;
+    config.maxConnections = 1;
+    config.log = log.sink();
+    hsmsim::Server server(config);
+    RawClient first(server.port(0));
+    ASSERT_TRUE(first.send({0x00, 0x01, 0x42}));
+    // Its reply is being held back once its request has been read.
+    for (int i = 0; i < 200 && server.stats().requests == 0; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(server.stats().requests, 1u);
+    RawClient second(server.port(0));
+    EXPECT_TRUE(second.closedByPeer());
+    EXPECT_EQ(first.read(3, 3000), (Bytes{0x00, 0x01, 0x42}));
+    server.stop();
+    EXPECT_NE(log.text().find("no room, every connection in a reply: closed"), std::string::npos) << log.text();
 }
 
 TEST(HsmsimHardening, NothingIsServedBeforeTheListenersAreAnnounced)

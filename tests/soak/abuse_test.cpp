@@ -180,6 +180,24 @@ TEST_F(HsmsimAbuse, AtTheDescriptorLimitItWaitsInsteadOfSpinning)
     EXPECT_TRUE(servesARequest(hsm.port()));
 }
 
+// Under a small descriptor limit the connection limit must sit below it,
+// so that a crowd of idle clients is evicted for a newcomer rather than
+// leaving it in the listen queue until one idles out.
+TEST_F(HsmsimAbuse, UnderASmallDescriptorLimitANewcomerIsServedAtOnce)
+{
+    std::vector<std::string> args{"-c", "ulimit -n 64 && exec \"$0\" \"$@\"", HSMSIM};
+    const auto rest = racalOnly({"--idle-timeout", "60"});
+    args.insert(args.end(), rest.begin(), rest.end());
+    testsupport::ServerProcess hsm("/bin/sh", args);
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    for (int i = 0; i < 70; ++i) {
+        crowd.push_back(std::make_unique<RawClient>(hsm.port()));
+    }
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(servesARequest(hsm.port()));
+    EXPECT_LE(testsupport::descriptorCount(hsm.pid()), 64);
+}
+
 class HsmsimFlood : public HsmsimAbuse, public ::testing::WithParamInterface<const char*> { };
 
 // A client that pipelines frames as fast as it can and reads nothing back.
