@@ -1,7 +1,9 @@
 #include "expectation_messages.h"
 
+#include "console.h"
 #include "field_rules.h"
 #include "language.h"
+#include "terminal_text.h"
 
 namespace vaultcheck::cli {
 
@@ -19,36 +21,45 @@ constexpr Bilingual kMissingField{"期望字段 %1 匹配 %2，应答解码后�
 constexpr Bilingual kLatency{"期望延迟不超过 %1 毫秒，用了 %2 毫秒", "expected a latency of at most %1 ms, took %2 ms"};
 constexpr Bilingual kUnexpectedReply{"应答不符合期望：%1", "unexpected reply: %1"};
 
-std::string withMeaning(const std::string& code, const CommandTable* table)
+// shown: the code as the message shows it.
+std::string withMeaning(const std::string& code, const std::string& shown, const CommandTable* table)
 {
     const ErrorMeaning* meaning = table != nullptr ? table->error(code) : nullptr;
     if (meaning == nullptr) {
-        return code;
+        return shown;
     }
     const bool chinese = ProcessLanguage() == Language::Chinese;
-    return code + " (" + (chinese ? meaning->zh : meaning->en) + ")";
+    return shown + " (" + (chinese ? meaning->zh : meaning->en) + ")";
 }
 
 } // namespace
 
 std::string DescribeMiss(const ExpectationMiss& miss, const CommandTable* table)
 {
+    // What came is the HSM's bytes inside a message of ours, which goes to
+    // terminals and report files alike: escaped wherever it goes.
+    const std::string got = PeerTextInMessage(miss.got);
     switch (miss.unmet) {
     case Unmet::ErrorCode:
         return miss.got.empty() ? Said(kNoErrorCode, {miss.expected})
-                                : Said(kErrorCode, {miss.expected, withMeaning(miss.got, table)});
+                                : Said(kErrorCode, {miss.expected, withMeaning(miss.got, got, table)});
     case Unmet::ResponseCode:
-        return Said(kResponseCode, {miss.expected, miss.got});
+        return Said(kResponseCode, {miss.expected, got});
     case Unmet::Reply:
-        return Said(kReply, {miss.expected, miss.got});
+        return Said(kReply, {miss.expected, got});
     case Unmet::Field:
-        return Said(kField, {miss.field, miss.expected, miss.got});
+        return Said(kField, {miss.field, miss.expected, got});
     case Unmet::MissingField:
         return Said(kMissingField, {miss.field, miss.expected});
     case Unmet::Latency:
         return Said(kLatency, {miss.expected, miss.got});
     }
     return {};
+}
+
+std::string PeerTextInMessage(const std::string& bytes)
+{
+    return EscapeForTerminal(bytes, console::TerminalIsUtf8());
 }
 
 std::optional<CommandTable> MeaningsTable(const std::string& commandsFile)

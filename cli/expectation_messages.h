@@ -12,7 +12,12 @@
 
 namespace vaultcheck::cli {
 
-// table: for error meanings; may be null.
+// Bytes the HSM sent, as a message of ours may carry them: control and
+// non-printable bytes escaped, so none can act on the terminal that shows
+// the message or the report it is kept in.
+std::string PeerTextInMessage(const std::string& bytes);
+
+// table: for error meanings; may be null. What came is escaped.
 std::string DescribeMiss(const ExpectationMiss& miss, const CommandTable* table);
 
 // The commands file for meanings: the installed one, or nothing when it

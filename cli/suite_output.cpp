@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "expectation_messages.h"
 #include "suite_messages.h"
 
 namespace vaultcheck::cli {
@@ -33,7 +34,7 @@ std::string StepLine(const StepResult& step, CommandType type, const CommandTabl
     }
     if (step.verdict != StepVerdict::Passed) {
         if (const std::string code = errorCodeOf(step, type); !code.empty()) {
-            line += "  [" + code + "]";
+            line += "  [" + PeerTextInMessage(code) + "]";
         }
         line += "  " + StepFailureMessage(step, table);
     }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "expectation_messages.h"
+#include "language.h"
+#include "suite_output.h"
 #include "terminal_text.h"
 
 namespace {
@@ -45,5 +48,54 @@ const EscapeCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, TerminalText, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<EscapeCase>& p) { return p.param.name; });
+
+// A reply that misses its expectation is quoted in the message, which goes
+// to terminals and report files: the HSM's bytes in it are escaped, in
+// every place a message takes them from.
+struct MissCase {
+    const char* name;
+    vaultcheck::ExpectationMiss miss;
+    std::string message;
+};
+
+void PrintTo(const MissCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PeerBytesInMessages : public testing::TestWithParam<MissCase> { };
+
+TEST_P(PeerBytesInMessages, AreEscaped)
+{
+    vaultcheck::SetProcessLanguage(vaultcheck::Language::English);
+    EXPECT_EQ(vaultcheck::cli::DescribeMiss(GetParam().miss, nullptr), GetParam().message);
+}
+
+using vaultcheck::Unmet;
+const MissCase kMisses[] = {
+    {"ErrorCode", {Unmet::ErrorCode, "00", "\x1b]", {}}, "expected error code 00, got \\x1b]"},
+    {"ResponseCode", {Unmet::ResponseCode, "ND", "\x1b[", {}}, "expected response code ND, got \"\\x1b[\""},
+    {"Reply", {Unmet::Reply, "^zz", "ND00\x1b]0;pwned\x07\x1b[2J", {}},
+     "expected a reply matching ^zz, got \"ND00\\x1b]0;pwned\\x07\\x1b[2J\""},
+    {"Field", {Unmet::Field, "^0007", "\r\nPASS", "Firmware number"},
+     "expected field Firmware number to match ^0007, got \"\\x0d\\x0aPASS\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, PeerBytesInMessages, testing::ValuesIn(kMisses),
+                         [](const testing::TestParamInfo<MissCase>& p) { return p.param.name; });
+
+TEST(PeerBytesInMessages, AreEscapedInASuiteStepLine)
+{
+    vaultcheck::SetProcessLanguage(vaultcheck::Language::English);
+    vaultcheck::StepResult step;
+    step.name = "diagnostics";
+    step.verdict = vaultcheck::StepVerdict::Failed;
+    step.failure = vaultcheck::StepFailure::Expectation;
+    step.sent = true;
+    step.exchange.replyText = "ND\x1b]0;x\x07";
+    step.miss = vaultcheck::ExpectationMiss{Unmet::ErrorCode, "00", "\x1b]", {}};
+    EXPECT_EQ(vaultcheck::cli::StepLine(step, vaultcheck::CommandType::Racal, nullptr),
+              "FAIL  diagnostics  0.000 ms  [\\x1b]]  expected error code 00, got \\x1b]\n");
+}
 
 } // namespace
