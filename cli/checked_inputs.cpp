@@ -1,5 +1,6 @@
 #include "checked_inputs.h"
 
+#include <cerrno>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "field_rules.h"
 #include "language.h"
 #include "prompts.h"
+#include "system_error_text.h"
 #include "target_text.h"
 #include "tls_client.h"
 
@@ -71,13 +73,18 @@ std::optional<std::int32_t> integerOption(const std::string& text, const FieldRu
 
 // Standard input up to the request limit and one line break; more is
 // refused without reading the rest, so an endless stream cannot fill memory.
-std::optional<std::string> readStandardInput()
+// readError: the system's error when standard input could not be read (a
+// directory, closed, opened for writing only), which is no empty request.
+std::optional<std::string> readStandardInput(int& readError)
 {
     const std::size_t most = static_cast<std::size_t>(kRequestMaxChars) + 2;
     std::string text(most + 1, '\0');
     std::size_t got = 0;
     while (got < text.size()) {
         const long n = console::ReadInput(text.data() + got, text.size() - got);
+        if (n < 0) {
+            readError = errno;
+        }
         if (n <= 0) {
             break;
         }
@@ -99,7 +106,12 @@ std::optional<std::string> readStandardInput()
 // The request field: the REQUEST argument, or standard input for -.
 bool readRequest(const std::string& request, const FieldRule& rule, ExchangeInputs& inputs)
 {
-    std::optional<std::string> text = request == "-" ? readStandardInput() : request;
+    int readError = 0;
+    std::optional<std::string> text = request == "-" ? readStandardInput(readError) : request;
+    if (readError != 0) {
+        std::cerr << vaultcheck::texts::format(Say(texts::kStdinUnreadable), {SystemErrorText(readError)}) << "\n";
+        return false;
+    }
     // Standard input past the limit was left unread: its length is unknown.
     const std::size_t length = text ? text->size() : static_cast<std::size_t>(rule.high) + 1;
     if (const auto refusal = fieldrules::CheckMaxChars(length, static_cast<std::size_t>(rule.high))) {

@@ -22,6 +22,17 @@ else echo "FAIL endless-stdin: status $status in ${took} ms"; failures=$((failur
 hex1400=$(printf '01%.0s' $(seq 1400))
 printf '%s\r\n' "$hex1400" > "$work/limit"
 STDIN_FILE="$work/limit" expect stdin-at-the-limit-with-crlf 0 "413030$hex1400" "" -- --port "$PORT_TRX48" 127.0.0.1
+# Standard input that cannot be read is refused, not sent as an empty request.
+for how in directory closed write-only; do
+  case $how in
+    directory) LC_ALL=C "$cli" --type racal --port "$PORT_RACAL" 127.0.0.1 < "$work" >"$work/out" 2>"$work/err" ;;
+    closed) LC_ALL=C "$cli" --type racal --port "$PORT_RACAL" 127.0.0.1 <&- >"$work/out" 2>"$work/err" ;;
+    write-only) LC_ALL=C "$cli" --type racal --port "$PORT_RACAL" 127.0.0.1 0>"$work/write-only" >"$work/out" 2>"$work/err" ;;
+  esac
+  status=$?
+  [ "$status" = 1 ] && [ ! -s "$work/out" ] && grep -q '^vaultcheck-cli: standard input cannot be read: ' "$work/err"
+  check "stdin-unreadable-$how" $? "status $status, out [$(cat "$work/out")], err [$(cat "$work/err")]"
+done
 
 # A reply that cannot be written is a failure, not a success.
 "$cli" --port "$PORT_TRX48" 127.0.0.1 01 > /dev/full 2>"$work/err"; status=$?
