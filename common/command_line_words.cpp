@@ -185,7 +185,10 @@ CLI::Validator rangeCheck(bool integer, long double least, long double most, std
             if (!value) {
                 return fieldrules::Said(integer ? kNotInteger : kNotNumber, {text});
             }
-            if (*value < least || *value > most) {
+            // A number is held as a double, as are its bounds: compared at
+            // that precision, a bound written as the help shows it is in.
+            const long double held = integer ? *value : static_cast<long double>(static_cast<double>(*value));
+            if (held < least || held > most) {
                 return fieldrules::Said(kNotInRange, {shownLeast, shownMost, text});
             }
             return {};

@@ -156,6 +156,10 @@ const RefusedCase kRefused[] = {
      "--min-rate-ratio: above 0 and at most 1: 1.5"},
     {"MinRateRatioNotANumber", {"--repeat", "5", "--rate", "10", "--min-rate-ratio", "most", "127.0.0.1"},
      "--min-rate-ratio: not a number: most"},
+    {"RateBelowItsLeast", {"--repeat", "5", "--rate", "0.0009", "127.0.0.1"},
+     "--rate: not from 0.001 to 10000000: 0.0009"},
+    {"RateAboveItsMost", {"--repeat", "5", "--rate", "10000000.5", "127.0.0.1"},
+     "--rate: not from 0.001 to 10000000: 10000000.5"},
     {"HeaderTextWithoutRacal", {"--header-text", "ABCD", "127.0.0.1"}, "--header-text: only with --type racal"},
     {"TrailerTextWithCpcc", {"--type", "cpcc", "--trailer-text", "Z", "127.0.0.1"},
      "--trailer-text: only with --type racal"},
@@ -171,6 +175,16 @@ const RefusedCase kRefused[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, CliOptionsRefused, testing::ValuesIn(kRefused),
                          [](const testing::TestParamInfo<RefusedCase>& p) { return p.param.name; });
+
+// The bounds the help shows are taken, however they are written.
+TEST(CliOptions, TakeARateAtEitherBound)
+{
+    for (const char* rate : {"0.001", "0.0010", "1e-3", "10000000", "1e7"}) {
+        const auto parsed = parse({"--repeat", "5", "--rate", rate, "127.0.0.1"});
+        ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << rate;
+        EXPECT_EQ(std::get<Options>(parsed).rate, std::stod(rate)) << rate;
+    }
+}
 
 struct TraceChoiceCase {
     const char* name;
