@@ -406,7 +406,7 @@ TEST_P(LoadCliRateFloor, SetsTheExitStatus)
     config.delay = 100ms;
     hsmsim::Server server(config);
     const testsupport::ProgramRun run =
-        runCli("--type cpcc --connection keep --concurrency 1 --duration 0.5 " + c.arguments + " --port " +
+        runCli("--type cpcc --connection keep --concurrency 1 " + c.arguments + " --port " +
                std::to_string(server.port(2)) + " 127.0.0.1 0102");
     EXPECT_EQ(run.status, c.status) << run.out;
     EXPECT_EQ(run.out.find("\nwarning: the achieved rate is below") != std::string::npos, c.warns) << run.out;
@@ -415,9 +415,12 @@ TEST_P(LoadCliRateFloor, SetsTheExitStatus)
 }
 
 const RateFloorCase kRateFloors[] = {
-    {"BelowWithAFloorEndsWith8", "--rate 100 --min-rate-ratio 0.5", 8, true},
-    {"BelowWithoutAFloorWarns", "--rate 100", 0, true},
-    {"ReachableRateWithAFloor", "--rate 2 --min-rate-ratio 0.5", 0, false},
+    {"BelowWithAFloorEndsWith8", "--duration 0.5 --rate 100 --min-rate-ratio 0.5", 8, true},
+    {"BelowWithoutAFloorWarns", "--duration 0.5 --rate 100", 0, true},
+    {"ReachableRateWithAFloor", "--duration 0.5 --rate 2 --min-rate-ratio 0.5", 0, false},
+    // Sent late, the requests of --repeat take the time they took, not
+    // the time their slots were given.
+    {"BelowOverARepeatEndsWith8", "--repeat 5 --rate 100 --min-rate-ratio 0.5", 8, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, LoadCliRateFloor, testing::ValuesIn(kRateFloors),
