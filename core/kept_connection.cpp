@@ -10,14 +10,14 @@ namespace vaultcheck {
 
 namespace {
 
-constexpr std::size_t kLargestFrame = framing::kPrefixBytes + framing::kLargestBody;
 // What one read asks for at first when replies carry their length, so
 // that a frame may come in several reads: replies are mostly short, and a
 // thousand workers each holding the largest read's room from the start
 // would hold megabytes for nothing. A TRX48 reply is what one read brings,
 // so there every read asks for the largest.
 constexpr std::size_t kFirstReadSize = 256;
-// The most one read asks for: the reply area of the library's exchange.
+// The most one read asks for, and the largest frame taken: the reply area
+// of the library's exchange, so that a reply is judged alike in every mode.
 constexpr std::size_t kLargestReadSize = 4096;
 
 } // namespace
@@ -25,7 +25,7 @@ constexpr std::size_t kLargestReadSize = 4096;
 KeptConnection::KeptConnection(const ExchangeInputs& inputs)
     : inputs_(inputs), type_(inputs.type), layout_{static_cast<std::size_t>(inputs.headerLength),
                                                    static_cast<std::size_t>(inputs.trailerLength)},
-      transport_(MakeTransport(inputs.tls)), reader_(type_, kLargestFrame),
+      transport_(MakeTransport(inputs.tls)), reader_(type_, kLargestReadSize),
       readSize_(HasLengthPrefix(type_) ? kFirstReadSize : kLargestReadSize)
 {
 }
@@ -113,7 +113,18 @@ Outcome KeptConnection::receive(std::string& errorCode, const Deadline& deadline
     replyHeader_.clear();
     std::size_t frame = 0;
     // A whole frame may be held already, read ahead with the one before.
-    while (reader_.next(frame) != framing::FrameReader::Status::Frame) {
+    framing::FrameReader::Status status = framing::FrameReader::Status::NeedMore;
+    while ((status = reader_.next(frame)) != framing::FrameReader::Status::Frame) {
+        if (status == framing::FrameReader::Status::Oversized) {
+            // Longer than the single exchange's reply area: judged by what
+            // that area would hold, as the single exchange judges it, and
+            // the rest of the stream cannot be followed.
+            const std::size_t seen = std::min(reader_.held(), kLargestReadSize);
+            const Outcome outcome =
+                JudgeReply(type_, layout_, std::string_view(reinterpret_cast<const char*>(reader_.data()), seen)).outcome;
+            close();
+            return outcome;
+        }
         bool closed = false;
         if (deadline.passed() || readSome(deadline, closed) <= 0) {
             // The read ended before a whole frame: what came, if anything,
@@ -138,6 +149,12 @@ Outcome KeptConnection::receive(std::string& errorCode, const Deadline& deadline
         *replyText = BuildReplyText(type_, reader_.data(), static_cast<std::int32_t>(frame),
                                     static_cast<std::int32_t>(layout_.header), static_cast<std::int32_t>(layout_.trailer))
                          .text;
+    }
+    if (verdict.outcome != Outcome::Reply) {
+        // A frame that is no reply leaves the stream out of step with the
+        // requests: what else it holds is not read as their replies.
+        close();
+        return verdict.outcome;
     }
     // What came after this reply belongs to the next one.
     reader_.consume(frame);

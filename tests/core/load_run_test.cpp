@@ -327,6 +327,78 @@ TEST(LoadRun, PipelinedRequestsGoOutInOneWrite)
     EXPECT_EQ(peer.received(), requests);
 }
 
+vaultcheck::ExchangeInputs racalHeader4(std::uint16_t port)
+{
+    vaultcheck::ExchangeInputs in;
+    in.octets = {127, 0, 0, 1};
+    in.port = port;
+    in.type = vaultcheck::CommandType::Racal;
+    in.headerLength = 4;
+    in.request = "NC";
+    in.limits = {std::chrono::milliseconds(2000), std::chrono::milliseconds(2000)};
+    return in;
+}
+
+testsupport::Bytes racalFrame(const std::string& body)
+{
+    const std::size_t size = 4 + body.size();
+    const std::string wire = std::string{static_cast<char>(size >> 8), static_cast<char>(size & 0xFF)} + "0000" + body;
+    return {wire.begin(), wire.end()};
+}
+
+struct JudgedCase {
+    const char* name;
+    Connection connection;
+    testsupport::Bytes reply;
+    Outcome outcome;
+};
+
+void PrintTo(const JudgedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoadJudgesAsTheSingleExchange : public testing::TestWithParam<JudgedCase> { };
+
+// One rule judges a reply whether its connection is kept or not: a reply
+// longer than the library's reply area is incomplete in both.
+TEST_P(LoadJudgesAsTheSingleExchange, EveryReply)
+{
+    const JudgedCase& c = GetParam();
+    testsupport::LoopbackPeer peer({.action = testsupport::PeerScript::Action::Reply, .reply = c.reply});
+    const LoadReport report = run(racalHeader4(peer.port()), {.repeat = 1, .concurrency = 1, .connection = c.connection});
+    EXPECT_EQ(report.count(c.outcome), 1u) << vaultcheck::FormatLoadReport(report);
+}
+
+const JudgedCase kJudged[] = {
+    {"LongerThanTheReplyAreaNew", Connection::New, racalFrame("ND00" + std::string(5000, 'A')), Outcome::ReplyIncomplete},
+    {"LongerThanTheReplyAreaKept", Connection::Keep, racalFrame("ND00" + std::string(5000, 'A')),
+     Outcome::ReplyIncomplete},
+    {"WholeNew", Connection::New, racalFrame("ND00" + std::string(4000, 'A')), Outcome::Reply},
+    {"WholeKept", Connection::Keep, racalFrame("ND00" + std::string(4000, 'A')), Outcome::Reply},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadJudgesAsTheSingleExchange, testing::ValuesIn(kJudged),
+                         [](const testing::TestParamInfo<JudgedCase>& p) { return p.param.name; });
+
+// After a frame that cannot be a reply, the connection is out of step with
+// its requests: what else it brought is not taken as their replies. (The
+// three requests go out in one write, and the peer answers them at once.)
+TEST(LoadRun, AKeptConnectionEndsAtAFrameThatIsNoReply)
+{
+    testsupport::Bytes replies = racalFrame("ND00");
+    const testsupport::Bytes tooShort = {0x00, 0x01, 'X'};
+    const testsupport::Bytes stray = racalFrame("ND99");
+    replies.insert(replies.end(), tooShort.begin(), tooShort.end());
+    replies.insert(replies.end(), stray.begin(), stray.end());
+    testsupport::LoopbackPeer peer({.action = testsupport::PeerScript::Action::Reply, .reply = replies});
+    const LoadReport report =
+        run(racalHeader4(peer.port()), {.repeat = 3, .concurrency = 1, .connection = Connection::Keep, .pipeline = 3});
+    EXPECT_EQ(report.count(Outcome::Reply), 1u) << vaultcheck::FormatLoadReport(report);
+    EXPECT_EQ(report.count(Outcome::ReplyTooShort), 1u) << vaultcheck::FormatLoadReport(report);
+    EXPECT_EQ(report.errorCodes.count("99"), 0u) << vaultcheck::FormatLoadReport(report);
+}
+
 // vaultcheck-cli as a process: its standard output, exit status and peak memory.
 testsupport::ProgramRun runCli(const std::string& arguments, const std::string& shellPrefix = {})
 {
