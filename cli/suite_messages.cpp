@@ -39,6 +39,8 @@ Bilingual problemText(SuiteProblem problem)
         return {"没有步骤", "no steps"};
     case SuiteProblem::KeyNotText:
         return {"键必须是文本", "a key must be text"};
+    case SuiteProblem::DuplicateKey:
+        return {"键 %1 出现了两次", "the key %1 is given twice"};
     }
     return {"", ""};
 }

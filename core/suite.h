@@ -84,6 +84,7 @@ enum class SuiteProblem {
     UnknownVariable,  // detail: the variable
     NoSteps,          // detail: empty
     KeyNotText,       // detail: empty
+    DuplicateKey,     // detail: the key
 };
 
 struct SuiteError {

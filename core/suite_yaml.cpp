@@ -43,13 +43,24 @@ void requireMap(const YAML::Node& node, const std::string& key)
     }
 }
 
+// A key given twice would leave one of its values unread, whichever the
+// parser keeps: the suite is refused rather than run on a guess.
+void once(std::set<std::string>& seen, const std::string& key, const YAML::Node& at)
+{
+    if (!seen.insert(key).second) {
+        refuse(SuiteProblem::DuplicateKey, key, at);
+    }
+}
+
 void onlyKeys(const YAML::Node& map, std::initializer_list<std::string_view> allowed)
 {
+    std::set<std::string> seen;
     for (const auto& entry : map) {
         if (!entry.first.IsScalar()) {
             refuse(SuiteProblem::KeyNotText, {}, entry.first);
         }
         const std::string key = entry.first.Scalar();
+        once(seen, key, entry.first);
         bool known = false;
         for (const std::string_view name : allowed) {
             known = known || key == name;
@@ -245,8 +256,10 @@ Expectations expectationsOf(const YAML::Node& node, PatternBudget& budget)
     }
     if (const YAML::Node fields = node["fields"]) {
         requireMap(fields, "fields");
+        std::set<std::string> seen;
         for (const auto& entry : fields) {
             const std::string name = text(entry.first, "fields");
+            once(seen, name, entry.first);
             expect.fields.emplace_back(name, pattern(entry.second, name, budget));
         }
     }
@@ -260,9 +273,11 @@ std::vector<Capture> capturesOf(const YAML::Node& node, PatternBudget& budget)
 {
     requireMap(node, "capture");
     std::vector<Capture> captures;
+    std::set<std::string> seen;
     for (const auto& entry : node) {
         Capture capture;
         capture.variable = text(entry.first, "capture");
+        once(seen, capture.variable, entry.first);
         if (capture.variable.empty() || capture.variable == "i" ||
             capture.variable.find_first_of("${}") != std::string::npos) {
             refuse(SuiteProblem::BadValue, "capture: " + capture.variable, entry.first);
