@@ -26,6 +26,9 @@ inline constexpr Bilingual kPipelineNeedsKeep{"vaultcheck-cli: --pipeline 需要
 // %1 the option, %2 its file, %3 the system's reason.
 inline constexpr Bilingual kCannotWriteFile{"vaultcheck-cli: %1 %2：无法写入（%3）",
                                             "vaultcheck-cli: %1 %2: cannot write it (%3)"};
+inline constexpr Bilingual kOneFileTwice{"vaultcheck-cli: %1 和 %2 指向同一个文件 %3，只会留下后写的内容",
+                                         "vaultcheck-cli: %1 and %2 name one file, %3, which would keep only "
+                                         "the one written last"};
 inline constexpr Bilingual kStdinUnreadable{"vaultcheck-cli: 无法读取标准输入：%1",
                                             "vaultcheck-cli: standard input cannot be read: %1"};
 inline constexpr Bilingual kStdoutFailed{"vaultcheck-cli: 应答无法写到标准输出：%1",

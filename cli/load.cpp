@@ -1,9 +1,7 @@
 #include "load.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <utility>
@@ -11,7 +9,6 @@
 #include "cli_texts.h"
 #include "console.h"
 #include "field_rules.h"
-#include "system_error_text.h"
 #include "cryptolink.h"
 #include "exit_status.h"
 #include "interrupt_watch.h"
@@ -20,6 +17,7 @@
 #include "load_report.h"
 #include "expectation_options.h"
 #include "load_run.h"
+#include "output_file.h"
 #include "percentile_distribution.h"
 #include "standard_output.h"
 #include "write_all.h"
@@ -100,49 +98,6 @@ private:
     std::uint64_t lastReplies_ = 0;
 };
 
-// A file of figures asked for by an option, opened before the run so that
-// a path that cannot be written is found before any load is made.
-class FigureFile {
-public:
-    FigureFile(const char* option, std::string path) : option_(option), path_(std::move(path))
-    {
-        if (wanted()) {
-            stream_.open(path_, std::ios::binary | std::ios::trunc);
-            if (!stream_.is_open()) {
-                complain();
-            }
-        }
-    }
-
-    bool wanted() const { return !path_.empty(); }
-    bool usable() const { return !wanted() || stream_.is_open(); }
-
-    // False, said on standard error, when the text did not all reach it.
-    bool write(const std::string& text)
-    {
-        if (!wanted()) {
-            return true;
-        }
-        stream_ << text;
-        stream_.close();
-        if (!stream_) {
-            complain();
-            return false;
-        }
-        return true;
-    }
-
-private:
-    void complain() const
-    {
-        std::cerr << fieldrules::Said(texts::kCannotWriteFile, {option_, path_, SystemErrorText(errno)}) << "\n";
-    }
-
-    const char* option_;
-    std::string path_;
-    std::ofstream stream_;
-};
-
 } // namespace
 
 int RunLoadMode(const Options& options, const ExchangeInputs& inputs)
@@ -150,8 +105,11 @@ int RunLoadMode(const Options& options, const ExchangeInputs& inputs)
     if (!runnable(options)) {
         return kBadArguments;
     }
-    FigureFile histogram("--histogram", options.histogramFile);
-    FigureFile plot("--plot", options.plotFile);
+    if (NameOneFile("--histogram", options.histogramFile, "--plot", options.plotFile)) {
+        return kBadArguments;
+    }
+    OutputFile histogram("--histogram", options.histogramFile);
+    OutputFile plot("--plot", options.plotFile);
     if (!histogram.usable() || !plot.usable()) {
         return kBadArguments;
     }

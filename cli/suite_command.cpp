@@ -1,6 +1,5 @@
 #include "suite_command.h"
 
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include "expectation_messages.h"
 #include "expectation_options.h"
 #include "junit_report.h"
+#include "output_file.h"
 #include "run_options.h"
 #include "standard_output.h"
 #include "suite_messages.h"
@@ -127,18 +127,6 @@ std::optional<ExchangeInputs> baseInputs(const RunOptions& run, const SuiteTarge
     return inputs;
 }
 
-bool writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-        std::cerr << "vaultcheck-cli: " << NotWrittenMessage(path) << "\n";
-        return false;
-    }
-    return true;
-}
-
 int statusOf(const SuiteRun& run)
 {
     if (run.unreachable) {
@@ -184,6 +172,14 @@ int RunSuiteCommand(int argc, const char* const* argv)
         table = MeaningsTable(options.commandsFile);
     }
     const CommandTable* meanings = table ? &*table : nullptr;
+    if (NameOneFile("--report", options.junitFile, "--record", options.recordFile)) {
+        return kBadArguments;
+    }
+    OutputFile junit("--report", options.junitFile);
+    OutputFile record("--record", options.recordFile);
+    if (!junit.usable() || !record.usable()) {
+        return kBadArguments;
+    }
     const bool text = options.format == OutputFormat::Text;
     bool written = true;
     const SuiteRun run = RunSuite(*suite, *inputs, meanings, [&](const StepResult& step) {
@@ -192,7 +188,7 @@ int RunSuiteCommand(int argc, const char* const* argv)
         }
     });
     int status = statusOf(run);
-    if (!options.junitFile.empty() && !writeFile(options.junitFile, JunitReport(options.suite, run, meanings))) {
+    if (junit.wanted() && !junit.write(JunitReport(options.suite, run, meanings))) {
         status = kOutputNotWritten;
     }
 #ifdef VAULTCHECK_SUITE_YAML
@@ -206,8 +202,9 @@ int RunSuiteCommand(int argc, const char* const* argv)
         // A recording is read back as a suite: one it could not be is not written.
         if (recording.size() > kMaxSuiteBytes) {
             std::cerr << "vaultcheck-cli: " << RecordingTooLargeMessage(options.recordFile) << "\n";
+            record.discard();
             status = kOutputNotWritten;
-        } else if (!writeFile(options.recordFile, recording)) {
+        } else if (!record.write(recording)) {
             status = kOutputNotWritten;
         }
     }

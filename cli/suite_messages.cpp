@@ -110,11 +110,6 @@ std::string NoAddressMessage()
                  "no target address: give address in the suite's target, or --address"});
 }
 
-std::string NotWrittenMessage(const std::string& file)
-{
-    return Said({"无法写入 %1", "cannot write %1"}, {file});
-}
-
 std::string RecordingTooLargeMessage(const std::string& file)
 {
     return Said({"%1：录制结果大于 %2 MiB，套件不能这么大，未写入",

@@ -44,6 +44,13 @@ check failing-step-lines "$(grep -q '^FAIL  expects another error code .*expecte
 check junit-report "$(grep -q '<testsuite name=".*racal-failing-step.yaml" tests="4" failures="3"' "$work/junit.xml" &&
   [ "$(grep -c '<failure ' "$work/junit.xml")" = 3 ] && grep -q 'type="not_run"' "$work/junit.xml" &&
   python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$work/junit.xml"; echo $?)" "$(cat "$work/junit.xml")"
+# A report or recording that cannot be written is found before any step is sent.
+LC_ALL=C expect report-in-a-missing-folder 1 "" "--report /nonexistent-folder/junit.xml: cannot write it (" -- \
+  run "$examples/racal-capture-chain.yaml" -p "$good" --report junit /nonexistent-folder/junit.xml
+LC_ALL=C expect record-in-a-missing-folder 1 "" "--record /nonexistent-folder/recorded.yaml: cannot write it (" -- \
+  run "$examples/racal-capture-chain.yaml" -p "$good" --record /nonexistent-folder/recorded.yaml
+LC_ALL=C expect report-and-record-in-one-file 1 "" "--report and --record name one file" -- \
+  run "$examples/racal-capture-chain.yaml" -p "$good" --report junit "$work/one" --record "$work/one"
 printf 'NC\nNO00\n' > "$work/lines"
 "$cli" run - --address 127.0.0.1 --type racal --header 4 -p "$good" --expect-error 00 < "$work/lines" > "$work/stdin" 2>&1; status=$?
 check request-lines-from-stdin "$([ "$status" = 0 ] && grep -q '^PASS  NC  [0-9.]* ms$' "$work/stdin" &&

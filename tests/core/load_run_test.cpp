@@ -559,6 +559,30 @@ const FigureFileCase kFigureFiles[] = {
 INSTANTIATE_TEST_SUITE_P(Table, LoadCliFigureFiles, testing::ValuesIn(kFigureFiles),
                          [](const testing::TestParamInfo<FigureFileCase>& p) { return p.param.name; });
 
+// Two figures in one file would leave only the one written last, and a
+// file opened only to be sure of it keeps what it held until the run
+// replaces it.
+TEST(LoadCli, FigureFilesAreOneEachAndKeptUntilTheRunWritesThem)
+{
+    hsmsim::Server server(testsupport::threeListeners());
+    const std::string kept = testing::TempDir() + "/kept.hgrm";
+    std::ofstream(kept) << "an earlier run\n";
+    const std::string port = std::to_string(server.port(0));
+    const testsupport::ProgramRun twice =
+        runCli("--repeat 20 --histogram " + kept + " --plot " + testing::TempDir() + "/./kept.hgrm --port " + port +
+               " 127.0.0.1 01 2>&1");
+    EXPECT_EQ(twice.status, 1) << twice.out;
+    EXPECT_NE(twice.out.find("--histogram and --plot name one file"), std::string::npos) << twice.out;
+    EXPECT_EQ(twice.out.find("exchanges:"), std::string::npos) << twice.out;
+    EXPECT_EQ(contentOf(kept), "an earlier run\n");
+    // A plot that cannot be had refuses the run before the histogram's
+    // file is touched.
+    const testsupport::ProgramRun refused = runCli("--repeat 20 --histogram " + kept +
+                                                   " --plot /nonexistent-folder/run.svg --port " + port + " 127.0.0.1 01");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(contentOf(kept), "an earlier run\n");
+}
+
 TEST(LoadCli, AHugeRepeatWithADurationStaysSmall)
 {
     hsmsim::Server server(testsupport::threeListeners());

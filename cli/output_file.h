@@ -1,0 +1,44 @@
+// A file an option asks the results to be written to, opened before any
+// request goes out, so that a path that cannot be written is found before
+// the HSM is loaded or the suite run, not after. What the file held is
+// kept until the results replace it.
+#ifndef VAULTCHECK_CLI_OUTPUT_FILE_H
+#define VAULTCHECK_CLI_OUTPUT_FILE_H
+
+#include <fstream>
+#include <string>
+
+namespace vaultcheck::cli {
+
+class OutputFile {
+public:
+    // option names the file in messages; an empty path asks for no file.
+    OutputFile(const char* option, std::string path);
+
+    bool wanted() const { return !path_.empty(); }
+    // False, said on standard error, when the file could not be opened.
+    bool usable() const { return !wanted() || stream_.is_open(); }
+
+    // False, said on standard error, when the text did not all reach it.
+    bool write(const std::string& text);
+    // Nothing is to be written after all: a file opened only to be sure
+    // of it is taken away again.
+    void discard();
+
+private:
+    void complain() const;
+
+    const char* option_;
+    std::string path_;
+    bool existed_ = false;
+    std::ofstream stream_;
+};
+
+// Whether two options name one file, as written or once made absolute,
+// which would keep only what was written last; said on standard error.
+bool NameOneFile(const char* firstOption, const std::string& first, const char* secondOption,
+                 const std::string& second);
+
+} // namespace vaultcheck::cli
+
+#endif
