@@ -104,7 +104,9 @@ struct WorkerTally {
     std::map<std::string, std::uint64_t> errorCodes;
     std::uint64_t unexpected = 0;
     Clock::time_point last{};
-    Clock::time_point lastSent{}; // open loop: when the last counted request went out
+    // Open loop: the last counted request's slot, and when it went out.
+    Clock::time_point lastSlot{};
+    Clock::time_point lastSent{};
     std::uint64_t connectionsOpened = 0;
     std::uint64_t connectFailures = 0;
     // Read by the progress thread while the worker runs.
@@ -170,6 +172,7 @@ private:
         if (openLoop() && counts) {
             const Clock::time_point sent = Clock::now();
             tally_.lag.record(Micros(sent - slot).count());
+            tally_.lastSlot = std::max(tally_.lastSlot, slot);
             tally_.lastSent = std::max(tally_.lastSent, sent);
         }
         return true;
@@ -454,9 +457,10 @@ private:
 
 // Sending ended at the end of the duration or at the stop when either
 // ended it; after --repeat's last request otherwise: in open loop one
-// interval after it went out, however late that was behind its slot.
-Clock::time_point sendingEnded(const Schedule& schedule, const LoadOptions& options, Clock::time_point lastSent,
-                               Clock::time_point lastDone)
+// interval after its slot, or when it went out if that was later, so a run
+// that fell behind its schedule is measured by the time it took.
+Clock::time_point sendingEnded(const Schedule& schedule, const LoadOptions& options, Clock::time_point lastSlot,
+                               Clock::time_point lastSent, Clock::time_point lastDone)
 {
     if (const auto stoppedAt = schedule.stop->at()) {
         return schedule.stopAt ? std::min(*stoppedAt, *schedule.stopAt) : *stoppedAt;
@@ -465,7 +469,8 @@ Clock::time_point sendingEnded(const Schedule& schedule, const LoadOptions& opti
         return *schedule.stopAt;
     }
     if (options.rate > 0) {
-        return lastSent + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / options.rate));
+        const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / options.rate));
+        return std::max(lastSlot + interval, lastSent);
     }
     return lastDone;
 }
@@ -557,6 +562,7 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
     report.startedAt = startedAt;
     report.requestBytes = prepared.frame().length;
     Clock::time_point last = schedule.countFrom;
+    Clock::time_point lastSlot = schedule.countFrom;
     Clock::time_point lastSent = schedule.countFrom;
     for (const WorkerTally& tally : tallies) {
         for (std::size_t i = 0; i < tally.outcomes.size(); ++i) {
@@ -575,6 +581,7 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
         report.connectionsOpened += tally.connectionsOpened;
         report.connectFailures += tally.connectFailures;
         last = std::max(last, tally.last);
+        lastSlot = std::max(lastSlot, tally.lastSlot);
         lastSent = std::max(lastSent, tally.lastSent);
     }
     for (const std::uint64_t count : report.outcomes) {
@@ -595,7 +602,7 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
         ? static_cast<double>(report.count(Outcome::Reply) - report.unexpected) / report.seconds
         : 0;
     const double sending =
-        std::chrono::duration<double>(sendingEnded(schedule, options, lastSent, last) - schedule.countFrom).count();
+        std::chrono::duration<double>(sendingEnded(schedule, options, lastSlot, lastSent, last) - schedule.countFrom).count();
     report.achievedRate = sending > 0 ? static_cast<double>(report.exchanges) / sending : 0;
     return report;
 }

@@ -84,7 +84,7 @@ struct LoadReport {
     // Requests made (sent, or lost to a failed connect) per second while
     // sending lasted: from the end of the warm-up to the end of the
     // duration or the stop, or after the last request of --repeat (in open
-    // loop, one interval after it went out).
+    // loop, one interval after its slot, or when it went out if later).
     double achievedRate = 0;
     // Open loop: how far behind its slot each request went out, in
     // microseconds.

@@ -493,6 +493,8 @@ const RateFloorCase kRateFloors[] = {
     // Sent late, the requests of --repeat take the time they took, not
     // the time their slots were given.
     {"BelowOverARepeatEndsWith8", "--repeat 5 --rate 100 --min-rate-ratio 0.5", 8, true},
+    // Each request out before the next slot: the schedule was kept.
+    {"KeptOverARepeatMeetsARatioOfOne", "--repeat 2 --rate 2 --min-rate-ratio 1", 0, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, LoadCliRateFloor, testing::ValuesIn(kRateFloors),
