@@ -23,11 +23,21 @@ OutputFile::OutputFile(const char* option, std::string path) : option_(option), 
     }
 }
 
+OutputFile::~OutputFile()
+{
+    if (stream_.is_open() && !written_ && !existed_) {
+        stream_.close();
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+}
+
 bool OutputFile::write(const std::string& text)
 {
     if (!wanted()) {
         return true;
     }
+    written_ = true;
     stream_.close();
     stream_.open(path_, std::ios::binary | std::ios::trunc);
     stream_ << text;
@@ -37,17 +47,6 @@ bool OutputFile::write(const std::string& text)
         return false;
     }
     return true;
-}
-
-void OutputFile::discard()
-{
-    if (stream_.is_open()) {
-        stream_.close();
-        if (!existed_) {
-            std::error_code ignored;
-            std::filesystem::remove(path_, ignored);
-        }
-    }
 }
 
 void OutputFile::complain() const
@@ -63,7 +62,8 @@ bool NameOneFile(const char* firstOption, const std::string& first, const char* 
     }
     std::error_code ignored;
     const bool same = first == second ||
-        std::filesystem::weakly_canonical(first, ignored) == std::filesystem::weakly_canonical(second, ignored);
+        std::filesystem::weakly_canonical(first, ignored) == std::filesystem::weakly_canonical(second, ignored) ||
+        std::filesystem::equivalent(first, second, ignored);
     if (same) {
         std::cerr << fieldrules::Said(texts::kOneFileTwice, {firstOption, secondOption, first}) << "\n";
     }

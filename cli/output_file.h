@@ -1,7 +1,9 @@
 // A file an option asks the results to be written to, opened before any
 // request goes out, so that a path that cannot be written is found before
 // the HSM is loaded or the suite run, not after. What the file held is
-// kept until the results replace it.
+// kept until the results replace it, and a file made only to be sure of it
+// is taken away again when nothing is written (a refused run, a recording
+// too large to be kept).
 #ifndef VAULTCHECK_CLI_OUTPUT_FILE_H
 #define VAULTCHECK_CLI_OUTPUT_FILE_H
 
@@ -14,6 +16,9 @@ class OutputFile {
 public:
     // option names the file in messages; an empty path asks for no file.
     OutputFile(const char* option, std::string path);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
 
     bool wanted() const { return !path_.empty(); }
     // False, said on standard error, when the file could not be opened.
@@ -21,9 +26,6 @@ public:
 
     // False, said on standard error, when the text did not all reach it.
     bool write(const std::string& text);
-    // Nothing is to be written after all: a file opened only to be sure
-    // of it is taken away again.
-    void discard();
 
 private:
     void complain() const;
@@ -31,11 +33,13 @@ private:
     const char* option_;
     std::string path_;
     bool existed_ = false;
+    bool written_ = false;
     std::ofstream stream_;
 };
 
-// Whether two options name one file, as written or once made absolute,
-// which would keep only what was written last; said on standard error.
+// Whether two options name one file (as written, once made absolute, or
+// through a link), which would keep only what was written last; said on
+// standard error.
 bool NameOneFile(const char* firstOption, const std::string& first, const char* secondOption,
                  const std::string& second);
 

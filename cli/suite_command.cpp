@@ -202,7 +202,6 @@ int RunSuiteCommand(int argc, const char* const* argv)
         // A recording is read back as a suite: one it could not be is not written.
         if (recording.size() > kMaxSuiteBytes) {
             std::cerr << "vaultcheck-cli: " << RecordingTooLargeMessage(options.recordFile) << "\n";
-            record.discard();
             status = kOutputNotWritten;
         } else if (!record.write(recording)) {
             status = kOutputNotWritten;

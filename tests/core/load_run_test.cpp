@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
+#include <unistd.h>
 
 #include "cryptolink.h"
 #include "load_report.h"
@@ -582,6 +583,22 @@ TEST(LoadCli, FigureFilesAreOneEachAndKeptUntilTheRunWritesThem)
     const testsupport::ProgramRun refused = runCli("--repeat 20 --histogram " + kept +
                                                    " --plot /nonexistent-folder/run.svg --port " + port + " 127.0.0.1 01");
     EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(contentOf(kept), "an earlier run\n");
+    // Nor is a file it had to make left behind, empty.
+    const std::string made = testing::TempDir() + "/made.hgrm";
+    std::remove(made.c_str());
+    EXPECT_EQ(runCli("--repeat 20 --histogram " + made + " --plot /nonexistent-folder/run.svg --port " + port +
+                     " 127.0.0.1 01")
+                  .status,
+              1);
+    EXPECT_FALSE(std::ifstream(made).is_open());
+    // A second name of the same file is the same file.
+    const std::string linked = testing::TempDir() + "/linked.hgrm";
+    std::remove(linked.c_str());
+    ASSERT_EQ(::link(kept.c_str(), linked.c_str()), 0);
+    EXPECT_EQ(runCli("--repeat 20 --histogram " + kept + " --plot " + linked + " --port " + port + " 127.0.0.1 01")
+                  .status,
+              1);
     EXPECT_EQ(contentOf(kept), "an earlier run\n");
 }
 
