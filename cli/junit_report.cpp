@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "suite_messages.h"
+#include "terminal_text.h"
 
 namespace vaultcheck::cli {
 
@@ -10,7 +11,8 @@ std::string XmlEscaped(const std::string& text)
 {
     constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out;
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
         case '&':
@@ -31,12 +33,16 @@ std::string XmlEscaped(const std::string& text)
         default:
             break;
         }
-        if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+        // The document says UTF-8: a byte that is no part of a whole
+        // character (a reply's own bytes need not be text) is escaped.
+        const std::size_t length = byte >= 0x80 ? PrintableUtf8At(text, i) : 1;
+        if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || length == 0) {
             out += "\\x";
             out += kDigits[byte >> 4];
             out += kDigits[byte & 0xF];
         } else {
-            out += c;
+            out.append(text, i, length);
+            i += length - 1;
         }
     }
     return out;

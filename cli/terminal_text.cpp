@@ -14,8 +14,9 @@ void appendEscape(std::string& out, unsigned char byte)
     out += kDigits[byte & 0x0F];
 }
 
-// The length of the whole, printable UTF-8 character at text[i], or 0.
-std::size_t printableUtf8At(std::string_view text, std::size_t i)
+} // namespace
+
+std::size_t PrintableUtf8At(std::string_view text, std::size_t i)
 {
     const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t length = 0;
@@ -44,15 +45,19 @@ std::size_t printableUtf8At(std::string_view text, std::size_t i)
     }
     const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
     const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    // C1 controls (U+0080 to U+009F) act on terminals as much as C0 ones do.
+    // C1 controls (U+0080 to U+009F) act on terminals as much as C0 ones do;
+    // the bidirectional marks, embeddings, overrides and isolates reorder
+    // what is shown around them, so a reply could turn a line's words about.
     const bool control = code >= 0x80 && code <= 0x9F;
-    if (overlong || surrogate || control || code > 0x10FFFF) {
+    const bool reorders = code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
+        (code >= 0x2066 && code <= 0x2069);
+    // Not characters: XML refuses them.
+    const bool notACharacter = code == 0xFFFE || code == 0xFFFF;
+    if (overlong || surrogate || control || reorders || notACharacter || code > 0x10FFFF) {
         return 0;
     }
     return length;
 }
-
-} // namespace
 
 std::string EscapeForTerminal(std::string_view bytes, bool utf8)
 {
@@ -66,7 +71,7 @@ std::string EscapeForTerminal(std::string_view bytes, bool utf8)
         } else if (byte >= 0x20 && byte < 0x7F) {
             out += static_cast<char>(byte);
             ++i;
-        } else if (const std::size_t length = utf8 && byte >= 0x80 ? printableUtf8At(bytes, i) : 0; length > 0) {
+        } else if (const std::size_t length = utf8 && byte >= 0x80 ? PrintableUtf8At(bytes, i) : 0; length > 0) {
             out.append(bytes.substr(i, length));
             i += length;
         } else {

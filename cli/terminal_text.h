@@ -14,6 +14,11 @@ namespace vaultcheck {
 // A backslash is doubled, so an escape in the text cannot be forged.
 std::string EscapeForTerminal(std::string_view bytes, bool utf8);
 
+// The length of the whole, printable UTF-8 character at text[i], or 0: not
+// a control, nothing that reorders the text shown around it, and no byte
+// of a cut, overlong or surrogate sequence.
+std::size_t PrintableUtf8At(std::string_view text, std::size_t i);
+
 } // namespace vaultcheck
 
 #endif

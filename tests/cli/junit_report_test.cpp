@@ -31,7 +31,10 @@ INSTANTIATE_TEST_SUITE_P(
                     EscapeCase{"Markup", "<a href=\"x\">&'</a>", "&lt;a href=&quot;x&quot;&gt;&amp;&apos;&lt;/a&gt;"},
                     EscapeCase{"ControlBytes", std::string("A\0B\x1b", 4), "A\\x00B\\x1B"},
                     EscapeCase{"LineBreaksKept", "a\nb\tc", "a\nb\tc"},
-                    EscapeCase{"Utf8Kept", "通过", "通过"}),
+                    EscapeCase{"Utf8Kept", "通过", "通过"},
+                    // The document is UTF-8: bytes of no whole character are escaped.
+                    EscapeCase{"BytesOfNoCharacter", "ND00\x9b\xff" "AB\xe4\xb8", "ND00\\x9B\\xFFAB\\xE4\\xB8"},
+                    EscapeCase{"NotACharacter", "\xef\xbf\xbf", "\\xEF\\xBF\\xBF"}),
     [](const testing::TestParamInfo<EscapeCase>& param) { return std::string(param.param.name); });
 
 StepResult step(const char* name, StepVerdict verdict, StepFailure failure)

@@ -43,6 +43,8 @@ const EscapeCase kCases[] = {
     {"Overlong", "\xe0\x80\xaf", "\\xe0\\x80\\xaf", "\\xe0\\x80\\xaf"},
     {"DeleteAndNul", std::string("A\x7f\0B", 4), "A\\x7f\\x00B", "A\\x7f\\x00B"},
     {"BackslashCannotForgeAnEscape", "\\x1b", "\\\\x1b", "\\\\x1b"},
+    {"RightToLeftOverride", "PASS\xe2\x80\xae" "LIAF", "PASS\\xe2\\x80\\xaeLIAF", "PASS\\xe2\\x80\\xaeLIAF"},
+    {"RightToLeftIsolate", "\xe2\x81\xa7" "x", "\\xe2\\x81\\xa7x", "\\xe2\\x81\\xa7x"},
 };
 // clang-format on
 
