@@ -28,9 +28,18 @@ namespace {
 
 using vaultcheck::CommandType;
 
-// Descriptors kept back from connections: standard streams, listeners, the
-// loops' own, and a connection being evicted while its successor arrives.
-constexpr std::size_t kDescriptorReserve = 64;
+// Descriptors kept back from connections: the standard streams and a few
+// the process opens for itself, each listener, each serving loop's own (its
+// poller, its wake-up and its timers), and the connections still on their
+// way out after evictions (accepting pauses past 16) with the one being
+// accepted.
+std::size_t descriptorReserve(std::size_t listeners, int threads)
+{
+    constexpr std::size_t kOwn = 3 + 4;
+    constexpr std::size_t kPerLoop = 3;
+    constexpr std::size_t kClosing = 16 + 1;
+    return kOwn + listeners + kPerLoop * static_cast<std::size_t>(std::max(threads, 1)) + kClosing;
+}
 
 // Written whole once every listener is up, so a script that sees the file
 // sees every port.
@@ -84,12 +93,11 @@ std::vector<hsmsim::ListenerConfig> listenersOf(const hsmsim::Options& options,
 
 // The connections asked for, lowered (and the log told) when the
 // descriptor limit does not allow them.
-std::size_t connectionLimit(std::size_t wanted, hsmsim::LogSink& log)
+std::size_t connectionLimit(std::size_t wanted, const hsmsim::ServerConfig& config, hsmsim::LogSink& log)
 {
     const std::size_t descriptors = hsmsim::RaiseDescriptorLimit();
-    // A small limit keeps half back: the reserve alone would be all of it.
-    const std::size_t allowed = descriptors > kDescriptorReserve * 2 ? descriptors - kDescriptorReserve
-                                                                      : std::max<std::size_t>(descriptors / 2, 1);
+    const std::size_t reserve = descriptorReserve(config.listeners.size(), config.threads);
+    const std::size_t allowed = descriptors > reserve ? descriptors - reserve : 1;
     if (descriptors > 0 && wanted > allowed) {
         log.line(fieldrules::format(
             vaultcheck::Say(hsmsim::texts::kConnectionsLowered),
@@ -237,11 +245,11 @@ int run(const hsmsim::Options& given)
         std::cerr << vaultcheck::Say(hsmsim::texts::kEveryPortOff) << "\n";
         return 1;
     }
-    config.maxConnections = connectionLimit(options.maxConnections, log);
     config.fault = options.fault;
     config.delay = std::chrono::milliseconds(options.delayMs);
     config.idleTimeout = std::chrono::seconds(options.idleSeconds);
     config.threads = options.threads;
+    config.maxConnections = connectionLimit(options.maxConnections, config, log);
     config.log = options.quiet ? nullptr : &log;
     config.tls = tlsOf(options);
 

@@ -180,13 +180,29 @@ TEST_F(HsmsimAbuse, AtTheDescriptorLimitItWaitsInsteadOfSpinning)
     EXPECT_TRUE(servesARequest(hsm.port()));
 }
 
-// Under a small descriptor limit the connection limit must sit below it,
-// so that a crowd of idle clients is evicted for a newcomer rather than
-// leaving it in the listen queue until one idles out.
-TEST_F(HsmsimAbuse, UnderASmallDescriptorLimitANewcomerIsServedAtOnce)
+struct SmallLimitCase {
+    const char* name;
+    int descriptors;
+    int threads;
+};
+
+void PrintTo(const SmallLimitCase& c, std::ostream* os)
 {
-    std::vector<std::string> args{"-c", "ulimit -n 64 && exec \"$0\" \"$@\"", HSMSIM};
-    const auto rest = racalOnly({"--idle-timeout", "60"});
+    *os << c.name;
+}
+
+class HsmsimSmallDescriptorLimit : public HsmsimAbuse, public ::testing::WithParamInterface<SmallLimitCase> { };
+
+// Under a small descriptor limit the connection limit must leave room for
+// what the process holds itself, its serving threads' own included, so
+// that a crowd of idle clients is evicted for a newcomer rather than
+// leaving it in the listen queue until one idles out.
+TEST_P(HsmsimSmallDescriptorLimit, ANewcomerIsServedAtOnce)
+{
+    const SmallLimitCase& c = GetParam();
+    std::vector<std::string> args{"-c", "ulimit -n " + std::to_string(c.descriptors) + " && exec \"$0\" \"$@\"",
+                                  HSMSIM};
+    const auto rest = racalOnly({"--idle-timeout", "60", "--threads", std::to_string(c.threads)});
     args.insert(args.end(), rest.begin(), rest.end());
     testsupport::ServerProcess hsm("/bin/sh", args);
     std::vector<std::unique_ptr<RawClient>> crowd;
@@ -195,8 +211,14 @@ TEST_F(HsmsimAbuse, UnderASmallDescriptorLimitANewcomerIsServedAtOnce)
     }
     std::this_thread::sleep_for(200ms);
     EXPECT_TRUE(servesARequest(hsm.port()));
-    EXPECT_LE(testsupport::descriptorCount(hsm.pid()), 64);
+    EXPECT_LE(testsupport::descriptorCount(hsm.pid()), c.descriptors);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, HsmsimSmallDescriptorLimit,
+                         ::testing::Values(SmallLimitCase{"Limit64TwoThreads", 64, 2},
+                                           SmallLimitCase{"Limit64TenThreads", 64, 10},
+                                           SmallLimitCase{"Limit100SixteenThreads", 100, 16}),
+                         [](const ::testing::TestParamInfo<SmallLimitCase>& p) { return p.param.name; });
 
 class HsmsimFlood : public HsmsimAbuse, public ::testing::WithParamInterface<const char*> { };
 
