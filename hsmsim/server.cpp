@@ -1,5 +1,10 @@
 #include "server.h"
 
+#ifdef __linux__
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#endif
+
 #include <algorithm>
 #include <asio.hpp>
 #ifdef HSMSIM_TLS
@@ -141,6 +146,21 @@ std::unique_ptr<TlsContext> tlsContextOf(const std::optional<TlsServerConfig>& t
     return nullptr;
 }
 #endif
+
+// Bytes written to a connection that its peer has not yet taken (not yet
+// acknowledged), where the system tells; nothing where it does not.
+std::optional<std::size_t> unsentBytes(tcp::socket::native_handle_type native)
+{
+#ifdef __linux__
+    int unsent = 0;
+    if (::ioctl(native, SIOCOUTQ, &unsent) == 0 && unsent >= 0) {
+        return static_cast<std::size_t>(unsent);
+    }
+#else
+    static_cast<void>(native);
+#endif
+    return std::nullopt;
+}
 
 std::int64_t ticksOf(Clock::time_point at)
 {
@@ -351,10 +371,17 @@ public:
     // to do for the idle limit, or replies of which the peer has taken
     // nothing for as long (a client that sends and never reads would
     // otherwise hold its connection for ever).
-    std::optional<Why> overdue(Clock::time_point stale) const
+    // Called by the sweep alone.
+    std::optional<Why> overdue(Clock::time_point stale)
     {
         const Activity now = activity_.load(std::memory_order_relaxed);
-        if (now == Activity::Delaying || quietSince() >= stale) {
+        if (now == Activity::Delaying) {
+            return std::nullopt;
+        }
+        if (now == Activity::Writing || quietSince() < stale) {
+            noteRepliesTaken();
+        }
+        if (quietSince() >= stale) {
             return std::nullopt;
         }
         return now == Activity::Writing ? Why::RepliesNotRead : Why::IdledOut;
@@ -448,6 +475,22 @@ private:
     }
 
     void markActivity() { idleSince_.store(ticksOf(Clock::now()), std::memory_order_relaxed); }
+
+    // A peer that reads, but slowly, frees room a little at a time: a write
+    // may wait far longer than the idle limit to finish while the peer
+    // takes its bytes all along. Replies leaving the connection's queue
+    // between two sweeps are activity too.
+    void noteRepliesTaken()
+    {
+        const std::optional<std::size_t> unsent = unsentBytes(native_);
+        if (!unsent) {
+            return;
+        }
+        if (*unsent > 0 && *unsent != unsentAtSweep_) {
+            markActivity();
+        }
+        unsentAtSweep_ = *unsent;
+    }
 
     Clock::time_point quietSince() const
     {
@@ -632,6 +675,11 @@ private:
     // the peer last took part of the replies.
     std::atomic<std::int64_t> idleSince_{ticksOf(Clock::now())};
     std::atomic<Activity> activity_{Activity::Waiting};
+    // The socket's descriptor, kept apart from the socket so that the sweep
+    // may ask about it from its own thread; and the bytes unsent when the
+    // sweep last asked (the sweep's alone).
+    const tcp::socket::native_handle_type native_ = socket_.native_handle();
+    std::size_t unsentAtSweep_ = 0;
 };
 
 Server::Impl::Impl(ServerConfig config, const std::function<void(const std::vector<std::uint16_t>&)>& ready)

@@ -175,6 +175,35 @@ TEST(HsmsimHardening, IdleAndEvictionClosesAreLogged)
     EXPECT_NE(text.find("idle, closed"), std::string::npos) << text;
 }
 
+// A client that reads its replies, if slowly, is no client that never
+// reads: however long a write takes to finish, the bytes it takes keep the
+// connection alive.
+TEST(HsmsimHardening, ASlowReaderIsNotClosed)
+{
+    auto config = cpccOnly();
+    config.idleTimeout = 1000ms;
+    hsmsim::Server server(config);
+    RawClient reader(server.port(0));
+    const timeval giveUp{0, 200000};
+    ::setsockopt(reader.fd(), SOL_SOCKET, SO_SNDTIMEO, &giveUp, sizeof giveUp);
+    Bytes frame{0x0F, 0xFE};
+    frame.resize(2 + 4094, 0x5A);
+    const auto start = std::chrono::steady_clock::now();
+    while (reader.send(frame) && std::chrono::steady_clock::now() - start < 20s) {
+    }
+    // 16 KiB every 50 ms for 3 s: the replies in flight take much longer.
+    std::size_t taken = 0;
+    bool ended = false;
+    for (int i = 0; i < 60 && !ended; ++i) {
+        const Bytes piece = reader.read(16384, 1000);
+        taken += piece.size();
+        ended = piece.size() < 16384;
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_FALSE(ended) << taken << " bytes taken";
+    EXPECT_EQ(server.stats().idledOut, 0u);
+}
+
 TEST(HsmsimHardening, ANewcomerTurnedAwayWhileEveryConnectionIsInAReplyIsLogged)
 {
     CapturedLog log;
