@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <langinfo.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace vaultcheck::console {
@@ -31,6 +32,14 @@ long ReadInput(char* into, std::size_t size)
         const ssize_t n = ::read(kInput, into, size);
         if (n < 0 && errno == EINTR) {
             continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A parent may hand over a pipe it made non-blocking: nothing
+            // has come yet, which is no failure to read. Wait for it.
+            pollfd entry{kInput, POLLIN, 0};
+            if (::poll(&entry, 1, -1) >= 0 || errno == EINTR) {
+                continue;
+            }
         }
         return static_cast<long>(n);
     }

@@ -22,6 +22,21 @@ else echo "FAIL endless-stdin: status $status in ${took} ms"; failures=$((failur
 hex1400=$(printf '01%.0s' $(seq 1400))
 printf '%s\r\n' "$hex1400" > "$work/limit"
 STDIN_FILE="$work/limit" expect stdin-at-the-limit-with-crlf 0 "413030$hex1400" "" -- --port "$PORT_TRX48" 127.0.0.1
+# A pipe its parent made non-blocking is waited on, not taken as unreadable.
+python3 - "$cli" "$PORT_RACAL" > "$work/out" 2>&1 <<'EOF'
+import fcntl, os, subprocess, sys, time
+r, w = os.pipe()
+fcntl.fcntl(r, fcntl.F_SETFL, fcntl.fcntl(r, fcntl.F_GETFL) | os.O_NONBLOCK)
+cli = subprocess.Popen([sys.argv[1], "--type", "racal", "--port", sys.argv[2], "127.0.0.1"], stdin=r,
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+os.close(r)
+time.sleep(0.3)
+os.write(w, b"NC\n")
+os.close(w)
+out = cli.communicate(timeout=20)[0]
+print(cli.returncode, out.decode())
+EOF
+grep -qx '0 ND007B4D1C9E2F6A80350007-0001' "$work/out"; check stdin-non-blocking-pipe $? "$(cat "$work/out")"
 # Standard input that cannot be read is refused, not sent as an empty request.
 for how in directory closed write-only; do
   case $how in
