@@ -105,12 +105,8 @@ int RunLoadMode(const Options& options, const ExchangeInputs& inputs)
     if (!runnable(options)) {
         return kBadArguments;
     }
-    if (NameOneFile("--histogram", options.histogramFile, "--plot", options.plotFile)) {
-        return kBadArguments;
-    }
-    OutputFile histogram("--histogram", options.histogramFile);
-    OutputFile plot("--plot", options.plotFile);
-    if (!histogram.usable() || !plot.usable()) {
+    OutputFiles figures("--histogram", options.histogramFile, "--plot", options.plotFile);
+    if (!figures.usable()) {
         return kBadArguments;
     }
     Progress progress;
@@ -136,8 +132,8 @@ int RunLoadMode(const Options& options, const ExchangeInputs& inputs)
                           .tls = inputs.tls != nullptr,
                           .minRateRatio = options.minRateRatio};
     // Both are written whatever became of the other.
-    const bool histogramWritten = histogram.write(PercentileDistribution(report.latency));
-    const bool plotWritten = plot.write(LoadPlotSvg(report, setup));
+    const bool histogramWritten = figures.first().write(PercentileDistribution(report.latency));
+    const bool plotWritten = figures.second().write(LoadPlotSvg(report, setup));
     const int status = Printed(options.format == OutputFormat::Json ? LoadReportJson(report, setup)
                                                                     : FormatLoadReport(report, setup.warningRatio()),
                                report.stopped ? watch.exitStatus() : LoadExitStatus(report, options.minRateRatio,

@@ -54,20 +54,31 @@ void OutputFile::complain() const
     std::cerr << fieldrules::Said(texts::kCannotWriteFile, {option_, path_, SystemErrorText(errno)}) << "\n";
 }
 
-bool NameOneFile(const char* firstOption, const std::string& first, const char* secondOption,
-                 const std::string& second)
+namespace {
+
+bool nameOneFile(const std::string& first, const std::string& second)
 {
     if (first.empty() || second.empty()) {
         return false;
     }
     std::error_code ignored;
-    const bool same = first == second ||
+    return first == second ||
         std::filesystem::weakly_canonical(first, ignored) == std::filesystem::weakly_canonical(second, ignored) ||
         std::filesystem::equivalent(first, second, ignored);
-    if (same) {
+}
+
+} // namespace
+
+OutputFiles::OutputFiles(const char* firstOption, const std::string& first, const char* secondOption,
+                         const std::string& second)
+{
+    // Checked before either is opened, which may make it.
+    if (nameOneFile(first, second)) {
         std::cerr << fieldrules::Said(texts::kOneFileTwice, {firstOption, secondOption, first}) << "\n";
+        return;
     }
-    return same;
+    first_.emplace(firstOption, first);
+    second_.emplace(secondOption, second);
 }
 
 } // namespace vaultcheck::cli

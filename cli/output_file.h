@@ -8,6 +8,7 @@
 #define VAULTCHECK_CLI_OUTPUT_FILE_H
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace vaultcheck::cli {
@@ -37,11 +38,23 @@ private:
     std::ofstream stream_;
 };
 
-// Whether two options name one file (as written, once made absolute, or
-// through a link), which would keep only what was written last; said on
-// standard error.
-bool NameOneFile(const char* firstOption, const std::string& first, const char* secondOption,
-                 const std::string& second);
+// The two files a command's options ask for, each as above; refused (and
+// said on standard error) when they name one file, as written, once made
+// absolute or through a link, which would keep only what was written last.
+class OutputFiles {
+public:
+    OutputFiles(const char* firstOption, const std::string& first, const char* secondOption,
+                const std::string& second);
+
+    // Both can be written: neither option names a file that cannot be.
+    bool usable() const { return first_ && second_ && first_->usable() && second_->usable(); }
+    OutputFile& first() { return *first_; }
+    OutputFile& second() { return *second_; }
+
+private:
+    std::optional<OutputFile> first_;
+    std::optional<OutputFile> second_;
+};
 
 } // namespace vaultcheck::cli
 

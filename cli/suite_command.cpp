@@ -172,12 +172,8 @@ int RunSuiteCommand(int argc, const char* const* argv)
         table = MeaningsTable(options.commandsFile);
     }
     const CommandTable* meanings = table ? &*table : nullptr;
-    if (NameOneFile("--report", options.junitFile, "--record", options.recordFile)) {
-        return kBadArguments;
-    }
-    OutputFile junit("--report", options.junitFile);
-    OutputFile record("--record", options.recordFile);
-    if (!junit.usable() || !record.usable()) {
+    OutputFiles reports("--report", options.junitFile, "--record", options.recordFile);
+    if (!reports.usable()) {
         return kBadArguments;
     }
     const bool text = options.format == OutputFormat::Text;
@@ -188,7 +184,7 @@ int RunSuiteCommand(int argc, const char* const* argv)
         }
     });
     int status = statusOf(run);
-    if (junit.wanted() && !junit.write(JunitReport(options.suite, run, meanings))) {
+    if (reports.first().wanted() && !reports.first().write(JunitReport(options.suite, run, meanings))) {
         status = kOutputNotWritten;
     }
 #ifdef VAULTCHECK_SUITE_YAML
@@ -203,7 +199,7 @@ int RunSuiteCommand(int argc, const char* const* argv)
         if (recording.size() > kMaxSuiteBytes) {
             std::cerr << "vaultcheck-cli: " << RecordingTooLargeMessage(options.recordFile) << "\n";
             status = kOutputNotWritten;
-        } else if (!record.write(recording)) {
+        } else if (!reports.second().write(recording)) {
             status = kOutputNotWritten;
         }
     }

@@ -126,6 +126,20 @@ TEST(HsmsimHardening, ADelayLongerThanTheIdleLimitStillReplies)
     EXPECT_EQ(server.stats().idledOut, 0u);
 }
 
+// Sends the largest CPCC frames until the server stops taking them: its
+// replies fill the client's receive side, its write waits, and it reads no
+// more. The client then has replies in flight and has read none.
+void fillUntilTheServerWaits(RawClient& client)
+{
+    const timeval giveUp{0, 200000};
+    ::setsockopt(client.fd(), SOL_SOCKET, SO_SNDTIMEO, &giveUp, sizeof giveUp);
+    Bytes frame{0x0F, 0xFE};
+    frame.resize(2 + 4094, 0x5A);
+    const auto start = std::chrono::steady_clock::now();
+    while (client.send(frame) && std::chrono::steady_clock::now() - start < 20s) {
+    }
+}
+
 // A client that sends and never reads stalls the server's write; that
 // holds no slot for ever: a write the peer takes nothing of for the idle
 // limit ends the connection, so a newcomer gets in.
@@ -136,15 +150,8 @@ TEST(HsmsimHardening, AClientThatNeverReadsIsClosedAfterTheIdleLimit)
     config.maxConnections = 1;
     hsmsim::Server server(config);
     RawClient hog(server.port(0));
-    const timeval giveUp{0, 200000};
-    ::setsockopt(hog.fd(), SOL_SOCKET, SO_SNDTIMEO, &giveUp, sizeof giveUp);
-    Bytes frame{0x0F, 0xFE};
-    frame.resize(2 + 4094, 0x5A);
+    fillUntilTheServerWaits(hog);
     const auto start = std::chrono::steady_clock::now();
-    // Sends until the server stops taking them: its replies fill the hog's
-    // receive side, its write waits, and it reads no more.
-    while (hog.send(frame) && std::chrono::steady_clock::now() - start < 20s) {
-    }
     while (server.stats().open != 0 && std::chrono::steady_clock::now() - start < 20s) {
         std::this_thread::sleep_for(20ms);
     }
@@ -184,13 +191,7 @@ TEST(HsmsimHardening, ASlowReaderIsNotClosed)
     config.idleTimeout = 1000ms;
     hsmsim::Server server(config);
     RawClient reader(server.port(0));
-    const timeval giveUp{0, 200000};
-    ::setsockopt(reader.fd(), SOL_SOCKET, SO_SNDTIMEO, &giveUp, sizeof giveUp);
-    Bytes frame{0x0F, 0xFE};
-    frame.resize(2 + 4094, 0x5A);
-    const auto start = std::chrono::steady_clock::now();
-    while (reader.send(frame) && std::chrono::steady_clock::now() - start < 20s) {
-    }
+    fillUntilTheServerWaits(reader);
     // 16 KiB every 50 ms for 3 s: the replies in flight take much longer.
     std::size_t taken = 0;
     bool ended = false;
