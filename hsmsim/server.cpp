@@ -367,11 +367,10 @@ public:
         return quietSince();
     }
 
-    // For the sweep: why the connection is to be closed, if it is: nothing
-    // to do for the idle limit, or replies of which the peer has taken
-    // nothing for as long (a client that sends and never reads would
+    // Called by the sweep alone: why the connection is to be closed, if it
+    // is: nothing to do for the idle limit, or replies of which the peer has
+    // taken nothing for as long (a client that sends and never reads would
     // otherwise hold its connection for ever).
-    // Called by the sweep alone.
     std::optional<Why> overdue(Clock::time_point stale)
     {
         const Activity now = activity_.load(std::memory_order_relaxed);
