@@ -117,28 +117,16 @@ Outcome KeptConnection::receive(std::string& errorCode, const Deadline& deadline
     while ((status = reader_.next(frame)) != framing::FrameReader::Status::Frame) {
         if (status == framing::FrameReader::Status::Oversized) {
             // Longer than the single exchange's reply area: judged by what
-            // that area would hold, as the single exchange judges it, and
-            // the rest of the stream cannot be followed.
-            const std::size_t seen = std::min(reader_.held(), kLargestReadSize);
-            const Outcome outcome =
-                JudgeReply(type_, layout_, std::string_view(reinterpret_cast<const char*>(reader_.data()), seen)).outcome;
-            close();
-            return outcome;
+            // that area would hold.
+            return endWithPart(std::min(reader_.held(), kLargestReadSize));
         }
         bool closed = false;
         if (deadline.passed() || readSome(deadline, closed) <= 0) {
-            // The read ended before a whole frame: what came, if anything,
-            // is judged as the single exchange judges it.
-            const std::size_t held = reader_.held();
-            const std::string_view part(reinterpret_cast<const char*>(reader_.data()), held);
-            const Outcome outcome = tlsRefused_ ? Outcome::ConnectFailed
-                : held == 0                     ? Outcome::ExchangeFailed
-                                                : JudgeReply(type_, layout_, part).outcome;
-            close();
-            return outcome;
+            // The read ended before a whole frame.
+            return endWithPart(reader_.held());
         }
     }
-    const std::string_view bytes(reinterpret_cast<const char*>(reader_.data()), frame);
+    const std::string_view bytes = heldBytes(frame);
     const ReplyVerdict verdict = JudgeReply(type_, layout_, bytes);
     if (verdict.outcome == Outcome::Reply && type_ == CommandType::Racal) {
         const framing::RacalParts parts = *framing::SliceRacal(bytes, layout_);
@@ -159,6 +147,20 @@ Outcome KeptConnection::receive(std::string& errorCode, const Deadline& deadline
     // What came after this reply belongs to the next one.
     reader_.consume(frame);
     return verdict.outcome;
+}
+
+std::string_view KeptConnection::heldBytes(std::size_t size) const
+{
+    return {reinterpret_cast<const char*>(reader_.data()), size};
+}
+
+Outcome KeptConnection::endWithPart(std::size_t size)
+{
+    const Outcome outcome = tlsRefused_ ? Outcome::ConnectFailed
+        : size == 0                     ? Outcome::ExchangeFailed
+                                        : JudgeReply(type_, layout_, heldBytes(size)).outcome;
+    close();
+    return outcome;
 }
 
 void KeptConnection::close()

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "deadline.h"
@@ -60,6 +61,12 @@ private:
     // One read into reader_ after what it holds: bytes read, 0 when closed
     // (closed set), or -1 on failure or when the deadline passed.
     long readSome(const Deadline& deadline, bool& closed);
+    // The first size bytes held.
+    std::string_view heldBytes(std::size_t size) const;
+    // Ends the connection where no whole reply could be had: the first
+    // size bytes held, if any, judged as the single exchange judges what
+    // came, and the stream followed no further.
+    Outcome endWithPart(std::size_t size);
 
     ExchangeInputs inputs_;
     CommandType type_;

@@ -157,14 +157,20 @@ TEST_F(HsmsimAbuse, ABurstOfTenThousandConnectionsStaysUnderTheLimit)
     EXPECT_LT(hsm.peakKiB(), memoryBoundKiB());
 }
 
+// The arguments for /bin/sh that start hsmsim with these arguments under
+// a descriptor limit: set in a shell that then becomes hsmsim, soft and hard.
+std::vector<std::string> underDescriptorLimit(int descriptors, const std::vector<std::string>& hsmsimArguments)
+{
+    std::vector<std::string> args{"-c", "ulimit -n " + std::to_string(descriptors) + " && exec \"$0\" \"$@\"",
+                                  HSMSIM};
+    args.insert(args.end(), hsmsimArguments.begin(), hsmsimArguments.end());
+    return args;
+}
+
 TEST_F(HsmsimAbuse, AtTheDescriptorLimitItWaitsInsteadOfSpinning)
 {
     raiseOwnDescriptorLimit();
-    // The limit is set in a shell that then becomes hsmsim, soft and hard.
-    std::vector<std::string> args{"-c", "ulimit -n 256 && exec \"$0\" \"$@\"", HSMSIM};
-    const auto rest = racalOnly({"--max-connections", "100000"});
-    args.insert(args.end(), rest.begin(), rest.end());
-    testsupport::ServerProcess hsm("/bin/sh", args);
+    testsupport::ServerProcess hsm("/bin/sh", underDescriptorLimit(256, racalOnly({"--max-connections", "100000"})));
     std::vector<std::unique_ptr<RawClient>> crowd;
     for (int i = 0; i < 1500; ++i) {
         crowd.push_back(std::make_unique<RawClient>(hsm.port()));
@@ -200,11 +206,9 @@ class HsmsimSmallDescriptorLimit : public HsmsimAbuse, public ::testing::WithPar
 TEST_P(HsmsimSmallDescriptorLimit, ANewcomerIsServedAtOnce)
 {
     const SmallLimitCase& c = GetParam();
-    std::vector<std::string> args{"-c", "ulimit -n " + std::to_string(c.descriptors) + " && exec \"$0\" \"$@\"",
-                                  HSMSIM};
-    const auto rest = racalOnly({"--idle-timeout", "60", "--threads", std::to_string(c.threads)});
-    args.insert(args.end(), rest.begin(), rest.end());
-    testsupport::ServerProcess hsm("/bin/sh", args);
+    testsupport::ServerProcess hsm(
+        "/bin/sh",
+        underDescriptorLimit(c.descriptors, racalOnly({"--idle-timeout", "60", "--threads", std::to_string(c.threads)})));
     std::vector<std::unique_ptr<RawClient>> crowd;
     for (int i = 0; i < 70; ++i) {
         crowd.push_back(std::make_unique<RawClient>(hsm.port()));
