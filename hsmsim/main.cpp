@@ -28,18 +28,6 @@ namespace {
 
 using vaultcheck::CommandType;
 
-// Descriptors kept back from connections: the standard streams and a few
-// the process opens for itself, each listener, each serving loop's own (its
-// poller, its wake-up and its timers), and the connections still on their
-// way out after evictions (accepting pauses past 16) with the one being
-// accepted.
-std::size_t descriptorReserve(std::size_t listeners, int threads)
-{
-    constexpr std::size_t kOwn = 3 + 4;
-    constexpr std::size_t kPerLoop = 3;
-    constexpr std::size_t kClosing = 16 + 1;
-    return kOwn + listeners + kPerLoop * static_cast<std::size_t>(std::max(threads, 1)) + kClosing;
-}
 
 // Written whole once every listener is up, so a script that sees the file
 // sees every port.
@@ -96,7 +84,7 @@ std::vector<hsmsim::ListenerConfig> listenersOf(const hsmsim::Options& options,
 std::size_t connectionLimit(std::size_t wanted, const hsmsim::ServerConfig& config, hsmsim::LogSink& log)
 {
     const std::size_t descriptors = hsmsim::RaiseDescriptorLimit();
-    const std::size_t reserve = descriptorReserve(config.listeners.size(), config.threads);
+    const std::size_t reserve = hsmsim::DescriptorsBesideConnections(config);
     const std::size_t allowed = descriptors > reserve ? descriptors - reserve : 1;
     if (descriptors > 0 && wanted > allowed) {
         log.line(fieldrules::format(

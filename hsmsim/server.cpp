@@ -681,6 +681,15 @@ private:
     std::size_t unsentAtSweep_ = 0;
 };
 
+std::size_t DescriptorsBesideConnections(const ServerConfig& config)
+{
+    constexpr std::size_t kOwn = 3 + 4;
+    // A loop's poller, its wake-up and its timers.
+    constexpr std::size_t kPerLoop = 3;
+    return kOwn + config.listeners.size() + kPerLoop * static_cast<std::size_t>(std::max(config.threads, 1)) +
+        kClosingSlack + 1;
+}
+
 Server::Impl::Impl(ServerConfig config, const std::function<void(const std::vector<std::uint16_t>&)>& ready)
     : config_(std::move(config)), tls_(tlsContextOf(config_.tls))
 {

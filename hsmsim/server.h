@@ -93,6 +93,12 @@ struct ServerStats {
     std::size_t open = 0;
 };
 
+// The descriptors a server with this configuration holds beside its
+// connections' own: the standard streams and a few the process opens for
+// itself, each listener, each serving loop's own, and the connections still
+// on their way out after evictions with the one being accepted.
+std::size_t DescriptorsBesideConnections(const ServerConfig& config);
+
 class Server {
 public:
     // Binds and listens on every listener at once, so a port clash or an
