@@ -41,10 +41,10 @@ inline constexpr Bilingual kFault{
     "wrong-header (RACAL: the reply's header is not the request's)"};
 inline constexpr Bilingual kReplay{
     "按 vaultcheck-cli run --record 录制的套件（YAML）应答：每个请求用为同一请求录下的应答，\n"
-    "报文头按请求带来的原样送回；只用于套件类型的那个监听（报文头和报文尾长度取自文件）",
+    "报文头和报文尾按请求带来的原样送回；只用于套件类型的那个监听（报文头和报文尾长度取自文件）",
     "Answer from a suite recorded by vaultcheck-cli run --record (YAML): each request with\n"
-    "the reply recorded for the same request, the header echoed as the request carries it;\n"
-    "the listener of the suite's type only (its header and trailer lengths from the file)"};
+    "the reply recorded for the same request, the header and trailer echoed as the request\n"
+    "carries them; the listener of the suite's type only (its header and trailer lengths from the file)"};
 inline constexpr Bilingual kReplayMiss{"用 --replay 时，RACAL：没有录制的请求所得应答的错误码（写入日志）",
                                        "With --replay, RACAL: the error code of the reply to a request with no recording\n"
                                        "(logged)"};
