@@ -122,8 +122,10 @@ fi
 
 # A recorded suite played back (where hsmsim was built with yaml-cpp): the
 # recorded reply with the request's own header, a request without a
-# recording answered with --replay-miss and logged, a broken file refused
-# with its line and column before anything listens.
+# recording answered with --replay-miss, logged and counted at the end; a
+# broken file, one with nothing recorded and one whose aliases reach past
+# the book's bound refused with their line and column before anything
+# listens.
 if grep -q -- "--replay " "$work/help"; then
   suite="$(dirname "$0")/data/recorded_suite.yaml"
   "$hsmsim" --trx48-port -1 --cpcc-port -1 --racal-port 0 --port-file "$work/replay.ports" \
