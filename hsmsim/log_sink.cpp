@@ -27,7 +27,8 @@ void LogSink::line(std::string text)
         // the longest count a line can have.
         const std::string longest = fieldrules::format(vaultcheck::Say(texts::kLineCut), {std::to_string(text.size())});
         const std::size_t kept = kMostLineBytes - longest.size();
-        const std::string note = fieldrules::format(vaultcheck::Say(texts::kLineCut), {std::to_string(text.size() - kept)});
+        const std::string note =
+            fieldrules::format(vaultcheck::Say(texts::kLineCut), {std::to_string(text.size() - kept)});
         text.resize(kept);
         text += note;
     }

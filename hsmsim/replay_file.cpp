@@ -188,7 +188,8 @@ std::variant<ReplayBook, std::string> ReplayBook::Load(const std::string& path)
             // An alias is as many bytes again as the node it names.
             reached += request.size() + reply.size();
             if (reached > kMostBookBytes) {
-                throw BadNode{step.Mark(), Said(texts::kBookTooLarge, {std::to_string(kMostBookBytes / (1024 * 1024))})};
+                throw BadNode{step.Mark(),
+                              Said(texts::kBookTooLarge, {std::to_string(kMostBookBytes / (1024 * 1024))})};
             }
             book.replies_.emplace(std::move(request), std::move(reply));
         }
