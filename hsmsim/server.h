@@ -90,6 +90,7 @@ struct ServerStats {
     std::uint64_t evicted = 0;
     std::uint64_t idledOut = 0;
     std::uint64_t acceptErrors = 0;
+    std::uint64_t replayMisses = 0;
     std::size_t open = 0;
 };
 
