@@ -9,7 +9,7 @@
 #include "field_rules.h"
 #include "named_option.h"
 #include "run_help_texts.h"
-#include "vaultcheck_version.h"
+#include "version_text.h"
 
 namespace vaultcheck::cli {
 
@@ -26,7 +26,7 @@ CLI::Option* addOptional(CLI::App& app, const std::string& flag, std::optional<T
 std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv)
 {
     CLI::App app{std::string(Say(help::kRunIntro)), "vaultcheck-cli run"};
-    SpeakProcessLanguage(app, "vaultcheck-cli " VAULTCHECK_VERSION);
+    SpeakProcessLanguage(app, VersionText("vaultcheck-cli"));
     const auto say = [](const Bilingual& text) { return std::string(Say(text)); };
     RunOptions options;
     bool insecure = false;

@@ -149,11 +149,15 @@ nlohmann::json replyJson(const ExchangeResult& result, const ExchangeInputs& inp
     if (result.outcome == Outcome::HeaderNotEchoed) {
         out["sent_header_hex"] = HexText(result.sentHeader);
     }
-    if (const std::string message = messageOf(result, inputs); !message.empty()) {
-        out["message"] = message;
-    }
+    // Why the run failed is under "message" whatever failed; a missed
+    // expectation is that reason, before any note on the reply.
+    std::string message = messageOf(result, inputs);
     if (!unexpected.empty()) {
         out["unexpected"] = unexpected;
+        message = message.empty() ? unexpected : unexpected + "\n" + message;
+    }
+    if (!message.empty()) {
+        out["message"] = message;
     }
     if (decoded) {
         out["header"] = headerText(decoded->header);

@@ -76,6 +76,12 @@ en=$(cat "$work/decoded")
 en_want=$(printf 'CB15\n  header:        0000000000000000 (hex)\n  response code: CB  answers CA\n  error code:    15  Input data not valid (wrong format, characters or length)')
 ! od -An -tx1 "$work/decoded" | grep -qw 00; check decode-text-has-no-zero-byte $? "$(od -c "$work/decoded" | head -3)"
 if [ "$en" = "$en_want" ]; then echo "ok   decode-text-en"; passed=$((passed + 1)); else echo "FAIL decode-text-en: [$en]"; failures=$((failures + 1)); fi
+# A missed expectation is the JSON's "message" like every other failure,
+# and stays under "unexpected" too.
+out=$("$cli" --type racal --port "$PORT_RACAL" --expect-error 00 --format json 127.0.0.1 CA1234 2>/dev/null); status=$?
+unexpected=$(sed -nE 's/.*"unexpected":("[^"]*").*/\1/p' <<<"$out")
+[ "$status" = 8 ] && [ -n "$unexpected" ] && [[ "$out" == *'"message":'"$unexpected"* ]] && [[ "$out" == *'"outcome":"unexpected_reply"'* ]]
+check single-json-unexpected-is-the-message $? "status $status: $out"
 zh=$(LC_ALL=zh_CN.UTF-8 "$cli" --type racal --port "$PORT_RACAL" --decode 127.0.0.1 CA1234 2>/dev/null | tr -d '\000')
 if [[ "$zh" == *"错误码"*"15  输入数据无效（格式、字符或长度不对）"* ]]; then echo "ok   decode-text-zh"; passed=$((passed + 1)); else echo "FAIL decode-text-zh: $zh"; failures=$((failures + 1)); fi
 # A reply cut short is decoded as short: the field it ends inside marked cut,

@@ -38,7 +38,7 @@ check "help names the faults, no numbers" 'grep -qF -- "--fault TEXT:{none,silen
 "$hsmsim" --fault slow >"$work/out" 2>&1
 check "an unknown fault is refused in the faults' names" 'grep -qxF -- "--fault: slow not in {none,silent,close,reset,split,short,long,delay,wrong-header}" "$work/out"'
 "$hsmsim" --version >"$work/out" 2>&1; status=$?
-check "version exits 0 with the one version" '[ "$status" = 0 ] && [ "$(cat "$work/out")" = "hsmsim $(cat "$(dirname "$0")/../../VERSION")" ]'
+check "version exits 0 with the one version, then the build" '[ "$status" = 0 ] && [ "$(head -n 1 "$work/out")" = "hsmsim $(cat "$(dirname "$0")/../../VERSION")" ] && grep -q "^TLS: " "$work/out"'
 
 # The port file: one line a listener once all are up.
 "$hsmsim" --quiet --trx48-port 0 --racal-port 0 --cpcc-port 0 --port-file "$work/ports" >/dev/null 2>&1 &
