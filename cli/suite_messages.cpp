@@ -110,6 +110,13 @@ std::string NoAddressMessage()
                  "no target address: give address in the suite's target, or --address"});
 }
 
+std::string PassFileWithoutKeyMessage()
+{
+    return Said({"口令文件（--key-pass-file 或 target.tls.key_pass_file）需要私钥：用 --key 或在套件的 target.tls 中写 key",
+                 "a passphrase file (--key-pass-file or target.tls.key_pass_file) needs a key: give --key, or key in "
+                 "the suite's target.tls"});
+}
+
 std::string RecordingTooLargeMessage(const std::string& file)
 {
     return Said({"%1：录制结果大于 %2 MiB，套件不能这么大，未写入",

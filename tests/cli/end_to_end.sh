@@ -184,6 +184,27 @@ if [ -n "$make_pki" ]; then
   expect tls-name-mismatch 3 "" "name mismatch" -- --tls --ca-file "$pki/ca.pem" --server-name other.test --port "$PORT_TRX48" 127.0.0.1 01
   expect plain-to-a-tls-port 4 "" "closed the connection without a reply (if this is a TLS port, use --tls)" -- --timeout 5 --port "$PORT_TRX48" 127.0.0.1 0102030405
   expect tls-insecure 0 "4130300102" "warning: --insecure" -- --tls --insecure --port "$PORT_TRX48" 127.0.0.1 0102
+  # A suite's TLS files are read beside the suite, wherever the run starts;
+  # the command line's TLS options each replace their own setting only, and
+  # any of them turns TLS on.
+  mkdir -p "$work/tls-suite/pki" "$work/elsewhere"
+  cp "$pki/ca.pem" "$work/tls-suite/pki/ca.pem"
+  printf '%s\n' "target: {address: 127.0.0.1, port: $PORT_TRX48, tls: {ca_file: pki/ca.pem}}" 'steps:' \
+    '  - {request: "0102", expect: {reply: "^4130300102$"}}' > "$work/tls-suite/trusting.yaml"
+  printf '%s\n' "target: {address: 127.0.0.1, port: $PORT_TRX48}" 'steps:' '  - {request: "0102"}' > "$work/tls-suite/plain.yaml"
+  tls_suite() { # NAME STATUS WANT-IN-OUTPUT ARGS...
+    local name="$1" want_status="$2" want="$3"; shift 3
+    (cd "$work/elsewhere" && LC_ALL=C "$cli" run "$@" > "$work/tls-suite.out" 2>&1); local status=$?
+    [ "$status" = "$want_status" ] && grep -qF -- "$want" "$work/tls-suite.out"
+    check "$name" $? "status $status: $(cat "$work/tls-suite.out")"
+  }
+  tls_suite tls-suite-files-beside-the-suite 0 "1 passed, 0 failed" ../tls-suite/trusting.yaml
+  tls_suite tls-suite-files-kept-with---tls 0 "1 passed, 0 failed" ../tls-suite/trusting.yaml --tls
+  tls_suite tls-suite-server-name-alone-replaced 3 "name mismatch" ../tls-suite/trusting.yaml --server-name other.test
+  tls_suite tls-suite-ca-file-alone-replaced 3 "certificate not trusted" ../tls-suite/trusting.yaml --ca-file "$pki/other-ca.pem"
+  tls_suite tls-suite-insecure-alone-replaced 0 "warning: --insecure" ../tls-suite/trusting.yaml --ca-file "$pki/other-ca.pem" --insecure
+  tls_suite tls-suite-options-turn-tls-on 0 "1 passed, 0 failed" ../tls-suite/plain.yaml --server-name hsm.test --ca-file "$pki/ca.pem"
+  tls_suite tls-suite-key-pass-file-without-a-key 1 "--key-pass-file" ../tls-suite/plain.yaml --key-pass-file "$pki/locked.pass"
   # A server name is a host name: a wildcard, a blank or an underscore is refused before any connection.
   for name in '*.test' 'hsm*.test' 'hsm test' 'hsm_1.test' '-hsm.test' 'hsm..test'; do
     LC_MESSAGES=zh_CN.UTF-8 expect "tls-server-name-refused '$name'" 1 "" "不是主机名" -- --tls --ca-file "$pki/ca.pem" --server-name "$name" --port "$PORT_TRX48" 127.0.0.1 01
