@@ -94,12 +94,9 @@ void addTraced(nlohmann::json& out, const std::optional<ExchangeResult::Traced>&
 }
 
 // What the operator reads of the result: with its cause when one is known.
-std::string messageOf(const ExchangeResult& result, const ExchangeInputs& inputs)
+std::string messageOf(const ExchangeResult& result)
 {
-    if (const auto caused = CauseMessageOf(result, inputs.tls != nullptr)) {
-        return std::string(Say(caused->pair()));
-    }
-    return MessageOf(result, ProcessLanguage());
+    return ExchangeMessage(result, ProcessLanguage());
 }
 
 // A RACAL reply's text ends at a zero byte of its body, as the dialog shows
@@ -128,10 +125,8 @@ nlohmann::json replyJson(const ExchangeResult& result, const ExchangeInputs& inp
         {"reply_hex", HexText(result.raw)}};
     addTraced(out, result.traced);
     // Stable names beside the message: why it failed, and where it went.
-    out["cause"] = result.tls ? nlohmann::json(MachineNameOf(result.tls->failure))
-        : result.failure.cause == cryptolink::net::Cause::None
-        ? nlohmann::json(nullptr)
-        : nlohmann::json(cryptolink::net::CauseName(result.failure.cause));
+    const std::string_view cause = CauseNameOf(result);
+    out["cause"] = cause.empty() ? nlohmann::json(nullptr) : nlohmann::json(cause);
     if (!result.peer.empty()) {
         out["address"] = result.peer;
     }
@@ -149,7 +144,7 @@ nlohmann::json replyJson(const ExchangeResult& result, const ExchangeInputs& inp
     if (result.outcome == Outcome::HeaderNotEchoed) {
         out["sent_header_hex"] = HexText(result.sentHeader);
     }
-    if (const std::string message = messageOf(result, inputs); !message.empty()) {
+    if (const std::string message = messageOf(result); !message.empty()) {
         out["message"] = message;
     }
     if (!unexpected.empty()) {
@@ -260,7 +255,7 @@ int RunSingle(const Options& options, const ExchangeInputs& inputs, TraceClock::
     const std::string out = replyText(result, inputs, decoded);
     const int written = out.empty() ? status : Printed(out, status);
     // -q keeps the note beside a good reply to itself, never a failure.
-    if (const std::string message = messageOf(result, inputs); !message.empty() && !(options.quiet && status == 0)) {
+    if (const std::string message = messageOf(result); !message.empty() && !(options.quiet && status == 0)) {
         std::cerr << message << "\n";
     }
     if (CarriesReply(result.outcome) && result.hiddenBytes > 0) {

@@ -1,5 +1,6 @@
 #include "suite_messages.h"
 
+#include "cause_messages.h"
 #include "expectation_messages.h"
 #include "field_rules.h"
 #include "language.h"
@@ -65,7 +66,7 @@ std::string StepFailureMessage(const StepResult& step, const CommandTable* table
     case StepFailure::None:
         return {};
     case StepFailure::Outcome: {
-        const std::string message = MessageOf(step.exchange, ProcessLanguage());
+        const std::string message = ExchangeMessage(step.exchange, ProcessLanguage());
         if (!message.empty()) {
             return message;
         }

@@ -154,4 +154,20 @@ std::optional<CauseMessage> CauseMessageOf(const ExchangeResult& result, bool ov
     return std::nullopt;
 }
 
+std::string ExchangeMessage(const ExchangeResult& result, Language language)
+{
+    if (const auto caused = CauseMessageOf(result, result.overTls)) {
+        return std::string(In(language, caused->pair()));
+    }
+    return MessageOf(result, language);
+}
+
+std::string_view CauseNameOf(const ExchangeResult& result)
+{
+    if (result.tls) {
+        return MachineNameOf(result.tls->failure);
+    }
+    return result.failure.cause == Cause::None ? std::string_view() : cryptolink::net::CauseName(result.failure.cause);
+}
+
 } // namespace vaultcheck

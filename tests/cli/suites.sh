@@ -125,8 +125,22 @@ check header-seq-suite-catches-misecho "$([ "$status" = 8 ] && tail -1 "$work/mi
 printf '%s\n' 'target: {address: 127.0.0.1, type: racal, header: 4, timeout: 0.0005, connect_timeout: 0.0005}' \
   'steps:' '  - {request: NC}' > "$work/sub-millisecond.yaml"
 timeout 20 "$cli" run "$work/sub-millisecond.yaml" -p "$silent" > "$work/sub-millisecond" 2>&1; status=$?
-[ "$status" = 8 ] && grep -q '^FAIL  step 1 ' "$work/sub-millisecond"
+[ "$status" = 8 ] && grep -q '^FAIL  step 1 .* no reply from the HSM at 127.0.0.1:[0-9]*: timed out after 0.001 s$' "$work/sub-millisecond"
 check sub-millisecond-limit-is-a-limit $? "status $status: $(cat "$work/sub-millisecond")"
+
+# A failed exchange reads the same wherever it is shown: the single
+# exchange's words, with target and cause, in text, JSON and JUnit.
+single=$(LC_ALL=C "$cli" --type racal --header 4 -p 1 127.0.0.1 NC 2>&1 >/dev/null)
+LC_ALL=C "$cli" run "$work/own.yaml" -p 1 --report junit "$work/refused.xml" > "$work/refused" 2>&1; status=$?
+LC_ALL=C "$cli" run "$work/own.yaml" -p 1 --format json > "$work/refused.json" 2>&1
+[ "$single" = "cannot connect to the HSM at 127.0.0.1:1: connection refused" ] && [ "$status" = 3 ] &&
+  grep -qxF "FAIL  step 1  $(sed -n 's/^FAIL  step 1  \([0-9.]* ms\)  .*/\1/p' "$work/refused")  $single" "$work/refused" &&
+  grep -qF "<failure message=\"$single\" type=\"failed\">$single</failure>" "$work/refused.xml" &&
+  python3 -c 'import json, sys; s = json.load(open(sys.argv[1]))["steps"][0]; assert s["message"] == sys.argv[2] and s["cause"] == "refused", s' \
+    "$work/refused.json" "$single"
+check failed-exchange-one-message "$?" "[$single] $(cat "$work/refused" "$work/refused.xml" "$work/refused.json")"
+LC_ALL=zh_CN.UTF-8 "$cli" run "$work/own.yaml" -p 1 > "$work/refused-zh" 2>&1
+grep -qF "连接加密机失败！（127.0.0.1:1：连接被拒绝）" "$work/refused-zh"; check failed-exchange-one-message-zh $? "$(cat "$work/refused-zh")"
 
 # Suites that cannot be run: a message naming the place, exit 1, nothing sent.
 bad_suite() { # NAME TEXT WANT-IN-STDERR
