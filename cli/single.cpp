@@ -93,6 +93,24 @@ void addTraced(nlohmann::json& out, const std::optional<ExchangeResult::Traced>&
     }
 }
 
+// A TLS refusal as JSON: its cause, the library's words and, for a failed
+// verification, the chain the HSM presented and the failing depth.
+nlohmann::json tlsRefusalJson(const TlsProblem& problem)
+{
+    nlohmann::json chain = nlohmann::json::array();
+    for (const PresentedCertificate& certificate : problem.chain) {
+        chain.push_back({{"subject", certificate.subject},
+                         {"issuer", certificate.issuer},
+                         {"names", certificate.names},
+                         {"not_before", certificate.notBefore},
+                         {"not_after", certificate.notAfter}});
+    }
+    return {{"failure", MachineNameOf(problem.failure)},
+            {"detail", problem.detail},
+            {"verify_depth", problem.verifyDepth >= 0 ? nlohmann::json(problem.verifyDepth) : nlohmann::json(nullptr)},
+            {"chain", std::move(chain)}};
+}
+
 // What the operator reads of the result: with its cause when one is known.
 std::string messageOf(const ExchangeResult& result)
 {
@@ -124,6 +142,9 @@ nlohmann::json replyJson(const ExchangeResult& result, const ExchangeInputs& inp
         {"reply", CarriesReply(result.outcome) ? nlohmann::json(result.replyText) : nlohmann::json(nullptr)},
         {"reply_hex", HexText(result.raw)}};
     addTraced(out, result.traced);
+    if (result.tls) {
+        out["tls"] = tlsRefusalJson(*result.tls);
+    }
     // Stable names beside the message: why it failed, and where it went.
     const std::string_view cause = CauseNameOf(result);
     out["cause"] = cause.empty() ? nlohmann::json(nullptr) : nlohmann::json(cause);
