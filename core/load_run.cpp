@@ -263,11 +263,15 @@ private:
             // Framed and addressed once for the run, not per exchange.
             const ExchangeResult result =
                 numbered_ ? prepared_.run(schedule_.nextHeader(headerWidth_)) : prepared_.run();
-            // Refused at the first read over TLS is a connect that failed.
-            connected(counts, result.step == FailedStep::Connect ? result.outcome : Outcome::Reply);
             // The exchange bounds itself by its limits; one that ended after
-            // the run's last reply was due is not waited for in the figures.
-            if (schedule_.drainDeadline().passed()) {
+            // the run's last reply was due is not waited for in the figures,
+            // nor is a connect given up then a connect that failed.
+            const bool abandoned = schedule_.drainDeadline().passed();
+            if (!abandoned || result.step != FailedStep::Connect) {
+                // Refused at the first read over TLS is a connect that failed.
+                connected(counts, result.step == FailedStep::Connect ? result.outcome : Outcome::Reply);
+            }
+            if (abandoned) {
                 abandon(counts);
                 continue;
             }
@@ -345,6 +349,11 @@ private:
                 settle(Outcome::Reply);
                 answeredHere_.clear();
                 const Outcome opened = connection.open();
+                if (opened != Outcome::Reply && schedule_.drainDeadline().passed()) {
+                    // Given up at the run's end, as a request in flight is.
+                    abandon(counts);
+                    continue;
+                }
                 if (opened != Outcome::Reply) {
                     connected(counts, opened);
                     record(slot, counts, opened, {});
@@ -533,14 +542,18 @@ void addTimeline(std::vector<std::uint64_t>& sum, const std::vector<std::uint64_
 std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, const LoadOptions& options,
                                               const std::function<void(const LoadProgress&)>& progress, LoadStop* stop)
 {
-    auto preparing = PreparedExchange::Prepare(inputs);
+    LoadStop ownStop;
+    const unsigned workers = std::max(1u, options.concurrency);
+    Schedule schedule;
+    // A connect in flight at the run's end is given up when a reply in
+    // flight would be, however long the connect limit.
+    ExchangeInputs bounded = inputs;
+    bounded.abandonAt = [&schedule] { return schedule.drainDeadline(); };
+    auto preparing = PreparedExchange::Prepare(bounded);
     if (const auto* refusal = std::get_if<Refusal>(&preparing)) {
         return LoadRefusal{refusal->prompt};
     }
     const PreparedExchange& prepared = std::get<PreparedExchange>(preparing);
-    LoadStop ownStop;
-    const unsigned workers = std::max(1u, options.concurrency);
-    Schedule schedule;
     schedule.stop = stop != nullptr ? stop : &ownStop;
     const auto startedAt = std::chrono::system_clock::now();
     schedule.start = Clock::now();

@@ -1,6 +1,6 @@
 // vaultcheck-cli's load mode as a process against RACAL peers that
 // misbehave on purpose: one that answers a request twice, one that answers
-// with error codes that are not text, and listeners whose connects never
+// with error codes that are not text, and a listener whose connects never
 // complete. What the report counts is what the run decided.
 #include <atomic>
 #include <chrono>
@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "full_backlog.h"
 #include "loopback_peer.h"
 #include "program_child.h"
 #include "test_sockets.h"
@@ -231,5 +232,68 @@ TEST(LoadErrorCodes, AreDistinctEscapedKeysThatCountEveryReply)
         EXPECT_EQ(codes.value("\\xff\\xfd", 0), 500) << codes.dump();
     }
 }
+
+// --- Connects that never complete ---
+
+// A listener whose accept queue is full, a connect limit of 60 s and a
+// reply limit of 2 s: a connect in flight at the end of the duration, or
+// at a SIGINT, is given up within the reply limit after it, counted
+// abandoned, and the report comes. Without that the run waits out the
+// connect limit.
+struct HangingConnectCase {
+    const char* name;
+    const char* connection;
+    bool interrupted;
+};
+
+void PrintTo(const HangingConnectCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HangingConnect : public testing::TestWithParam<HangingConnectCase> { };
+
+TEST_P(HangingConnect, IsAbandonedWithinTheReplyLimit)
+{
+    const HangingConnectCase& c = GetParam();
+    testsupport::FullBacklog backlog;
+    testsupport::ProgramChild cli(VAULTCHECK_CLI, {"--type", "cpcc", "--format", "json", "--connect-timeout", "60",
+                                                   "--timeout", "2", "--duration", c.interrupted ? "3600" : "1",
+                                                   "--connection", c.connection, "--port",
+                                                   std::to_string(backlog.port()), "127.0.0.1", "01"});
+    auto from = std::chrono::steady_clock::now();
+    if (c.interrupted) {
+        // Time for the connect to be under way; the signal ends the run
+        // whenever it comes.
+        std::this_thread::sleep_for(500ms);
+        from = std::chrono::steady_clock::now();
+        cli.signal(SIGINT);
+    }
+    const testsupport::ProgramRun run = cli.finish(180s);
+    const auto took = std::chrono::steady_clock::now() - from;
+    EXPECT_EQ(run.status, c.interrupted ? 130 : 4) << run.out;
+    ASSERT_TRUE(nlohmann::json::accept(run.out)) << run.out;
+    const auto report = nlohmann::json::parse(run.out);
+    EXPECT_EQ(report["interrupted"], c.interrupted) << run.out;
+    EXPECT_EQ(report["abandoned"], report["exchanges"]) << run.out;
+    EXPECT_EQ(report["connect_failures"], 0) << run.out;
+    EXPECT_EQ(report["outcomes"]["connect_failed"], 0) << run.out;
+    // The end and the reply limit after it: 3 s at most from the start, 2 s
+    // from the signal; the bound, three times that, only catches the wait
+    // for the 60 s connect limit.
+    EXPECT_LT(took, c.interrupted ? 6s : 9s);
+}
+
+// clang-format off
+const HangingConnectCase kHangingConnects[] = {
+    {"DurationConnectionPerExchange", "new", false},
+    {"DurationKeptOpen", "keep", false},
+    {"SigintConnectionPerExchange", "new", true},
+    {"SigintKeptOpen", "keep", true},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, HangingConnect, testing::ValuesIn(kHangingConnects),
+                         [](const testing::TestParamInfo<HangingConnectCase>& p) { return p.param.name; });
 
 } // namespace

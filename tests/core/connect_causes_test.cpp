@@ -11,13 +11,10 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#endif
-
 #include "cause_messages.h"
 #include "destination.h"
 #include "exchange.h"
+#include "full_backlog.h"
 #include "loopback_peer.h"
 
 namespace {
@@ -29,49 +26,6 @@ using vaultcheck::ExchangeResult;
 using vaultcheck::FailedStep;
 using vaultcheck::Outcome;
 using namespace std::chrono_literals;
-
-// A listener whose queue of connections not yet accepted is full: a new
-// connect gets no answer at all, on loopback as anywhere, so it can only
-// end at its limit. Linux keeps one connection in a queue of length 0.
-class FullBacklog {
-public:
-    FullBacklog()
-    {
-        listener_ = testsupport::listenOnLoopback(port_);
-        ::listen(listener_, 0);
-        for (int i = 0; i < 3; ++i) {
-            const testsupport::Socket client = testsupport::OpenStreamSocket();
-#ifndef _WIN32
-            ::fcntl(client, F_SETFL, O_NONBLOCK);
-#endif
-            sockaddr_in peer{};
-            peer.sin_family = AF_INET;
-            peer.sin_port = htons(port_);
-            peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            ::connect(client, reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
-            clients_.push_back(client);
-        }
-        // The first is established (and queued) once it is writable.
-        testsupport::PollEntry entry{clients_.front(), POLLOUT, 0};
-        testsupport::PollSockets(&entry, 1, 5000);
-    }
-    ~FullBacklog()
-    {
-        for (const testsupport::Socket client : clients_) {
-            testsupport::CloseSocket(client);
-        }
-        testsupport::CloseSocket(listener_);
-    }
-    FullBacklog(const FullBacklog&) = delete;
-    FullBacklog& operator=(const FullBacklog&) = delete;
-
-    std::uint16_t port() const { return port_; }
-
-private:
-    std::uint16_t port_ = 0;
-    testsupport::Socket listener_ = testsupport::kNoSocket;
-    std::vector<testsupport::Socket> clients_;
-};
 
 struct CauseCase {
     const char* name;
@@ -118,7 +72,7 @@ std::uint16_t nobodyListening(std::shared_ptr<void>& /*held*/)
 
 std::uint16_t fullBacklog(std::shared_ptr<void>& held)
 {
-    auto backlog = std::make_shared<FullBacklog>();
+    auto backlog = std::make_shared<testsupport::FullBacklog>();
     held = backlog;
     return backlog->port();
 }
