@@ -146,6 +146,18 @@ TEST(LoadReportText, CountsRepliesAndEachFailureApart)
         << text;
 }
 
+// Strays are no exchanges: said beside the replies, only when there were any.
+TEST(LoadReportText, SaysStrayRepliesBesideTheRepliesWhenThereAreAny)
+{
+    LoadReport r = report(Connection::Keep, false);
+    EXPECT_NE(vaultcheck::FormatLoadReport(r).find("\nreplies: 8\n"), std::string::npos);
+    r.strayReplies = 3;
+    const std::string text = vaultcheck::FormatLoadReport(r);
+    EXPECT_NE(text.find("\nreplies: 8 (stray replies, answering no request in flight: 3)\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(nlohmann::json::parse(vaultcheck::LoadReportJson(r, setup(true)))["stray_replies"], 3);
+}
+
 TEST(LoadReportText, ListsErrorCodesOnlyWhenThereAreAny)
 {
     LoadReport r = report(Connection::New, false);
