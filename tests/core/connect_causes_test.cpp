@@ -2,7 +2,8 @@
 // peer goes wrong gives its outcome, the system's cause and words in both
 // languages that name the target, and replies that betray another framing
 // or TLS get a hint. The exchanges go to a destination as the command
-// line makes one, by address or by name.
+// line makes one, by address or by name, and a name's look-up through a
+// stand-in resolver is held to the connect limit.
 #include <chrono>
 #include <functional>
 #include <future>

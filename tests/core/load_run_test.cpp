@@ -1,6 +1,7 @@
 // Load runs against the stand-in HSM: closed and open loop in each framing
 // and connection mode, pipelining, framed reading of split replies, a
-// stalled HSM seen as latency under a fixed rate, and vaultcheck-cli's load
+// stalled HSM seen as latency under a fixed rate, connects that hang at the
+// run's end given up with the replies in flight, and vaultcheck-cli's load
 // mode as a process: its JSON, its memory over a huge --repeat, and its
 // count of what a low descriptor limit costs.
 #include <chrono>
