@@ -42,8 +42,9 @@ Outcome KeptConnection::open()
     }
     reader_.consume(reader_.held());
     tlsRefused_ = false;
-    return transport_->open({inputs_.octets, inputs_.port, inputs_.destination.get(), inputs_.abandonAt},
-                            DeadlineAfter(inputs_.limits.connect))
+    return transport_
+        ->open({inputs_.octets, inputs_.port, inputs_.destination.get(), inputs_.abandonAt},
+               DeadlineAfter(inputs_.limits.connect))
         .outcome;
 }
 

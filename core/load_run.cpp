@@ -449,8 +449,7 @@ private:
         Outcome outcome = Outcome::Reply;
         std::optional<std::size_t> which;
         for (;;) {
-            outcome =
-                connection.receive(errorCode, drainFirst ? drain : own, options_.expect ? &replyText_ : nullptr);
+            outcome = connection.receive(errorCode, drainFirst ? drain : own, options_.expect ? &replyText_ : nullptr);
             settle(outcome);
             if (outcome != Outcome::Reply && drainFirst && drain.passed()) {
                 connection.close();

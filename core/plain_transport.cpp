@@ -58,8 +58,8 @@ private:
 
 namespace {
 
-Opened connectOne(const net::Endpoint& endpoint, const Deadline& deadline, const net::Cut& cut,
-                  net::Socket::Mode mode, net::Socket& connected, ExchangeTrace* trace)
+Opened connectOne(const net::Endpoint& endpoint, const Deadline& deadline, const net::Cut& cut, net::Socket::Mode mode,
+                  net::Socket& connected, ExchangeTrace* trace)
 {
     net::Socket socket = net::Socket::openStream(mode, endpoint.family);
     if (!socket.isOpen()) {

@@ -95,8 +95,8 @@ int main(int argc, char** argv)
     }
     ::close(confFd);
     char target[PATH_MAX];
-    const bool bound = ::realpath("/etc/resolv.conf", target) != nullptr &&
-        ::mount(conf, target, nullptr, MS_BIND, nullptr) == 0;
+    const bool bound =
+        ::realpath("/etc/resolv.conf", target) != nullptr && ::mount(conf, target, nullptr, MS_BIND, nullptr) == 0;
     // The mount holds the file; the name can go.
     ::unlink(conf);
     if (!bound) {

@@ -100,8 +100,8 @@ private:
                 held.erase(0, 2 + size);
             }
             for (std::size_t sent = 0; sent < replies.size();) {
-                const auto n = ::send(fd, replies.data() + sent, static_cast<int>(replies.size() - sent),
-                                      testsupport::kNoSigpipe);
+                const auto n =
+                    ::send(fd, replies.data() + sent, static_cast<int>(replies.size() - sent), testsupport::kNoSigpipe);
                 if (n <= 0) {
                     break;
                 }
@@ -130,8 +130,8 @@ struct LoadRun {
 
 LoadRun runLoad(std::uint16_t port, std::vector<std::string> extra, std::chrono::milliseconds limit = 120s)
 {
-    std::vector<std::string> args{"--type", "racal", "--header", "4", "--format", "json", "--port",
-                                  std::to_string(port)};
+    std::vector<std::string> args{"--type",   "racal", "--header", "4",
+                                  "--format", "json",  "--port",   std::to_string(port)};
     args.insert(args.end(), extra.begin(), extra.end());
     args.insert(args.end(), {"127.0.0.1", "NC"});
     testsupport::ProgramChild cli(VAULTCHECK_CLI, args);
@@ -185,8 +185,8 @@ TEST_P(StrayReply, CostsAtMostOneRequestAndTheRunGoesOn)
         }
         return reply;
     });
-    const LoadRun run = runLoad(peer.port(), {"--header-seq", "--repeat", "2000", "--connection", "keep",
-                                              "--pipeline", c.pipeline});
+    const LoadRun run =
+        runLoad(peer.port(), {"--header-seq", "--repeat", "2000", "--connection", "keep", "--pipeline", c.pipeline});
     ASSERT_TRUE(run.report.is_object()) << run.out;
     EXPECT_EQ(run.report["exchanges"], 2000) << run.out;
     EXPECT_EQ(run.report["outcomes"]["reply"], c.replies) << run.out;
@@ -257,10 +257,10 @@ TEST_P(HangingConnect, IsAbandonedWithinTheReplyLimit)
 {
     const HangingConnectCase& c = GetParam();
     testsupport::FullBacklog backlog;
-    testsupport::ProgramChild cli(VAULTCHECK_CLI, {"--type", "cpcc", "--format", "json", "--connect-timeout", "60",
-                                                   "--timeout", "2", "--duration", c.interrupted ? "3600" : "1",
-                                                   "--connection", c.connection, "--port",
-                                                   std::to_string(backlog.port()), "127.0.0.1", "01"});
+    testsupport::ProgramChild cli(VAULTCHECK_CLI,
+                                  {"--type", "cpcc", "--format", "json", "--connect-timeout", "60", "--timeout", "2",
+                                   "--duration", c.interrupted ? "3600" : "1", "--connection", c.connection, "--port",
+                                   std::to_string(backlog.port()), "127.0.0.1", "01"});
     auto from = std::chrono::steady_clock::now();
     if (c.interrupted) {
         // Time for the connect to be under way; the signal ends the run

@@ -525,7 +525,9 @@ const ErrorCodesCase kErrorCodes[] = {
     // Replaced by U+FFFD, both would be one key twice.
     {"BytesThatAreNotUtf8", true, {{"\xFF\xFE", 500}, {"\xFF\xFD", 500}}, {{"\\xff\\xfe", 500}, {"\\xff\\xfd", 500}}},
     // A backslash is doubled, so no code reads as another's escape.
-    {"EscapesThatCannotBeForged", true, {{"\\x", 1}, {"\x1B[", 2}, {"\xC3\xA9", 3}},
+    {"EscapesThatCannotBeForged",
+     true,
+     {{"\\x", 1}, {"\x1B[", 2}, {"\xC3\xA9", 3}},
      {{"\\\\x", 1}, {"\\x1b[", 2}, {"\xC3\xA9", 3}}},
 };
 

@@ -53,8 +53,9 @@ TEST_P(StalledLookUp, IsHeldToTheConnectLimitAndNamed)
         EXPECT_EQ(out["connect_failures"], out["exchanges"]) << run.out;
     } else {
         EXPECT_EQ(out["cause"], "timed_out") << run.out;
-        EXPECT_EQ(out["message"], "cannot connect to the HSM at hsm.test:1500: the look-up of the name timed out "
-                                  "after 1 s")
+        EXPECT_EQ(out["message"],
+                  "cannot connect to the HSM at hsm.test:1500: the look-up of the name timed out "
+                  "after 1 s")
             << run.out;
     }
     // The resolver would wait 30 s; the limit is 1 s, and the bound only

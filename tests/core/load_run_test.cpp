@@ -7,12 +7,12 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
-#include <gtest/gtest.h>
 
-#include <numeric>
 #include <nlohmann/json.hpp>
+#include <numeric>
 #include <regex>
 #include <string>
 #include <thread>
@@ -348,8 +348,7 @@ TEST_P(LoadHangingConnects, AreAbandonedWithinTheReplyLimit)
         });
     }
     const auto began = std::chrono::steady_clock::now();
-    auto ran = vaultcheck::RunLoad(in, {.duration = c.stopped ? 3600s : 300ms, .connection = c.connection},
-                                   {}, &stop);
+    auto ran = vaultcheck::RunLoad(in, {.duration = c.stopped ? 3600s : 300ms, .connection = c.connection}, {}, &stop);
     const auto took = std::chrono::steady_clock::now() - began;
     if (stopper.joinable()) {
         stopper.join();

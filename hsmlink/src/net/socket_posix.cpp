@@ -257,8 +257,8 @@ Failure SocketView::connect(const Endpoint& endpoint, const Deadline& deadline, 
     const auto limitWait = [&] {
         const Deadline piece = PieceOf(deadline, cut);
         return piece.isNone() || setWaitLimit(fd, SO_SNDTIMEO, piece, set) ? std::optional<Failure>()
-            : piece.passed()                                                 ? timedOut
-                                                                             : LastFailure();
+            : piece.passed()                                               ? timedOut
+                                                                           : LastFailure();
     };
     if (const auto failed = limitWait()) {
         return *failed;
@@ -279,7 +279,8 @@ Failure SocketView::connect(const Endpoint& endpoint, const Deadline& deadline, 
         case EALREADY: {
             // The rest of the wait is a poll; a connect that ends within it
             // leaves its result in SO_ERROR.
-            if (!WaitUnlessCut(deadline, cut, [&](const Deadline& piece) { return waitFor(handle_, POLLOUT, piece); })) {
+            if (!WaitUnlessCut(deadline, cut,
+                               [&](const Deadline& piece) { return waitFor(handle_, POLLOUT, piece); })) {
                 return timedOut;
             }
             int error = 0;
