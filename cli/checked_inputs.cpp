@@ -201,11 +201,13 @@ std::optional<ExchangeInputs> CheckedInputs(const Options& given)
     if (!readFields(options, inputs) || !readRacalFill(options, inputs)) {
         return std::nullopt;
     }
-    // Resolved once: every exchange of a load run tries the same addresses.
-    inputs.destination = ResolveDestination(host, static_cast<std::uint16_t>(inputs.port & 0xFFFF));
     inputs.type = options.type;
     inputs.limits.reply = std::chrono::seconds(options.timeoutSeconds);
     inputs.limits.connect = std::chrono::seconds(options.connectTimeoutSeconds);
+    // Resolved once, within the connect limit: every exchange of a load run
+    // tries the same addresses.
+    inputs.destination =
+        ResolveDestination(host, static_cast<std::uint16_t>(inputs.port & 0xFFFF), inputs.limits.connect);
     if (options.tls && !makeTlsClient(options, inputs)) {
         return std::nullopt;
     }

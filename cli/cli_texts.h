@@ -48,6 +48,8 @@ inline constexpr Bilingual kReportPerExchange{"每次交换一个连接", "a con
 inline constexpr Bilingual kReportKeptOpen{"%1个保持打开的连接", "%1 kept-open connections"};
 inline constexpr Bilingual kReportOverTls{"，经 TLS", " over TLS"};
 inline constexpr Bilingual kReportReplies{"应答：%1", "replies: %1"};
+inline constexpr Bilingual kReportStrays{"（不对应任何在途请求的多余应答：%1个）",
+                                         " (stray replies, answering no request in flight: %1)"};
 inline constexpr Bilingual kReportFailures{"失败：", "failures:"};
 inline constexpr Bilingual kReportAbandoned{" 放弃 %1", " abandoned %1"};
 inline constexpr Bilingual kReportConnections{"连接：打开%1个，连接失败%2次", "connections: opened %1, connect failures %2"};
@@ -78,8 +80,8 @@ inline constexpr Bilingual kReportNothing{"给定的时间内没有完成任何�
 inline constexpr std::array kAll{
     kBadAddress,        kInsecure,         kDecodeRacalOnly,   kNoTrx48Pipeline,   kPipelineNeedsKeep,
     kCannotWriteFile,   kOutputIsInput,    kInputSuite,        kInputCommands,     kInputTls,
-    kStdoutFailed,     kReportExchanges,   kReportPerExchange, kReportKeptOpen,
-    kReportOverTls,     kReportReplies,    kReportFailures,    kReportAbandoned,   kReportConnections,
+    kStdoutFailed,      kReportExchanges,  kReportPerExchange, kReportKeptOpen,
+    kReportOverTls,     kReportReplies,    kReportStrays,      kReportFailures,    kReportAbandoned,   kReportConnections,
     kReportHandshakes,  kReportRate,       kReportRateGood,    kReportRequested,   kReportLag,         kReportAchieved,
     kReportConnectRate, kReportLatency,    kReportNone,        kReportMin,         kReportMax,
     kReportErrorCodes,  kReportRateWarning, kReportInterrupted, kReportNothing,

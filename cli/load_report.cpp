@@ -40,7 +40,9 @@ std::string FormatLoadReport(const LoadReport& r, double minRateRatio)
         (r.connection == Connection::New ? std::string(Say(t::kReportPerExchange))
                                          : format(Say(t::kReportKeptOpen), {n(r.connectionsOpened)})) +
         (r.tls ? std::string(Say(t::kReportOverTls)) : "") + "\n" +
-        format(Say(t::kReportReplies), {n(r.count(Outcome::Reply))}) + "\n" + std::string(Say(t::kReportFailures));
+        format(Say(t::kReportReplies), {n(r.count(Outcome::Reply))}) +
+        (r.strayReplies > 0 ? format(Say(t::kReportStrays), {n(r.strayReplies)}) : "") + "\n" +
+        std::string(Say(t::kReportFailures));
     for (const OutcomeInfo& info : kOutcomes) {
         if (info.outcome != Outcome::Reply) {
             std::string label(info.name);
@@ -91,7 +93,7 @@ std::string FormatLoadReport(const LoadReport& r, double minRateRatio)
     if (!r.errorCodes.empty()) {
         // The codes are the HSM's bytes: escaped wherever the text goes, since
         // a report read at a terminal or by line must not carry a control
-        // byte or line break of the peer's. The JSON report has them exact.
+        // byte or line break of the peer's.
         text += Say(t::kReportErrorCodes);
         for (const auto& [code, count] : r.errorCodes) {
             text += " " + EscapeForTerminal(code, false) + " " + n(count);
@@ -148,6 +150,7 @@ void to_json(nlohmann::json& out, const LoadReport& r)
         {"timeline", r.timeline},
         {"failure_timeline", r.failureTimeline},
         {"abandoned", r.abandoned},
+        {"stray_replies", r.strayReplies},
         {"requested_rate", r.requestedRate > 0 ? nlohmann::json(r.requestedRate) : nlohmann::json()},
         {"achieved_rate", r.achievedRate},
         {"slots_not_sent", r.slotsNotSent},
@@ -194,7 +197,14 @@ std::string LoadReportJson(const LoadReport& report, const LoadSetup& setup)
     out["config"] = config;
     out["rate_below_requested"] = report.rateBelow(setup.warningRatio());
     if (setup.type == CommandType::Racal) {
-        out["error_codes"] = report.errorCodes;
+        // Keys as the text report shows the codes: each a distinct UTF-8
+        // text, where the HSM's bytes replaced by U+FFFD would make two
+        // codes one key twice.
+        nlohmann::json codes = nlohmann::json::object();
+        for (const auto& [code, count] : report.errorCodes) {
+            codes[EscapeForTerminal(code, true)] = count;
+        }
+        out["error_codes"] = std::move(codes);
     }
     return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }

@@ -4,7 +4,9 @@
 #ifndef VAULTCHECK_DESTINATION_H
 #define VAULTCHECK_DESTINATION_H
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,10 +29,19 @@ struct Destination {
     std::string text() const { return cryptolink::net::HostPortText(host, port); }
 };
 
-// host's addresses by the system's resolver. A host that resolves to none
-// still gives a destination: each exchange to it then fails at connect,
-// naming the cause.
-std::shared_ptr<const Destination> ResolveDestination(const std::string& host, std::uint16_t port);
+// What looks a name up: the system's resolver, or a stand-in for tests.
+using Resolver = std::function<cryptolink::net::Resolved(const std::string& host, std::uint16_t port)>;
+
+// host's addresses by the resolver. A host that resolves to none still
+// gives a destination: each exchange to it then fails at connect, naming
+// the cause. The look-up is held to limit (0: as long as the resolver
+// takes), as a connect is: the system's resolver takes no deadline and
+// may wait for a silent server far longer, so it runs on a thread of its
+// own, and one that has not answered by the limit is left to finish alone
+// and the name is unresolved, TimedOut at its look-up.
+std::shared_ptr<const Destination> ResolveDestination(const std::string& host, std::uint16_t port,
+                                                      std::chrono::milliseconds limit = {},
+                                                      const Resolver& resolver = cryptolink::net::Resolve);
 
 } // namespace vaultcheck
 

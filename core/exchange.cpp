@@ -168,7 +168,7 @@ std::optional<ExchangeResult> exchangeOverTransport(const ExchangeInputs& inputs
 {
     const std::unique_ptr<Transport> transport = MakeTransport(inputs.tls);
     transport->traceInto(trace);
-    Target target{inputs.octets, inputs.port, inputs.destination.get()};
+    Target target{inputs.octets, inputs.port, inputs.destination.get(), inputs.abandonAt};
     Opened opened = transport->open(target, DeadlineAfter(inputs.limits.connect));
     if (opened.peer) {
         facts.peer = cryptolink::net::EndpointText(*opened.peer);

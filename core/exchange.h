@@ -19,6 +19,7 @@
 #include "destination.h"
 #include "exchange_fields.h"
 #include "exchange_trace.h"
+#include "net/deadline.h"
 #include "outcome.h"
 #include "reply_judge.h"
 #include "tls_failure.h"
@@ -106,6 +107,10 @@ struct ExchangeInputs {
     // once), reached through the core's transports; octets and port are
     // then not used.
     std::shared_ptr<const Destination> destination;
+    // Set (with a destination or TLS): when a connect in flight is given
+    // up, however long the connect limit, as a load run's end gives up a
+    // reply in flight.
+    cryptolink::net::Cut abandonAt;
 };
 
 // The step an exchange that failed stopped at (ConnectFailed,

@@ -42,9 +42,8 @@ Outcome KeptConnection::open()
     }
     reader_.consume(reader_.held());
     tlsRefused_ = false;
-    return transport_->open({inputs_.octets, inputs_.port, inputs_.destination.get()},
-                            DeadlineAfter(inputs_.limits.connect))
-        .outcome;
+    const Target target{inputs_.octets, inputs_.port, inputs_.destination.get(), inputs_.abandonAt};
+    return transport_->open(target, DeadlineAfter(inputs_.limits.connect)).outcome;
 }
 
 bool KeptConnection::send(const RequestFrame& frame, std::size_t count)

@@ -109,6 +109,7 @@ struct WorkerTally {
     Clock::time_point lastSent{};
     std::uint64_t connectionsOpened = 0;
     std::uint64_t connectFailures = 0;
+    std::uint64_t strayReplies = 0;
     // Read by the progress thread while the worker runs.
     std::atomic<std::uint64_t> replies{0};
     std::atomic<std::uint64_t> failures{0};
@@ -262,11 +263,15 @@ private:
             // Framed and addressed once for the run, not per exchange.
             const ExchangeResult result =
                 numbered_ ? prepared_.run(schedule_.nextHeader(headerWidth_)) : prepared_.run();
-            // Refused at the first read over TLS is a connect that failed.
-            connected(counts, result.step == FailedStep::Connect ? result.outcome : Outcome::Reply);
             // The exchange bounds itself by its limits; one that ended after
-            // the run's last reply was due is not waited for in the figures.
-            if (schedule_.drainDeadline().passed()) {
+            // the run's last reply was due is not waited for in the figures,
+            // nor is a connect given up then a connect that failed.
+            const bool abandoned = schedule_.drainDeadline().passed();
+            if (!abandoned || result.step != FailedStep::Connect) {
+                // Refused at the first read over TLS is a connect that failed.
+                connected(counts, result.step == FailedStep::Connect ? result.outcome : Outcome::Reply);
+            }
+            if (abandoned) {
                 abandon(counts);
                 continue;
             }
@@ -342,7 +347,13 @@ private:
             if (!connection.isOpen()) {
                 // Nothing is in flight on a connection that is not open.
                 settle(Outcome::Reply);
+                answeredHere_.clear();
                 const Outcome opened = connection.open();
+                if (opened != Outcome::Reply && schedule_.drainDeadline().passed()) {
+                    // Given up at the run's end, as a request in flight is.
+                    abandon(counts);
+                    continue;
+                }
                 if (opened != Outcome::Reply) {
                     connected(counts, opened);
                     record(slot, counts, opened, {});
@@ -386,7 +397,7 @@ private:
 
     // Which request in flight a reply answers: the oldest, or with
     // --header-seq the oldest whose header the reply echoes; none when it
-    // echoes no header in flight, which is then counted against the oldest.
+    // echoes no header in flight (a stray).
     std::optional<std::size_t> answered(const KeptConnection& connection, const std::deque<InFlight>& inFlight,
                                         Outcome outcome) const
     {
@@ -402,25 +413,64 @@ private:
         return static_cast<std::size_t>(echoed - inFlight.begin());
     }
 
-    // Reads the reply to a request in flight and counts it.
+    // Whether a stray repeats the header of a request this connection has
+    // had answered: an extra copy, after which the stream is still in step.
+    bool repeatsAnAnswer(const KeptConnection& connection) const
+    {
+        return std::find(answeredHere_.begin(), answeredHere_.end(), connection.replyHeader()) != answeredHere_.end();
+    }
+
+    // The headers of the last requests answered on this connection, as many
+    // as may be in flight, for telling a repeated reply from a foreign one.
+    void answeredWith(const std::string& header)
+    {
+        if (!numbered_) {
+            return;
+        }
+        answeredHere_.push_back(header);
+        if (answeredHere_.size() > options_.pipeline) {
+            answeredHere_.pop_front();
+        }
+    }
+
+    // Reads the reply to a request in flight and counts it. A stray reply
+    // (with --header-seq, one that echoes no header in flight) is counted
+    // apart: one that repeats a header already answered here is dropped and
+    // the next reply read, within the same limit, so strays cannot stretch
+    // it; any other is taken as the oldest request's reply, not echoed, and
+    // that request's own reply, should it still come, is then a repeat. So
+    // one stray costs at most one request, and the stream stays in step.
     void receiveOne(KeptConnection& connection, std::deque<InFlight>& inFlight, std::string& errorCode)
     {
         const Deadline drain = schedule_.drainDeadline();
         const Deadline own = DeadlineAfter(inputs_.limits.reply);
         // A reply due after the run's end is cut off there, not at its own limit.
         const bool drainFirst = drain.before(own);
-        const Outcome outcome =
-            connection.receive(errorCode, drainFirst ? drain : own, options_.expect ? &replyText_ : nullptr);
-        settle(outcome);
-        if (outcome != Outcome::Reply && drainFirst && drain.passed()) {
-            connection.close();
-            abandonAll(inFlight);
-            return;
+        Outcome outcome = Outcome::Reply;
+        std::optional<std::size_t> which;
+        for (;;) {
+            outcome = connection.receive(errorCode, drainFirst ? drain : own, options_.expect ? &replyText_ : nullptr);
+            settle(outcome);
+            if (outcome != Outcome::Reply && drainFirst && drain.passed()) {
+                connection.close();
+                abandonAll(inFlight);
+                return;
+            }
+            which = answered(connection, inFlight, outcome);
+            if (which) {
+                break;
+            }
+            if (inFlight.front().counts) {
+                ++tally_.strayReplies;
+            }
+            if (!repeatsAnAnswer(connection)) {
+                break;
+            }
         }
-        const std::optional<std::size_t> which = answered(connection, inFlight, outcome);
         const auto taken = inFlight.begin() + static_cast<std::ptrdiff_t>(which.value_or(0));
         record(taken->slot, taken->counts, which ? outcome : Outcome::HeaderNotEchoed, errorCode,
                replyText_);
+        answeredWith(taken->header);
         inFlight.erase(taken);
         if (!connection.isOpen()) {
             failAll(inFlight);
@@ -449,6 +499,7 @@ private:
     bool numbered_;
     std::size_t headerWidth_;
     std::vector<unsigned char> batchBytes_;
+    std::deque<std::string> answeredHere_;
     bool unsettled_ = false;
     bool unsettledCounts_ = false;
     Clock::duration interval_{};
@@ -490,14 +541,18 @@ void addTimeline(std::vector<std::uint64_t>& sum, const std::vector<std::uint64_
 std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, const LoadOptions& options,
                                               const std::function<void(const LoadProgress&)>& progress, LoadStop* stop)
 {
-    auto preparing = PreparedExchange::Prepare(inputs);
+    LoadStop ownStop;
+    const unsigned workers = std::max(1u, options.concurrency);
+    Schedule schedule;
+    // A connect in flight at the run's end is given up when a reply in
+    // flight would be, however long the connect limit.
+    ExchangeInputs bounded = inputs;
+    bounded.abandonAt = [&schedule] { return schedule.drainDeadline(); };
+    auto preparing = PreparedExchange::Prepare(bounded);
     if (const auto* refusal = std::get_if<Refusal>(&preparing)) {
         return LoadRefusal{refusal->prompt};
     }
     const PreparedExchange& prepared = std::get<PreparedExchange>(preparing);
-    LoadStop ownStop;
-    const unsigned workers = std::max(1u, options.concurrency);
-    Schedule schedule;
     schedule.stop = stop != nullptr ? stop : &ownStop;
     const auto startedAt = std::chrono::system_clock::now();
     schedule.start = Clock::now();
@@ -580,6 +635,7 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
         report.unexpected += tally.unexpected;
         report.connectionsOpened += tally.connectionsOpened;
         report.connectFailures += tally.connectFailures;
+        report.strayReplies += tally.strayReplies;
         last = std::max(last, tally.last);
         lastSlot = std::max(lastSlot, tally.lastSlot);
         lastSent = std::max(lastSent, tally.lastSent);

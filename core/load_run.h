@@ -73,6 +73,9 @@ struct LoadReport {
     // TLS handshakes completed: over TLS, each connection opened.
     std::uint64_t handshakes = 0;
     bool tls = false;
+    // Kept connections with --header-seq: replies that echoed no header in
+    // flight; not exchanges (each is counted apart from its request's).
+    std::uint64_t strayReplies = 0;
 
     // Requests in flight when the run ended (its duration passed, or it was
     // stopped) whose replies had not come within the reply limit after.

@@ -58,7 +58,7 @@ private:
 
 namespace {
 
-Opened connectOne(const net::Endpoint& endpoint, const Deadline& deadline, net::Socket::Mode mode,
+Opened connectOne(const net::Endpoint& endpoint, const Deadline& deadline, const net::Cut& cut, net::Socket::Mode mode,
                   net::Socket& connected, ExchangeTrace* trace)
 {
     net::Socket socket = net::Socket::openStream(mode, endpoint.family);
@@ -70,7 +70,7 @@ Opened connectOne(const net::Endpoint& endpoint, const Deadline& deadline, net::
     if (trace != nullptr) {
         trace->addressChosen(net::EndpointText(endpoint));
     }
-    net::Failure failure = socket.view().connect(endpoint, deadline);
+    net::Failure failure = socket.view().connect(endpoint, deadline, cut);
     if (failure.cause != net::Cause::None) {
         return {.outcome = Outcome::ConnectFailed, .failure = std::move(failure), .peer = endpoint};
     }
@@ -88,7 +88,7 @@ Opened ConnectTcp(const Target& target, const Deadline& deadline, net::Socket::M
 {
     if (target.destination == nullptr) {
         return connectOne(net::Endpoint::v4(target.octets, static_cast<std::uint16_t>(target.port & 0xFFFF)), deadline,
-                          mode, connected, trace);
+                          target.abandonAt, mode, connected, trace);
     }
     const Destination& destination = *target.destination;
     if (destination.endpoints.empty()) {
@@ -99,8 +99,8 @@ Opened ConnectTcp(const Target& target, const Deadline& deadline, net::Socket::M
     Opened last;
     for (std::size_t i = 0; i < destination.endpoints.size(); ++i) {
         const Deadline each = i == 0 || deadline.isNone() ? deadline : Deadline::at(Deadline::Clock::now() + limit);
-        last = connectOne(destination.endpoints[i], each, mode, connected, trace);
-        if (last.outcome != Outcome::ConnectFailed) {
+        last = connectOne(destination.endpoints[i], each, target.abandonAt, mode, connected, trace);
+        if (last.outcome != Outcome::ConnectFailed || (target.abandonAt && target.abandonAt().passed())) {
             break;
         }
     }

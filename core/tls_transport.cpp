@@ -132,7 +132,8 @@ public:
         SSL_set_connect_state(ssl_.get());
 
         int ignored = 0;
-        if (const auto failed = untilDone([this] { return SSL_do_handshake(ssl_.get()); }, deadline, ignored)) {
+        if (const auto failed =
+                untilDone([this] { return SSL_do_handshake(ssl_.get()); }, deadline, ignored, target.abandonAt)) {
             TlsProblem why = failed->timedOut
                 ? TlsProblem{TlsFailure::HandshakeRefused, "no handshake within the connect limit"}
                 : problemOf(*failed);
@@ -238,7 +239,9 @@ private:
 
     // Runs an OpenSSL step until it completes (its positive result in
     // result), fails, or would wait past the deadline.
-    template <typename Step> std::optional<StepFailure> untilDone(Step step, const Deadline& deadline, int& result)
+    // A cut, when given, may end the waits earlier, even while they wait.
+    template <typename Step>
+    std::optional<StepFailure> untilDone(Step step, const Deadline& deadline, int& result, const net::Cut& cut = {})
     {
         const net::SocketView socket = socket_.view();
         for (;;) {
@@ -251,9 +254,10 @@ private:
             StepFailure failure{.kind = SSL_get_error(ssl_.get(), result)};
             failure.systemError = errno;
             if (failure.kind == SSL_ERROR_WANT_READ || failure.kind == SSL_ERROR_WANT_WRITE) {
-                const bool ready = !deadline.passed() &&
-                    (failure.kind == SSL_ERROR_WANT_READ ? socket.waitReadable(deadline)
-                                                         : socket.waitWritable(deadline));
+                const bool reading = failure.kind == SSL_ERROR_WANT_READ;
+                const bool ready = !deadline.passed() && net::WaitUnlessCut(deadline, cut, [&](const Deadline& piece) {
+                    return reading ? socket.waitReadable(piece) : socket.waitWritable(piece);
+                });
                 if (ready) {
                     continue;
                 }

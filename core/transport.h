@@ -31,6 +31,9 @@ struct Target {
     // Set: the addresses to try, in order, each within the connect limit;
     // octets and port are then not used.
     const Destination* destination = nullptr;
+    // Set: when the connect (over TLS with its handshake) is given up
+    // however long its limit, even if that moment comes while it waits.
+    cryptolink::net::Cut abandonAt;
 };
 
 // How an open ended: Reply when open; NoLocalSocket when no socket could
@@ -93,7 +96,8 @@ protected:
 
 // A TCP connection to target by the deadline, into connected: the first
 // step of every transport. Each address of a destination is given as long
-// as the deadline gives the first. Plain TCP waits in the system's calls
+// as the deadline gives the first, and none past the target's abandonAt.
+// Plain TCP waits in the system's calls
 // (blocking); TLS drives a non-blocking socket itself. A trace, when
 // given, gets each address tried and the moment of the connection.
 Opened ConnectTcp(const Target& target, const Deadline& deadline, cryptolink::net::Socket::Mode mode,

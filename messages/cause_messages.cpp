@@ -52,11 +52,16 @@ CauseMessage CauseWords(const cryptolink::net::Failure& failure, std::chrono::mi
     switch (failure.cause) {
     case Cause::Refused:
         return {"连接被拒绝", "connection refused"};
-    case Cause::TimedOut:
-        if (waited.count() > 0) {
-            return {"等待" + secondsText(waited) + "秒后超时", "timed out after " + secondsText(waited) + " s"};
+    case Cause::TimedOut: {
+        const CauseMessage words = waited.count() > 0
+            ? CauseMessage{"等待" + secondsText(waited) + "秒后超时", "timed out after " + secondsText(waited) + " s"}
+            : CauseMessage{"超时", "timed out"};
+        // A name that did not resolve in time was never connected to.
+        if (failure.atLookUp) {
+            return {"名称解析" + words.zh, "the look-up of the name " + words.en};
         }
-        return {"超时", "timed out"};
+        return words;
+    }
     case Cause::NoRoute:
         return {"没有到达该主机的路由", "no route to host"};
     case Cause::NameNotFound:

@@ -146,6 +146,18 @@ TEST(LoadReportText, CountsRepliesAndEachFailureApart)
         << text;
 }
 
+// Strays are no exchanges: said beside the replies, only when there were any.
+TEST(LoadReportText, SaysStrayRepliesBesideTheRepliesWhenThereAreAny)
+{
+    LoadReport r = report(Connection::Keep, false);
+    EXPECT_NE(vaultcheck::FormatLoadReport(r).find("\nreplies: 8\n"), std::string::npos);
+    r.strayReplies = 3;
+    const std::string text = vaultcheck::FormatLoadReport(r);
+    EXPECT_NE(text.find("\nreplies: 8 (stray replies, answering no request in flight: 3)\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(nlohmann::json::parse(vaultcheck::LoadReportJson(r, setup(true)))["stray_replies"], 3);
+}
+
 TEST(LoadReportText, ListsErrorCodesOnlyWhenThereAreAny)
 {
     LoadReport r = report(Connection::New, false);
@@ -483,6 +495,8 @@ struct ErrorCodesCase {
     const char* name;
     bool racal;
     std::map<std::string, std::uint64_t> codes;
+    // The keys the JSON object has, when not the codes themselves.
+    std::map<std::string, std::uint64_t> keys;
 };
 
 void PrintTo(const ErrorCodesCase& c, std::ostream* os)
@@ -500,14 +514,21 @@ TEST_P(LoadReportErrorCodes, JsonHasThemForRacalAlone)
     const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(r, setup(c.racal)));
     ASSERT_EQ(json.contains("error_codes"), c.racal) << json;
     if (c.racal) {
-        EXPECT_EQ(json["error_codes"], nlohmann::json(c.codes));
+        EXPECT_EQ(json["error_codes"], nlohmann::json(c.keys.empty() ? c.codes : c.keys));
     }
 }
 
 const ErrorCodesCase kErrorCodes[] = {
-    {"RacalWithCodes", true, {{"00", 5}, {"15", 3}}},
-    {"RacalWithNone", true, {}},
-    {"OtherFraming", false, {}},
+    {"RacalWithCodes", true, {{"00", 5}, {"15", 3}}, {}},
+    {"RacalWithNone", true, {}, {}},
+    {"OtherFraming", false, {}, {}},
+    // Replaced by U+FFFD, both would be one key twice.
+    {"BytesThatAreNotUtf8", true, {{"\xFF\xFE", 500}, {"\xFF\xFD", 500}}, {{"\\xff\\xfe", 500}, {"\\xff\\xfd", 500}}},
+    // A backslash is doubled, so no code reads as another's escape.
+    {"EscapesThatCannotBeForged",
+     true,
+     {{"\\x", 1}, {"\x1B[", 2}, {"\xC3\xA9", 3}},
+     {{"\\\\x", 1}, {"\\x1b[", 2}, {"\xC3\xA9", 3}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, LoadReportErrorCodes, testing::ValuesIn(kErrorCodes),

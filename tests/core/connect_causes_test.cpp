@@ -2,21 +2,20 @@
 // peer goes wrong gives its outcome, the system's cause and words in both
 // languages that name the target, and replies that betray another framing
 // or TLS get a hint. The exchanges go to a destination as the command
-// line makes one, by address or by name.
+// line makes one, by address or by name, and a name's look-up through a
+// stand-in resolver is held to the connect limit.
 #include <chrono>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#endif
-
 #include "cause_messages.h"
 #include "destination.h"
 #include "exchange.h"
+#include "full_backlog.h"
 #include "loopback_peer.h"
 
 namespace {
@@ -28,49 +27,6 @@ using vaultcheck::ExchangeResult;
 using vaultcheck::FailedStep;
 using vaultcheck::Outcome;
 using namespace std::chrono_literals;
-
-// A listener whose queue of connections not yet accepted is full: a new
-// connect gets no answer at all, on loopback as anywhere, so it can only
-// end at its limit. Linux keeps one connection in a queue of length 0.
-class FullBacklog {
-public:
-    FullBacklog()
-    {
-        listener_ = testsupport::listenOnLoopback(port_);
-        ::listen(listener_, 0);
-        for (int i = 0; i < 3; ++i) {
-            const testsupport::Socket client = testsupport::OpenStreamSocket();
-#ifndef _WIN32
-            ::fcntl(client, F_SETFL, O_NONBLOCK);
-#endif
-            sockaddr_in peer{};
-            peer.sin_family = AF_INET;
-            peer.sin_port = htons(port_);
-            peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            ::connect(client, reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
-            clients_.push_back(client);
-        }
-        // The first is established (and queued) once it is writable.
-        testsupport::PollEntry entry{clients_.front(), POLLOUT, 0};
-        testsupport::PollSockets(&entry, 1, 5000);
-    }
-    ~FullBacklog()
-    {
-        for (const testsupport::Socket client : clients_) {
-            testsupport::CloseSocket(client);
-        }
-        testsupport::CloseSocket(listener_);
-    }
-    FullBacklog(const FullBacklog&) = delete;
-    FullBacklog& operator=(const FullBacklog&) = delete;
-
-    std::uint16_t port() const { return port_; }
-
-private:
-    std::uint16_t port_ = 0;
-    testsupport::Socket listener_ = testsupport::kNoSocket;
-    std::vector<testsupport::Socket> clients_;
-};
 
 struct CauseCase {
     const char* name;
@@ -117,7 +73,7 @@ std::uint16_t nobodyListening(std::shared_ptr<void>& /*held*/)
 
 std::uint16_t fullBacklog(std::shared_ptr<void>& held)
 {
-    auto backlog = std::make_shared<FullBacklog>();
+    auto backlog = std::make_shared<testsupport::FullBacklog>();
     held = backlog;
     return backlog->port();
 }
@@ -206,5 +162,80 @@ TEST(ConnectByName, NamesTheAddressUsed)
     EXPECT_EQ(result.failure.cause, net::Cause::None);
     EXPECT_FALSE(vaultcheck::CauseMessageOf(result, false).has_value());
 }
+
+// A look-up through a stand-in resolver, for names no test may look up: one
+// that answers, one that says the name is not there, and one that stalls
+// until the test lets it go, as a resolver whose server never answers does.
+enum class Resolving { Answers, NotFound, Stalls };
+
+struct LookUpCase {
+    const char* name;
+    Resolving resolving;
+    net::Cause cause;
+    std::size_t addresses;
+    bool atLookUp;
+    // The words of an exchange to the destination, when it cannot connect.
+    const char* en;
+};
+
+void PrintTo(const LookUpCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NameLookUp : public testing::TestWithParam<LookUpCase> { };
+
+TEST_P(NameLookUp, IsHeldToTheConnectLimit)
+{
+    const LookUpCase& c = GetParam();
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    const vaultcheck::Resolver resolver = [&c, released](const std::string&, std::uint16_t port) {
+        net::Resolved resolved;
+        switch (c.resolving) {
+        case Resolving::Answers:
+            resolved.endpoints = {net::Endpoint::v4({127, 0, 0, 1}, port)};
+            break;
+        case Resolving::NotFound:
+            resolved.failure = {net::Cause::NameNotFound, {}};
+            break;
+        case Resolving::Stalls:
+            released.wait();
+            resolved.failure = {net::Cause::Other, "the resolver gave up"};
+            break;
+        }
+        return resolved;
+    };
+    const std::uint16_t port = testsupport::unusedPort();
+    ExchangeInputs inputs;
+    inputs.request = "01";
+    inputs.port = port;
+    inputs.limits.connect = 300ms;
+    inputs.destination = vaultcheck::ResolveDestination("hsm.test", port, inputs.limits.connect, resolver);
+    EXPECT_EQ(inputs.destination->endpoints.size(), c.addresses);
+    EXPECT_EQ(net::CauseName(inputs.destination->unresolved.cause), net::CauseName(c.cause));
+    EXPECT_EQ(inputs.destination->unresolved.atLookUp, c.atLookUp);
+    if (c.addresses == 0) {
+        const ExchangeResult result = vaultcheck::RunTestExchange(inputs);
+        EXPECT_EQ(result.outcome, Outcome::ConnectFailed);
+        const auto message = vaultcheck::CauseMessageOf(result, false);
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(message->en, withPort(c.en, port));
+    }
+    release.set_value();
+}
+
+// clang-format off
+const LookUpCase kLookUps[] = {
+    {"Answers", Resolving::Answers, net::Cause::None, 1, false, ""},
+    {"NotFound", Resolving::NotFound, net::Cause::NameNotFound, 0, false,
+     "cannot connect to the HSM at hsm.test:%P: name not found"},
+    {"StallsPastTheLimit", Resolving::Stalls, net::Cause::TimedOut, 0, true,
+     "cannot connect to the HSM at hsm.test:%P: the look-up of the name timed out after 0.3 s"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, NameLookUp, testing::ValuesIn(kLookUps),
+                         [](const testing::TestParamInfo<LookUpCase>& p) { return p.param.name; });
 
 } // namespace

@@ -1,21 +1,26 @@
 // Load runs against the stand-in HSM: closed and open loop in each framing
 // and connection mode, pipelining, framed reading of split replies, a
-// stalled HSM seen as latency under a fixed rate, and vaultcheck-cli's load
+// stalled HSM seen as latency under a fixed rate, connects that hang at the
+// run's end given up with the replies in flight, and vaultcheck-cli's load
 // mode as a process: its JSON, its memory over a huge --repeat, and its
 // count of what a low descriptor limit costs.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
 
-#include <numeric>
 #include <nlohmann/json.hpp>
+#include <numeric>
 #include <regex>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "cryptolink.h"
+#include "destination.h"
+#include "full_backlog.h"
 #include "load_report.h"
 #include "load_run.h"
 #include "loopback_peer.h"
@@ -299,6 +304,78 @@ TEST(LoadRun, RepliesDueAfterTheReplyLimitPastTheEndAreAbandoned)
     EXPECT_EQ(report.count(Outcome::ExchangeFailed), 0u);
     EXPECT_EQ(total(report.failureTimeline), report.abandoned);
 }
+
+// A name with four addresses whose connects never complete (listeners with
+// full queues), a connect limit of 60 s and a reply limit of 500 ms: a
+// connect in flight when the duration ends, or at a stop, is given up
+// when a reply in flight would be, and counted abandoned, not as a failed
+// connect; the addresses after it are not tried. Without that, the run
+// lasts four connect limits.
+struct HangingConnectCase {
+    const char* name;
+    Connection connection;
+    bool stopped; // ended by a stop rather than by its duration
+};
+
+void PrintTo(const HangingConnectCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoadHangingConnects : public testing::TestWithParam<HangingConnectCase> { };
+
+TEST_P(LoadHangingConnects, AreAbandonedWithinTheReplyLimit)
+{
+    const HangingConnectCase& c = GetParam();
+    std::vector<std::unique_ptr<testsupport::FullBacklog>> backlogs;
+    auto destination = std::make_shared<vaultcheck::Destination>();
+    destination->host = "hsm.test";
+    for (int i = 0; i < 4; ++i) {
+        backlogs.push_back(std::make_unique<testsupport::FullBacklog>());
+        destination->endpoints.push_back(cryptolink::net::Endpoint::v4({127, 0, 0, 1}, backlogs.back()->port()));
+    }
+    vaultcheck::ExchangeInputs in;
+    in.type = vaultcheck::CommandType::Cpcc;
+    in.request = "01";
+    in.destination = destination;
+    in.limits = {60s, 500ms};
+    vaultcheck::LoadStop stop;
+    std::thread stopper;
+    if (c.stopped) {
+        stopper = std::thread([&stop] {
+            std::this_thread::sleep_for(300ms);
+            stop.request();
+        });
+    }
+    const auto began = std::chrono::steady_clock::now();
+    auto ran = vaultcheck::RunLoad(in, {.duration = c.stopped ? 3600s : 300ms, .connection = c.connection}, {}, &stop);
+    const auto took = std::chrono::steady_clock::now() - began;
+    if (stopper.joinable()) {
+        stopper.join();
+    }
+    ASSERT_TRUE(std::holds_alternative<LoadReport>(ran));
+    const LoadReport& report = std::get<LoadReport>(ran);
+    EXPECT_EQ(report.exchanges, 1u) << vaultcheck::FormatLoadReport(report);
+    EXPECT_EQ(report.abandoned, 1u) << vaultcheck::FormatLoadReport(report);
+    EXPECT_EQ(report.connectFailures, 0u) << vaultcheck::FormatLoadReport(report);
+    EXPECT_EQ(report.count(Outcome::ConnectFailed), 0u) << vaultcheck::FormatLoadReport(report);
+    EXPECT_EQ(report.stopped, c.stopped);
+    // The end (0.3 s) and the reply limit after it make 0.8 s; a hang would
+    // take 60 s at each address.
+    EXPECT_LT(took, 10s);
+}
+
+// clang-format off
+const HangingConnectCase kHangingConnects[] = {
+    {"DurationConnectionPerExchange", Connection::New, false},
+    {"DurationKeptOpen", Connection::Keep, false},
+    {"StopConnectionPerExchange", Connection::New, true},
+    {"StopKeptOpen", Connection::Keep, true},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadHangingConnects, testing::ValuesIn(kHangingConnects),
+                         [](const testing::TestParamInfo<HangingConnectCase>& p) { return p.param.name; });
 
 // The requests the pipeline has room for go out in one write, as a
 // pipelining client sends them: the peer's one read holds all four, and its

@@ -330,6 +330,7 @@ struct ReorderCase {
     std::vector<std::size_t> order;
     std::uint64_t replies;
     std::uint64_t notEchoed;
+    std::uint64_t strays;
 };
 
 void PrintTo(const ReorderCase& c, std::ostream* os)
@@ -365,19 +366,22 @@ TEST_P(PipelinedReplies, AreMatchedToTheirRequestsByHeader)
     EXPECT_EQ(peer.finish(), (std::vector<std::string>{"0001", "0002", "0003", "0004"}));
     EXPECT_EQ(report.count(Outcome::Reply), c.replies);
     EXPECT_EQ(report.count(Outcome::HeaderNotEchoed), c.notEchoed);
+    EXPECT_EQ(report.strayReplies, c.strays);
     EXPECT_EQ(report.exchanges, kInFlight);
 }
 
 // clang-format off
 const ReorderCase kReorder[] = {
-    {"InOrder", {0, 1, 2, 3}, 4, 0},
+    {"InOrder", {0, 1, 2, 3}, 4, 0, 0},
     // Matched by order alone, every reply here would answer the wrong request.
-    {"Reversed", {3, 2, 1, 0}, 4, 0},
-    {"Shuffled", {2, 0, 3, 1}, 4, 0},
+    {"Reversed", {3, 2, 1, 0}, 4, 0, 0},
+    {"Shuffled", {2, 0, 3, 1}, 4, 0, 0},
     // The first request answered twice and the second never: the second
-    // answer to the first matches no request still in flight.
-    {"OneAnsweredTwiceOneNever", {0, 0, 2, 3}, 3, 1},
-    {"AHeaderNeverSent", {0, 1, 2, 9}, 3, 1},
+    // answer to the first is a stray, dropped, and the second request
+    // fails when the peer closes without its reply.
+    {"OneAnsweredTwiceOneNever", {0, 0, 2, 3}, 3, 0, 1},
+    // A header never sent: a stray taken as the oldest's reply.
+    {"AHeaderNeverSent", {0, 1, 2, 9}, 3, 1, 1},
 };
 // clang-format on
 

@@ -7,6 +7,7 @@
 #define CRYPTOLINK_NET_DEADLINE_H
 
 #include <chrono>
+#include <functional>
 
 namespace cryptolink::net {
 
@@ -46,6 +47,40 @@ private:
 
     Clock::time_point at_ = Clock::time_point::max();
 };
+
+// A moment at which a wait is given up whatever its own deadline, that may
+// come earlier while the wait goes on (a load run's end, which a signal
+// brings forward). A wait under one looks at it again every kCutLookAgain,
+// and so ends at it.
+using Cut = std::function<Deadline()>;
+inline constexpr std::chrono::milliseconds kCutLookAgain{50};
+
+// The next piece of a wait to deadline under cut (the whole wait without
+// one): passed once either has.
+inline Deadline PieceOf(const Deadline& deadline, const Cut& cut)
+{
+    if (!cut) {
+        return deadline;
+    }
+    const Deadline end = Deadline::earlier(deadline, cut());
+    return end.passed() ? end : Deadline::earlier(end, Deadline::after(kCutLookAgain));
+}
+
+// Waits by wait(piece), piece after piece, until wait says the wait is
+// over (true), or fails before its piece ends, or the deadline or the cut
+// has passed (false).
+template <typename Wait> bool WaitUnlessCut(const Deadline& deadline, const Cut& cut, Wait wait)
+{
+    for (;;) {
+        const Deadline piece = PieceOf(deadline, cut);
+        if (wait(piece)) {
+            return true;
+        }
+        if (!cut || !piece.passed() || Deadline::earlier(deadline, cut()).passed()) {
+            return false;
+        }
+    }
+}
 
 } // namespace cryptolink::net
 

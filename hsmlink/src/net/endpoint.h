@@ -52,6 +52,8 @@ struct Failure {
     Cause cause = Cause::None;
     // The system's own words, for Other.
     std::string detail;
+    // TimedOut: the name's look-up ran out of time, before any address.
+    bool atLookUp = false;
 };
 
 struct Resolved {

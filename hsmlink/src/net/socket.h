@@ -105,8 +105,9 @@ public:
     // interrupts it costs only the time it took.
     bool connect(std::uint32_t address, std::uint16_t port, const Deadline& deadline) const;
     // The same to an IPv4 or IPv6 endpoint (on a socket of its family),
-    // saying why when it fails: TimedOut when the deadline came first.
-    Failure connect(const Endpoint& endpoint, const Deadline& deadline) const;
+    // saying why when it fails: TimedOut when the deadline (or the cut,
+    // looked at as the connect goes on) came first.
+    Failure connect(const Endpoint& endpoint, const Deadline& deadline, const Cut& cut = {}) const;
     // Sends each write at once instead of waiting to fill a segment.
     void sendAtOnce() const;
     // Sends all size bytes unless the deadline comes first; returns the

@@ -7,6 +7,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -245,15 +246,22 @@ bool SocketView::connect(std::uint32_t address, std::uint16_t port, const Deadli
     }
 }
 
-Failure SocketView::connect(const Endpoint& endpoint, const Deadline& deadline) const
+Failure SocketView::connect(const Endpoint& endpoint, const Deadline& deadline, const Cut& cut) const
 {
     sockaddr_storage peer{};
     const socklen_t size = socketAddressOf(endpoint, peer);
     const int fd = descriptorOf(handle_);
     ReadLimit::Duration set{};
     const Failure timedOut{Cause::TimedOut, {}};
-    if (!deadline.isNone() && !setWaitLimit(fd, SO_SNDTIMEO, deadline, set)) {
-        return deadline.passed() ? timedOut : LastFailure();
+    // A blocking socket's own wait is the first piece; the rest is a poll.
+    const auto limitWait = [&] {
+        const Deadline piece = PieceOf(deadline, cut);
+        return piece.isNone() || setWaitLimit(fd, SO_SNDTIMEO, piece, set) ? std::optional<Failure>()
+            : piece.passed()                                               ? timedOut
+                                                                           : LastFailure();
+    };
+    if (const auto failed = limitWait()) {
+        return *failed;
     }
     for (;;) {
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), size) == 0) {
@@ -261,8 +269,8 @@ Failure SocketView::connect(const Endpoint& endpoint, const Deadline& deadline) 
         }
         switch (errno) {
         case EINTR:
-            if (!deadline.isNone() && !setWaitLimit(fd, SO_SNDTIMEO, deadline, set)) {
-                return deadline.passed() ? timedOut : LastFailure();
+            if (const auto failed = limitWait()) {
+                return *failed;
             }
             continue;
         case EISCONN:
@@ -271,7 +279,8 @@ Failure SocketView::connect(const Endpoint& endpoint, const Deadline& deadline) 
         case EALREADY: {
             // The rest of the wait is a poll; a connect that ends within it
             // leaves its result in SO_ERROR.
-            if (!waitFor(handle_, POLLOUT, deadline)) {
+            if (!WaitUnlessCut(deadline, cut,
+                               [&](const Deadline& piece) { return waitFor(handle_, POLLOUT, piece); })) {
                 return timedOut;
             }
             int error = 0;

@@ -199,7 +199,7 @@ bool SocketView::connect(std::uint32_t address, std::uint16_t port, const Deadli
         ::getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) == 0 && error == 0;
 }
 
-Failure SocketView::connect(const Endpoint& endpoint, const Deadline& deadline) const
+Failure SocketView::connect(const Endpoint& endpoint, const Deadline& deadline, const Cut& cut) const
 {
     sockaddr_storage peer{};
     int size = 0;
@@ -223,11 +223,18 @@ Failure SocketView::connect(const Endpoint& endpoint, const Deadline& deadline) 
     if (::WSAGetLastError() != WSAEWOULDBLOCK) {
         return LastFailure();
     }
-    // A failed connect shows in the failed set, not the writable one.
-    const bool writable = waitFor(handle_, true, deadline);
+    // A failed connect shows in the failed set, not the writable one, and
+    // ends the wait as much as a connect made does.
     int error = 0;
-    int length = sizeof error;
-    if (::getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) == 0 && error != 0) {
+    const bool writable = WaitUnlessCut(deadline, cut, [&](const Deadline& piece) {
+        const bool made = waitFor(handle_, true, piece);
+        int length = sizeof error;
+        if (::getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0) {
+            error = 0;
+        }
+        return made || error != 0;
+    });
+    if (error != 0) {
         return failureOf(error);
     }
     return writable ? Failure{} : Failure{Cause::TimedOut, {}};
