@@ -8,8 +8,7 @@
 
 #include "hex.h"
 #include "problems.h"
-#include "regular_file.h"
-#include "system_error_text.h"
+#include "text_file.h"
 
 namespace paycrypto {
 
@@ -67,15 +66,7 @@ LmkSet ParseLmkText(std::string_view text, std::string_view source)
 
 LmkSet ReadLmkFile(const std::string& path)
 {
-    auto read = vaultcheck::ReadRegularFile(path, 64 * 1024);
-    if (const auto* refusal = std::get_if<vaultcheck::FileRefusal>(&read)) {
-        const std::string why = refusal->kind == vaultcheck::FileRefusal::Kind::Unreadable
-                                    ? vaultcheck::SystemErrorText(refusal->systemError)
-                                : refusal->kind == vaultcheck::FileRefusal::Kind::NotRegular ? "not a regular file"
-                                                                                             : "too large";
-        throw Error(path, Problem::Unreadable, why);
-    }
-    std::string& text = std::get<std::string>(read);
+    std::string text = ReadTextFile(path, 64 * 1024, "LMK file");
     LmkSet lmk = ParseLmkText(text, path);
     OPENSSL_cleanse(text.data(), text.size());
     return lmk;
