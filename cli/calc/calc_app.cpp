@@ -60,7 +60,7 @@ void AddPinBlockFormat(CLI::App* app, CalcArgs& args)
                    }
                }
            },
-           S(kPinFormat) + "; " + S(kFormat))
+           S(kPinFormat))
         ->check(OneOf({"01", "03", "05", "47", "48", "text", "json"}))
         ->required()
         ->take_all()

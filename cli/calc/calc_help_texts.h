@@ -27,7 +27,8 @@ inline constexpr Bilingual kMethod{"AES 校验值的算法：cmac（ANSI X9.24-1
 inline constexpr Bilingual kPinBlock{"PIN 块：encode 或 decode", "PIN blocks: encode or decode"};
 inline constexpr Bilingual kEncode{"由 PIN 和主账号生成 PIN 块", "A PIN block from a PIN and a PAN"};
 inline constexpr Bilingual kDecode{"从 PIN 块读出 PIN", "The PIN in a PIN block"};
-inline constexpr Bilingual kPinFormat{"PIN 块格式：01、03、05、47、48", "PIN block format: 01, 03, 05, 47, 48"};
+inline constexpr Bilingual kPinFormat{"PIN 块格式：01、03、05、47、48；再给一次 text 或 json 选择输出",
+                                      "PIN block format: 01, 03, 05, 47, 48; given again as text or json, the output"};
 inline constexpr Bilingual kPin{"PIN（4 到 12 位数字）", "The PIN (4 to 12 digits)"};
 inline constexpr Bilingual kPan{"主账号（13 到 19 位数字）", "The PAN (13 to 19 digits)"};
 inline constexpr Bilingual kPinKey{"加密 PIN 块的明文密钥（格式 48 为 AES，必需），@FILE 或 -",
