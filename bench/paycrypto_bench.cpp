@@ -102,8 +102,9 @@ BENCHMARK(BM_Tr31UnwrapB);
 void BM_Tr31UnwrapD(benchmark::State& state)
 {
     const ClearKey kbpk = Key("88E1AB2A2E3DD38C1FA039A536500CC8A87AB9D62DC92C01058FA79F44657DE6", KeyAlgorithm::Aes);
-    const char* block = "D0112P0AE00E0000B82679114F470F540165EDFBF7E250FCEA43F810D215F8D207E2E417C07156A27E8E31DA05F7425"
-                        "509593D03A457DC34";
+    const char* block =
+        "D0112P0AE00E0000B82679114F470F540165EDFBF7E250FCEA43F810D215F8D207E2E417C07156A27E8E31DA05F7425"
+        "509593D03A457DC34";
     for (auto _ : state) {
         benchmark::DoNotOptimize(Tr31Unwrap(kbpk, block));
     }
@@ -115,5 +116,6 @@ BENCHMARK(BM_Tr31UnwrapD);
 
 int main(int argc, char** argv)
 {
-    return benchsupport::runWithRatios(argc, argv, {{"BM_TdesBlockLibrary/repeats:5", "BM_TdesBlockBareEvp/repeats:5", 1.25}});
+    return benchsupport::runWithRatios(argc, argv,
+                                       {{"BM_TdesBlockLibrary/repeats:5", "BM_TdesBlockBareEvp/repeats:5", 1.25}});
 }

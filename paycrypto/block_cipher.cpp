@@ -37,8 +37,8 @@ const EVP_CIPHER* CipherFor(KeyAlgorithm algorithm, std::size_t size)
 EVP_CIPHER_CTX* Keyed(const EVP_CIPHER* cipher, const unsigned char* key, int encrypt)
 {
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    if (ctx == nullptr || EVP_CipherInit_ex2(ctx, cipher, key, nullptr, encrypt, nullptr) != 1
-        || EVP_CIPHER_CTX_set_padding(ctx, 0) != 1) {
+    if (ctx == nullptr || EVP_CipherInit_ex2(ctx, cipher, key, nullptr, encrypt, nullptr) != 1 ||
+        EVP_CIPHER_CTX_set_padding(ctx, 0) != 1) {
         EVP_CIPHER_CTX_free(ctx);
         throw Error("cipher", Problem::ProviderMissing, EVP_CIPHER_get0_name(cipher));
     }
@@ -48,8 +48,7 @@ EVP_CIPHER_CTX* Keyed(const EVP_CIPHER* cipher, const unsigned char* key, int en
 void Run(EVP_CIPHER_CTX* ctx, const unsigned char* in, unsigned char* out, std::size_t size)
 {
     int written = 0;
-    if (EVP_CipherUpdate(ctx, out, &written, in, static_cast<int>(size)) != 1
-        || written != static_cast<int>(size)) {
+    if (EVP_CipherUpdate(ctx, out, &written, in, static_cast<int>(size)) != 1 || written != static_cast<int>(size)) {
         throw Error("cipher", Problem::ProviderMissing, "a block operation");
     }
 }

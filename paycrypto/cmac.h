@@ -12,7 +12,10 @@ namespace paycrypto {
 
 // The whole CMAC, one block long.
 Bytes Cmac(const BlockCipher& cipher, const unsigned char* data, std::size_t size);
-inline Bytes Cmac(const BlockCipher& cipher, const Bytes& data) { return Cmac(cipher, data.data(), data.size()); }
+inline Bytes Cmac(const BlockCipher& cipher, const Bytes& data)
+{
+    return Cmac(cipher, data.data(), data.size());
+}
 
 } // namespace paycrypto
 

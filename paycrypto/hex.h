@@ -12,8 +12,14 @@
 namespace paycrypto {
 
 std::string ToHex(const unsigned char* data, std::size_t size);
-inline std::string ToHex(const Bytes& bytes) { return ToHex(bytes.data(), bytes.size()); }
-inline std::string ToHex(const SecretBytes& bytes) { return ToHex(bytes.data(), bytes.size()); }
+inline std::string ToHex(const Bytes& bytes)
+{
+    return ToHex(bytes.data(), bytes.size());
+}
+inline std::string ToHex(const SecretBytes& bytes)
+{
+    return ToHex(bytes.data(), bytes.size());
+}
 
 // The bytes of hex text; a refusal names field (never the text).
 Bytes FromHex(std::string_view hex, std::string_view field);

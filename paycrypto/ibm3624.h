@@ -14,9 +14,9 @@
 namespace paycrypto {
 
 struct Ibm3624Inputs {
-    std::string_view validationData;  // up to 16 hex digits; an N stands for the account number's last 5 digits
-    std::string_view decimalisation;  // 16 decimal digits
-    std::size_t checkLength = 4;      // 4 to 12
+    std::string_view validationData; // up to 16 hex digits; an N stands for the account number's last 5 digits
+    std::string_view decimalisation; // 16 decimal digits
+    std::size_t checkLength = 4;     // 4 to 12
 };
 
 SecretText NaturalPin(const BlockCipher& pvk, const Pan& pan, const Ibm3624Inputs& inputs);

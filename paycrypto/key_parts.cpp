@@ -35,8 +35,8 @@ EncryptedKey EncryptParts(const SecretBytes& protecting, KeyScheme scheme, const
     }
     Bytes cryptogram(key.size());
     for (std::size_t part = 0; part * 8 < key.size(); ++part) {
-        PartCipher(protecting, row, part, protectingField).encryptEcb(key.bytes().data() + part * 8,
-                                                                      cryptogram.data() + part * 8, 8);
+        PartCipher(protecting, row, part, protectingField)
+            .encryptEcb(key.bytes().data() + part * 8, cryptogram.data() + part * 8, 8);
     }
     return EncryptedKey(scheme, std::move(cryptogram));
 }
@@ -47,8 +47,8 @@ ClearKey DecryptParts(const SecretBytes& protecting, const EncryptedKey& key, Pa
     const SchemeRow& row = RowOf(key.scheme());
     SecretBytes clear(key.cryptogram().size());
     for (std::size_t part = 0; part * 8 < clear.size(); ++part) {
-        PartCipher(protecting, row, part, protectingField).decryptEcb(key.cryptogram().data() + part * 8,
-                                                                      clear.data() + part * 8, 8);
+        PartCipher(protecting, row, part, protectingField)
+            .decryptEcb(key.cryptogram().data() + part * 8, clear.data() + part * 8, 8);
     }
     ClearKey result(KeyAlgorithm::Des, std::move(clear), keyField);
     if (parity == ParityRule::Check) {

@@ -14,7 +14,10 @@
 namespace paycrypto {
 
 bool HasOddParity(const unsigned char* data, std::size_t size);
-inline bool HasOddParity(const SecretBytes& bytes) { return HasOddParity(bytes.data(), bytes.size()); }
+inline bool HasOddParity(const SecretBytes& bytes)
+{
+    return HasOddParity(bytes.data(), bytes.size());
+}
 void FixOddParity(SecretBytes& bytes);
 // Refuses a DES key without odd parity, naming field.
 void RequireOddParity(const ClearKey& key, std::string_view field);

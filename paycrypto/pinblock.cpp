@@ -210,7 +210,7 @@ SecretBytes EncodeClearPinBlock(PinBlockFormat format, std::string_view pin, con
         Xor(field, AccountField(pan));
         break;
     case PinBlockFormat::Iso4:
-        throw Error("format", Problem::UnknownFormat, "48 is encoded under its AES key");
+        throw Error("format 48", Problem::NeedsKey, "its AES key to be encoded");
     }
     return FromNibbles(field);
 }
@@ -235,7 +235,7 @@ SecretText DecodeClearPinBlock(PinBlockFormat format, const SecretBytes& clear, 
     case PinBlockFormat::Iso4:
         break;
     }
-    throw Error("format", Problem::UnknownFormat, "48 is decoded under its AES key");
+    throw Error("format 48", Problem::NeedsKey, "its AES key to be decoded");
 }
 
 PinBlock EncryptPin(PinBlockFormat format, std::string_view pin, const Pan& pan, const BlockCipher& key)

@@ -29,6 +29,7 @@ enum class Problem {
     BlockLengthLies,
     BadHeader,
     Malformed,
+    NeedsKey,
     NotBlockMultiple,
     OutOfRange,
     ProviderMissing,

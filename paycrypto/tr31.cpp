@@ -37,7 +37,13 @@ ClearKey Derived(const ClearKey& kbpk, unsigned char usage)
     const std::size_t bits = kbpk.size() * 8;
     SecretBytes key(kbpk.size());
     for (unsigned char counter = 1, at = 0; at < key.size(); ++counter) {
-        const unsigned char input[8] = {counter, 0, usage, 0, 0, algorithm, static_cast<unsigned char>(bits >> 8),
+        const unsigned char input[8] = {counter,
+                                        0,
+                                        usage,
+                                        0,
+                                        0,
+                                        algorithm,
+                                        static_cast<unsigned char>(bits >> 8),
                                         static_cast<unsigned char>(bits & 0xFF)};
         const Bytes part = Cmac(cipher, input, sizeof input);
         const std::size_t take = std::min(part.size(), key.size() - at);
@@ -69,8 +75,8 @@ BlockKeys KeysFor(const ClearKey& kbpk, const Tr31VersionRow& version)
 
 // Versions A and C: TDES CBC-MAC (zero padding) over the header and the
 // encrypted field; B and D: CMAC over the header and the clear field.
-Bytes MacOf(const ClearKey& macKey, const Tr31VersionRow& version, const std::string& header, const unsigned char* field,
-            std::size_t fieldSize)
+Bytes MacOf(const ClearKey& macKey, const Tr31VersionRow& version, const std::string& header,
+            const unsigned char* field, std::size_t fieldSize)
 {
     Bytes input(header.begin(), header.end());
     input.insert(input.end(), field, field + fieldSize);

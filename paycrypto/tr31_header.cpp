@@ -72,8 +72,8 @@ std::string Tr31Header::text(std::size_t blockLength) const
     std::snprintf(lengthText, sizeof lengthText, "%04zu", blockLength % 10000);
     char count[4];
     std::snprintf(count, sizeof count, "%02zu", optional.size() % 100);
-    std::string out = std::string(1, version) + lengthText + usage + algorithm + modeOfUse + keyVersion + exportability
-                      + count + reserved;
+    std::string out = std::string(1, version) + lengthText + usage + algorithm + modeOfUse + keyVersion +
+        exportability + count + reserved;
     for (const Tr31OptionalBlock& block : optional) {
         char size[4];
         std::snprintf(size, sizeof size, "%02zX", (block.data.size() + 4) % 256);

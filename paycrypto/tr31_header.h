@@ -19,10 +19,10 @@ struct Tr31OptionalBlock {
 };
 
 struct Tr31Header {
-    char version = 'B';   // A, B, C, D
+    char version = 'B';     // A, B, C, D
     std::size_t length = 0; // the block length field as read
-    std::string usage;     // 2
-    char algorithm = 'T';  // T TDES, A AES, D DES
+    std::string usage;      // 2
+    char algorithm = 'T';   // T TDES, A AES, D DES
     char modeOfUse = 'E';
     std::string keyVersion = "00";
     char exportability = 'E';

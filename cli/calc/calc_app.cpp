@@ -1,6 +1,7 @@
 // calc's command line: a subcommand per calculator, each with its options,
 // and the one way every calculator's result or refusal is printed.
 #include <CLI/CLI.hpp>
+#include <openssl/crypto.h>
 
 #include <functional>
 #include <iostream>
@@ -13,6 +14,13 @@
 #include "vaultcheck_version.h"
 
 namespace vaultcheck::cli::calc {
+
+CalcArgs::~CalcArgs()
+{
+    for (std::string* secret : {&value, &pin, &key, &pvk, &cvk, &zmk, &kbpk}) {
+        OPENSSL_cleanse(secret->data(), secret->size());
+    }
+}
 
 namespace {
 
@@ -133,19 +141,20 @@ void Build(CLI::App& app, CalcArgs& args, std::vector<Leaf>& leaves)
     mac->add_option("DATA", args.value, S(kDataArg))->required();
 
     for (const bool underLmk : {true, false}) {
-        CLI::App* group = app.add_subcommand(underLmk ? "lmk" : "zmk", S(underLmk ? kLmk : kZmk))->require_subcommand(1);
+        CLI::App* group =
+            app.add_subcommand(underLmk ? "lmk" : "zmk", S(underLmk ? kLmk : kZmk))->require_subcommand(1);
         for (const bool encrypt : {true, false}) {
-            CLI::App* leaf = AddLeaf(*group, leaves, encrypt ? "encrypt" : "decrypt", encrypt ? kEncrypt : kDecrypt,
-                                     [underLmk, encrypt](const CalcArgs& a) {
-                                         return underLmk ? RunLmk(a, encrypt) : RunZmk(a, encrypt);
-                                     });
+            CLI::App* leaf = AddLeaf(
+                *group, leaves, encrypt ? "encrypt" : "decrypt", encrypt ? kEncrypt : kDecrypt,
+                [underLmk, encrypt](const CalcArgs& a) { return underLmk ? RunLmk(a, encrypt) : RunZmk(a, encrypt); });
             if (underLmk) {
                 leaf->add_option("--key-type", args.keyType, S(kKeyType))->required();
                 leaf->add_option("--lmk", args.lmkFile, S(kLmkFile))->check(FileName());
             } else {
                 leaf->add_option("--zmk", args.zmk, S(kZmkKey))->required();
             }
-            auto* scheme = leaf->add_option("--scheme", args.scheme, S(kScheme))->check(OneOf({"Z", "U", "T", "X", "Y"}));
+            auto* scheme =
+                leaf->add_option("--scheme", args.scheme, S(kScheme))->check(OneOf({"Z", "U", "T", "X", "Y"}));
             if (encrypt) {
                 scheme->required();
             }
@@ -218,8 +227,8 @@ int CalcMain(int argc, char** argv)
             try {
                 return Print(args, leaf.run(args));
             } catch (const paycrypto::Error& error) {
-                std::cerr << "vaultcheck-cli calc " << args.command << ": " << paycrypto::Explained(error, ProcessLanguage())
-                          << '\n';
+                std::cerr << "vaultcheck-cli calc " << args.command << ": "
+                          << paycrypto::Explained(error, ProcessLanguage()) << '\n';
                 return kBadArguments;
             }
         }

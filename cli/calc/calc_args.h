@@ -15,7 +15,7 @@ namespace vaultcheck::cli::calc {
 struct CalcArgs {
     std::string command; // "kcv", "pinblock encode", ...
     bool json = false;
-    std::string value;   // the positional KEY, BLOCK, DATA
+    std::string value; // the positional KEY, BLOCK, DATA
     bool aes = false;
     std::optional<std::size_t> length;
     std::string method = "cmac";
@@ -26,6 +26,12 @@ struct CalcArgs {
     std::string algorithm, padding = "1";
     bool text = false;
     std::string keyType, scheme, lmkFile, zmk, kbpk, header;
+
+    CalcArgs() = default;
+    CalcArgs(const CalcArgs&) = delete;
+    CalcArgs& operator=(const CalcArgs&) = delete;
+    // The fields that may hold a key or a PIN are wiped when it goes.
+    ~CalcArgs();
 };
 
 // The result: its lines as text, and the object --format json prints.

@@ -47,23 +47,30 @@ inline constexpr Bilingual kServiceCode{"服务代码（3 位数字）", "Servic
 inline constexpr Bilingual kOffset{"IBM 3624 PIN 偏移量", "IBM 3624 PIN offset"};
 inline constexpr Bilingual kNaturalPin{"IBM 3624 自然 PIN（有 --offset 时为客户 PIN）",
                                        "IBM 3624 natural PIN (with --offset, the customer's PIN)"};
-inline constexpr Bilingual kValidationData{"PIN 校验数据（十六进制，N 代表账号末 5 位）",
-                                           "PIN validation data (hex; N stands for the account number's last 5 digits)"};
+inline constexpr Bilingual kValidationData{
+    "PIN 校验数据（十六进制，N 代表账号末 5 位）",
+    "PIN validation data (hex; N stands for the account number's last 5 digits)"};
 inline constexpr Bilingual kDecimalisation{"十进制化表（16 位数字）", "Decimalisation table (16 digits)"};
-inline constexpr Bilingual kCheckLength{"校验长度（4 到 12；默认：offset 为 PIN 长度，natural-pin 为 4）",
-                                        "Check length (4 to 12; default: the PIN's length for offset, 4 for natural-pin)"};
-inline constexpr Bilingual kOffsetValue{"PIN 偏移量：由它和自然 PIN 得出客户 PIN", "A PIN offset: the customer's PIN from it"};
+inline constexpr Bilingual kCheckLength{
+    "校验长度（4 到 12；默认：offset 为 PIN 长度，natural-pin 为 4）",
+    "Check length (4 to 12; default: the PIN's length for offset, 4 for natural-pin)"};
+inline constexpr Bilingual kOffsetValue{"PIN 偏移量：由它和自然 PIN 得出客户 PIN",
+                                        "A PIN offset: the customer's PIN from it"};
 inline constexpr Bilingual kMac{"MAC", "A MAC"};
-inline constexpr Bilingual kMacKey{"明文 MAC 密钥（cmac 为 AES），@FILE 或 -", "The clear MAC key (AES for cmac), @FILE or -"};
-inline constexpr Bilingual kAlgorithm{"MAC 算法：1、3（ISO 9797-1）、x9.9、cmac", "MAC algorithm: 1, 3 (ISO 9797-1), x9.9, cmac"};
-inline constexpr Bilingual kPadding{"ISO 9797-1 填充方法：0、1、2（默认 1）", "ISO 9797-1 padding method: 0, 1, 2 (default 1)"};
+inline constexpr Bilingual kMacKey{"明文 MAC 密钥（cmac 为 AES），@FILE 或 -",
+                                   "The clear MAC key (AES for cmac), @FILE or -"};
+inline constexpr Bilingual kAlgorithm{"MAC 算法：1、3（ISO 9797-1）、x9.9、cmac",
+                                      "MAC algorithm: 1, 3 (ISO 9797-1), x9.9, cmac"};
+inline constexpr Bilingual kPadding{"ISO 9797-1 填充方法：0、1、2（默认 1）",
+                                    "ISO 9797-1 padding method: 0, 1, 2 (default 1)"};
 inline constexpr Bilingual kText{"DATA 是字符，不是十六进制", "DATA is characters, not hex"};
 inline constexpr Bilingual kMacLength{"MAC 的十六进制位数（默认 8）", "Hex digits of the MAC (default 8)"};
 inline constexpr Bilingual kDataArg{"数据（默认十六进制）", "The data (hex unless --text)"};
 inline constexpr Bilingual kLmk{"LMK 下的密钥：encrypt 或 decrypt", "Keys under the LMK: encrypt or decrypt"};
 inline constexpr Bilingual kZmk{"ZMK 下的密钥：encrypt 或 decrypt", "Keys under a ZMK: encrypt or decrypt"};
 inline constexpr Bilingual kEncrypt{"加密明文密钥", "Encrypt a clear key"};
-inline constexpr Bilingual kDecrypt{"解密密钥（方案标记代替 --scheme）", "Decrypt a key (its scheme tag stands for --scheme)"};
+inline constexpr Bilingual kDecrypt{"解密密钥（方案标记代替 --scheme）",
+                                    "Decrypt a key (its scheme tag stands for --scheme)"};
 inline constexpr Bilingual kKeyType{"密钥类型代码（3 位，如 001；或 2 位的 LMK 对代码）",
                                     "Key type code (3 characters, as 001; or a 2-character pair code)"};
 inline constexpr Bilingual kScheme{"密钥方案：Z、U、T、X、Y", "Key scheme: Z, U, T, X, Y"};
@@ -80,10 +87,10 @@ inline constexpr Bilingual kKbpk{"明文密钥块保护密钥（版本 D 为 AES
 inline constexpr Bilingual kHeader{"头部：16 个字符和可选块（长度字段会被填上）",
                                    "The header: 16 characters and any optional blocks (the length is filled in)"};
 inline constexpr Bilingual kKeyBlockArg{"密钥块", "The key block"};
-inline constexpr Bilingual kTwoStdin{"只有一个选项可以用 - 从标准输入读", "only one option can read standard input (-)"};
-inline constexpr Bilingual kNoOpenSsl{
-    "vaultcheck-cli calc：这个版本没有 OpenSSL，没有计算器",
-    "vaultcheck-cli calc: this build has no OpenSSL, and so no calculators"};
+inline constexpr Bilingual kTwoStdin{"只有一个选项可以用 - 从标准输入读",
+                                     "only one option can read standard input (-)"};
+inline constexpr Bilingual kNoOpenSsl{"vaultcheck-cli calc：这个版本没有 OpenSSL，没有计算器",
+                                      "vaultcheck-cli calc: this build has no OpenSSL, and so no calculators"};
 inline constexpr Bilingual kModuleMissing{"vaultcheck-cli calc：无法装载计算器模块：%1",
                                           "vaultcheck-cli calc: the calculator module cannot be loaded: %1"};
 

@@ -1,8 +1,8 @@
 // The calculators as a module of their own, with OpenSSL behind them:
 // vaultcheck-cli loads it for calc alone (calc_on_demand.cpp), so no other
 // use of the program loads OpenSSL.
-#include "calc_main.h"
 #include "calc_module.h"
+#include "calc_main.h"
 #include "language.h"
 
 extern "C" __attribute__((visibility("default"))) int vaultcheck_calc_main(int argc, char** argv, int chinese)

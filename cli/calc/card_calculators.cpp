@@ -36,9 +36,9 @@ CalcOutput RunKcv(const CalcArgs& args)
     const AesKcvMethod method = args.method == "ecb" ? AesKcvMethod::Ecb : AesKcvMethod::Cmac;
     CalcOutput out;
     out.lines.push_back(KeyCheckValue(key, length, method));
-    out.json["algorithm"] = !args.aes ? (key.size() == 8 ? "DES" : "TDES") + std::string(" of eight zero bytes")
-                            : method == AesKcvMethod::Cmac ? "AES-CMAC of sixteen zero bytes (ANSI X9.24-1:2017)"
-                                                           : "AES-ECB of sixteen zero bytes";
+    out.json["algorithm"] = !args.aes  ? (key.size() == 8 ? "DES" : "TDES") + std::string(" of eight zero bytes")
+        : method == AesKcvMethod::Cmac ? "AES-CMAC of sixteen zero bytes (ANSI X9.24-1:2017)"
+                                       : "AES-ECB of sixteen zero bytes";
     out.json["key_length_bits"] = key.size() * 8;
     out.json["length"] = length;
     out.json["kcv"] = out.lines.back();
@@ -55,7 +55,7 @@ CalcOutput RunPinBlock(const CalcArgs& args, bool encode)
     out.json["pan"] = args.pan;
     const bool keyed = !args.key.empty();
     if (!keyed && format == PinBlockFormat::Iso4) {
-        throw Error("--key", Problem::WrongLength, "an AES key: format 48 exists only encrypted");
+        throw Error("--key", Problem::NeedsKey, "an AES key for format 48, which exists only encrypted");
     }
     std::optional<BlockCipher> cipher;
     if (keyed) {
@@ -64,7 +64,8 @@ CalcOutput RunPinBlock(const CalcArgs& args, bool encode)
         cipher.emplace(key);
     }
     if (encode) {
-        const Bytes block = keyed ? EncryptPin(format, args.pin, pan, *cipher).block() : ClearBlock(format, args.pin, pan);
+        const Bytes block =
+            keyed ? EncryptPin(format, args.pin, pan, *cipher).block() : ClearBlock(format, args.pin, pan);
         out.lines.push_back(ToHex(block));
         out.json["pin_block"] = out.lines.back();
         return out;
@@ -103,8 +104,8 @@ CalcOutput RunCvv(const CalcArgs& args)
     CalcOutput out;
     out.lines.push_back(Cvv(CvvKey(cvk), pan, args.expiry, args.serviceCode));
     out.json["algorithm"] = args.serviceCode == "000" ? "CVV2/CVC2 (service code 000)"
-                            : args.serviceCode == "999" ? "iCVV (service code 999)"
-                                                        : "CVV";
+        : args.serviceCode == "999"                   ? "iCVV (service code 999)"
+                                                      : "CVV";
     out.json["pan"] = args.pan;
     out.json["expiry"] = args.expiry;
     out.json["service_code"] = args.serviceCode;

@@ -146,11 +146,13 @@ CalcOutput RunTr31(const CalcArgs& args, bool wrap)
     const Tr31Unwrapped opened = Tr31Unwrap(kbpk, args.value);
     const Tr31Header& h = opened.header;
     out.lines.push_back(opened.key.hex());
-    const std::vector<std::pair<std::string, std::string>> fields{
-        {"version", std::string(1, h.version)},   {"length", std::to_string(h.length)},
-        {"key_usage", h.usage},                   {"algorithm", std::string(1, h.algorithm)},
-        {"mode_of_use", std::string(1, h.modeOfUse)}, {"key_version", h.keyVersion},
-        {"exportability", std::string(1, h.exportability)}};
+    const std::vector<std::pair<std::string, std::string>> fields{{"version", std::string(1, h.version)},
+                                                                  {"length", std::to_string(h.length)},
+                                                                  {"key_usage", h.usage},
+                                                                  {"algorithm", std::string(1, h.algorithm)},
+                                                                  {"mode_of_use", std::string(1, h.modeOfUse)},
+                                                                  {"key_version", h.keyVersion},
+                                                                  {"exportability", std::string(1, h.exportability)}};
     for (const auto& [name, value] : fields) {
         out.lines.push_back(name + ": " + value);
         out.json[name] = value;

@@ -58,10 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"odd_hex", [] { Des("0123456789ABCDEFF"); }, "test key", Problem::OddHex},
         RefusalCase{"not_hex", [] { Des("0123456789ABCDEG"); }, "test key", Problem::NotHex},
         RefusalCase{"des_key_wrong_length", [] { Des("0123456789ABCDEF01"); }, "test key", Problem::WrongLength},
-        RefusalCase{"aes_key_wrong_length", [] { testing::Aes("0123456789ABCDEF"); }, "test key",
-                    Problem::WrongLength},
-        RefusalCase{"bad_parity", [] { RequireOddParity(Des("0023456789ABCDEF"), "pvk"); }, "pvk",
-                    Problem::BadParity},
+        RefusalCase{"aes_key_wrong_length", [] { testing::Aes("0123456789ABCDEF"); }, "test key", Problem::WrongLength},
+        RefusalCase{"bad_parity", [] { RequireOddParity(Des("0023456789ABCDEF"), "pvk"); }, "pvk", Problem::BadParity},
         RefusalCase{"decrypted_key_without_parity",
                     [] {
                         const EncryptedKey bad(KeyScheme::U, FromHex(std::string(32, '0'), "k"));
@@ -99,11 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"scheme_does_not_fit_the_key",
                     [] { EncryptUnderLmk(TestLmk(), KeyTypeNamed("001", "t"), KeyScheme::T, Des(kKey)); }, "key",
                     Problem::SchemeMismatch},
-        RefusalCase{"u_under_a_single_zmk",
-                    [] { EncryptUnderZmk(Des("0123456789ABCDEF"), KeyScheme::U, Des(kKey)); }, "zmk",
-                    Problem::SchemeMismatch},
-        RefusalCase{"unknown_key_type", [] { KeyTypeNamed("0F1", "key type"); }, "key type",
-                    Problem::UnknownKeyType},
+        RefusalCase{"u_under_a_single_zmk", [] { EncryptUnderZmk(Des("0123456789ABCDEF"), KeyScheme::U, Des(kKey)); },
+                    "zmk", Problem::SchemeMismatch},
+        RefusalCase{"unknown_key_type", [] { KeyTypeNamed("0F1", "key type"); }, "key type", Problem::UnknownKeyType},
         RefusalCase{"pvki_not_a_digit", [] { Pvv(BlockCipher(Des(kKey)), kPan, "12", "4711"); }, "pvki",
                     Problem::WrongLength},
         RefusalCase{"cvk_single_length", [] { CvvKey key(Des("0123456789ABCDEF")); }, "cvk", Problem::WrongLength},
@@ -118,9 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    MacPadding::Method1);
                     },
                     "key", Problem::WrongLength},
-        RefusalCase{"lmk_file_missing_a_pair",
-                    [] { ParseLmkText("00-01 0101010101010101 7902CD1FD36EF8BA\n", "lmk"); }, "lmk",
-                    Problem::Malformed},
+        RefusalCase{"lmk_file_missing_a_pair", [] { ParseLmkText("00-01 0101010101010101 7902CD1FD36EF8BA\n", "lmk"); },
+                    "lmk", Problem::Malformed},
         RefusalCase{"lmk_file_pair_twice",
                     [] {
                         ParseLmkText("00-01 0101010101010101 7902CD1FD36EF8BA\n00-01 0101010101010101 "
@@ -147,8 +142,7 @@ TEST(MacPadding, MethodsOneAndTwoDifferOnlyWhereTheyShould)
     const Bytes whole = testing::Text("12345678");
     EXPECT_EQ(PadForMac(whole, MacPadding::Method1, 8), whole);
     EXPECT_EQ(PadForMac(whole, MacPadding::Method2, 8).size(), 16u);
-    EXPECT_EQ(PadForMac(testing::Text("abc"), MacPadding::Method2, 8),
-              (Bytes{'a', 'b', 'c', 0x80, 0, 0, 0, 0}));
+    EXPECT_EQ(PadForMac(testing::Text("abc"), MacPadding::Method2, 8), (Bytes{'a', 'b', 'c', 0x80, 0, 0, 0, 0}));
     EXPECT_EQ(PadForMac(Bytes{}, MacPadding::Method1, 8), Bytes(8, 0));
 }
 

@@ -54,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(Random, SchemeRoundTrips,
 TEST(KeyTypes, AVariantChangesTheCryptogramAndThePairNamesTheSame)
 {
     const ClearKey key = ClearKey::Random(KeyAlgorithm::Des, 16);
-    const auto under = [&](const char* type) { return EncryptUnderLmk(TestLmk(), KeyTypeNamed(type, "t"), KeyScheme::U, key); };
+    const auto under = [&](const char* type) {
+        return EncryptUnderLmk(TestLmk(), KeyTypeNamed(type, "t"), KeyScheme::U, key);
+    };
     EXPECT_NE(under("002"), under("402"));
     EXPECT_EQ(under("02"), under("002"));
     EXPECT_EQ(under("00"), under("000"));
@@ -120,13 +122,13 @@ TEST_P(NistCmac, MatchesTheExamples)
     EXPECT_EQ(ToHex(Cmac(cipher, FromHex(GetParam().message, "message"))), GetParam().mac);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sp800_38b, NistCmac,
-    ::testing::Values(CmacCase{"aes128_empty", "2B7E151628AED2A6ABF7158809CF4F3C", "",
-                               "BB1D6929E95937287FA37D129B756746"},
-                      CmacCase{"aes128_one_block", "2B7E151628AED2A6ABF7158809CF4F3C",
-                               "6BC1BEE22E409F96E93D7E117393172A", "070A16B46B4D4144F79BDD9DD04A287C"}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sp800_38b, NistCmac,
+                         ::testing::Values(CmacCase{"aes128_empty", "2B7E151628AED2A6ABF7158809CF4F3C", "",
+                                                    "BB1D6929E95937287FA37D129B756746"},
+                                           CmacCase{"aes128_one_block", "2B7E151628AED2A6ABF7158809CF4F3C",
+                                                    "6BC1BEE22E409F96E93D7E117393172A",
+                                                    "070A16B46B4D4144F79BDD9DD04A287C"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // OpenSSL's CMAC over random keys and lengths, TDES and AES.
 Bytes OpenSslCmac(const char* cipherName, const unsigned char* key, std::size_t keySize, const Bytes& data)

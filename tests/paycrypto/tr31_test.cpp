@@ -85,10 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"d_aes128_kbpk", KeyAlgorithm::Aes, 16, "D0000K0AB00E0000", KeyAlgorithm::Aes, 16},
         RoundTripCase{"d_aes192_kbpk_aes256_key", KeyAlgorithm::Aes, 24, "D0000K0AB00E0000", KeyAlgorithm::Aes, 32},
         RoundTripCase{"d_aes256_tdes_key", KeyAlgorithm::Aes, 32, "D0000P0TE00E0000", KeyAlgorithm::Des, 24},
-        RoundTripCase{"b_optional_blocks", KeyAlgorithm::Des, 16, "B0000P0TE00E0200KS0C01234567PB04",
-                      KeyAlgorithm::Des, 16},
-        RoundTripCase{"d_optional_block", KeyAlgorithm::Aes, 32, "D0000P0AE00E0100KS1000604B120F92",
-                      KeyAlgorithm::Aes, 16}),
+        RoundTripCase{"b_optional_blocks", KeyAlgorithm::Des, 16, "B0000P0TE00E0200KS0C01234567PB04", KeyAlgorithm::Des,
+                      16},
+        RoundTripCase{"d_optional_block", KeyAlgorithm::Aes, 32, "D0000P0AE00E0100KS1000604B120F92", KeyAlgorithm::Aes,
+                      16}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Tr31OptionalBlocks, AreReadByIdAndData)
@@ -142,19 +142,17 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"length_not_decimal", Altered(kVersionB, 2, 'x'), Problem::BadHeader},
                       RefusalCase{"unknown_version", Altered(kVersionB, 0, 'E'), Problem::BadHeader},
                       RefusalCase{"key_field_not_hex", Altered(kVersionB, 30, 'G'), Problem::NotHex},
-                      RefusalCase{"optional_block_beyond_the_block",
-                                  "B0024P0TE00E0100KSFF0000", Problem::BadHeader},
+                      RefusalCase{"optional_block_beyond_the_block", "B0024P0TE00E0100KSFF0000", Problem::BadHeader},
                       RefusalCase{"shorter_than_a_header", "B0010P0TE", Problem::BadHeader}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Tr31Keys, AKbpkOfTheWrongAlgorithmIsRefused)
 {
     EXPECT_THROW(Tr31Unwrap(Aes("88E1AB2A2E3DD38C1FA039A536500CC8"), kVersionB), Error);
-    EXPECT_THROW(Tr31Wrap(Des("0123456789ABCDEF"), "B0000P0TE00E0000", Des("0123456789ABCDEFFEDCBA9876543210")),
-                 Error);
-    EXPECT_THROW(Tr31Wrap(Des("0123456789ABCDEFFEDCBA9876543210"), "B0000P0AE00E0000",
-                          Des("0123456789ABCDEFFEDCBA9876543210")),
-                 Error);
+    EXPECT_THROW(Tr31Wrap(Des("0123456789ABCDEF"), "B0000P0TE00E0000", Des("0123456789ABCDEFFEDCBA9876543210")), Error);
+    EXPECT_THROW(
+        Tr31Wrap(Des("0123456789ABCDEFFEDCBA9876543210"), "B0000P0AE00E0000", Des("0123456789ABCDEFFEDCBA9876543210")),
+        Error);
 }
 
 } // namespace

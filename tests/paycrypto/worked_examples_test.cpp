@@ -40,12 +40,11 @@ TEST_P(KeyCheckValues, MatchThePublishedValue)
     EXPECT_EQ(KeyCheckValue(Des(GetParam().key), 6), std::string(GetParam().kcv).substr(0, 6));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Facts, KeyCheckValues,
-    ::testing::Values(KcvCase{"zpk", "3B8A5D7C1F2F40916B5B4C3D2F1F0B97", "2A55833796943A80"},
-                      KcvCase{"zmk", "5E7A1C3B2C4F6B8A9D0D1F2F3B4A5D6D", "01D040C395E9CE81"},
-                      KcvCase{"single_tpk", "2A3B4C5D6E7F8091", "62FDAD5923EB9F0C"}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Facts, KeyCheckValues,
+                         ::testing::Values(KcvCase{"zpk", "3B8A5D7C1F2F40916B5B4C3D2F1F0B97", "2A55833796943A80"},
+                                           KcvCase{"zmk", "5E7A1C3B2C4F6B8A9D0D1F2F3B4A5D6D", "01D040C395E9CE81"},
+                                           KcvCase{"single_tpk", "2A3B4C5D6E7F8091", "62FDAD5923EB9F0C"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 struct UnderLmkCase {
     const char* name;
@@ -67,20 +66,19 @@ TEST_P(KeysUnderTheLmk, EncryptToThePublishedFormAndBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Facts, KeysUnderTheLmk,
-    ::testing::Values(
-        UnderLmkCase{"zpk_u", "001", KeyScheme::U, "3B8A5D7C1F2F40916B5B4C3D2F1F0B97",
-                     "U29FDACEC7F536C99737825734769D930"},
-        UnderLmkCase{"zpk_x", "001", KeyScheme::X, "3B8A5D7C1F2F40916B5B4C3D2F1F0B97",
-                     "XC9D41749F070ADEC253DBC3016CC5949"},
-        UnderLmkCase{"zmk_u", "000", KeyScheme::U, "5E7A1C3B2C4F6B8A9D0D1F2F3B4A5D6D",
-                     "U44DCC6186C7A1E5AD263D59840A29E1F"},
-        UnderLmkCase{"tpk_single", "002", KeyScheme::Z, "2A3B4C5D6E7F8091", "19F8A1683BBE938D"},
-        UnderLmkCase{"pvk_u", "002", KeyScheme::U, "0123456789ABCDEFFEDCBA9876543210",
-                     "U1750CDFB0757D3B3994430636DBB281B"},
-        UnderLmkCase{"cvk_u_variant_4", "402", KeyScheme::U, "10233245546776898976675445322310",
-                     "U7059BACE353092F30AAAD2CED88F341B"},
-        UnderLmkCase{"tak_u", "003", KeyScheme::U, "1F2F3D4C5B6B79890113233445576779",
-                     "UAA82481B43700C6A84C1C715E741E2FD"}),
+    ::testing::Values(UnderLmkCase{"zpk_u", "001", KeyScheme::U, "3B8A5D7C1F2F40916B5B4C3D2F1F0B97",
+                                   "U29FDACEC7F536C99737825734769D930"},
+                      UnderLmkCase{"zpk_x", "001", KeyScheme::X, "3B8A5D7C1F2F40916B5B4C3D2F1F0B97",
+                                   "XC9D41749F070ADEC253DBC3016CC5949"},
+                      UnderLmkCase{"zmk_u", "000", KeyScheme::U, "5E7A1C3B2C4F6B8A9D0D1F2F3B4A5D6D",
+                                   "U44DCC6186C7A1E5AD263D59840A29E1F"},
+                      UnderLmkCase{"tpk_single", "002", KeyScheme::Z, "2A3B4C5D6E7F8091", "19F8A1683BBE938D"},
+                      UnderLmkCase{"pvk_u", "002", KeyScheme::U, "0123456789ABCDEFFEDCBA9876543210",
+                                   "U1750CDFB0757D3B3994430636DBB281B"},
+                      UnderLmkCase{"cvk_u_variant_4", "402", KeyScheme::U, "10233245546776898976675445322310",
+                                   "U7059BACE353092F30AAAD2CED88F341B"},
+                      UnderLmkCase{"tak_u", "003", KeyScheme::U, "1F2F3D4C5B6B79890113233445576779",
+                                   "UAA82481B43700C6A84C1C715E741E2FD"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 struct UnderZmkCase {
