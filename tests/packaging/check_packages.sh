@@ -80,6 +80,8 @@ tls_cpcc=$(sed -n 's/^CPCC 127.0.0.1://p' "$work/tls-ports")
 check "unpacked vaultcheck-cli over TLS, with the unpacked module" \
   '[ "$("$root/usr/bin/vaultcheck-cli" --tls --ca-file "$work/tls.pem" --type cpcc --port "$tls_cpcc" 127.0.0.1 0A0B0C)" = "0A0B0C" ]'
 kill "$tls_sim" 2>/dev/null; wait "$tls_sim" 2>/dev/null
+check "unpacked vaultcheck-cli calc, with the unpacked module and test LMK" \
+  '[ "$("$root/usr/bin/vaultcheck-cli" calc lmk encrypt --key-type 001 --scheme U 3B8A5D7C1F2F40916B5B4C3D2F1F0B97)" = "U29FDACEC7F536C99737825734769D930" ]'
 
 lintian --allow-root "$runtime" "$dev" "$cli" "$dialog" > "$work/lintian" 2>&1
 check "lintian reports no error" '! grep -q "^E:" "$work/lintian"'
