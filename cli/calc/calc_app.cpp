@@ -178,6 +178,16 @@ void Build(CLI::App& app, CalcArgs& args, std::vector<Leaf>& leaves)
     }
 }
 
+// Every subcommand's help flag in the options' group and the process's
+// language, as the top level has it.
+void SpeakInSubcommands(CLI::App& app)
+{
+    for (CLI::App* sub : app.get_subcommands({})) {
+        sub->set_help_flag("-h,--help", S(kHelpFlag));
+        SpeakInSubcommands(*sub);
+    }
+}
+
 // The one place a result is printed: its lines, or the JSON object.
 int Print(const CalcArgs& args, CalcOutput out)
 {
@@ -216,6 +226,7 @@ int CalcMain(int argc, char** argv)
     CalcArgs args;
     std::vector<Leaf> leaves;
     Build(app, args, leaves);
+    SpeakInSubcommands(app);
     try {
         app.parse(argc - 1, argv + 1);
     } catch (const CLI::ParseError& error) {
