@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "calc_main.h"
 #include "suite_command.h"
 
 namespace vaultcheck::cli {
@@ -12,6 +13,11 @@ constexpr std::array kSubcommands{
     Subcommand{"run", "run SUITE [OPTIONS]",
                {"按顺序发送一个测试套件的各步并检查每个应答", "send a suite's steps in order and check each reply"},
                RunSuiteCommand},
+    Subcommand{"calc", "calc CALCULATOR [OPTIONS]",
+               {"计算测试数据：校验值、PIN 块、PVV、CVV、偏移量、MAC、LMK 和 ZMK 下的密钥、TR-31 密钥块",
+                "compute test data: check values, PIN blocks, PVV, CVV, offsets, MACs, keys under the LMK "
+                "or a ZMK, TR-31 key blocks"},
+               RunCalcCommand},
 };
 
 constexpr Bilingual kHeading{"子命令（vaultcheck-cli 子命令 --help 查看各自的选项）：\n",

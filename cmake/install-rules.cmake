@@ -45,6 +45,13 @@ if(TARGET vaultcheck-cli)
         DESTINATION ${CMAKE_INSTALL_DATADIR}/vaultcheck
         COMPONENT cli)
 endif()
+# The published test LMK, for the stand-in and for calc's keys under the
+# LMK: it goes wherever hsmsim goes.
+if(TARGET hsmsim)
+    install(FILES ${PROJECT_SOURCE_DIR}/data/test-lmk.txt
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/vaultcheck
+        COMPONENT cli)
+endif()
 if(TARGET vaultcheck)
     install(FILES ${PROJECT_SOURCE_DIR}/gui/res/vaultcheck.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications

@@ -50,6 +50,8 @@ constexpr std::array kLabels{
     HelpLabel{"TEXT", {"文本", "TEXT"}},
     HelpLabel{"DURATION", {"时长", "DURATION"}},
     HelpLabel{"FILE", {"文件", "FILE"}},
+    HelpLabel{"Subcommands", {"子命令", "Subcommands"}},
+    HelpLabel{"SUBCOMMAND", {"子命令", "SUBCOMMAND"}},
 };
 
 // The particulars of text if it fits pattern, its %N standing for any

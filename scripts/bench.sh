@@ -13,6 +13,9 @@ common=(--benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 echo "== hex codec, 4 KiB =="
 "$bin/codec_bench" "${common[@]}"
 echo
+echo "== payment cryptography: TDES on one block against a bare EVP call; CVV, PIN translation, TR-31 unwrap per second =="
+"$bin/paycrypto_bench" "${common[@]}"
+echo
 echo "== one exchange over loopback: cryptolink against raw sockets =="
 "$bin/exchange_bench" "${common[@]}" --benchmark_repetitions=15
 echo

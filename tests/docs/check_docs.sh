@@ -11,8 +11,18 @@ failures=0; passed=0
 check() { if [ -z "$2" ]; then echo "ok   $1"; passed=$((passed + 1)); else echo "FAIL $1: $2"; failures=$((failures + 1)); fi; }
 
 # Long options of a help text: the option column only, not the words beside it.
-# vaultcheck-cli's run subcommand has a help of its own; its options count too.
-help_texts() { "$1" --help; if [ "$(basename "$1")" = vaultcheck-cli ]; then "$1" run --help; fi; }
+# vaultcheck-cli's run subcommand and calc's calculators have helps of their
+# own; their options count too.
+calc_leaves=("kcv" "pinblock encode" "pinblock decode" "pvv" "cvv" "offset" "natural-pin" "mac" "lmk encrypt"
+  "lmk decrypt" "zmk encrypt" "zmk decrypt" "tr31 wrap" "tr31 unwrap")
+help_texts() {
+  "$1" --help
+  if [ "$(basename "$1")" = vaultcheck-cli ]; then
+    "$1" run --help
+    # shellcheck disable=SC2086
+    for leaf in "${calc_leaves[@]}"; do "$1" calc $leaf --help; done
+  fi
+}
 help_options() { help_texts "$1" | grep -oE '^ +(-[a-zA-Z],)?--[a-z0-9-]+' | grep -oE -- '--[a-z0-9-]+' | sort -u; }
 page_options() { zcat "$1" | grep -oE '\\fB--[a-z0-9-]+' | sed 's/\\fB//' | sort -u; }
 completion_options() { grep -oE -- '--[a-z0-9-]+' "$1" | sort -u; }
@@ -53,6 +63,11 @@ _vaultcheck_cli|vaultcheck-cli --connection @|new keep
 _vaultcheck_cli|vaultcheck-cli --tls-min 1.|1.2 1.3
 _vaultcheck_cli|vaultcheck-cli --port 66|
 _vaultcheck_cli|vaultcheck-cli --hist|--histogram
+_vaultcheck_cli|vaultcheck-cli calc p|pinblock pvv
+_vaultcheck_cli|vaultcheck-cli calc tr31 @|wrap unwrap
+_vaultcheck_cli|vaultcheck-cli calc lmk encrypt --scheme @|Z U T X Y
+_vaultcheck_cli|vaultcheck-cli calc pinblock encode --format 4|47 48
+_vaultcheck_cli|vaultcheck-cli calc mac --pad|--padding
 _hsmsim|hsmsim --fault s|silent split short
 _hsmsim|hsmsim --fault w|wrong-header
 _hsmsim|hsmsim --repl|--replay --replay-miss

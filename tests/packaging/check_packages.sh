@@ -33,11 +33,11 @@ check "dev: header, version header, namelink, .pc and CMake package" \
   'has "$dev" /usr/include/cryptolink.h && has "$dev" /usr/include/cryptolink_version.h && has "$dev" /usr/lib/x86_64-linux-gnu/libcryptolink.so && has "$dev" /usr/lib/x86_64-linux-gnu/pkgconfig/cryptolink.pc && has "$dev" /usr/lib/x86_64-linux-gnu/cmake/cryptolink/cryptolinkConfig.cmake'
 check "dev: no shared object itself" 'lacks "$dev" "libcryptolink\.so\.1"'
 check "cli: the command line, its TLS module, hsmsim, the commands file, their manual pages and bash completion" \
-  'has "$cli" /usr/bin/vaultcheck-cli && has "$cli" /usr/lib/x86_64-linux-gnu/vaultcheck/vaultcheck-tls.so && has "$cli" /usr/bin/hsmsim && has "$cli" /usr/share/vaultcheck/commands.json && has "$cli" /usr/share/man/man1/vaultcheck-cli.1.gz && has "$cli" /usr/share/man/man1/hsmsim.1.gz && has "$cli" /usr/share/bash-completion/completions/vaultcheck-cli && has "$cli" /usr/share/bash-completion/completions/hsmsim'
+  'has "$cli" /usr/bin/vaultcheck-cli && has "$cli" /usr/lib/x86_64-linux-gnu/vaultcheck/vaultcheck-tls.so && has "$cli" /usr/bin/hsmsim && has "$cli" /usr/share/vaultcheck/commands.json && has "$cli" /usr/share/vaultcheck/test-lmk.txt && has "$cli" /usr/lib/x86_64-linux-gnu/vaultcheck/vaultcheck-calc.so && has "$cli" /usr/share/man/man1/vaultcheck-cli.1.gz && has "$cli" /usr/share/man/man1/hsmsim.1.gz && has "$cli" /usr/share/bash-completion/completions/vaultcheck-cli && has "$cli" /usr/share/bash-completion/completions/hsmsim'
 check "cli: no dialog" 'lacks "$cli" "/bin/vaultcheck$|applications/|icons/"'
 check "dialog: the dialog, its desktop entry, icon and manual page" \
   'has "$dialog" /usr/bin/vaultcheck && has "$dialog" /usr/share/applications/vaultcheck.desktop && has "$dialog" /usr/share/icons/hicolor/64x64/apps/vaultcheck.png && has "$dialog" /usr/share/man/man1/vaultcheck.1.gz'
-check "dialog: nothing of the cli package" 'lacks "$dialog" "vaultcheck-cli|hsmsim|commands.json|vaultcheck-tls.so"'
+check "dialog: nothing of the cli package" 'lacks "$dialog" "vaultcheck-cli|hsmsim|commands.json|test-lmk.txt|vaultcheck-tls.so|vaultcheck-calc.so"'
 check "programs: no library of their own" 'lacks "$cli" "libcryptolink" && lacks "$dialog" "libcryptolink"'
 for deb in "$runtime" "$dev" "$cli" "$dialog"; do
   check "$(basename "$deb"): copyright and changelog" 'files "$deb" | grep "/usr/share/doc/.*/copyright" >/dev/null && files "$deb" | grep "/usr/share/doc/.*/changelog.Debian.gz" >/dev/null'
@@ -80,6 +80,8 @@ tls_cpcc=$(sed -n 's/^CPCC 127.0.0.1://p' "$work/tls-ports")
 check "unpacked vaultcheck-cli over TLS, with the unpacked module" \
   '[ "$("$root/usr/bin/vaultcheck-cli" --tls --ca-file "$work/tls.pem" --type cpcc --port "$tls_cpcc" 127.0.0.1 0A0B0C)" = "0A0B0C" ]'
 kill "$tls_sim" 2>/dev/null; wait "$tls_sim" 2>/dev/null
+check "unpacked vaultcheck-cli calc, with the unpacked module and test LMK" \
+  '[ "$("$root/usr/bin/vaultcheck-cli" calc lmk encrypt --key-type 001 --scheme U 3B8A5D7C1F2F40916B5B4C3D2F1F0B97)" = "U29FDACEC7F536C99737825734769D930" ]'
 
 lintian --allow-root "$runtime" "$dev" "$cli" "$dialog" > "$work/lintian" 2>&1
 check "lintian reports no error" '! grep -q "^E:" "$work/lintian"'

@@ -13,7 +13,7 @@ trap 'kill "${sim:-}" 2>/dev/null; "$wine_run" --stop; rm -rf "$scratch"' EXIT
 (cd "$scratch" && cmake -E tar xf "$zip")
 root="$scratch/$name"
 for f in README.txt bin/cryptolink.dll bin/vaultcheck-cli.exe bin/hsmsim.exe lib/libcryptolink.dll.a \
-         include/cryptolink.h include/cryptolink_export.h include/cryptolink_version.h share/vaultcheck/commands.json; do
+         include/cryptolink.h include/cryptolink_export.h include/cryptolink_version.h share/vaultcheck/commands.json share/vaultcheck/test-lmk.txt; do
   [ -s "$root/$f" ] || { echo "missing from the zip: $f"; exit 1; }
 done
 "$here/check_dll_exports.sh" x86_64-w64-mingw32-objdump "$root/bin/cryptolink.dll"

@@ -35,6 +35,8 @@ out=$("$cli" --repeat 100 --concurrency 2 --format json --port "$PORT_CPCC" --ty
 [[ "$out" == *'"reply":100'* ]]; check load-new $? "$out"
 out=$("$cli" --tls --port "$PORT_TRX48" 127.0.0.1 01 2>&1); status=$?
 [ "$status" = 1 ] && [[ "$out" == *"does not support TLS"* ]]; check tls-is-not-in-this-build $? "$status $out"
+# Nor OpenSSL for the calculators: calc says so, exit 1, nothing on stdout.
+expect calc-is-not-in-this-build 1 "" "this build has no OpenSSL" -- calc kcv 0123456789ABCDEF
 
 # hsmsim.exe listening on IPv6 and on a name.
 if [ -n "$v6_loopback" ]; then

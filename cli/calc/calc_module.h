@@ -1,0 +1,10 @@
+// The calculator module's one export (calc_module.cpp).
+#ifndef VAULTCHECK_CLI_CALC_MODULE_H
+#define VAULTCHECK_CLI_CALC_MODULE_H
+
+#define VAULTCHECK_CALC_MODULE_ENTRY "vaultcheck_calc_main"
+extern "C" {
+using VaultcheckCalcEntry = int (*)(int argc, const char* const* argv, int chinese);
+}
+
+#endif

@@ -1,0 +1,81 @@
+#include "hex.h"
+
+#include "problems.h"
+
+namespace paycrypto {
+
+namespace {
+
+void CheckHex(std::string_view hex, std::string_view field)
+{
+    for (const char c : hex) {
+        if (HexValue(c) < 0) {
+            throw Error(std::string(field), Problem::NotHex);
+        }
+    }
+    if (hex.size() % 2 != 0) {
+        throw Error(std::string(field), Problem::OddHex);
+    }
+}
+
+void Decode(std::string_view hex, unsigned char* into)
+{
+    for (std::size_t i = 0; i < hex.size() / 2; ++i) {
+        into[i] = static_cast<unsigned char>(HexValue(hex[2 * i]) << 4 | HexValue(hex[2 * i + 1]));
+    }
+}
+
+} // namespace
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+bool AllDigits(std::string_view text)
+{
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string ToHex(const unsigned char* data, std::size_t size)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text(size * 2, '0');
+    for (std::size_t i = 0; i < size; ++i) {
+        text[2 * i] = kDigits[data[i] >> 4];
+        text[2 * i + 1] = kDigits[data[i] & 0x0F];
+    }
+    return text;
+}
+
+Bytes FromHex(std::string_view hex, std::string_view field)
+{
+    CheckHex(hex, field);
+    Bytes bytes(hex.size() / 2);
+    Decode(hex, bytes.data());
+    return bytes;
+}
+
+SecretBytes SecretFromHex(std::string_view hex, std::string_view field)
+{
+    CheckHex(hex, field);
+    SecretBytes bytes(hex.size() / 2);
+    Decode(hex, bytes.data());
+    return bytes;
+}
+
+} // namespace paycrypto
