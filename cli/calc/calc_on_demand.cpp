@@ -2,39 +2,28 @@
 // with it, only when calc is asked for. The module is looked for where an
 // installed program has it (lib/vaultcheck beside bin/), then beside the
 // program, where the build puts a copy.
-#include <dlfcn.h>
-
-#include <filesystem>
 #include <iostream>
 #include <string>
-#include <system_error>
 
 #include "calc_help_texts.h"
 #include "calc_main.h"
 #include "calc_module.h"
 #include "field_rules.h"
+#include "program_module.h"
 
 namespace vaultcheck::cli {
 
 int RunCalcCommand(int argc, const char* const* argv)
 {
-    std::error_code ignored;
-    const std::filesystem::path here = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path();
-    std::string why;
-    for (const std::filesystem::path& path :
-         {here.parent_path() / VAULTCHECK_CALC_MODULE_INSTALLED, here / "vaultcheck-calc.so"}) {
-        void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) {
-            const char* error = ::dlerror();
-            why += (why.empty() ? "" : "; ") + std::string(error != nullptr ? error : path.string());
-            continue;
-        }
-        const auto entry = reinterpret_cast<VaultcheckCalcEntry>(::dlsym(library, VAULTCHECK_CALC_MODULE_ENTRY));
-        if (entry != nullptr) {
-            return entry(argc, argv, ProcessLanguage() == Language::Chinese ? 1 : 0);
-        }
-        why += (why.empty() ? "" : "; ") + path.string() + ": no " VAULTCHECK_CALC_MODULE_ENTRY;
+    const ModuleEntry found = LoadModuleEntry(
+        ModulePathsBesideProgram(VAULTCHECK_CALC_MODULE_INSTALLED, "vaultcheck-calc.so"), VAULTCHECK_CALC_MODULE_ENTRY);
+    if (found.symbol != nullptr) {
+        const auto entry = reinterpret_cast<VaultcheckCalcEntry>(found.symbol);
+        return entry(argc, argv, ProcessLanguage() == Language::Chinese ? 1 : 0);
     }
+    const std::string why = found.error.empty()
+        ? "the program's own folder cannot be read, so there is nowhere to look for vaultcheck-calc.so"
+        : found.error;
     std::cerr << fieldrules::Said(calc::kModuleMissing, {why}) << '\n';
     return 1;
 }

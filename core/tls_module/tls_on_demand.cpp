@@ -3,9 +3,9 @@
 // is used. Settings go to the module only when TLS is asked for, so a run
 // without TLS never loads it. A module that cannot be loaded refuses the
 // TLS client, naming why, before anything connects.
-#include <dlfcn.h>
 #include <string>
 
+#include "program_module.h"
 #include "prompts.h"
 #include "tls_module.h"
 #include "tls_module_path.h"
@@ -25,23 +25,12 @@ const Loaded& loadModule()
 {
     static const Loaded loaded = [] {
         Loaded result;
-        for (const std::string& path : TlsModulePaths()) {
-            void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (library == nullptr) {
-                const char* why = ::dlerror();
-                result.error += (result.error.empty() ? "" : "; ") + std::string(why != nullptr ? why : path);
-                continue;
-            }
-            const auto entry = reinterpret_cast<VaultcheckTlsModuleEntry>(::dlsym(library, VAULTCHECK_TLS_MODULE_ENTRY));
-            if (entry == nullptr) {
-                result.error += (result.error.empty() ? "" : "; ") + path + ": no " VAULTCHECK_TLS_MODULE_ENTRY;
-                ::dlclose(library);
-                continue;
-            }
-            result.module = entry();
-            result.error.clear();
+        const ModuleEntry found = LoadModuleEntry(TlsModulePaths(), VAULTCHECK_TLS_MODULE_ENTRY);
+        if (found.symbol != nullptr) {
+            result.module = reinterpret_cast<VaultcheckTlsModuleEntry>(found.symbol)();
             return result;
         }
+        result.error = found.error;
         if (result.error.empty()) {
             result.error = "the program's own folder cannot be read, so there is nowhere to look for vaultcheck-tls.so";
         }
