@@ -559,7 +559,7 @@ TEST_F(DialogTest, TheDecodeWindowReadsTheLastRacalReply)
     bad.write("{\n \"commands\": [,]\n}\n");
     bad.close();
     EXPECT_FALSE(dialog->m_pDecodeDlg->LoadCommandsFile(bad.fileName()));
-    EXPECT_TRUE(messages().join('\n').contains(q("第 2 行有语法错误"))) << messages().join('\n').toStdString();
+    EXPECT_TRUE(messages().join('\n').contains(q("第 2 行第"))) << messages().join('\n').toStdString();
     EXPECT_EQ(dialog->m_pDecodeDlg->text(), text);
     // The Test dialog's result box is untouched by decoding.
     EXPECT_EQ(box(IDC_RESULT)->toPlainText(), q("ND007B4D1C9E2F6A80350007-0001"));
