@@ -3,6 +3,7 @@
 #include <string_view>
 #include <variant>
 
+#include "build_command.h"
 #include "checked_inputs.h"
 #include "cli_options.h"
 #include "console.h"
@@ -19,6 +20,9 @@ int main(int argc, char** argv)
     vaultcheck::console::PrepareStandardStreams();
     if (argc > 1 && std::string_view(argv[1]) == "run") {
         return cli::RunSuiteCommand(argc, argv);
+    }
+    if (argc > 1 && std::string_view(argv[1]) == "build") {
+        return cli::RunBuildCommand(argc, argv);
     }
 
     const auto parsed = cli::ParseOptions(argc, argv);
