@@ -118,7 +118,8 @@ private:
                     return mismatch;
                 }
             }
-            value = computed;
+            // What was typed stands, in its own case, once it counts right.
+            value = given != nullptr ? *given : computed;
         }
         if (!value) {
             return field.optional ? std::nullopt : std::optional(refusal(field, FieldProblem::Missing));

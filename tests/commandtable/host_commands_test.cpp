@@ -55,7 +55,7 @@ const BuildCase kBuildCases[] = {
     {"NoStatus", "NO", {{"mode", "01"}}, "NO01"},
     {"NoStatusByDefault", "NO", {}, "NO00"},
     {"B2EchoCountsItsData", "B2", {{"data", "HELLO"}}, "B20005HELLO"},
-    {"B2EchoWithItsLengthGiven", "B2", {{"length", "002b"}, {"data", kFox}}, "B2002B" + kFox},
+    {"B2EchoWithItsLengthGiven", "B2", {{"length", "002b"}, {"data", kFox}}, "B2002b" + kFox},
     {"BuSingleKey", "BU", {{"key type code", "02"}, {"key length flag", "0"}, {"key", kTpk}}, "BU020" + kTpk},
     {"BuKeyTypeLaterAndSixDigitCheckValue", "BU",
      {{"key type code", "FF"}, {"key length flag", "1"}, {"key", kZpk}, {"key type", "001"}, {"KCV type", "1"}},

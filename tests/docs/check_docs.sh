@@ -12,7 +12,7 @@ check() { if [ -z "$2" ]; then echo "ok   $1"; passed=$((passed + 1)); else echo
 
 # Long options of a help text: the option column only, not the words beside it.
 # vaultcheck-cli's run subcommand has a help of its own; its options count too.
-help_texts() { "$1" --help; if [ "$(basename "$1")" = vaultcheck-cli ]; then "$1" run --help; fi; }
+help_texts() { "$1" --help; if [ "$(basename "$1")" = vaultcheck-cli ]; then "$1" run --help; "$1" build --help; fi; }
 help_options() { help_texts "$1" | grep -oE '^ +(-[a-zA-Z],)?--[a-z0-9-]+' | grep -oE -- '--[a-z0-9-]+' | sort -u; }
 page_options() { zcat "$1" | grep -oE '\\fB--[a-z0-9-]+' | sed 's/\\fB//' | sort -u; }
 completion_options() { grep -oE -- '--[a-z0-9-]+' "$1" | sort -u; }
@@ -58,6 +58,7 @@ _hsmsim|hsmsim --fault w|wrong-header
 _hsmsim|hsmsim --repl|--replay --replay-miss
 _vaultcheck_cli|vaultcheck-cli --header-|--header-text --header-seq
 _hsmsim|hsmsim --tls-m|--tls-max
+_vaultcheck_cli|vaultcheck-cli build --help-f|--help-fields
 CASES
 ( cd "$pages" && touch run.svg && [ "$(complete_words _vaultcheck_cli vaultcheck-cli --plot run.s 2>/dev/null)" = "run.svg" ] )
 check "completes a file name after --plot" "$( [ $? = 0 ] || echo 'no file offered')"
