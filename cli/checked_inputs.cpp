@@ -10,6 +10,7 @@
 #include "console.h"
 #include "destination.h"
 #include "exchange_fields.h"
+#include "field_arguments.h"
 #include "field_rules.h"
 #include "language.h"
 #include "prompts.h"
@@ -103,11 +104,29 @@ std::optional<std::string> readStandardInput(int& readError)
     return text;
 }
 
-// The request field: the REQUEST argument, or standard input for -.
-bool readRequest(const std::string& request, const FieldRule& rule, ExchangeInputs& inputs)
+// The request --command and --field build, or nothing with the field named.
+std::optional<std::string> builtRequest(const Options& options)
+{
+    const std::optional<CommandTable> table = LoadCommandsFile(options.commandsFile);
+    const std::optional<BuiltRequest> built = table ? BuildFromArguments(*table, options.command, options.fields) : std::nullopt;
+    return built ? std::optional(built->text) : std::nullopt;
+}
+
+// The request field: the REQUEST argument, standard input for -, or the
+// request built from its fields.
+bool readRequest(const Options& options, const FieldRule& rule, ExchangeInputs& inputs)
 {
     int readError = 0;
-    std::optional<std::string> text = request == "-" ? readStandardInput(readError) : request;
+    const std::string& request = options.request;
+    std::optional<std::string> text;
+    if (!options.command.empty()) {
+        text = builtRequest(options);
+        if (!text) {
+            return false;
+        }
+    } else {
+        text = request == "-" ? readStandardInput(readError) : request;
+    }
     if (readError != 0) {
         std::cerr << vaultcheck::texts::format(Say(texts::kStdinUnreadable), {SystemErrorText(readError)}) << "\n";
         return false;
@@ -142,7 +161,7 @@ bool readFields(const Options& options, ExchangeInputs& inputs)
             inputs.trailerLength = value.value_or(0);
             break;
         case Field::Request:
-            if (readRequest(options.request, rule, inputs)) {
+            if (readRequest(options, rule, inputs)) {
                 value = 0;
             }
             break;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "build_texts.h"
 #include "cli_help_texts.h"
 #include "command_line_words.h"
 #include "connection_names.h"
@@ -164,7 +165,8 @@ void refuseOutOfMode(const CLI::App& app, const Options& options)
         }
     }
     for (const char* flag : {"--decode", "--commands"}) {
-        if (app.count(flag) > 0) {
+        // The commands file builds a request of --command in either mode.
+        if (app.count(flag) > 0 && !(std::string_view(flag) == "--commands" && !options.command.empty())) {
             throw CLI::ValidationError(flag, std::string(Say(help::kNotInLoadMode)));
         }
     }
@@ -176,7 +178,7 @@ void refuseOutOfType(const CLI::App& app, const Options& options)
     if (options.type == CommandType::Racal) {
         return;
     }
-    for (const char* flag : {"--header-text", "--trailer-text", "--header-seq"}) {
+    for (const char* flag : {"--header-text", "--trailer-text", "--header-seq", "--command"}) {
         if (app.count(flag) > 0) {
             throw CLI::ValidationError(flag, std::string(Say(help::kOnlyRacal)));
         }
@@ -300,8 +302,10 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv, std::
     app.add_flag("--insecure", insecure, say(help::kInsecure))
         ->needs(tlsFlag);
     app.add_option("ADDRESS", options.address, say(help::kAddress))->required();
-    app.add_option("REQUEST", options.request,
+    auto* request = app.add_option("REQUEST", options.request,
                    say(help::kRequest));
+    auto* command = app.add_option("--command", options.command, say(help::kCommandOption))->type_name("CODE")->excludes(request);
+    app.add_option("--field", options.fields, say(help::kFieldOption))->type_name("NAME=VALUE")->needs(command)->allow_extra_args(false);
     try {
         app.parse(argc, argv);
         refuseOutOfMode(app, options);

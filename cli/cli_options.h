@@ -31,6 +31,10 @@ struct Options {
     std::optional<std::string> trailerText;
     bool headerSequence = false;
     std::string request = "-"; // -: standard input
+    // RACAL: the request built from these fields by the commands file, in
+    // place of REQUEST; empty: REQUEST.
+    std::string command;
+    std::vector<std::string> fields; // NAME=VALUE
     int timeoutSeconds = CRYPTOLINK_DEFAULT_REPLY_MS / 1000;
     int connectTimeoutSeconds = CRYPTOLINK_DEFAULT_CONNECT_MS / 1000;
     // --port was given, so ADDRESS may not carry a port as well.

@@ -1,6 +1,5 @@
 // vaultcheck-cli: the Test dialog's exchange from a shell, with the same
 // field checks, prompts and reply texts.
-#include <string_view>
 #include <variant>
 
 #include "checked_inputs.h"

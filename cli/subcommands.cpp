@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "build_command.h"
 #include "calc_main.h"
 #include "suite_command.h"
 
@@ -13,6 +14,9 @@ constexpr std::array kSubcommands{
     Subcommand{"run", "run SUITE [OPTIONS]",
                {"按顺序发送一个测试套件的各步并检查每个应答", "send a suite's steps in order and check each reply"},
                RunSuiteCommand},
+    Subcommand{"build", "build CODE NAME=VALUE... | build --list",
+               {"按主机命令表的字段构造一个 RACAL 请求并输出它", "build a RACAL request from the host command table's fields and print it"},
+               RunBuildCommand},
     Subcommand{"calc", "calc CALCULATOR [OPTIONS]",
                {"计算测试数据：校验值、PIN 块、PVV、CVV、偏移量、MAC、LMK 和 ZMK 下的密钥、TR-31 密钥块",
                 "compute test data: check values, PIN blocks, PVV, CVV, offsets, MACs, keys under the LMK "

@@ -83,6 +83,9 @@ std::string StepFailureMessage(const StepResult& step, const CommandTable* table
                     {step.variable});
     case StepFailure::Unreachable:
         return Said({"无法连接目标", "the target could not be reached"});
+    case StepFailure::Fields:
+        return Said({"请求字段不符合命令格式，没有发送：%1", "the request's fields do not fit the command's layout, nothing sent: %1"},
+                    {step.refusal});
     }
     return {};
 }

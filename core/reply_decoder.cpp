@@ -5,6 +5,7 @@
 #include "decode_labels.h"
 #include "exchange.h"
 #include "exchange_fields.h"
+#include "field_check.h"
 #include "framing.h"
 
 namespace vaultcheck {
@@ -66,14 +67,30 @@ DecodedReply DecodeRacalReply(const CommandTable& table, std::string_view reques
     std::string_view rest = body.substr(2 * kCodeLength);
     // An error reply carries nothing after its code, whatever the layout.
     if (known != nullptr && known->fields && out.errorCode == "00") {
-        for (const ReplyField& field : *known->fields) {
-            const std::size_t wanted = field.length.value_or(1);
+        const std::vector<ReplyField>& layout = *known->fields;
+        for (std::size_t i = 0; i < layout.size(); ++i) {
+            const ReplyField& field = layout[i];
+            // The fixed fields after this one, which a value to the end and
+            // an optional field leave room for.
+            std::size_t tail = 0;
+            for (std::size_t j = i + 1; j < layout.size(); ++j) {
+                tail += layout[j].extent == Extent::Fixed ? layout[j].length : 0;
+            }
+            if (field.optional && rest.size() <= tail) {
+                continue;
+            }
+            std::size_t wanted = field.length;
+            if (field.extent == Extent::ByTag) {
+                wanted = std::max<std::size_t>(KeyLengthAt(field, rest), 1);
+            } else if (field.extent != Extent::Fixed) {
+                wanted = rest.size() > tail ? rest.size() - tail : 1;
+            }
             if (rest.empty()) {
                 out.missing.push_back(field.name);
                 out.shortBy += wanted;
                 continue;
             }
-            const std::size_t take = field.length ? std::min(*field.length, rest.size()) : rest.size();
+            const std::size_t take = std::min(wanted, rest.size());
             out.fields.emplace_back(field.name, std::string(rest.substr(0, take)));
             if (take < wanted) {
                 out.cut = DecodedReply::Cut{field.name, wanted};

@@ -7,7 +7,8 @@ namespace vaultcheck {
 bool Suite::needsDecoding() const
 {
     for (const SuiteStep& step : steps) {
-        if (step.expect.needsDecoding()) {
+        // A step built from fields needs the commands file as much.
+        if (step.expect.needsDecoding() || !step.command.empty()) {
             return true;
         }
         for (const Capture& capture : step.captures) {
@@ -49,6 +50,11 @@ std::optional<SuiteError> CheckVariables(const Suite& suite)
         };
         if (auto error = unknown(step.request, step.requestAt)) {
             return error;
+        }
+        for (std::size_t f = 0; f < step.fields.size(); ++f) {
+            if (auto error = unknown(step.fields[f].second, f < step.fieldsAt.size() ? step.fieldsAt[f] : FilePlace{})) {
+                return error;
+            }
         }
         if (step.headerText) {
             if (auto error = unknown(*step.headerText, step.headerTextAt)) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command_type.h"
@@ -51,6 +52,11 @@ struct FilePlace {
 struct SuiteStep {
     std::string name;
     std::string request;                   // may hold ${name}
+    // Set: the request is built from fields by this command's layout in
+    // the commands file, in place of request; their values may hold ${name}.
+    std::string command;
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::vector<FilePlace> fieldsAt; // where each field's value is
     std::optional<std::string> headerText; // may hold ${name}
     Expectations expect;
     std::vector<Capture> captures;

@@ -68,7 +68,17 @@ void emitStep(YAML::Emitter& out, const StepResult& step, CommandType type, std:
     const std::string& reply = step.exchange.replyText;
     out << YAML::BeginMap;
     out << YAML::Key << "name" << YAML::Value << YAML::DoubleQuoted << step.name;
-    out << YAML::Key << "request" << YAML::Value << YAML::DoubleQuoted << step.request;
+    if (step.command.empty()) {
+        out << YAML::Key << "request" << YAML::Value << YAML::DoubleQuoted << step.request;
+    } else {
+        // A step built from fields keeps them, so the recording reads as written.
+        out << YAML::Key << "command" << YAML::Value << YAML::DoubleQuoted << step.command;
+        out << YAML::Key << "fields" << YAML::Value << YAML::BeginMap;
+        for (const auto& [name, value] : step.fields) {
+            out << YAML::Key << YAML::DoubleQuoted << name << YAML::Value << YAML::DoubleQuoted << value;
+        }
+        out << YAML::EndMap;
+    }
     if (!step.headerText.empty()) {
         out << YAML::Key << "header_text" << YAML::Value << YAML::DoubleQuoted << step.headerText;
     }

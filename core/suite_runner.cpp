@@ -5,6 +5,7 @@
 
 #include "framing.h"
 #include "header_sequence.h"
+#include "request_builder.h"
 
 namespace vaultcheck {
 
@@ -98,7 +99,11 @@ public:
             const auto found = variables_.find(name);
             return found != variables_.end() ? &found->second : nullptr;
         };
-        std::optional<std::string> request = FillVariables(step.request, valueOf, &result.variable);
+        std::optional<std::string> request =
+            step.command.empty() ? FillVariables(step.request, valueOf, &result.variable) : built(step, valueOf, result);
+        if (result.failure == StepFailure::Fields) {
+            return result;
+        }
         std::optional<std::string> header =
             step.headerText ? FillVariables(*step.headerText, valueOf, &result.variable) : base_.headerText;
         if (!request || !header) {
@@ -129,6 +134,31 @@ public:
     std::optional<Outcome> unreachable() const { return unreachable_; }
 
 private:
+    // The request a step's fields build, their variables filled in; nothing
+    // when a variable has no value, or (failure Fields) when they do not fit.
+    std::optional<std::string> built(const SuiteStep& step,
+                                     const std::function<const std::string*(const std::string&)>& valueOf,
+                                     StepResult& result) const
+    {
+        result.command = step.command;
+        for (const auto& [name, value] : step.fields) {
+            std::optional<std::string> filled = FillVariables(value, valueOf, &result.variable);
+            if (!filled) {
+                return std::nullopt;
+            }
+            result.fields.emplace_back(name, std::move(*filled));
+        }
+        auto request = table_ != nullptr ? BuildRequest(*table_, step.command, result.fields)
+                                         : std::variant<BuiltRequest, FieldRefusal>(
+                                               FieldRefusal{step.command, FieldProblem::UnknownCommand, {}, {}, {}});
+        if (const auto* refusal = std::get_if<FieldRefusal>(&request)) {
+            result.failure = StepFailure::Fields;
+            result.refusal = DescribeRefusal(*refusal);
+            return std::nullopt;
+        }
+        return std::get<BuiltRequest>(std::move(request)).text;
+    }
+
     void judge(const SuiteStep& step, const ExchangeInputs& inputs, StepResult& result)
     {
         const Outcome outcome = result.exchange.outcome;

@@ -27,6 +27,7 @@ enum class StepFailure {
     Capture,         // variable: the capture that did not match
     MissingVariable, // variable: the one no earlier step captured; not sent
     Unreachable,     // an earlier step could not reach the target; not sent
+    Fields,          // refusal: why the fields do not fit the command; not sent
 };
 
 struct StepResult {
@@ -34,6 +35,9 @@ struct StepResult {
     StepVerdict verdict = StepVerdict::NotRun;
     StepFailure failure = StepFailure::None;
     std::string request;    // as sent, variables filled in
+    std::string command;    // a request built from fields: its command,
+    std::vector<std::pair<std::string, std::string>> fields; // and its fields as given, filled in
+    std::string refusal;
     std::string headerText; // as sent
     bool sent = false;
     ExchangeResult exchange;

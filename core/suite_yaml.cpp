@@ -294,18 +294,41 @@ std::vector<Capture> capturesOf(const YAML::Node& node, PatternBudget& budget)
     return captures;
 }
 
+// A request given as a command and its fields, in place of request: text.
+void fieldsOf(const YAML::Node& node, SuiteStep& step)
+{
+    if (node["request"]) {
+        refuse(SuiteProblem::BadValue, "request: with command", node["request"]);
+    }
+    step.command = text(node["command"], "command");
+    step.requestAt = placeOf(node["command"]);
+    if (const YAML::Node fields = node["fields"]) {
+        requireMap(fields, "fields");
+        std::set<std::string> seen;
+        for (const auto& entry : fields) {
+            const std::string name = text(entry.first, "fields");
+            once(seen, name, entry.first);
+            step.fields.emplace_back(name, text(entry.second, name));
+            step.fieldsAt.push_back(placeOf(entry.second));
+        }
+    }
+}
+
 SuiteStep stepOf(const YAML::Node& node, std::size_t index, PatternBudget& budget)
 {
     requireMap(node, "steps");
-    onlyKeys(node, {"name", "request", "header_text", "expect", "capture", "repeat", "recorded"});
+    onlyKeys(node, {"name", "request", "command", "fields", "header_text", "expect", "capture", "repeat", "recorded"});
     SuiteStep step;
     step.line = node.Mark().line + 1;
     step.name = node["name"] ? text(node["name"], "name") : "step " + std::to_string(index + 1);
-    if (!node["request"]) {
+    if (node["command"]) {
+        fieldsOf(node, step);
+    } else if (!node["request"]) {
         refuse(SuiteProblem::MissingKey, "request", node);
+    } else {
+        step.request = text(node["request"], "request");
+        step.requestAt = placeOf(node["request"]);
     }
-    step.request = text(node["request"], "request");
-    step.requestAt = placeOf(node["request"]);
     if (node["header_text"]) {
         step.headerText = text(node["header_text"], "header_text");
         step.headerTextAt = placeOf(node["header_text"]);

@@ -3,7 +3,6 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -49,20 +48,26 @@ std::optional<vaultcheck::CommandTable>& CDecodeDlg::table()
     return session;
 }
 
-void CDecodeDlg::Show(const Reply& reply)
+const vaultcheck::CommandTable& CDecodeDlg::SessionTable(QWidget* parent)
 {
-    m_reply = reply;
     if (!table()) {
         auto loaded = vaultcheck::CommandTable::Load(vaultcheck::DefaultCommandsPath());
         if (const auto* error = std::get_if<vaultcheck::TableError>(&loaded)) {
             dlgkit::MessageBox(
-                this, fromText(vaultcheck::texts::format(vaultcheck::texts::kCommandsFileFailed, {error->message})),
+                parent, fromText(vaultcheck::texts::format(vaultcheck::texts::kCommandsFileFailed, {error->message})),
                 dlgkit::MessageIcon::Exclamation);
             table() = vaultcheck::CommandTable{}; // decodes by the rules alone
         } else {
             table() = std::get<vaultcheck::CommandTable>(std::move(loaded));
         }
     }
+    return *table();
+}
+
+void CDecodeDlg::Show(const Reply& reply)
+{
+    m_reply = reply;
+    SessionTable(this);
     Refresh();
     show();
     raise();
@@ -105,7 +110,8 @@ void CDecodeDlg::keyPressEvent(QKeyEvent* event)
 void CDecodeDlg::Refresh()
 {
     const auto decoded = vaultcheck::DecodeRacalReply(*table(), m_reply.request, m_reply.message, m_reply.headerLength);
-    const bool chinese = QLocale().language() == QLocale::Chinese;
+    // Like every other word of the dialog, the labels are Chinese whatever the locale.
+    const bool chinese = true;
     auto lines = vaultcheck::DescribeDecodedReply(decoded, m_reply.request, m_reply.headerLength, chinese);
     // The header is the first line.
     lines.front().second = vaultcheck::ShownHeader(decoded.header, chinese);

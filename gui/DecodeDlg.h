@@ -34,6 +34,9 @@ public:
 
     // The session's table: the shipped file until the operator opens another.
     static std::optional<vaultcheck::CommandTable>& table();
+    // The session's table, the shipped file read the first time (a file
+    // that cannot be used is named to the operator over parent).
+    static const vaultcheck::CommandTable& SessionTable(QWidget* parent);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

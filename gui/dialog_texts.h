@@ -17,6 +17,11 @@ inline constexpr const char* kAboutEntry = "关于 vaultcheck(&A)...";
 inline constexpr const char* kDecodeEntry = "解析应答(&D)...";
 inline constexpr const char* kDecodeCaption = "解析应答";
 inline constexpr const char* kTlsEntry = "TLS 设置(&T)...";
+// The request builder window.
+inline constexpr const char* kBuildEntry = "按字段构造请求(&B)...";
+inline constexpr const char* kBuildCaption = "按字段构造请求";
+inline constexpr const char* kBuildMayBeEmpty = "可留空";
+inline constexpr const char* kBuildGroup = "以“%1”开头的可选部分：";
 // The TLS settings window.
 inline constexpr const char* kTlsCaption = "TLS 设置";
 inline constexpr const char* kTlsUse = "使用 TLS(&U)";

@@ -22,5 +22,6 @@ inline constexpr int IDC_ABOUT = 3;
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
 inline constexpr unsigned IDM_DECODE = 0x0020;
 inline constexpr unsigned IDM_TLS = 0x0030;
+inline constexpr unsigned IDM_BUILD = 0x0040;
 
 #endif

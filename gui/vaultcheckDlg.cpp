@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QStyle>
 #include <cstdlib>
@@ -132,6 +133,9 @@ bool CVaultcheckDlg::OnInitDialog()
             menu->AppendMenu(dlgkit::MF_SEPARATOR);
             menu->AppendMenu(dlgkit::MF_STRING, IDM_ABOUTBOX, about);
         }
+        // Offered while RACAL is chosen, whose commands the table knows.
+        menu->AppendMenu(dlgkit::MF_STRING | dlgkit::MF_GRAYED, IDM_BUILD,
+                         QString::fromUtf8(vaultcheck::texts::kBuildEntry));
         // Offered once there is a RACAL reply to decode.
         menu->AppendMenu(dlgkit::MF_STRING | dlgkit::MF_GRAYED, IDM_DECODE,
                          QString::fromUtf8(vaultcheck::texts::kDecodeEntry));
@@ -159,6 +163,8 @@ void CVaultcheckDlg::OnSysCommand(unsigned command)
         m_pDecodeDlg->Show(m_lastRacalReply);
     } else if ((command & 0xFFF0) == IDM_TLS) {
         OnTlsSettings();
+    } else if ((command & 0xFFF0) == IDM_BUILD) {
+        OnBuildRequest();
     } else {
         dlgkit::Dialog::OnSysCommand(command);
     }
@@ -205,6 +211,27 @@ void CVaultcheckDlg::OnTlsSettings()
     }
 }
 
+void CVaultcheckDlg::OnBuildRequest()
+{
+    if (m_bExchangeRunning || CommandTypeOfRadio(m_nCommandType) != vaultcheck::CommandType::Racal) {
+        return;
+    }
+    CBuildDlg builder(CDecodeDlg::SessionTable(this), this);
+    if (builder.exec() != QDialog::Accepted) {
+        return;
+    }
+    // Only the request box changes: the other fields keep what was typed.
+    m_strRequest = builder.request();
+    qobject_cast<QPlainTextEdit*>(GetDlgItem(IDC_REQUEST))->setPlainText(m_strRequest);
+}
+
+void CVaultcheckDlg::EnableBuildEntry(bool enable)
+{
+    if (dlgkit::SystemMenu* menu = GetSystemMenu(false)) {
+        menu->EnableMenuItem(IDM_BUILD, enable ? dlgkit::MF_ENABLED : dlgkit::MF_GRAYED);
+    }
+}
+
 void CVaultcheckDlg::OnCancel()
 {
     if (m_bExchangeRunning) {
@@ -233,18 +260,21 @@ void CVaultcheckDlg::OnTrx48()
 {
     UpdateData(true);
     EnableLengthFields(false);
+    EnableBuildEntry(false);
 }
 
 void CVaultcheckDlg::OnRacal()
 {
     UpdateData(true);
     EnableLengthFields(true);
+    EnableBuildEntry(true);
 }
 
 void CVaultcheckDlg::OnCpcc()
 {
     UpdateData(true);
     EnableLengthFields(false);
+    EnableBuildEntry(false);
 }
 
 void CVaultcheckDlg::OnOK()

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "BuildDlg.h"
 #include "DecodeDlg.h"
 #include "TlsDlg.h"
 #include "dlgkit/dialog.h"
@@ -59,6 +60,8 @@ protected:
 private:
     void OnAbout();
     void OnTlsSettings();
+    void OnBuildRequest();
+    void EnableBuildEntry(bool enable);
     void OnTrx48();
     void OnRacal();
     void OnCpcc();

@@ -10,6 +10,7 @@ here="$(dirname "$0")"
 source "$here/harness.sh"
 source "$here/common_cases.sh"
 source "$here/target_cases.sh"
+source "$here/build_cases.sh"
 
 # Standard input is read only up to the limit: an endless stream is refused at once.
 start_ms=$(( $(date +%s%N) / 1000000 ))

@@ -14,6 +14,7 @@
 #include "cli_texts.h"
 #include "command_line_words.h"
 #include "command_table_texts.h"
+#include "request_texts.h"
 #include "hsmsim_texts.h"
 #include "plot_texts.h"
 #include "prompts.h"
@@ -85,6 +86,7 @@ std::vector<TableCase> tables()
         {"run_help", {cli::help::kRunAll.begin(), cli::help::kRunAll.end()}},
         {"plot", {cli::plot::kAll.begin(), cli::plot::kAll.end()}},
         {"commands_file", {texts::commands::kAll.begin(), texts::commands::kAll.end()}},
+        {"request_fields", {texts::request::kAll.begin(), texts::request::kAll.end()}},
         {"outcome_help", outcomeHelp()},
         {"hsmsim", {hsmsim::texts::kAll.begin(), hsmsim::texts::kAll.end()}},
         {"parser_wordings", column(ParserWordings(), [](const ParserWording& w) { return w.ours; })},

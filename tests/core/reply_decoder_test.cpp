@@ -80,8 +80,8 @@ const DecodeCase kDecodeCases[] = {
      "Verification failed, or a key parity warning", {}, std::nullopt},
     {"CvvGeneration", "CW...", "HDR1CX00" "123", 4, "CX", true, "00", "No error", {{"CVV", "123"}}, std::nullopt},
     {"CvvVerification", "CY...", "HDR1CZ00", 4, "CZ", true, "00", "No error", {}, std::nullopt},
-    {"MacGeneration", "M6...", "HDR1M700" "1A2B3C4D5E6F7A8B", 4, "M7", true, "00", "No error",
-     {{"MAC", "1A2B3C4D5E6F7A8B"}}, std::nullopt},
+    {"MacGeneration", "M6...", "HDR1M700" "0008" "1A2B3C4D", 4, "M7", true, "00", "No error",
+     {{"MAC length", "0008"}, {"MAC", "1A2B3C4D"}}, std::nullopt},
     {"MacVerification", "M8...", "HDR1M900", 4, "M9", true, "00", "No error", {}, std::nullopt},
     {"DataEncryption", "M0...", "HDR1M100" "0010" "CIPHERTEXT", 4, "M1", true, "00", "No error",
      {{"data", "0010CIPHERTEXT"}}, std::nullopt},
@@ -205,8 +205,8 @@ TEST_P(MalformedCommandsFile, IsAClearError)
 
 // clang-format off
 const BadFileCase kBadFiles[] = {
-    {"SyntaxErrorNamesItsLine", "{\n  \"commands\": [\n    {\"code\": \"NC\",,}\n  ]\n}", "syntax error on line 3: unexpected ','; expected string literal", "第 3 行有语法错误：unexpected ','"},
-    {"EmptyFile", "", "syntax error on line 1: unexpected end of input", "第 1 行有语法错误"},
+    {"SyntaxErrorNamesItsLine", "{\n  \"commands\": [\n    {\"code\": \"NC\",,}\n  ]\n}", "syntax error on line 3, column 19: unexpected ','; expected string literal", "第 3 行第 19 列有语法错误：unexpected ','"},
+    {"EmptyFile", "", "syntax error on line 1, column 1: unexpected end of input", "第 1 行第 1 列有语法错误"},
     {"NotAnObject", "[1, 2]", "\"commands\" must be a list", "“commands”必须是列表"},
     {"MissingCode", R"({"commands": [{"name": "x", "response": "ND"}], "errors": []})", "command 1: \"code\" must be two characters", "第 1 条命令：“code”必须是两个字符"},
     {"WrongFieldLength", R"({"commands": [{"code": "NC", "name": "x", "response": "ND", "fields": [{"name": "KCV", "length": "sixteen"}]}], "errors": []})",

@@ -3,6 +3,7 @@
 #include <string>
 #include <variant>
 
+#include "command_table.h"
 #include "server.h"
 #include "suite_record.h"
 #include "suite_runner.h"
@@ -141,6 +142,57 @@ TEST(RecordedSuite, PassesAgainstTheSameHsmAndFailsAgainstOneAnsweringAnotherErr
     ASSERT_TRUE(other.steps[0].miss);
     EXPECT_EQ(other.steps[0].miss->unmet, vaultcheck::Unmet::ErrorCode);
     EXPECT_EQ(other.steps[0].miss->got, "15");
+}
+
+const vaultcheck::CommandTable& shippedCommands()
+{
+    static const auto table = std::get<vaultcheck::CommandTable>(vaultcheck::CommandTable::Load(COMMANDS_JSON));
+    return table;
+}
+
+// Steps given as a command and its fields: built by the commands file,
+// captured values filled into fields, and a step whose fields do not fit
+// is not sent.
+const char* const kByFields = R"yaml(
+steps:
+  - name: diagnostics
+    command: NC
+    capture: {lmk_check: "^ND00(.{16})"}
+  - name: echo by fields
+    command: B2
+    fields: {data: "${lmk_check}"}
+    expect: {reply: "^B3000010"}
+  - name: a field that does not fit
+    command: CA
+    fields: {TPK: "19F8A1683BBE938D", pin_block: "XYZ"}
+)yaml";
+
+TEST(SuiteRun, BuildsAStepsRequestFromItsFields)
+{
+    hsmsim::Server server(racalListener());
+    const Suite suite = suiteOf(kByFields);
+    ASSERT_TRUE(suite.needsDecoding()) << "building needs the commands file";
+    const auto run = vaultcheck::RunSuite(suite, inputsFor(server.port(0)), &shippedCommands());
+    ASSERT_EQ(run.steps.size(), 3u);
+    EXPECT_EQ(run.steps[0].request, "NC");
+    EXPECT_EQ(run.steps[1].request, "B20010" + run.steps[1].fields[0].second);
+    EXPECT_EQ(run.steps[1].fields, (std::vector<std::pair<std::string, std::string>>{{"data", "7B4D1C9E2F6A8035"}}));
+    EXPECT_EQ(run.steps[1].verdict, StepVerdict::Passed);
+    EXPECT_EQ(run.steps[2].failure, StepFailure::Fields);
+    EXPECT_FALSE(run.steps[2].sent);
+    EXPECT_EQ(run.steps[2].refusal, "ZPK: required, and not given");
+
+    // A recording keeps the fields, filled in, and runs again as it reads;
+    // the step never sent has nothing to record.
+    const std::string yaml = vaultcheck::RecordedSuiteYaml({}, run, vaultcheck::CommandType::Racal, 0);
+    EXPECT_NE(yaml.find("command: \"B2\""), std::string::npos) << yaml;
+    EXPECT_NE(yaml.find("\"data\": \"7B4D1C9E2F6A8035\""), std::string::npos) << yaml;
+    const Suite recorded = suiteOf(yaml);
+    ASSERT_EQ(recorded.steps.size(), 2u);
+    EXPECT_EQ(recorded.steps[1].command, "B2");
+    const auto again = vaultcheck::RunSuite(recorded, inputsFor(server.port(0)), &shippedCommands());
+    EXPECT_EQ(again.steps[1].verdict, StepVerdict::Passed);
+    EXPECT_EQ(again.steps[1].request, run.steps[1].request);
 }
 
 } // namespace

@@ -11,14 +11,15 @@ failures=0; passed=0
 check() { if [ -z "$2" ]; then echo "ok   $1"; passed=$((passed + 1)); else echo "FAIL $1: $2"; failures=$((failures + 1)); fi; }
 
 # Long options of a help text: the option column only, not the words beside it.
-# vaultcheck-cli's run subcommand and calc's calculators have helps of their
-# own; their options count too.
+# vaultcheck-cli's run and build subcommands and calc's calculators have
+# helps of their own; their options count too.
 calc_leaves=("kcv" "pinblock encode" "pinblock decode" "pvv" "cvv" "offset" "natural-pin" "mac" "lmk encrypt"
   "lmk decrypt" "zmk encrypt" "zmk decrypt" "tr31 wrap" "tr31 unwrap")
 help_texts() {
   "$1" --help
   if [ "$(basename "$1")" = vaultcheck-cli ]; then
     "$1" run --help
+    "$1" build --help
     # shellcheck disable=SC2086
     for leaf in "${calc_leaves[@]}"; do "$1" calc $leaf --help; done
   fi
@@ -73,6 +74,7 @@ _hsmsim|hsmsim --fault w|wrong-header
 _hsmsim|hsmsim --repl|--replay --replay-miss
 _vaultcheck_cli|vaultcheck-cli --header-|--header-text --header-seq
 _hsmsim|hsmsim --tls-m|--tls-max
+_vaultcheck_cli|vaultcheck-cli build --help-f|--help-fields
 CASES
 # Every subcommand the top-level help lists runs its own --help, is offered
 # as the first word by completion and has its place in the manual page.

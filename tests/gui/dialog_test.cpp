@@ -411,13 +411,14 @@ TEST_F(DialogTest, AboutButtonOpensTheAboutBoxAndFieldsStay)
 
 TEST_F(DialogTest, WindowMenuEndsWithTheAboutEntryThatOpensTheAboutBox)
 {
-    // The About entry after a separator, then only the decode and TLS entries.
+    // The About entry after a separator, then only the builder, decode and TLS entries.
     const auto& entries = dialog->GetSystemMenu(false)->entries();
-    ASSERT_GE(entries.size(), 4u);
-    const auto& about = entries[entries.size() - 3];
-    EXPECT_TRUE(entries[entries.size() - 4].separator);
+    ASSERT_GE(entries.size(), 5u);
+    const auto& about = entries[entries.size() - 4];
+    EXPECT_TRUE(entries[entries.size() - 5].separator);
     EXPECT_EQ(about.text, q("关于 vaultcheck(&A)..."));
     EXPECT_EQ(about.command, 16u);
+    EXPECT_EQ(entries[entries.size() - 3].text, q("按字段构造请求(&B)..."));
     EXPECT_EQ(entries[entries.size() - 2].text, q("解析应答(&D)..."));
     EXPECT_EQ(entries.back().text, q("TLS 设置(&T)..."));
     EXPECT_FALSE(entries.back().checked);
@@ -427,7 +428,7 @@ TEST_F(DialogTest, WindowMenuEndsWithTheAboutEntryThatOpensTheAboutBox)
     QTimer::singleShot(20, [] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
-        menu->setActiveAction(menu->actions().at(menu->actions().size() - 3));
+        menu->setActiveAction(menu->actions().at(menu->actions().size() - 4));
         QTest::keyClick(menu, Qt::Key_Return);
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), dialog->mapToGlobal(QPoint(5, 5)));
@@ -559,7 +560,7 @@ TEST_F(DialogTest, TheDecodeWindowReadsTheLastRacalReply)
     bad.write("{\n \"commands\": [,]\n}\n");
     bad.close();
     EXPECT_FALSE(dialog->m_pDecodeDlg->LoadCommandsFile(bad.fileName()));
-    EXPECT_TRUE(messages().join('\n').contains(q("第 2 行有语法错误"))) << messages().join('\n').toStdString();
+    EXPECT_TRUE(messages().join('\n').contains(q("第 2 行第"))) << messages().join('\n').toStdString();
     EXPECT_EQ(dialog->m_pDecodeDlg->text(), text);
     // The Test dialog's result box is untouched by decoding.
     EXPECT_EQ(box(IDC_RESULT)->toPlainText(), q("ND007B4D1C9E2F6A80350007-0001"));

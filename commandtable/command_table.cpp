@@ -10,6 +10,8 @@
 
 #include "command_table_texts.h"
 #include "field_rules.h"
+#include "json_places.h"
+#include "table_fields.h"
 #include "regular_file.h"
 #include "system_error_text.h"
 
@@ -43,11 +45,18 @@ std::string lineOf(const std::string& text, std::size_t byte)
     return std::to_string(std::count(text.begin(), end, '\n') + 1);
 }
 
-std::variant<HostCommand, TableError> commandFrom(const json& entry, std::size_t index)
+TableError placed(const std::string& text, const tablefields::Flaw& flaw)
 {
+    const jsonplaces::Place at = jsonplaces::PlaceOf(text, flaw.path);
+    return TableError{Said(words::kAtPlace, {std::to_string(at.line), std::to_string(at.column), flaw.message})};
+}
+
+std::variant<HostCommand, tablefields::Flaw> commandFrom(const json& entry, std::size_t index)
+{
+    const jsonplaces::Path path{std::string("commands"), index};
     const std::string where = Said(words::kCommand, {std::to_string(index + 1)});
     if (!entry.is_object()) {
-        return refusal(words::kNotObject, {where});
+        return tablefields::Flaw{Said(words::kNotObject, {where}), path};
     }
     HostCommand command;
     for (const auto& [key, target] : {std::pair{"code", &command.code}, std::pair{"name", &command.name},
@@ -55,35 +64,30 @@ std::variant<HostCommand, TableError> commandFrom(const json& entry, std::size_t
         const auto value = stringAt(entry, key);
         if (!value || (std::string_view(key) != "name" && value->size() != 2)) {
             const std::string shown = command.code.empty() ? where : Said(words::kCoded, {where, command.code});
-            return refusal(std::string_view(key) == "name" ? words::kMustBeText : words::kMustBeTwoCharacters,
-                           {shown, key});
+            auto member = path;
+            if (entry.contains(key)) {
+                member.emplace_back(std::string(key));
+            }
+            return tablefields::Flaw{
+                Said(std::string_view(key) == "name" ? words::kMustBeText : words::kMustBeTwoCharacters, {shown, key}),
+                member};
         }
         *target = *value;
     }
-    const auto fields = entry.find("fields");
-    if (fields == entry.end()) {
-        return command;
-    }
     const std::string named = Said(words::kCoded, {where, command.code});
-    if (!fields->is_array()) {
-        return refusal(words::kFieldsNotList, {named});
+    if (const auto request = entry.find("request"); request != entry.end()) {
+        auto read = tablefields::RequestLayout(*request, named, {std::string("commands"), index, std::string("request")});
+        if (auto* flaw = std::get_if<tablefields::Flaw>(&read)) {
+            return *flaw;
+        }
+        command.request = std::get<std::vector<LayoutItem>>(std::move(read));
     }
-    command.fields.emplace();
-    for (std::size_t f = 0; f < fields->size(); ++f) {
-        const json& field = (*fields)[f];
-        const std::string at = Said(words::kField, {named, std::to_string(f + 1)});
-        const auto name = field.is_object() ? stringAt(field, "name") : std::nullopt;
-        if (!name) {
-            return refusal(words::kMustBeText, {at, "name"});
+    if (const auto fields = entry.find("fields"); fields != entry.end()) {
+        auto read = tablefields::ReplyLayout(*fields, named, {std::string("commands"), index, std::string("fields")});
+        if (auto* flaw = std::get_if<tablefields::Flaw>(&read)) {
+            return *flaw;
         }
-        const auto length = field.find("length");
-        ReplyField out{*name, std::nullopt};
-        if (length != field.end() && length->is_number_unsigned() && length->get<std::size_t>() > 0) {
-            out.length = length->get<std::size_t>();
-        } else if (length == field.end() || !length->is_string() || length->get<std::string>() != "rest") {
-            return refusal(words::kBadLength, {Said(words::kCoded, {at, *name})});
-        }
-        command.fields->push_back(std::move(out));
+        command.fields = std::get<std::vector<ReplyField>>(std::move(read));
     }
     return command;
 }
@@ -146,7 +150,9 @@ std::variant<CommandTable, TableError> CommandTable::Parse(const std::string& te
     try {
         document = json::parse(text);
     } catch (const json::parse_error& error) {
-        return refusal(words::kSyntaxError, {lineOf(text, error.byte), parserWords(error.what())});
+        // The parser's byte is the one after the fault, counted from 1.
+        const jsonplaces::Place at = jsonplaces::PlaceAt(text, error.byte > 0 ? error.byte - 1 : 0);
+        return refusal(words::kSyntaxError, {std::to_string(at.line), std::to_string(at.column), parserWords(error.what())});
     } catch (const json::exception& error) {
         // A number too large for any type (1e400) says which, not where.
         return refusal(words::kUnusableValue, {placeOfQuoted(text, error.what()), parserWords(error.what())});
@@ -154,12 +160,17 @@ std::variant<CommandTable, TableError> CommandTable::Parse(const std::string& te
     if (!document.is_object() || !document.contains("commands") || !document["commands"].is_array()) {
         return refusal(words::kCommandsNotList, {});
     }
+    if (const auto version = document.find("version"); version != document.end() &&
+        (!version->is_number_integer() || version->get<long long>() != kCommandsFileVersion)) {
+        return placed(text, tablefields::Flaw{Said(words::kBadVersion, {version->dump(), std::to_string(kCommandsFileVersion)}),
+                                              {std::string("version")}});
+    }
     CommandTable table;
     const json& commands = document["commands"];
     for (std::size_t i = 0; i < commands.size(); ++i) {
         auto command = commandFrom(commands[i], i);
-        if (auto* error = std::get_if<TableError>(&command)) {
-            return *error;
+        if (auto* flaw = std::get_if<tablefields::Flaw>(&command)) {
+            return placed(text, *flaw);
         }
         auto& made = std::get<HostCommand>(command);
         table.commands_.emplace(made.code, std::move(made));
@@ -174,8 +185,9 @@ std::variant<CommandTable, TableError> CommandTable::Parse(const std::string& te
         const auto en = code ? stringAt(entry, "en") : std::nullopt;
         const auto zh = code ? stringAt(entry, "zh") : std::nullopt;
         if (!code || code->size() != 2 || !en || !zh) {
-            return refusal(words::kErrorEntry,
-                           {std::to_string(i + 1), code ? Said(words::kCodeShown, {*code}) : std::string()});
+            return placed(text, tablefields::Flaw{Said(words::kErrorEntry, {std::to_string(i + 1),
+                                                        code ? Said(words::kCodeShown, {*code}) : std::string()}),
+                                                  {std::string("errors"), i}});
         }
         table.errors_.emplace(*code, ErrorMeaning{*en, *zh});
     }
