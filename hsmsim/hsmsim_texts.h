@@ -131,6 +131,9 @@ inline constexpr Bilingual kBookTooLarge{"录制的请求和应答超过 %1 MiB�
                                          "again)"};
 inline constexpr Bilingual kNothingRecorded{"没有一个步骤有录制内容：无可回放",
                                             "no step holds a recording: nothing to replay"};
+// %1 the option whose file hsmsim reads.
+inline constexpr Bilingual kPortFileIsInput{"是 %1 读取的文件：写端口会覆盖它",
+                                            "is the file %1 reads: writing the ports would replace it"};
 
 inline constexpr std::array kAll{
     kIntro,     kBind,        kTrx48Port,     kRacalPort,     kCpccPort,     kHeader,        kTrailer,
@@ -141,7 +144,7 @@ inline constexpr std::array kAll{
     kFailed,    kReplayMisses, kLineCut,     kLinesDropped, kPassphraseFileFailed, kKeyNeedsPassphrase, kNoTls,
     kRecordingUnreadable, kNotARegularFile, kRecordingTooLarge, kNotARecording, kTargetNotMap, kTargetType, kNotALength,
     kStepsNotList, kStepNotMap, kRecordedNotMap, kHexMissing, kNotHexDigit, kOddHexDigits, kReplyPastReplyArea,
-    kRequestPastLimit, kBookTooLarge, kNothingRecorded,
+    kRequestPastLimit, kBookTooLarge, kNothingRecorded, kPortFileIsInput,
 };
 
 } // namespace hsmsim::texts

@@ -6,13 +6,31 @@
 #include <vector>
 
 #include "command_line_words.h"
+#include "field_rules.h"
 #include "hsmsim_texts.h"
 #include "named_option.h"
+#include "same_file.h"
 #include "version_text.h"
 
 namespace hsmsim {
 
 namespace {
+
+// The port file is hsmsim's one output: it never replaces a file the run
+// reads, whatever link or second name leads there.
+void refusePortFileOverAnInput(const Options& options)
+{
+    const std::pair<const char*, const std::string*> inputs[] = {
+        {"--replay", &options.replayFile},           {"--tls-cert", &options.tlsCert},
+        {"--tls-key", &options.tlsKey},               {"--tls-key-pass-file", &options.tlsKeyPassFile},
+        {"--tls-client-ca", &options.tlsClientCa},
+    };
+    for (const auto& [flag, path] : inputs) {
+        if (vaultcheck::NameOneFile(options.portFile, *path)) {
+            throw CLI::ValidationError("--port-file", fieldrules::Said(texts::kPortFileIsInput, {flag}));
+        }
+    }
+}
 
 const vaultcheck::OptionNames<Fault> kFaults = {
     {"none", Fault::None},   {"silent", Fault::Silent}, {"close", Fault::Close}, {"reset", Fault::Reset},
@@ -112,6 +130,7 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
         ->needs(certOption);
     try {
         app.parse(argc, argv);
+        refusePortFileOverAnInput(options);
     } catch (const CLI::ParseError& error) {
         // --help and --version are not errors; every real parse error is 1.
         return app.exit(error) == 0 ? 0 : 1;

@@ -162,6 +162,15 @@ if grep -q -- "--replay " "$work/help"; then
     '[ "$status" = 1 ] && grep -qxF "hsmsim: cannot replay: $work/broken.yaml:2:6: end of map flow not found" "$work/out"'
   "$hsmsim" --racal-port 0 --replay-miss 41 >"$work/out" 2>&1; status=$?
   check "--replay-miss needs --replay" '[ "$status" = 1 ] && grep -qF -- "--replay-miss requires --replay" "$work/out"'
+  # The port file never replaces what hsmsim reads: named again, or through
+  # a link that leads to it.
+  cp "$suite" "$work/kept.yaml"
+  ln -s kept.yaml "$work/kept-link.yaml"
+  for given in kept.yaml kept-link.yaml; do
+    "$hsmsim" --racal-port 0 --replay "$work/kept.yaml" --port-file "$work/$given" >"$work/out" 2>&1; status=$?
+    check "a port file that is the replay file ($given) is refused and the file kept" \
+      '[ "$status" = 1 ] && grep -qF -- "--port-file: is the file --replay reads" "$work/out" && cmp -s "$suite" "$work/kept.yaml"'
+  done
 fi
 
 echo "$passed passed, $failures failed"

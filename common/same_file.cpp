@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-namespace vaultcheck::cli {
+namespace vaultcheck {
 
 namespace {
 
@@ -50,4 +50,4 @@ bool NameOneFile(const std::string& first, const std::string& second)
     return first == second || FileReached(first) == FileReached(second) || fs::equivalent(first, second, ignored);
 }
 
-} // namespace vaultcheck::cli
+} // namespace vaultcheck
