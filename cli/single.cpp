@@ -12,6 +12,7 @@
 #include "console.h"
 #include "exit_status.h"
 #include "cause_messages.h"
+#include "failure_cause.h"
 #include "framing.h"
 #include "language.h"
 #include "expectation_messages.h"
@@ -128,10 +129,8 @@ nlohmann::json replyJson(const ExchangeResult& result, const ExchangeInputs& inp
         {"reply_hex", HexText(result.raw)}};
     addTraced(out, result.traced);
     // Stable names beside the message: why it failed, and where it went.
-    out["cause"] = result.tls ? nlohmann::json(MachineNameOf(result.tls->failure))
-        : result.failure.cause == cryptolink::net::Cause::None
-        ? nlohmann::json(nullptr)
-        : nlohmann::json(cryptolink::net::CauseName(result.failure.cause));
+    const std::string_view cause = CauseNameOf(result);
+    out["cause"] = cause.empty() ? nlohmann::json(nullptr) : nlohmann::json(cause);
     if (!result.peer.empty()) {
         out["address"] = result.peer;
     }

@@ -9,13 +9,16 @@
 #include <iterator>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <numeric>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <unistd.h>
 
 #include "cryptolink.h"
+#include "destination.h"
 #include "load_report.h"
 #include "load_run.h"
 #include "loopback_peer.h"
@@ -298,6 +301,131 @@ TEST(LoadRun, RepliesDueAfterTheReplyLimitPastTheEndAreAbandoned)
     // Waited for to the end of its own limit, each would have come back.
     EXPECT_EQ(report.count(Outcome::ExchangeFailed), 0u);
     EXPECT_EQ(total(report.failureTimeline), report.abandoned);
+}
+
+// Failures by the second their requests went out in, not the second they
+// ended: the four went out at once at the start, and those abandoned were
+// given up 1.5 s in.
+TEST(LoadRun, FailuresAreTimedByTheSecondTheirRequestsWentOut)
+{
+    auto config = testsupport::threeListeners(hsmsim::Fault::Delay);
+    config.delay = 600ms;
+    hsmsim::Server server(config);
+    vaultcheck::ExchangeInputs in = inputsFor(server, 2);
+    in.limits.reply = 1000ms;
+    const LoadReport report =
+        run(in, {.duration = 500ms, .concurrency = 1, .connection = Connection::Keep, .pipeline = 4});
+    ASSERT_GE(report.abandoned, 1u) << vaultcheck::FormatLoadReport(report);
+    EXPECT_EQ(report.sentFailureTimeline, std::vector<std::uint64_t>{report.abandoned});
+    ASSERT_GE(report.failureTimeline.size(), 2u);
+    EXPECT_EQ(report.failureTimeline[0], 0u) << "none was given up before the end at 0.5 s and its 1 s of grace";
+}
+
+// Replies by the second their requests went out in: four sent at once to an
+// HSM that answers one every 300 ms come back over more than a second, and
+// all count in the first, the last with its whole wait.
+TEST(LoadRun, LatencyPerSecondIsThatOfTheRequestsSentInIt)
+{
+    auto config = testsupport::threeListeners(hsmsim::Fault::Delay);
+    config.delay = 300ms;
+    hsmsim::Server server(config);
+    const LoadReport report =
+        run(inputsFor(server, 2), {.repeat = 4, .concurrency = 1, .connection = Connection::Keep, .pipeline = 4});
+    ASSERT_TRUE(report.allReplied()) << vaultcheck::FormatLoadReport(report);
+    EXPECT_GE(report.timeline.size(), 2u) << "the last reply came after a second";
+    ASSERT_EQ(report.latencyTimeline.size(), 1u);
+    const vaultcheck::SecondLatency& first = report.latencyTimeline[0];
+    EXPECT_EQ(first.replies, 4u);
+    EXPECT_GE(first.max, 0.99 * 1'200'000);
+    EXPECT_EQ(first.max, report.latency.max());
+    EXPECT_LE(first.p50, first.p99);
+    EXPECT_LE(first.p99, first.max);
+    EXPECT_GE(first.p50, 0.99 * 600'000) << "the second of four waited for two delays";
+}
+
+struct CauseCase {
+    const char* name;
+    std::optional<hsmsim::Fault> fault; // none: nothing listens on the port
+    Connection connection;
+    bool destination; // through the core's transports, as vaultcheck-cli goes
+    Outcome outcome;
+    std::string cause;
+};
+
+void PrintTo(const CauseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoadFailureCauses : public testing::TestWithParam<CauseCase> { };
+
+// Every failure is counted under its outcome by the cause a single
+// exchange's JSON gives it, and the causes of an outcome add up to it.
+TEST_P(LoadFailureCauses, CountEachFailureByItsCause)
+{
+    const CauseCase& c = GetParam();
+    std::optional<hsmsim::Server> server;
+    vaultcheck::ExchangeInputs in;
+    in.octets = {127, 0, 0, 1};
+    in.type = vaultcheck::CommandType::Cpcc;
+    in.request = "0102";
+    in.limits.reply = 200ms;
+    in.port = testsupport::unusedPort();
+    if (c.fault) {
+        server.emplace(testsupport::threeListeners(*c.fault));
+        in.port = server->port(2);
+    }
+    if (c.destination) {
+        in.destination = vaultcheck::ResolveDestination("127.0.0.1", static_cast<std::uint16_t>(in.port));
+    }
+    const LoadReport report = run(in, {.repeat = 4, .concurrency = 1, .connection = c.connection});
+    EXPECT_EQ(report.count(c.outcome), 4u) << vaultcheck::FormatLoadReport(report);
+    EXPECT_EQ(report.causesOf(c.outcome), (std::map<std::string, std::uint64_t>{{c.cause, 4}}))
+        << vaultcheck::FormatLoadReport(report);
+    for (const auto& info : vaultcheck::kOutcomes) {
+        if (info.outcome != c.outcome) {
+            EXPECT_TRUE(report.causesOf(info.outcome).empty()) << info.name;
+        }
+    }
+    EXPECT_EQ(total(report.sentFailureTimeline), 4u);
+}
+
+// clang-format off
+const CauseCase kCauses[] = {
+    {"RefusedNew",     std::nullopt, Connection::New, true,  Outcome::ConnectFailed, "refused"},
+    {"RefusedKept",    std::nullopt, Connection::Keep, true, Outcome::ConnectFailed, "refused"},
+    {"ClosedNew",      hsmsim::Fault::Close, Connection::New, true,  Outcome::ExchangeFailed, "closed"},
+    {"ClosedKept",     hsmsim::Fault::Close, Connection::Keep, true, Outcome::ExchangeFailed, "closed"},
+    {"ResetNew",       hsmsim::Fault::Reset, Connection::New, true,  Outcome::ExchangeFailed, "reset"},
+    {"ResetKept",      hsmsim::Fault::Reset, Connection::Keep, true, Outcome::ExchangeFailed, "reset"},
+    {"TimedOutNew",    hsmsim::Fault::Silent, Connection::New, true,  Outcome::ExchangeFailed, "timed_out"},
+    {"TimedOutKept",   hsmsim::Fault::Silent, Connection::Keep, true, Outcome::ExchangeFailed, "timed_out"},
+    // The library's own exchange tells a close without a reply, but gives
+    // no cause for a failed read.
+    {"LibraryClosed",  hsmsim::Fault::Close, Connection::New, false, Outcome::ExchangeFailed, "closed"},
+    {"LibraryReset",   hsmsim::Fault::Reset, Connection::New, false, Outcome::ExchangeFailed, "unknown"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadFailureCauses, testing::ValuesIn(kCauses),
+                         [](const testing::TestParamInfo<CauseCase>& p) { return p.param.name; });
+
+// Requests in flight on a kept connection that a frame which was no reply
+// ended are lost with it, and named so.
+TEST(LoadRun, RequestsLostAfterAFrameThatIsNoReplyAreOutOfStep)
+{
+    testsupport::Bytes replies = {0x00, 0x01, 'X'};
+    testsupport::LoopbackPeer peer({.action = testsupport::PeerScript::Action::Reply, .reply = replies});
+    vaultcheck::ExchangeInputs in;
+    in.octets = {127, 0, 0, 1};
+    in.port = peer.port();
+    in.type = vaultcheck::CommandType::Racal;
+    in.headerLength = 4;
+    in.request = "NC";
+    const LoadReport report = run(in, {.repeat = 3, .concurrency = 1, .connection = Connection::Keep, .pipeline = 3});
+    EXPECT_EQ(report.count(Outcome::ReplyTooShort), 1u) << vaultcheck::FormatLoadReport(report);
+    EXPECT_EQ(report.causesOf(Outcome::ExchangeFailed), (std::map<std::string, std::uint64_t>{{"out_of_step", 2}}))
+        << vaultcheck::FormatLoadReport(report);
 }
 
 // The requests the pipeline has room for go out in one write, as a
