@@ -6,6 +6,7 @@
 
 #include "cli_texts.h"
 #include "connection_names.h"
+#include "duration_text.h"
 #include "field_rules.h"
 #include "terminal_text.h"
 #include "utc_time.h"
@@ -19,6 +20,44 @@ std::string threeDecimals(double value)
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", value);
     return text;
+}
+
+// A machine name as the text reads it: "timed out" for timed_out.
+std::string spoken(std::string_view name)
+{
+    std::string words(name);
+    std::replace(words.begin(), words.end(), '_', ' ');
+    return words;
+}
+
+// Microseconds in the unit that reads best.
+std::string shownUs(double us)
+{
+    return cli::DurationText(us / 1e6);
+}
+
+// The outcomes other than a reply that the run had, each with its causes,
+// then the abandoned: "connect failed 100 (refused 100)".
+std::string failuresText(const LoadReport& r)
+{
+    namespace t = cli::texts;
+    std::string text;
+    const auto add = [&](const std::string& item) { text += (text.empty() ? "" : ", ") + item; };
+    for (const OutcomeInfo& info : kOutcomes) {
+        if (info.outcome == Outcome::Reply || r.count(info.outcome) == 0) {
+            continue;
+        }
+        std::string item = spoken(info.name) + " " + std::to_string(r.count(info.outcome));
+        std::string causes;
+        for (const auto& [cause, count] : r.causesOf(info.outcome)) {
+            causes += (causes.empty() ? "" : ", ") + spoken(cause) + " " + std::to_string(count);
+        }
+        add(causes.empty() ? item : item + " (" + causes + ")");
+    }
+    if (r.abandoned > 0) {
+        add(fieldrules::format(Say(t::kReportAbandoned), {std::to_string(r.abandoned)}));
+    }
+    return text.empty() ? std::string(Say(t::kReportNoFailures)) : text;
 }
 
 // 0.99 as "99%", 0.875 as "87.5%".
@@ -40,15 +79,8 @@ std::string FormatLoadReport(const LoadReport& r, double minRateRatio)
         (r.connection == Connection::New ? std::string(Say(t::kReportPerExchange))
                                          : format(Say(t::kReportKeptOpen), {n(r.connectionsOpened)})) +
         (r.tls ? std::string(Say(t::kReportOverTls)) : "") + "\n" +
-        format(Say(t::kReportReplies), {n(r.count(Outcome::Reply))}) + "\n" + std::string(Say(t::kReportFailures));
-    for (const OutcomeInfo& info : kOutcomes) {
-        if (info.outcome != Outcome::Reply) {
-            std::string label(info.name);
-            std::replace(label.begin(), label.end(), '_', ' ');
-            text += " " + label + " " + n(r.count(info.outcome)) + ",";
-        }
-    }
-    text += format(Say(t::kReportAbandoned), {n(r.abandoned)}) + "\n";
+        format(Say(t::kReportReplies), {n(r.count(Outcome::Reply))}) + "\n" + std::string(Say(t::kReportFailures)) +
+        " " + failuresText(r) + "\n";
     text += format(Say(t::kReportConnections), {n(r.connectionsOpened), n(r.connectFailures)}) +
         (r.tls ? format(Say(t::kReportHandshakes), {n(r.handshakes)}) : "") + "\n";
     if (r.expectations) {
@@ -67,8 +99,8 @@ std::string FormatLoadReport(const LoadReport& r, double minRateRatio)
         const LatencyHistogram& lag = r.scheduleLag;
         text += std::string(Say(t::kReportLag)) +
             (lag.count() == 0 ? none
-                              : "p50 " + threeDecimals(lag.percentile(0.50)) + "  p99 " +
-                     threeDecimals(lag.percentile(0.99)) + "  " + max + " " + threeDecimals(lag.max())) +
+                              : "p50 " + shownUs(lag.percentile(0.50)) + "  p99 " + shownUs(lag.percentile(0.99)) +
+                     "  " + max + " " + shownUs(lag.max())) +
             "\n";
     } else {
         text += format(Say(t::kReportAchieved), {threeDecimals(r.achievedRate)}) + "\n";
@@ -125,11 +157,22 @@ void to_json(nlohmann::json& out, const LatencyHistogram& l)
            {"max", l.max()}};
 }
 
+void to_json(nlohmann::json& out, const SecondLatency& second)
+{
+    out = second.replies == 0
+        ? nlohmann::json()
+        : nlohmann::json{{"replies", second.replies}, {"p50", second.p50}, {"p99", second.p99}, {"max", second.max}};
+}
+
 void to_json(nlohmann::json& out, const LoadReport& r)
 {
     nlohmann::json outcomes = nlohmann::json::object();
+    nlohmann::json causes = nlohmann::json::object();
     for (const OutcomeInfo& info : kOutcomes) {
         outcomes[std::string(info.name)] = r.count(info.outcome);
+        if (!r.causesOf(info.outcome).empty()) {
+            causes[std::string(info.name)] = r.causesOf(info.outcome);
+        }
     }
     out = {
         {"exchanges", r.exchanges},
@@ -142,11 +185,14 @@ void to_json(nlohmann::json& out, const LoadReport& r)
         {"connections_opened", r.connectionsOpened},
         {"tls", r.tls},
         {"outcomes", outcomes},
+        {"causes", causes},
         {"connect_failures", r.connectFailures},
         {"tls_handshakes", r.handshakes},
         {"latency_us", r.latency.count() > 0 ? nlohmann::json(r.latency) : nlohmann::json()},
         {"timeline", r.timeline},
         {"failure_timeline", r.failureTimeline},
+        {"sent_failure_timeline", r.sentFailureTimeline},
+        {"latency_timeline_us", r.latencyTimeline},
         {"abandoned", r.abandoned},
         {"requested_rate", r.requestedRate > 0 ? nlohmann::json(r.requestedRate) : nlohmann::json()},
         {"achieved_rate", r.achievedRate},

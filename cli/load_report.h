@@ -47,6 +47,8 @@ std::string LoadReportJson(const LoadReport& report, const LoadSetup& setup);
 // Found by nlohmann::json for these types.
 void to_json(nlohmann::json& out, Connection connection);
 void to_json(nlohmann::json& out, const LatencyHistogram& latency);
+// null for a second without a reply.
+void to_json(nlohmann::json& out, const SecondLatency& second);
 void to_json(nlohmann::json& out, const LoadSetup& setup);
 // Everything but error_codes, whose presence depends on the framing.
 void to_json(nlohmann::json& out, const LoadReport& report);

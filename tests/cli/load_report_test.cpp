@@ -14,6 +14,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "load_report.h"
 
@@ -137,13 +139,81 @@ TEST(LoadReportText, CountsRepliesAndEachFailureApart)
     set(r, Outcome::ReplyIncomplete, 1);
     const std::string text = vaultcheck::FormatLoadReport(r);
     EXPECT_NE(text.find("\nreplies: 8\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nfailures: refused 0, connect failed 2,"), std::string::npos) << text;
-    EXPECT_NE(text.find(" reply incomplete 1,"), std::string::npos) << text;
-    EXPECT_NE(text.find(", no local socket 0, header not echoed 0, abandoned 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nfailures: connect failed 2, reply incomplete 1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nreplies per second: 4.000\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nlatency (ms): min 0.100  p50 0.100  p90 0.100  p99 0.100  p99.9 0.100  max 0.100\n"),
               std::string::npos)
         << text;
+}
+
+struct CausesCase {
+    const char* name;
+    std::vector<std::pair<Outcome, std::map<std::string, std::uint64_t>>> failed;
+    std::uint64_t abandoned;
+    std::string line;
+    nlohmann::json json;
+};
+
+void PrintTo(const CausesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoadReportCauses : public testing::TestWithParam<CausesCase> { };
+
+// Each outcome the run had, with its causes beside it: a port where nothing
+// listens reads as connects refused, not as requests refused.
+TEST_P(LoadReportCauses, StandBesideTheirOutcome)
+{
+    const CausesCase& c = GetParam();
+    LoadReport r;
+    r.workers = 1;
+    set(r, Outcome::Reply, 5);
+    for (const auto& [outcome, causes] : c.failed) {
+        std::uint64_t count = 0;
+        for (const auto& [cause, each] : causes) {
+            count += each;
+        }
+        set(r, outcome, count == 0 ? 1 : count);
+        r.causes[static_cast<std::size_t>(outcome)] = causes;
+    }
+    r.abandoned = c.abandoned;
+    r.exchanges += c.abandoned;
+    const std::string text = vaultcheck::FormatLoadReport(r);
+    EXPECT_NE(text.find("\n" + c.line + "\n"), std::string::npos) << text;
+    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(r, setup(false)));
+    EXPECT_EQ(json["causes"], c.json);
+}
+
+const CausesCase kCauses[] = {
+    {"DownPort", {{Outcome::ConnectFailed, {{"refused", 100}}}}, 0, "failures: connect failed 100 (refused 100)",
+     nlohmann::json::parse(R"({"connect_failed": {"refused": 100}})")},
+    {"Stall",
+     {{Outcome::ExchangeFailed, {{"timed_out", 5}, {"closed", 3}}}},
+     2,
+     "failures: exchange failed 8 (closed 3, timed out 5), abandoned 2",
+     nlohmann::json::parse(R"({"exchange_failed": {"timed_out": 5, "closed": 3}})")},
+    {"TwoOutcomes",
+     {{Outcome::ConnectFailed, {{"certificate_not_trusted", 1}}}, {Outcome::ExchangeFailed, {{"reset", 2}}}},
+     0,
+     "failures: connect failed 1 (certificate not trusted 1), exchange failed 2 (reset 2)",
+     nlohmann::json::parse(R"({"connect_failed": {"certificate_not_trusted": 1}, "exchange_failed": {"reset": 2}})")},
+    {"ReplyWithoutACause", {{Outcome::ReplyTooShort, {}}}, 0, "failures: reply too short 1", nlohmann::json::object()},
+    {"NoneFailed", {}, 0, "failures: none", nlohmann::json::object()},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadReportCauses, testing::ValuesIn(kCauses),
+                         [](const testing::TestParamInfo<CausesCase>& p) { return p.param.name; });
+
+TEST(LoadReportJson, CarriesTheFiguresOfEachSecondSent)
+{
+    LoadReport r = report(Connection::Keep, false);
+    r.sentFailureTimeline = {2, 0};
+    r.latencyTimeline = {{.replies = 5, .p50 = 100, .p99 = 900, .max = 1000}, {}};
+    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(r, setup(false)));
+    EXPECT_EQ(json["sent_failure_timeline"], (nlohmann::json{2, 0}));
+    EXPECT_EQ(json["latency_timeline_us"],
+              nlohmann::json::parse(R"([{"replies": 5, "p50": 100.0, "p99": 900.0, "max": 1000.0}, null])"));
 }
 
 TEST(LoadReportText, ListsErrorCodesOnlyWhenThereAreAny)
@@ -291,11 +361,11 @@ LoadReport behindSchedule()
 TEST(LoadReportText, GivesTheRatesAndTheScheduleLagOfAnOpenLoop)
 {
     const std::string text = vaultcheck::FormatLoadReport(behindSchedule());
-    EXPECT_NE(text.find(", no local socket 0, header not echoed 0, abandoned 2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nfailures: connect failed 2, abandoned 2\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nrequests per second: requested 400.000, achieved 300.000; slots not sent 200\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("\nschedule lag (us): p50 250.000  p99 2000.000  max 2000.000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nschedule lag: p50 250 \u00b5s  p99 2.00 ms  max 2.00 ms\n"), std::string::npos) << text;
 }
 
 TEST(LoadReportText, GivesTheAchievedRateAloneForAClosedLoop)
@@ -433,7 +503,8 @@ void collectNames(const nlohmann::json& value, std::set<std::string>& names)
     }
     for (const auto& [name, inner] : value.items()) {
         names.insert(name);
-        if (name != "error_codes") {
+        // The names within causes are cause names, not fields.
+        if (name != "error_codes" && name != "causes") {
             collectNames(inner, names);
         }
     }

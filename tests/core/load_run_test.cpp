@@ -611,8 +611,7 @@ TEST_P(LoadCliRateFloor, SetsTheExitStatus)
                std::to_string(server.port(2)) + " 127.0.0.1 0102");
     EXPECT_EQ(run.status, c.status) << run.out;
     EXPECT_EQ(run.out.find("\nwarning: the achieved rate is below") != std::string::npos, c.warns) << run.out;
-    EXPECT_EQ(run.out.find("\nfailures: refused 0, connect failed 0, exchange failed 0,") != std::string::npos, true)
-        << run.out;
+    EXPECT_NE(run.out.find("\nfailures: none\n"), std::string::npos) << run.out;
 }
 
 const RateFloorCase kRateFloors[] = {
