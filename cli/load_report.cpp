@@ -9,6 +9,7 @@
 #include "duration_text.h"
 #include "field_rules.h"
 #include "terminal_text.h"
+#include "threshold_texts.h"
 #include "utc_time.h"
 
 namespace vaultcheck {
@@ -60,6 +61,28 @@ std::string failuresText(const LoadReport& r)
     return text.empty() ? std::string(Say(t::kReportNoFailures)) : text;
 }
 
+// A heading, then each threshold: met with its value, or missed with its
+// value and limit.
+std::string thresholdsText(const std::vector<cli::ThresholdVerdict>& verdicts)
+{
+    namespace t = cli::thresholds;
+    using fieldrules::format;
+    const auto met = std::count_if(verdicts.begin(), verdicts.end(), [](const auto& v) { return v.met; });
+    std::string text =
+        format(Say(t::kReportHeading), {std::to_string(met), std::to_string(verdicts.size())}) + "\n";
+    for (const cli::ThresholdVerdict& v : verdicts) {
+        const cli::Threshold& th = v.threshold;
+        const std::string value = th.metricName + " " +
+            (v.value ? cli::ThresholdValueText(th, *v.value) : std::string(Say(t::kNothingMeasured)));
+        const std::string limit =
+            std::string(cli::ComparisonText(th.comparison)) + " " + cli::ThresholdValueText(th, th.limit);
+        text += (v.met ? format(Say(t::kReportMet), {th.expression, value})
+                       : format(Say(t::kReportMissed), {th.expression, value, limit})) +
+            "\n";
+    }
+    return text;
+}
+
 // 0.99 as "99%", 0.875 as "87.5%".
 std::string percent(double ratio)
 {
@@ -70,7 +93,8 @@ std::string percent(double ratio)
 
 } // namespace
 
-std::string FormatLoadReport(const LoadReport& r, double minRateRatio)
+std::string FormatLoadReport(const LoadReport& r, double minRateRatio,
+                             const std::vector<cli::ThresholdVerdict>& verdicts)
 {
     namespace t = cli::texts;
     using fieldrules::format;
@@ -130,6 +154,9 @@ std::string FormatLoadReport(const LoadReport& r, double minRateRatio)
         }
         text += "\n";
     }
+    if (!verdicts.empty()) {
+        text += thresholdsText(verdicts);
+    }
     if (r.rateBelow(minRateRatio)) {
         text += format(Say(t::kReportRateWarning), {percent(minRateRatio)}) + "\n";
     }
@@ -163,6 +190,33 @@ void to_json(nlohmann::json& out, const SecondLatency& second)
         ? nlohmann::json()
         : nlohmann::json{{"replies", second.replies}, {"p50", second.p50}, {"p99", second.p99}, {"max", second.max}};
 }
+
+namespace {
+
+nlohmann::json thresholdJson(const cli::ThresholdVerdict& v)
+{
+    const cli::Threshold& t = v.threshold;
+    const char* unit = "us";
+    switch (t.kind()) {
+    case cli::MetricKind::Latency:
+        break;
+    case cli::MetricKind::PerSecond:
+        unit = "per_second";
+        break;
+    case cli::MetricKind::CountOrShare:
+        unit = t.share ? "share" : "count";
+        break;
+    }
+    return {{"expression", t.expression},
+           {"metric", t.metricName},
+           {"comparison", std::string(cli::ComparisonText(t.comparison))},
+           {"limit", t.limit},
+           {"unit", unit},
+           {"value", v.value ? nlohmann::json(*v.value) : nlohmann::json()},
+           {"met", v.met}};
+}
+
+} // namespace
 
 void to_json(nlohmann::json& out, const LoadReport& r)
 {
@@ -230,7 +284,8 @@ void to_json(nlohmann::json& out, const LoadSetup& s)
     };
 }
 
-std::string LoadReportJson(const LoadReport& report, const LoadSetup& setup)
+std::string LoadReportJson(const LoadReport& report, const LoadSetup& setup,
+                           const std::vector<cli::ThresholdVerdict>& verdicts)
 {
     nlohmann::json config = setup;
     config["request_bytes"] = report.requestBytes;
@@ -239,6 +294,10 @@ std::string LoadReportJson(const LoadReport& report, const LoadSetup& setup)
     out["started_at"] = cli::Rfc3339Utc(report.startedAt);
     out["config"] = config;
     out["rate_below_requested"] = report.rateBelow(setup.warningRatio());
+    out["thresholds"] = nlohmann::json::array();
+    for (const cli::ThresholdVerdict& verdict : verdicts) {
+        out["thresholds"].push_back(thresholdJson(verdict));
+    }
     if (setup.type == CommandType::Racal) {
         out["error_codes"] = report.errorCodes;
     }

@@ -216,6 +216,53 @@ TEST(LoadReportJson, CarriesTheFiguresOfEachSecondSent)
               nlohmann::json::parse(R"([{"replies": 5, "p50": 100.0, "p99": 900.0, "max": 1000.0}, null])"));
 }
 
+std::vector<vaultcheck::cli::ThresholdVerdict> judged(const LoadReport& r, const std::vector<std::string>& expressions)
+{
+    std::vector<vaultcheck::cli::Threshold> thresholds;
+    for (const std::string& expression : expressions) {
+        thresholds.push_back(std::get<vaultcheck::cli::Threshold>(vaultcheck::cli::ParseThreshold(expression)));
+    }
+    return vaultcheck::cli::JudgeThresholds(r, thresholds);
+}
+
+// Each threshold is named with its value, and a missed one with its limit
+// too; none given, no heading.
+TEST(LoadReportText, NamesEachThresholdWithItsValueAndLimit)
+{
+    const LoadReport r = report(Connection::New, false);
+    EXPECT_EQ(vaultcheck::FormatLoadReport(r).find("thresholds"), std::string::npos);
+    const std::string text = vaultcheck::FormatLoadReport(r, 0.99, judged(r, {"p99<50us", "rate>=4", "failures<10%"}));
+    EXPECT_NE(text.find("\nthresholds: 1 of 3 met\n"
+                        "  p99<50us: missed: p99 100 \u00b5s, limit < 50.0 \u00b5s\n"
+                        "  rate>=4: met (rate 4.0/s)\n"
+                        "  failures<10%: missed: failures 20%, limit < 10%\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST(LoadReportText, SaysWhenAThresholdHadNothingToMeasure)
+{
+    LoadReport r;
+    r.workers = 1;
+    set(r, Outcome::ConnectFailed, 5);
+    const std::string text = vaultcheck::FormatLoadReport(r, 0.99, judged(r, {"max<1s"}));
+    EXPECT_NE(text.find("\n  max<1s: missed: max nothing measured, limit < 1.00 s\n"), std::string::npos) << text;
+}
+
+TEST(LoadReportJson, CarriesEachThresholdsVerdict)
+{
+    const LoadReport r = report(Connection::New, false);
+    const auto none = nlohmann::json::parse(vaultcheck::LoadReportJson(r, setup(false)));
+    EXPECT_EQ(none["thresholds"], nlohmann::json::array());
+    const auto json =
+        nlohmann::json::parse(vaultcheck::LoadReportJson(r, setup(false), judged(r, {"p99<50us", "failures<=2"})));
+    EXPECT_EQ(json["thresholds"], nlohmann::json::parse(R"([
+        {"expression": "p99<50us", "metric": "p99", "comparison": "<", "limit": 50.0, "unit": "us",
+         "value": 100.0, "met": false},
+        {"expression": "failures<=2", "metric": "failures", "comparison": "<=", "limit": 2.0, "unit": "count",
+         "value": 2.0, "met": true}])"));
+}
+
 TEST(LoadReportText, ListsErrorCodesOnlyWhenThereAreAny)
 {
     LoadReport r = report(Connection::New, false);

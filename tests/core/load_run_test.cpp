@@ -628,6 +628,56 @@ const RateFloorCase kRateFloors[] = {
 INSTANTIATE_TEST_SUITE_P(Table, LoadCliRateFloor, testing::ValuesIn(kRateFloors),
                          [](const testing::TestParamInfo<RateFloorCase>& p) { return p.param.name; });
 
+struct ThresholdRunCase {
+    const char* name;
+    std::string arguments;
+    int status;
+    std::vector<std::string> said; // lines or parts of lines of the output
+};
+
+void PrintTo(const ThresholdRunCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoadCliThresholds : public testing::TestWithParam<ThresholdRunCase> { };
+
+// Twenty exchanges with the stand-in: a rate no HSM makes is missed and
+// named with its value and limit, and ends the run with 8; limits any run
+// meets end it with 0; a threshold that is none is refused before any load.
+TEST_P(LoadCliThresholds, DecideTheExitStatus)
+{
+    const ThresholdRunCase& c = GetParam();
+    hsmsim::Server server(testsupport::threeListeners());
+    const testsupport::ProgramRun run =
+        runCli("--type cpcc --repeat 20 " + c.arguments + " --port " + std::to_string(server.port(2)) +
+               " 127.0.0.1 0102 2>&1");
+    EXPECT_EQ(run.status, c.status) << run.out;
+    for (const std::string& said : c.said) {
+        EXPECT_NE(run.out.find(said), std::string::npos) << said << "\n" << run.out;
+    }
+    if (c.status == 1) {
+        EXPECT_EQ(server.stats().requests, 0u) << "refused before any load";
+    }
+}
+
+// clang-format off
+const ThresholdRunCase kThresholdRuns[] = {
+    {"MissedEndsWith8", "--threshold 'rate>=1000000000' --threshold 'p99<1h'", 8,
+     {"\nthresholds: 1 of 2 met\n", "  rate>=1000000000: missed: rate ", ", limit >= 1000000000.0/s\n",
+      "  p99<1h: met (p99 "}},
+    {"MetEndsWith0", "--threshold 'p99<1h' --threshold 'failures<=0' --threshold 'max<=3600s'", 0,
+     {"\nthresholds: 3 of 3 met\n"}},
+    {"MissedInJson", "--format json --threshold 'max<1us'", 8, {R"("expression":"max<1us")", R"("met":false)"}},
+    {"MalformedIsRefused", "--threshold 'p99<5'", 1, {"--threshold: p99<5: a latency limit is a time with a unit"}},
+    {"UnexpectedNeedsExpectations", "--threshold 'unexpected<=0'", 1,
+     {"--threshold: unexpected<=0: unexpected needs --expect-error or --expect-reply"}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadCliThresholds, testing::ValuesIn(kThresholdRuns),
+                         [](const testing::TestParamInfo<ThresholdRunCase>& p) { return p.param.name; });
+
 std::string contentOf(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
