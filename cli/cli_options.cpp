@@ -296,7 +296,7 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
                 const auto* refusal = std::get_if<std::string>(&parsed);
                 return refusal != nullptr ? *refusal : std::string();
             },
-            "EXPR"));
+            ""));
     auto* tlsFlag = app.add_flag("--tls", options.tls, say(help::kTls));
     TlsSettings& tls = options.tlsSettings;
     app.add_option("--ca-file", tls.caFile, say(help::kCaFile))

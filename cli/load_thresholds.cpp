@@ -66,7 +66,7 @@ std::optional<double> latencyLimit(std::string_view text)
         }
     }
     if (!endsInLetter(text)) {
-        return std::nullopt; // a bare number: k6 reads milliseconds, the command line seconds
+        return std::nullopt; // a bare number: milliseconds to some, seconds to the command line
     }
     const auto seconds = SecondsIn(text);
     return seconds ? std::optional<double>(*seconds * 1e6) : std::nullopt;

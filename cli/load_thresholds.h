@@ -1,4 +1,4 @@
-// What a load run must meet to pass, in k6's words: a metric, a comparison
+// What a load run must meet to pass: a metric, a comparison
 // and a limit, "p99<5ms", "rate>=2000", "failures<0.1%". One table names
 // the metrics; percentiles are pN or p(N) for any N between 0 and 100.
 #ifndef VAULTCHECK_CLI_LOAD_THRESHOLDS_H

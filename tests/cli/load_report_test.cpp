@@ -545,6 +545,12 @@ INSTANTIATE_TEST_SUITE_P(Table, LoadReportSetupNulls, testing::ValuesIn(kSetupNu
 // names are the HSM's data, not fields).
 void collectNames(const nlohmann::json& value, std::set<std::string>& names)
 {
+    if (value.is_array()) {
+        for (const auto& element : value) {
+            collectNames(element, names);
+        }
+        return;
+    }
     if (!value.is_object()) {
         return;
     }
@@ -584,7 +590,8 @@ std::set<std::string> readmeFieldNames()
 TEST(LoadReportJson, HasExactlyTheFieldsTheReadmeLists)
 {
     LoadReport r = behindSchedule();
-    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(r, setup(true)));
+    r.latencyTimeline = {{.replies = 8, .p50 = 100, .p99 = 100, .max = 100}};
+    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(r, setup(true), judged(r, {"p99<5ms"})));
     std::set<std::string> inReport;
     collectNames(json, inReport);
     const std::set<std::string> inReadme = readmeFieldNames();

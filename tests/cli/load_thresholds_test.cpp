@@ -1,4 +1,4 @@
-// --threshold: each metric, comparison and unit read from k6's words, the
+// --threshold: each metric, comparison and unit read as written, the
 // expressions refused with why, and each judged against a report whose
 // figures are known.
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ const ParseCase kRead[] = {
     {"P99BelowMilliseconds",  "p99<5ms",        Metric::Percentile, "p99",    0.99,  Comparison::Below,   5000,    false},
     {"P50AtMostMilliseconds", "p50<=1ms",       Metric::Percentile, "p50",    0.50,  Comparison::AtMost,  1000,    false},
     {"FractionalPercentile",  "p99.9<2ms",      Metric::Percentile, "p99.9",  0.999, Comparison::Below,   2000,    false},
-    {"K6Percentile",          "p(95)<200ms",    Metric::Percentile, "p(95)",  0.95,  Comparison::Below,   200000,  false},
+    {"BracketedPercentile",   "p(95)<200ms",    Metric::Percentile, "p(95)",  0.95,  Comparison::Below,   200000,  false},
     {"Microseconds",          "p90<850us",      Metric::Percentile, "p90",    0.90,  Comparison::Below,   850,     false},
     {"MicroSign",             "p90<850\u00b5s", Metric::Percentile, "p90",    0.90,  Comparison::Below,   850,     false},
     {"Seconds",               "max<1.5s",       Metric::Max,        "max",    0,     Comparison::Below,   1500000, false},
