@@ -19,8 +19,8 @@
 #include "field_rules.h"
 #include "language.h"
 #include "load_thresholds.h"
-#include "outcome.h"
 #include "threshold_texts.h"
+#include "outcome.h"
 #include "vaultcheck_version.h"
 
 namespace vaultcheck::cli {
