@@ -72,10 +72,10 @@ inline constexpr Bilingual kReportNothing{"给定的时间内没有完成任何�
 inline constexpr std::array kAll{
     kBadAddress,        kInsecure,         kDecodeRacalOnly,   kNoTrx48Pipeline,   kPipelineNeedsKeep,
     kCannotWriteFile,   kStdoutFailed,     kReportExchanges,   kReportPerExchange, kReportKeptOpen,
-    kReportOverTls,     kReportReplies,    kReportFailures,    kReportAbandoned,   kReportNoFailures,  kReportConnections,
+    kReportOverTls,     kReportReplies,    kReportFailures,    kReportAbandoned,   kReportConnections,
     kReportHandshakes,  kReportRate,       kReportRateGood,    kReportRequested,   kReportLag,         kReportAchieved,
     kReportConnectRate, kReportLatency,    kReportNone,        kReportMin,         kReportMax,
-    kReportErrorCodes,  kReportRateWarning, kReportInterrupted, kReportNothing,
+    kReportErrorCodes,  kReportRateWarning, kReportInterrupted, kReportNothing,     kReportNoFailures,
 };
 
 } // namespace vaultcheck::cli::texts
