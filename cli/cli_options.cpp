@@ -21,7 +21,7 @@
 #include "load_thresholds.h"
 #include "threshold_texts.h"
 #include "outcome.h"
-#include "vaultcheck_version.h"
+#include "version_text.h"
 
 namespace vaultcheck::cli {
 
@@ -195,10 +195,11 @@ void refuseOutOfType(const CLI::App& app, const Options& options)
 
 } // namespace
 
-std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
+std::variant<Options, int> ParseOptions(int argc, const char* const* argv, std::string_view subcommandsHelp)
 {
-    CLI::App app{std::string(Say(help::kIntro)) + exitStatusHelp() + std::string(Say(help::kLoadMode))};
-    SpeakProcessLanguage(app, "vaultcheck-cli " VAULTCHECK_VERSION);
+    CLI::App app{std::string(Say(help::kIntro)) + std::string(subcommandsHelp) + exitStatusHelp() +
+                 std::string(Say(help::kLoadMode))};
+    SpeakProcessLanguage(app, VersionText("vaultcheck-cli"));
     const auto say = [](const Bilingual& text) { return std::string(Say(text)); };
     Options options;
     bool insecure = false;

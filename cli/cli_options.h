@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -75,7 +76,9 @@ struct Options {
 
 // The options, or the exit status to end with at once: 0 after --help,
 // kBadArguments after the parser's message.
-std::variant<Options, int> ParseOptions(int argc, const char* const* argv);
+// subcommandsHelp is the top-level help's paragraph on the subcommands,
+// placed after the introduction.
+std::variant<Options, int> ParseOptions(int argc, const char* const* argv, std::string_view subcommandsHelp = {});
 
 } // namespace vaultcheck::cli
 

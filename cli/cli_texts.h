@@ -29,6 +29,13 @@ inline constexpr Bilingual kCannotWriteFile{"vaultcheck-cli: %1 %2：无法写�
 inline constexpr Bilingual kOneFileTwice{"vaultcheck-cli: %1 和 %2 指向同一个文件 %3，只会留下后写的内容",
                                          "vaultcheck-cli: %1 and %2 name one file, %3, which would keep only "
                                          "the one written last"};
+// %1 the option, %2 its file, %3 what the command reads it as (kInputSuite...).
+inline constexpr Bilingual kOutputIsInput{"vaultcheck-cli: %1 %2 是本次运行要读取的%3，不能用结果覆盖它",
+                                          "vaultcheck-cli: %1 %2 is the %3 this run reads: the results would "
+                                          "replace it"};
+inline constexpr Bilingual kInputSuite{"套件", "suite"};
+inline constexpr Bilingual kInputCommands{"命令文件", "commands file"};
+inline constexpr Bilingual kInputTls{"TLS 文件", "TLS file"};
 inline constexpr Bilingual kStdinUnreadable{"vaultcheck-cli: 无法读取标准输入：%1",
                                             "vaultcheck-cli: standard input cannot be read: %1"};
 inline constexpr Bilingual kStdoutFailed{"vaultcheck-cli: 应答无法写到标准输出：%1",
@@ -71,7 +78,8 @@ inline constexpr Bilingual kReportNothing{"给定的时间内没有完成任何�
 // Every text above, for the check that none lacks a language.
 inline constexpr std::array kAll{
     kBadAddress,        kInsecure,         kDecodeRacalOnly,   kNoTrx48Pipeline,   kPipelineNeedsKeep,
-    kCannotWriteFile,   kStdoutFailed,     kReportExchanges,   kReportPerExchange, kReportKeptOpen,
+    kCannotWriteFile,   kOutputIsInput,    kInputSuite,        kInputCommands,     kInputTls,
+    kStdoutFailed,     kReportExchanges,   kReportPerExchange, kReportKeptOpen,
     kReportOverTls,     kReportReplies,    kReportFailures,    kReportAbandoned,   kReportConnections,
     kReportHandshakes,  kReportRate,       kReportRateGood,    kReportRequested,   kReportLag,         kReportAchieved,
     kReportConnectRate, kReportLatency,    kReportNone,        kReportMin,         kReportMax,

@@ -116,7 +116,8 @@ int RunLoadMode(const Options& options, const ExchangeInputs& inputs)
     if (!runnable(options)) {
         return kBadArguments;
     }
-    OutputFiles figures("--histogram", options.histogramFile, "--plot", options.plotFile);
+    OutputFiles figures("--histogram", options.histogramFile, "--plot", options.plotFile,
+                        options.tls ? TlsInputFiles(options.tlsSettings) : std::vector<InputFile>());
     if (!figures.usable()) {
         return kBadArguments;
     }

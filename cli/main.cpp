@@ -9,7 +9,7 @@
 #include "exit_status.h"
 #include "load.h"
 #include "single.h"
-#include "suite_command.h"
+#include "subcommands.h"
 
 int main(int argc, char** argv)
 {
@@ -17,11 +17,13 @@ int main(int argc, char** argv)
     const auto began = vaultcheck::TraceClock::now();
     // A reader that has gone is a failed write (status 7), not a silent death.
     vaultcheck::console::PrepareStandardStreams();
-    if (argc > 1 && std::string_view(argv[1]) == "run") {
-        return cli::RunSuiteCommand(argc, argv);
+    if (argc > 1) {
+        if (const cli::Subcommand* subcommand = cli::SubcommandNamed(argv[1])) {
+            return subcommand->run(argc, argv);
+        }
     }
 
-    const auto parsed = cli::ParseOptions(argc, argv);
+    const auto parsed = cli::ParseOptions(argc, argv, cli::SubcommandsHelp());
     if (const int* status = std::get_if<int>(&parsed)) {
         return *status;
     }

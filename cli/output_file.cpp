@@ -7,6 +7,7 @@
 
 #include "cli_texts.h"
 #include "field_rules.h"
+#include "same_file.h"
 #include "system_error_text.h"
 
 namespace vaultcheck::cli {
@@ -54,27 +55,43 @@ void OutputFile::complain() const
     std::cerr << fieldrules::Said(texts::kCannotWriteFile, {option_, path_, SystemErrorText(errno)}) << "\n";
 }
 
+std::vector<InputFile> TlsInputFiles(const TlsSettings& settings)
+{
+    std::vector<InputFile> inputs;
+    for (const std::string* file : {&settings.caFile, &settings.certFile, &settings.keyFile, &settings.keyPassFile}) {
+        if (!file->empty()) {
+            inputs.push_back({texts::kInputTls, *file});
+        }
+    }
+    return inputs;
+}
+
 namespace {
 
-bool nameOneFile(const std::string& first, const std::string& second)
+// The input option's file is, said on standard error; else nothing.
+bool isAnInput(const char* option, const std::string& file, const std::vector<InputFile>& inputs)
 {
-    if (first.empty() || second.empty()) {
-        return false;
+    for (const InputFile& input : inputs) {
+        if (NameOneFile(file, input.path)) {
+            std::cerr << fieldrules::Said(texts::kOutputIsInput, {option, file, std::string(Say(input.what))})
+                      << "\n";
+            return true;
+        }
     }
-    std::error_code ignored;
-    return first == second ||
-        std::filesystem::weakly_canonical(first, ignored) == std::filesystem::weakly_canonical(second, ignored) ||
-        std::filesystem::equivalent(first, second, ignored);
+    return false;
 }
 
 } // namespace
 
 OutputFiles::OutputFiles(const char* firstOption, const std::string& first, const char* secondOption,
-                         const std::string& second)
+                         const std::string& second, const std::vector<InputFile>& inputs)
 {
     // Checked before either is opened, which may make it.
-    if (nameOneFile(first, second)) {
+    if (NameOneFile(first, second)) {
         std::cerr << fieldrules::Said(texts::kOneFileTwice, {firstOption, secondOption, first}) << "\n";
+        return;
+    }
+    if (isAnInput(firstOption, first, inputs) || isAnInput(secondOption, second, inputs)) {
         return;
     }
     first_.emplace(firstOption, first);

@@ -10,6 +10,10 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "language.h"
+#include "tls_settings.h"
 
 namespace vaultcheck::cli {
 
@@ -38,13 +42,24 @@ private:
     std::ofstream stream_;
 };
 
+// A file the command reads (a suite, a commands file, a TLS file), which
+// no output may replace: what it is, for the message, and its path.
+struct InputFile {
+    Bilingual what;
+    std::string path;
+};
+
+// The files TLS reads with these settings.
+std::vector<InputFile> TlsInputFiles(const TlsSettings& settings);
+
 // The two files a command's options ask for, each as above; refused (and
-// said on standard error) when they name one file, as written, once made
-// absolute or through a link, which would keep only what was written last.
+// said on standard error) when they name one file (same_file.h), which
+// would keep only what was written last, or either is one of the inputs,
+// which the results would replace.
 class OutputFiles {
 public:
     OutputFiles(const char* firstOption, const std::string& first, const char* secondOption,
-                const std::string& second);
+                const std::string& second, const std::vector<InputFile>& inputs = {});
 
     // Both can be written: neither option names a file that cannot be.
     bool usable() const { return first_ && second_ && first_->usable() && second_->usable(); }

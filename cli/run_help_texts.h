@@ -38,6 +38,10 @@ inline constexpr Bilingual kRecord{
 inline constexpr Bilingual kRunCommands{"解读字段和错误码含义用的命令文件（默认：安装的那个）",
                                         "Commands file for decoded fields and error meanings (default: the one "
                                         "installed)"};
+inline constexpr Bilingual kRunTls{
+    "和加密机之间用 TLS，保留测试集 target.tls 的设置；下面每个 TLS 选项也打开 TLS，\n只替换它自己那一项设置",
+    "Speak TLS to the HSM, keeping the suite's target.tls settings; each TLS option below\n"
+    "also turns TLS on and replaces only its own setting"};
 inline constexpr Bilingual kNotJunit{"报告只有 junit 一种：%1", "the one report is junit: %1"};
 
 // The expectation options, both commands.
@@ -54,7 +58,7 @@ inline constexpr Bilingual kNotErrorCode{"错误码是两个字符：%1", "an er
 inline constexpr Bilingual kNotPattern{"不是正则表达式（%1）：%2", "not a regular expression (%1): %2"};
 
 inline constexpr std::array kRunAll{kRunIntro,  kSuite,       kRunTimeout,  kRunFormat,    kReport,
-                                    kRecord,    kRunCommands, kNotJunit,    kExpectError,  kExpectReply,
+                                    kRecord,    kRunCommands, kRunTls,       kNotJunit,    kExpectError,  kExpectReply,
                                     kNotErrorCode, kNotPattern};
 
 } // namespace vaultcheck::cli::help

@@ -9,11 +9,13 @@
 #include "field_rules.h"
 #include "named_option.h"
 #include "run_help_texts.h"
-#include "vaultcheck_version.h"
+#include "version_text.h"
 
 namespace vaultcheck::cli {
 
 namespace {
+
+const OptionNames<TlsVersion> kTlsVersionNames{{"1.2", TlsVersion::V1_2}, {"1.3", TlsVersion::V1_3}};
 
 template <typename T>
 CLI::Option* addOptional(CLI::App& app, const std::string& flag, std::optional<T>& field, const std::string& help)
@@ -21,15 +23,37 @@ CLI::Option* addOptional(CLI::App& app, const std::string& flag, std::optional<T
     return app.add_option_function<T>(flag, [&field](const T& value) { field = value; }, help);
 }
 
+// A file option kept unset unless given, and refused when its name is empty.
+CLI::Option* addFile(CLI::App& app, const std::string& flag, std::optional<std::string>& field, const std::string& help)
+{
+    return addOptional(app, flag, field, help)->type_name("FILE")->check(FileName());
+}
+
 } // namespace
+
+bool TlsOverrides::any() const
+{
+    return caFile || certFile || keyFile || keyPassFile || serverName || minVersion || insecure;
+}
+
+TlsSettings TlsOverrides::over(TlsSettings settings) const
+{
+    settings.caFile = caFile.value_or(settings.caFile);
+    settings.certFile = certFile.value_or(settings.certFile);
+    settings.keyFile = keyFile.value_or(settings.keyFile);
+    settings.keyPassFile = keyPassFile.value_or(settings.keyPassFile);
+    settings.serverName = serverName.value_or(settings.serverName);
+    settings.minVersion = minVersion.value_or(settings.minVersion);
+    settings.verify = settings.verify && !insecure;
+    return settings;
+}
 
 std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv)
 {
     CLI::App app{std::string(Say(help::kRunIntro)), "vaultcheck-cli run"};
-    SpeakProcessLanguage(app, "vaultcheck-cli " VAULTCHECK_VERSION);
+    SpeakProcessLanguage(app, VersionText("vaultcheck-cli"));
     const auto say = [](const Bilingual& text) { return std::string(Say(text)); };
     RunOptions options;
-    bool insecure = false;
     app.add_option("SUITE", options.suite, say(help::kSuite))->required();
     addOptional(app, "--address", options.address, say(help::kAddress));
     // Integers kept as text: the field rules check them with their prompts.
@@ -61,14 +85,28 @@ std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv)
     app.add_option("--report", report, say(help::kReport))->expected(2)->type_name("junit FILE");
     app.add_option("--record", options.recordFile, say(help::kRecord))->type_name("FILE")->check(FileName());
     app.add_option("--commands", options.commandsFile, say(help::kRunCommands))->check(FileName());
-    auto* tlsFlag = app.add_flag("--tls", options.tls, say(help::kTls));
-    TlsSettings& tls = options.tlsSettings;
-    app.add_option("--ca-file", tls.caFile, say(help::kCaFile))->check(FileName())->needs(tlsFlag);
-    app.add_option("--cert", tls.certFile, say(help::kCert))->check(FileName())->needs(tlsFlag);
-    auto* keyOption = app.add_option("--key", tls.keyFile, say(help::kKey))->check(FileName())->needs(tlsFlag);
-    app.add_option("--key-pass-file", tls.keyPassFile, say(help::kKeyPassFile))->check(FileName())->needs(keyOption);
-    app.add_option("--server-name", tls.serverName, say(help::kServerName))->needs(tlsFlag);
-    app.add_flag("--insecure", insecure, say(help::kInsecure))->needs(tlsFlag);
+    // A suite's target may bring any TLS setting: the options need neither
+    // --tls nor one another, each replaces its own setting.
+    app.add_flag("--tls", options.tls, say(help::kRunTls));
+    TlsOverrides& tls = options.tlsOptions;
+    addFile(app, "--ca-file", tls.caFile, say(help::kCaFile));
+    addFile(app, "--cert", tls.certFile, say(help::kCert));
+    addFile(app, "--key", tls.keyFile, say(help::kKey));
+    addFile(app, "--key-pass-file", tls.keyPassFile, say(help::kKeyPassFile));
+    addOptional(app, "--server-name", tls.serverName, say(help::kServerName));
+    app.add_option_function<std::string>(
+           "--tls-min",
+           [&tls](const std::string& name) {
+               for (const auto& [text, version] : kTlsVersionNames) {
+                   if (name == text) {
+                       tls.minVersion = version;
+                   }
+               }
+           },
+           say(help::kTlsMin))
+        ->type_name("TEXT")
+        ->check(OneOfNames(kTlsVersionNames));
+    app.add_flag("--insecure", tls.insecure, say(help::kInsecure));
     try {
         app.parse(argc - 1, argv + 1);
         if (!report.empty()) {
@@ -80,7 +118,6 @@ std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv)
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? 0 : kBadArguments;
     }
-    tls.verify = !insecure;
     return options;
 }
 

@@ -15,6 +15,22 @@
 
 namespace vaultcheck::cli {
 
+// The TLS options the command line gave, each unset unless given: each
+// turns TLS on and replaces the suite's own setting, that one only.
+struct TlsOverrides {
+    std::optional<std::string> caFile;
+    std::optional<std::string> certFile;
+    std::optional<std::string> keyFile;
+    std::optional<std::string> keyPassFile;
+    std::optional<std::string> serverName;
+    std::optional<TlsVersion> minVersion;
+    bool insecure = false;
+
+    bool any() const;
+    // settings with each given option in place of its own.
+    TlsSettings over(TlsSettings settings) const;
+};
+
 struct RunOptions {
     std::string suite; // a file, or - for standard input
     std::optional<std::string> address;
@@ -24,8 +40,8 @@ struct RunOptions {
     std::optional<std::string> trailer;
     std::optional<int> timeoutSeconds;
     std::optional<int> connectTimeoutSeconds;
-    bool tls = false;
-    TlsSettings tlsSettings;
+    bool tls = false; // --tls: over TLS, with the suite's settings
+    TlsOverrides tlsOptions;
     std::vector<std::string> expectErrors;
     std::string expectReply;
     OutputFormat format = OutputFormat::Text;

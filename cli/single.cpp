@@ -94,13 +94,28 @@ void addTraced(nlohmann::json& out, const std::optional<ExchangeResult::Traced>&
     }
 }
 
-// What the operator reads of the result: with its cause when one is known.
-std::string messageOf(const ExchangeResult& result, const ExchangeInputs& inputs)
+// A TLS refusal as JSON: its cause, the library's words and, for a failed
+// verification, the chain the HSM presented and the failing depth.
+nlohmann::json tlsRefusalJson(const TlsProblem& problem)
 {
-    if (const auto caused = CauseMessageOf(result, inputs.tls != nullptr)) {
-        return std::string(Say(caused->pair()));
+    nlohmann::json chain = nlohmann::json::array();
+    for (const PresentedCertificate& certificate : problem.chain) {
+        chain.push_back({{"subject", certificate.subject},
+                         {"issuer", certificate.issuer},
+                         {"names", certificate.names},
+                         {"not_before", certificate.notBefore},
+                         {"not_after", certificate.notAfter}});
     }
-    return MessageOf(result, ProcessLanguage());
+    return {{"failure", MachineNameOf(problem.failure)},
+            {"detail", problem.detail},
+            {"verify_depth", problem.verifyDepth >= 0 ? nlohmann::json(problem.verifyDepth) : nlohmann::json(nullptr)},
+            {"chain", std::move(chain)}};
+}
+
+// What the operator reads of the result: with its cause when one is known.
+std::string messageOf(const ExchangeResult& result)
+{
+    return ExchangeMessage(result, ProcessLanguage());
 }
 
 // A RACAL reply's text ends at a zero byte of its body, as the dialog shows
@@ -128,6 +143,9 @@ nlohmann::json replyJson(const ExchangeResult& result, const ExchangeInputs& inp
         {"reply", CarriesReply(result.outcome) ? nlohmann::json(result.replyText) : nlohmann::json(nullptr)},
         {"reply_hex", HexText(result.raw)}};
     addTraced(out, result.traced);
+    if (result.tls) {
+        out["tls"] = tlsRefusalJson(*result.tls);
+    }
     // Stable names beside the message: why it failed, and where it went.
     const std::string_view cause = CauseNameOf(result);
     out["cause"] = cause.empty() ? nlohmann::json(nullptr) : nlohmann::json(cause);
@@ -148,11 +166,15 @@ nlohmann::json replyJson(const ExchangeResult& result, const ExchangeInputs& inp
     if (result.outcome == Outcome::HeaderNotEchoed) {
         out["sent_header_hex"] = HexText(result.sentHeader);
     }
-    if (const std::string message = messageOf(result, inputs); !message.empty()) {
-        out["message"] = message;
-    }
+    // Why the run failed is under "message" whatever failed; a missed
+    // expectation is that reason, before any note on the reply.
+    std::string message = messageOf(result);
     if (!unexpected.empty()) {
         out["unexpected"] = unexpected;
+        message = message.empty() ? unexpected : unexpected + "\n" + message;
+    }
+    if (!message.empty()) {
+        out["message"] = message;
     }
     if (decoded) {
         out["header"] = headerText(decoded->header);
@@ -259,7 +281,7 @@ int RunSingle(const Options& options, const ExchangeInputs& inputs, TraceClock::
     const std::string out = replyText(result, inputs, decoded);
     const int written = out.empty() ? status : Printed(out, status);
     // -q keeps the note beside a good reply to itself, never a failure.
-    if (const std::string message = messageOf(result, inputs); !message.empty() && !(options.quiet && status == 0)) {
+    if (const std::string message = messageOf(result); !message.empty() && !(options.quiet && status == 0)) {
         std::cerr << message << "\n";
     }
     if (CarriesReply(result.outcome) && result.hiddenBytes > 0) {

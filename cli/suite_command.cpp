@@ -1,11 +1,14 @@
 #include "suite_command.h"
 
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <variant>
 
 #include "checked_inputs.h"
+#include "cli_texts.h"
+#include "deadline.h"
 #include "exit_status.h"
 #include "expectation_messages.h"
 #include "expectation_options.h"
@@ -37,6 +40,27 @@ bool isDocument(const std::string& file)
     return endsWith(file, ".yaml") || endsWith(file, ".yml") || endsWith(file, ".json");
 }
 
+// The TLS settings' files, each as fix makes it.
+template <typename Fix> void eachTlsFile(TlsSettings& tls, Fix fix)
+{
+    for (std::string* file : {&tls.caFile, &tls.certFile, &tls.keyFile, &tls.keyPassFile}) {
+        if (!file->empty()) {
+            *file = fix(std::filesystem::path(*file)).string();
+        }
+    }
+}
+
+// A suite's files are where the suite is, wherever the run is started
+// from: its relative paths are read from the suite file's folder.
+void readBesideTheSuite(const std::string& suiteFile, SuiteTarget& target)
+{
+    const std::filesystem::path folder = std::filesystem::path(suiteFile).parent_path();
+    if (suiteFile == "-" || folder.empty() || !target.tls) {
+        return;
+    }
+    eachTlsFile(*target.tls, [&](const std::filesystem::path& file) { return file.is_relative() ? folder / file : file; });
+}
+
 // The suite, or nothing with the reason on standard error.
 std::optional<Suite> loadSuite(const RunOptions& options)
 {
@@ -61,7 +85,9 @@ std::optional<Suite> loadSuite(const RunOptions& options)
         std::cerr << "vaultcheck-cli: " << SuiteErrorMessage(options.suite, *error) << "\n";
         return std::nullopt;
     }
-    return std::get<Suite>(std::move(parsed));
+    Suite suite = std::get<Suite>(std::move(parsed));
+    readBesideTheSuite(options.suite, suite.target);
+    return suite;
 }
 
 // The target: the command line's options over the suite's.
@@ -80,8 +106,9 @@ SuiteTarget mergedTarget(const RunOptions& options, const SuiteTarget& file)
     if (options.connectTimeoutSeconds) {
         target.connectTimeoutSeconds = *options.connectTimeoutSeconds;
     }
-    if (options.tls) {
-        target.tls = options.tlsSettings;
+    // --tls keeps the suite's TLS settings; each TLS option replaces its own.
+    if (options.tls || options.tlsOptions.any()) {
+        target.tls = options.tlsOptions.over(file.tls.value_or(TlsSettings{}));
     }
     return target;
 }
@@ -112,17 +139,33 @@ std::optional<ExchangeInputs> baseInputs(const RunOptions& run, const SuiteTarge
     options.tls = target.tls.has_value();
     if (target.tls) {
         options.tlsSettings = *target.tls;
+        if (!target.tls->keyPassFile.empty() && target.tls->keyFile.empty()) {
+            std::cerr << "vaultcheck-cli: " << PassFileWithoutKeyMessage() << "\n";
+            return std::nullopt;
+        }
     }
     auto inputs = CheckedInputs(options);
     if (!inputs) {
         return std::nullopt;
     }
     if (target.timeoutSeconds) {
-        inputs->limits.reply = std::chrono::milliseconds(static_cast<std::int64_t>(*target.timeoutSeconds * 1000));
+        inputs->limits.reply = LimitOfSeconds(*target.timeoutSeconds);
     }
     if (target.connectTimeoutSeconds) {
-        inputs->limits.connect =
-            std::chrono::milliseconds(static_cast<std::int64_t>(*target.connectTimeoutSeconds * 1000));
+        inputs->limits.connect = LimitOfSeconds(*target.connectTimeoutSeconds);
+    }
+    return inputs;
+}
+
+// What the run reads, which none of its results may replace.
+std::vector<InputFile> inputsOf(const RunOptions& options, const SuiteTarget& target, const std::string& commands)
+{
+    std::vector<InputFile> inputs = target.tls ? TlsInputFiles(*target.tls) : std::vector<InputFile>();
+    if (options.suite != "-") {
+        inputs.push_back({texts::kInputSuite, options.suite});
+    }
+    if (!commands.empty()) {
+        inputs.push_back({texts::kInputCommands, commands});
     }
     return inputs;
 }
@@ -161,8 +204,9 @@ int RunSuiteCommand(int argc, const char* const* argv)
     }
     // Decoded fields need the commands file; error meanings are welcome.
     std::optional<CommandTable> table;
+    const std::string commandsFile = options.commandsFile.empty() ? DefaultCommandsPath() : options.commandsFile;
     if (suite->needsDecoding()) {
-        auto loaded = CommandTable::Load(options.commandsFile.empty() ? DefaultCommandsPath() : options.commandsFile);
+        auto loaded = CommandTable::Load(commandsFile);
         if (const auto* error = std::get_if<TableError>(&loaded)) {
             std::cerr << "vaultcheck-cli: " << error->message << "\n";
             return kBadArguments;
@@ -172,7 +216,8 @@ int RunSuiteCommand(int argc, const char* const* argv)
         table = MeaningsTable(options.commandsFile);
     }
     const CommandTable* meanings = table ? &*table : nullptr;
-    OutputFiles reports("--report", options.junitFile, "--record", options.recordFile);
+    OutputFiles reports("--report", options.junitFile, "--record", options.recordFile,
+                        inputsOf(options, target, commandsFile));
     if (!reports.usable()) {
         return kBadArguments;
     }
@@ -194,6 +239,10 @@ int RunSuiteCommand(int argc, const char* const* argv)
         recorded.port = inputs->port;
         recorded.header = inputs->headerLength;
         recorded.trailer = inputs->trailerLength;
+        if (recorded.tls) {
+            // The recording may be written elsewhere: its files are named wherever it goes.
+            eachTlsFile(*recorded.tls, [](const std::filesystem::path& file) { return std::filesystem::absolute(file); });
+        }
         const std::string recording = RecordedSuiteYaml(recorded, run, inputs->type, inputs->trailerLength);
         // A recording is read back as a suite: one it could not be is not written.
         if (recording.size() > kMaxSuiteBytes) {

@@ -1,5 +1,6 @@
 #include "suite_messages.h"
 
+#include "cause_messages.h"
 #include "expectation_messages.h"
 #include "field_rules.h"
 #include "language.h"
@@ -65,7 +66,7 @@ std::string StepFailureMessage(const StepResult& step, const CommandTable* table
     case StepFailure::None:
         return {};
     case StepFailure::Outcome: {
-        const std::string message = MessageOf(step.exchange, ProcessLanguage());
+        const std::string message = ExchangeMessage(step.exchange, ProcessLanguage());
         if (!message.empty()) {
             return message;
         }
@@ -108,6 +109,13 @@ std::string NoAddressMessage()
 {
     return Said({"没有目标地址：在套件的 target 中写 address，或用 --address 给出",
                  "no target address: give address in the suite's target, or --address"});
+}
+
+std::string PassFileWithoutKeyMessage()
+{
+    return Said({"口令文件（--key-pass-file 或 target.tls.key_pass_file）需要私钥：用 --key 或在套件的 target.tls 中写 key",
+                 "a passphrase file (--key-pass-file or target.tls.key_pass_file) needs a key: give --key, or key in "
+                 "the suite's target.tls"});
 }
 
 std::string RecordingTooLargeMessage(const std::string& file)

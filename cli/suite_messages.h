@@ -25,6 +25,7 @@ std::string SummaryLine(std::size_t passed, std::size_t failed);
 
 // Other messages of the run subcommand.
 std::string NoAddressMessage();
+std::string PassFileWithoutKeyMessage();
 std::string RecordingTooLargeMessage(const std::string& file);
 std::string NoYamlMessage(const std::string& file);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "cause_messages.h"
 #include "expectation_messages.h"
 #include "suite_messages.h"
 
@@ -64,6 +65,9 @@ std::string SuiteRunJson(const std::string& file, const SuiteRun& run, CommandTy
         }
         if (step.verdict != StepVerdict::Passed) {
             out["message"] = StepFailureMessage(step, table);
+            if (const std::string_view cause = CauseNameOf(step.exchange); step.sent && !cause.empty()) {
+                out["cause"] = cause;
+            }
         }
         steps.push_back(std::move(out));
     }

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <optional>
 
+#include "expectation_messages.h"
 #include "field_rules.h"
 #include "language.h"
+#include "tls_failure.h"
 
 namespace vaultcheck::cli {
 
@@ -23,6 +25,12 @@ constexpr Bilingual kPeerSubject{"对端证书主体：%1", "peer certificate su
 constexpr Bilingual kPeerIssuer{"对端证书签发者：%1", "peer certificate issuer: %1"};
 constexpr Bilingual kPeerNotAfter{"对端证书有效期至：%1", "peer certificate expires: %1"};
 constexpr Bilingual kNoPeerCertificate{"对端未出示证书", "no peer certificate"};
+constexpr Bilingual kTlsRefused{"TLS 失败：%1", "TLS failed: %1"};
+constexpr Bilingual kVerifyError{"证书验证出错，深度 %1：%2", "verify error at depth %1: %2"};
+constexpr Bilingual kPresented{"对端出示的证书 %1：主体 %2", "presented certificate %1: subject %2"};
+constexpr Bilingual kPresentedIssuer{"  签发者 %1", "  issuer %1"};
+constexpr Bilingual kPresentedNames{"  备用名称 %1", "  alternative names %1"};
+constexpr Bilingual kPresentedValidity{"  有效期 %1 至 %2", "  valid from %1 to %2"};
 constexpr Bilingual kSent{"发送 %1 字节", "sent %1 bytes"};
 constexpr Bilingual kReceived{"收到 %1 字节", "received %1 bytes"};
 constexpr Bilingual kClosed{"对端关闭了连接，未收到字节", "closed by the peer, no bytes received"};
@@ -159,6 +167,31 @@ std::vector<std::string> FramingNotes(std::string_view message, const TraceFrami
     return notes;
 }
 
+std::vector<std::string> TlsRefusalLines(const TlsProblem& problem)
+{
+    std::string cause(CauseOf(problem.failure, ProcessLanguage()));
+    if (!problem.detail.empty()) {
+        cause += ": " + problem.detail;
+    }
+    std::vector<std::string> lines{format(Say(kTlsRefused), {cause})};
+    if (problem.verifyDepth >= 0) {
+        lines.push_back(format(Say(kVerifyError), {std::to_string(problem.verifyDepth), problem.detail}));
+    }
+    // The certificates are the peer's words: escaped as its bytes are.
+    for (std::size_t depth = 0; depth < problem.chain.size(); ++depth) {
+        const PresentedCertificate& certificate = problem.chain[depth];
+        std::string names;
+        for (const std::string& name : certificate.names) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        lines.push_back(format(Say(kPresented), {std::to_string(depth), PeerTextInMessage(certificate.subject)}));
+        lines.push_back(format(Say(kPresentedIssuer), {PeerTextInMessage(certificate.issuer)}));
+        lines.push_back(format(Say(kPresentedNames), {names.empty() ? "-" : PeerTextInMessage(names)}));
+        lines.push_back(format(Say(kPresentedValidity), {certificate.notBefore, certificate.notAfter}));
+    }
+    return lines;
+}
+
 std::string TimingLine(const ExchangeTimings& timings)
 {
     return format(Say(kTiming), {milliseconds(timings.connect), milliseconds(timings.tlsHandshake),
@@ -200,6 +233,11 @@ std::vector<std::string> RenderTrace(const ExchangeTrace& trace, const TraceFram
                     put(format(Say(kPeerIssuer), {session->peerIssuer}));
                     put(format(Say(kPeerNotAfter), {session->peerNotAfter}));
                 }
+            }
+            break;
+        case TraceEvent::Kind::TlsRefused:
+            if (const auto& refusal = trace.refusal()) {
+                putAll(TlsRefusalLines(*refusal));
             }
             break;
         case TraceEvent::Kind::Sent:

@@ -33,6 +33,11 @@ enum class Direction { Sent, Received };
 // its offset, as the dump counts), and trailer.
 std::vector<std::string> FramingNotes(std::string_view message, const TraceFraming& framing, Direction direction);
 
+// Why the handshake failed and, for a certificate that failed
+// verification, the verify error, its depth and the chain the peer
+// presented: each certificate's subject, issuer, names and validity.
+std::vector<std::string> TlsRefusalLines(const TlsProblem& problem);
+
 // "timing: connect 0.412 ms, TLS -, first byte 1.020 ms, total 1.100 ms".
 std::string TimingLine(const ExchangeTimings& timings);
 

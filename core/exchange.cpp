@@ -404,6 +404,7 @@ ExchangeResult PreparedExchange::runFrame(const RequestFrame& frame, std::string
     std::int32_t length = 0;
     // What is known of the target, for every result.
     ExchangeResult facts;
+    facts.overTls = inputs.tls != nullptr;
     if (inputs.destination) {
         facts.target = inputs.destination->text();
     }

@@ -148,6 +148,9 @@ struct ExchangeResult {
     std::string peer;
     cryptolink::net::Failure failure;
     std::chrono::milliseconds waited{};
+    // The exchange went (or was to go) over TLS: its messages then say
+    // nothing of a TLS port that plain TCP might have met.
+    bool overTls = false;
 };
 
 // trace, when given, records the exchange's steps and bytes, and the

@@ -1,6 +1,7 @@
 // The program's fields, once: which the dialog exchanges, in which order,
 // and what range or length each must keep. The dialog's data exchange and
-// the command line both walk this table with the field rules (fieldrules/).
+// the command line both walk this table with the field rules
+// (common/field_rules.h).
 #ifndef VAULTCHECK_EXCHANGE_FIELDS_H
 #define VAULTCHECK_EXCHANGE_FIELDS_H
 

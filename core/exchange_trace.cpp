@@ -25,6 +25,12 @@ void ExchangeTrace::tlsEstablished(TlsSessionFacts facts)
     add(TraceEvent::Kind::TlsEstablished);
 }
 
+void ExchangeTrace::tlsRefused(TlsProblem problem)
+{
+    refusal_ = std::move(problem);
+    add(TraceEvent::Kind::TlsRefused);
+}
+
 void ExchangeTrace::sent(const unsigned char* bytes, std::size_t size, TraceClock::time_point at)
 {
     add(TraceEvent::Kind::Sent, std::string(reinterpret_cast<const char*>(bytes), size), at);
@@ -72,6 +78,7 @@ ExchangeTimings ExchangeTrace::timings() const
             timings.total = since;
             break;
         case TraceEvent::Kind::AddressChosen:
+        case TraceEvent::Kind::TlsRefused:
         case TraceEvent::Kind::Sent:
             break;
         }

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tls_failure.h"
+
 namespace vaultcheck {
 
 using TraceClock = std::chrono::steady_clock;
@@ -29,7 +31,7 @@ struct TlsSessionFacts {
 };
 
 struct TraceEvent {
-    enum class Kind { AddressChosen, Connected, TlsEstablished, Sent, Received, Finished };
+    enum class Kind { AddressChosen, Connected, TlsEstablished, TlsRefused, Sent, Received, Finished };
     Kind kind = Kind::Finished;
     TraceClock::time_point at;
     // AddressChosen: the address as the transport reached it; Sent and
@@ -56,6 +58,8 @@ public:
     void addressChosen(std::string address);
     void connected();
     void tlsEstablished(TlsSessionFacts facts);
+    // The handshake failed: why, with the chain the peer presented.
+    void tlsRefused(TlsProblem problem);
     // at: when the bytes went, if not now.
     void sent(const unsigned char* bytes, std::size_t size, TraceClock::time_point at = TraceClock::now());
     void received(const unsigned char* bytes, std::size_t size);
@@ -66,6 +70,7 @@ public:
     // The address of the last AddressChosen, or empty.
     std::string address() const;
     const std::optional<TlsSessionFacts>& session() const { return session_; }
+    const std::optional<TlsProblem>& refusal() const { return refusal_; }
     ExchangeTimings timings() const;
 
 private:
@@ -74,6 +79,7 @@ private:
     TraceClock::time_point begun_;
     std::vector<TraceEvent> events_;
     std::optional<TlsSessionFacts> session_;
+    std::optional<TlsProblem> refusal_;
 };
 
 } // namespace vaultcheck

@@ -120,7 +120,8 @@ std::optional<ReplyPattern> CompilePattern(const std::string& source, std::strin
         // a pattern such as (.*)*X cannot take exponential time on a long
         // reply, nor can (a|b)* recurse once per character of one until the
         // stack runs out, as the backtracking matcher does. It has no back
-        // references.
+        // references. __polynomial is libstdc++'s own extension, not
+        // standard C++: another library needs another guard here.
         return ReplyPattern{source, std::regex(source, std::regex::ECMAScript | std::regex_constants::__polynomial)};
     } catch (const std::regex_error& error) {
         if (what != nullptr) {

@@ -60,7 +60,27 @@ std::optional<fieldrules::Refusal> unusable(const std::string& file, int loaded)
     return fieldrules::Refusal{texts::format(Say(texts::kTlsFileUnusable), {file, TlsErrorText(error)})};
 }
 
+// Called for each certificate verified: the first that fails ends the
+// handshake, and its depth is noted for the failure's message.
+int noteVerifyFailure(int verified, X509_STORE_CTX* store)
+{
+    if (verified != 1) {
+        auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+        auto* depth = ssl != nullptr ? static_cast<int*>(SSL_get_ex_data(ssl, VerifyDepthIndex())) : nullptr;
+        if (depth != nullptr && *depth < 0) {
+            *depth = X509_STORE_CTX_get_error_depth(store);
+        }
+    }
+    return verified;
+}
+
 } // namespace
+
+int VerifyDepthIndex()
+{
+    static const int index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return index;
+}
 
 int CertificateAskedIndex()
 {
@@ -105,7 +125,7 @@ std::variant<std::shared_ptr<const TlsClient>, fieldrules::Refusal> TlsClient::C
     SSL_CTX_set_read_ahead(context, 1);
     SSL_CTX_set_min_proto_version(context, settings.minVersion == TlsVersion::V1_3 ? TLS1_3_VERSION : TLS1_2_VERSION);
     if (settings.verify) {
-        SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+        SSL_CTX_set_verify(context, SSL_VERIFY_PEER, &noteVerifyFailure);
         const int loaded = settings.caFile.empty()
             ? SSL_CTX_set_default_verify_paths(context)
             : SSL_CTX_load_verify_locations(context, settings.caFile.c_str(), nullptr);

@@ -22,6 +22,10 @@ struct TlsClient::Impl {
 // server asked for a client certificate the settings do not have.
 int CertificateAskedIndex();
 
+// Where a session keeps a pointer to the depth (an int, -1 until then) of
+// the first certificate of the peer's chain that failed verification.
+int VerifyDepthIndex();
+
 // An OpenSSL error as words: its reason and library, or for an error of
 // the system, the system's own words.
 std::string TlsErrorText(unsigned long error);

@@ -10,6 +10,7 @@
 #include <openssl/x509v3.h>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "exchange.h"
@@ -40,6 +41,36 @@ TlsFailure failureOfVerifyResult(long result)
     default:
         return TlsFailure::NotTrusted;
     }
+}
+
+// An alert a server sends about the certificate it was given: with one it
+// refuses the client's certificate, not the handshake as such.
+bool isCertificateAlert(int reason)
+{
+    switch (reason) {
+    case SSL_R_SSLV3_ALERT_BAD_CERTIFICATE:
+    case SSL_R_SSLV3_ALERT_UNSUPPORTED_CERTIFICATE:
+    case SSL_R_SSLV3_ALERT_CERTIFICATE_REVOKED:
+    case SSL_R_SSLV3_ALERT_CERTIFICATE_EXPIRED:
+    case SSL_R_SSLV3_ALERT_CERTIFICATE_UNKNOWN:
+    case SSL_R_TLSV1_ALERT_UNKNOWN_CA:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The alert's own words, "unknown ca", without OpenSSL's "tlsv1 alert ".
+std::string alertWords(unsigned long error)
+{
+    const char* said = ERR_reason_error_string(error);
+    std::string words = said != nullptr ? said : TlsErrorText(error);
+    for (const std::string_view lead : {"tlsv1 alert ", "sslv3 alert "}) {
+        if (words.compare(0, lead.size(), lead) == 0) {
+            return words.substr(lead.size());
+        }
+    }
+    return words;
 }
 
 // Whether OpenSSL reads the name as an IPv4 or IPv6 address, as it does
@@ -96,6 +127,8 @@ public:
         nameTheServer(target);
         certificateAsked_ = false;
         SSL_set_ex_data(ssl_.get(), CertificateAskedIndex(), &certificateAsked_);
+        verifyDepth_ = -1;
+        SSL_set_ex_data(ssl_.get(), VerifyDepthIndex(), &verifyDepth_);
         SSL_set_connect_state(ssl_.get());
 
         int ignored = 0;
@@ -103,6 +136,9 @@ public:
             TlsProblem why = failed->timedOut
                 ? TlsProblem{TlsFailure::HandshakeRefused, "no handshake within the connect limit"}
                 : problemOf(*failed);
+            if (trace_ != nullptr) {
+                trace_->tlsRefused(why);
+            }
             close();
             return {Outcome::ConnectFailed, std::move(why), {}, connected.peer};
         }
@@ -237,12 +273,15 @@ private:
     {
         const long verified = SSL_get_verify_result(ssl_.get());
         if (client_->settings().verify && verified != X509_V_OK) {
-            return {failureOfVerifyResult(verified), X509_verify_cert_error_string(verified)};
+            return {failureOfVerifyResult(verified), X509_verify_cert_error_string(verified),
+                    PresentedChainOf(ssl_.get()), verifyDepth_};
         }
-        const bool certificateRequired =
-            failure.kind == SSL_ERROR_SSL && ERR_GET_REASON(failure.error) == SSL_R_TLSV13_ALERT_CERTIFICATE_REQUIRED;
-        if (certificateRequired || (certificateAsked_ && !client_->impl().hasCertificate)) {
+        const int reason = failure.kind == SSL_ERROR_SSL ? ERR_GET_REASON(failure.error) : 0;
+        if (reason == SSL_R_TLSV13_ALERT_CERTIFICATE_REQUIRED || (certificateAsked_ && !client_->impl().hasCertificate)) {
             return {TlsFailure::NoClientCertificate, failure.detail()};
+        }
+        if (client_->impl().hasCertificate && isCertificateAlert(reason)) {
+            return {TlsFailure::ClientCertificateRefused, alertWords(failure.error)};
         }
         return {TlsFailure::HandshakeRefused, failure.detail()};
     }
@@ -251,6 +290,7 @@ private:
     net::Socket socket_;
     std::unique_ptr<SSL, decltype(&SSL_free)> ssl_{nullptr, &SSL_free};
     bool certificateAsked_ = false;
+    int verifyDepth_ = -1;
 };
 
 } // namespace

@@ -41,10 +41,10 @@ inline constexpr Bilingual kFault{
     "wrong-header (RACAL: the reply's header is not the request's)"};
 inline constexpr Bilingual kReplay{
     "按 vaultcheck-cli run --record 录制的套件（YAML）应答：每个请求用为同一请求录下的应答，\n"
-    "报文头按请求带来的原样送回；只用于套件类型的那个监听（报文头和报文尾长度取自文件）",
+    "报文头和报文尾按请求带来的原样送回；只用于套件类型的那个监听（报文头和报文尾长度取自文件）",
     "Answer from a suite recorded by vaultcheck-cli run --record (YAML): each request with\n"
-    "the reply recorded for the same request, the header echoed as the request carries it;\n"
-    "the listener of the suite's type only (its header and trailer lengths from the file)"};
+    "the reply recorded for the same request, the header and trailer echoed as the request\n"
+    "carries them; the listener of the suite's type only (its header and trailer lengths from the file)"};
 inline constexpr Bilingual kReplayMiss{"用 --replay 时，RACAL：没有录制的请求所得应答的错误码（写入日志）",
                                        "With --replay, RACAL: the error code of the reply to a request with no recording\n"
                                        "(logged)"};
@@ -92,6 +92,9 @@ inline constexpr Bilingual kNoListenableAddress{"hsmsim：--bind “%1”：本�
 inline constexpr Bilingual kEveryPortOff{"hsmsim: 所有端口都关闭了", "hsmsim: every port is off"};
 inline constexpr Bilingual kPortFileFailed{"hsmsim: 无法写入端口文件 %1", "hsmsim: cannot write the port file %1"};
 inline constexpr Bilingual kFailed{"hsmsim: %1", "hsmsim: %1"};
+inline constexpr Bilingual kReplayMisses{"hsmsim: 回放结束；没有录制的请求：%1 个",
+                                         "hsmsim: replay ended; requests with no recording: %1"};
+inline constexpr Bilingual kLineCut{"……（截去 %1 字节）", " ... (%1 bytes cut)"};
 inline constexpr Bilingual kLinesDropped{"hsmsim: 输出慢时丢弃了 %1 行日志",
                                          "hsmsim: %1 log lines dropped while the output was slow"};
 
@@ -117,8 +120,17 @@ inline constexpr Bilingual kRecordedNotMap{"recorded 不是映射", "recorded is
 inline constexpr Bilingual kHexMissing{"%1 缺失或不是字符串", "%1 is missing or not a string"};
 inline constexpr Bilingual kNotHexDigit{"%1 含有不是十六进制数字的字符", "%1 holds a character that is not a hex digit"};
 inline constexpr Bilingual kOddHexDigits{"%1 的十六进制数字个数是奇数", "%1 has an odd number of hex digits"};
-inline constexpr Bilingual kReplyTooLong{"reply_hex 比长度前缀能声明的更长",
-                                         "reply_hex is longer than a length prefix can declare"};
+inline constexpr Bilingual kReplyPastReplyArea{"reply_hex 组成 %1 字节的应答报文，超过应答区的 %2 字节",
+                                               "reply_hex makes a reply frame of %1 bytes, more than the reply "
+                                               "area's %2"};
+inline constexpr Bilingual kRequestPastLimit{"request_hex 组成 %1 字节的请求报文，超过 hsmsim 接受的 %2 字节",
+                                             "request_hex makes a request frame of %1 bytes, more than the %2 "
+                                             "hsmsim takes"};
+inline constexpr Bilingual kBookTooLarge{"录制的请求和应答超过 %1 MiB（每个别名都另算一次）",
+                                         "the recorded requests and replies reach past %1 MiB (each alias counted "
+                                         "again)"};
+inline constexpr Bilingual kNothingRecorded{"没有一个步骤有录制内容：无可回放",
+                                            "no step holds a recording: nothing to replay"};
 
 inline constexpr std::array kAll{
     kIntro,     kBind,        kTrx48Port,     kRacalPort,     kCpccPort,     kHeader,        kTrailer,
@@ -126,9 +138,10 @@ inline constexpr std::array kAll{
     kQuiet,     kTlsCert,     kTlsKey,        kTlsKeyPassFile, kTlsClientCa, kTlsMax,        kBadErrorCode,
     kListening, kRacalFraming, kOverTls,      kOverMutualTls, kConnectionsLowered, kAddressSkipped,
     kNoListenableAddress, kEveryPortOff, kPortFileFailed,
-    kFailed,    kLinesDropped, kPassphraseFileFailed, kKeyNeedsPassphrase, kNoTls,
+    kFailed,    kReplayMisses, kLineCut,     kLinesDropped, kPassphraseFileFailed, kKeyNeedsPassphrase, kNoTls,
     kRecordingUnreadable, kNotARegularFile, kRecordingTooLarge, kNotARecording, kTargetNotMap, kTargetType, kNotALength,
-    kStepsNotList, kStepNotMap, kRecordedNotMap, kHexMissing, kNotHexDigit, kOddHexDigits, kReplyTooLong,
+    kStepsNotList, kStepNotMap, kRecordedNotMap, kHexMissing, kNotHexDigit, kOddHexDigits, kReplyPastReplyArea,
+    kRequestPastLimit, kBookTooLarge, kNothingRecorded,
 };
 
 } // namespace hsmsim::texts

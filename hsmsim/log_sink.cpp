@@ -22,13 +22,24 @@ LogSink::~LogSink()
 
 void LogSink::line(std::string text)
 {
+    if (text.size() > kMostLineBytes) {
+        // The note's length depends on the count it gives: room is made for
+        // the longest count a line can have.
+        const std::string longest = fieldrules::format(vaultcheck::Say(texts::kLineCut), {std::to_string(text.size())});
+        const std::size_t kept = kMostLineBytes - longest.size();
+        const std::string note =
+            fieldrules::format(vaultcheck::Say(texts::kLineCut), {std::to_string(text.size() - kept)});
+        text.resize(kept);
+        text += note;
+    }
+    text += '\n';
     {
         std::lock_guard lock(mutex_);
-        if (queue_.size() >= capacity_) {
+        if (queuedBytes_ + text.size() > capacity_) {
             ++dropped_;
             return;
         }
-        text += '\n';
+        queuedBytes_ += text.size();
         queue_.push_back(std::move(text));
     }
     wake_.notify_one();
@@ -67,6 +78,7 @@ void LogSink::write()
         }
         while (!queue_.empty() && batch.size() < 65536) {
             batch += queue_.front();
+            queuedBytes_ -= queue_.front().size();
             queue_.pop_front();
         }
         writing_ = true;

@@ -16,14 +16,20 @@ namespace hsmsim {
 
 class LogSink {
 public:
-    // Writes to the descriptor fd; at most capacity lines wait, and lines
-    // beyond that are dropped and counted.
-    explicit LogSink(int fd, std::size_t capacity = 4096);
+    // Lines waiting for a stalled output hold at most this many bytes
+    // together; a line is at most kMostLineBytes, the rest of it cut.
+    static constexpr std::size_t kMostQueuedBytes = 1024 * 1024;
+    static constexpr std::size_t kMostLineBytes = 16 * 1024;
+
+    // Writes to the descriptor fd; lines of at most capacity bytes together
+    // wait, and lines beyond that are dropped and counted.
+    explicit LogSink(int fd, std::size_t capacity = kMostQueuedBytes);
     ~LogSink();
     LogSink(const LogSink&) = delete;
     LogSink& operator=(const LogSink&) = delete;
 
-    // Never blocks on the output.
+    // Never blocks on the output. A line longer than kMostLineBytes is cut
+    // to it, ending in a note of the bytes cut.
     void line(std::string text);
     std::uint64_t dropped() const;
 
@@ -41,6 +47,7 @@ private:
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::deque<std::string> queue_;
+    std::size_t queuedBytes_ = 0;
     std::uint64_t dropped_ = 0;
     std::uint64_t droppedReported_ = 0;
     bool writing_ = false;

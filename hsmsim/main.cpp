@@ -259,6 +259,9 @@ int run(const hsmsim::Options& given)
         }
         hsmsim::WaitForStop();
         server.stop();
+        if (replay) {
+            log.line(fieldrules::Said(hsmsim::texts::kReplayMisses, {std::to_string(server.stats().replayMisses)}));
+        }
     } catch (const hsmsim::ListenError& error) {
         const std::string zh = "hsmsim：无法在" + error.where() + "上监听：" + error.reason();
         const std::string en = "hsmsim: cannot listen on " + error.where() + ": " + error.reason();

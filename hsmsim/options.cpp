@@ -8,7 +8,7 @@
 #include "command_line_words.h"
 #include "hsmsim_texts.h"
 #include "named_option.h"
-#include "vaultcheck_version.h"
+#include "version_text.h"
 
 namespace hsmsim {
 
@@ -42,7 +42,7 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
 {
     const auto say = [](const vaultcheck::Bilingual& text) { return std::string(vaultcheck::Say(text)); };
     CLI::App app{say(texts::kIntro)};
-    vaultcheck::SpeakProcessLanguage(app, "hsmsim " VAULTCHECK_VERSION);
+    vaultcheck::SpeakProcessLanguage(app, vaultcheck::VersionText("hsmsim"));
     Options options;
 
     app.add_option("--bind", options.bind, say(texts::kBind))->capture_default_str();

@@ -37,6 +37,9 @@ struct FramingConfig {
 // Largest request frame taken, prefix included; a longer one cannot be a
 // request a client of ours sends and is treated as garbage.
 inline constexpr std::size_t kMaxRequest = 4096;
+// The most a client's reply area holds, prefix included (cryptolink's
+// reply area): a recorded reply longer than that is none a client read.
+inline constexpr std::size_t kReplyArea = 4096;
 // Unread input held for one connection at most: sixteen whole frames.
 inline constexpr std::size_t kMaxBuffered = 16 * kMaxRequest;
 

@@ -47,15 +47,20 @@ bool answerFromBook(const FramingConfig& config, const ReplayBook& book, std::sp
     const std::size_t start = out.size();
     if (HasLengthPrefix(config.framing)) {
         out.resize(start + framing::kPrefixBytes);
-        framing::WritePrefix(out.data() + start, std::min(reply->size(), framing::kLargestBody));
     }
     const std::size_t body = out.size();
     out.insert(out.end(), reply->begin(), reply->end());
     if (config.framing == CommandType::Racal) {
-        // The header echoed as this request carried it, not as recorded.
+        // The header and the trailer go back as this request carried them,
+        // as the HSM sends them back; a recording keeps neither.
         const std::size_t h = std::min({static_cast<std::size_t>(config.headerLength), reply->size(),
                                         request.size() - framing::kPrefixBytes});
         std::copy_n(request.begin() + framing::kPrefixBytes, h, out.begin() + static_cast<std::ptrdiff_t>(body));
+        const std::size_t t = static_cast<std::size_t>(config.trailerLength);
+        out.insert(out.end(), request.end() - static_cast<std::ptrdiff_t>(t), request.end());
+    }
+    if (HasLengthPrefix(config.framing)) {
+        framing::WritePrefix(out.data() + start, std::min(out.size() - body, framing::kLargestBody));
     }
     return true;
 }

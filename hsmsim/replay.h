@@ -15,13 +15,21 @@
 
 namespace hsmsim {
 
+// The request and reply bytes a recording's steps may reach together,
+// each alias counted again: what --record writes (at most a suite's 1 MiB
+// of hex digits, two to a byte) stays under it, and a file of aliases
+// cannot make the book outgrow it.
+inline constexpr std::size_t kMostBookBytes = 1024 * 1024;
+
 class ReplayBook {
 public:
     // Reads a recorded suite (YAML): target.type, and for RACAL
     // target.header and target.trailer when given, and each step's
     // recorded.request_hex and recorded.reply_hex. A file that cannot be
-    // read or does not hold that: a message naming the file, line and
-    // column.
+    // read or does not hold that, a request or reply frame larger than a
+    // client sends or reads (kMaxRequest, kReplyArea), steps that reach
+    // past kMostBookBytes, or no step recorded at all: a message naming
+    // the file, line and column.
     // Built only where yaml-cpp is found (HSMSIM_REPLAY).
     static std::variant<ReplayBook, std::string> Load(const std::string& path);
 

@@ -97,6 +97,24 @@ std::string bytesOf(const YAML::Node& parent, const char* name)
     return bytes;
 }
 
+// The bytes of the frame a recorded request or reply goes on the wire in:
+// its prefix, and for RACAL the header and trailer the request carries
+// (the reply's header is among its recorded bytes).
+std::size_t frameBytes(const ReplayBook& book, std::size_t recorded, bool request)
+{
+    std::size_t frame = recorded;
+    if (HasLengthPrefix(book.framing())) {
+        frame += framing::kPrefixBytes;
+    }
+    if (book.framing() == CommandType::Racal) {
+        frame += static_cast<std::size_t>(book.trailer().value_or(0));
+        if (request) {
+            frame += static_cast<std::size_t>(book.header().value_or(0));
+        }
+    }
+    return frame;
+}
+
 std::optional<int> lengthOf(const YAML::Node& node, const char* name)
 {
     if (!node) {
@@ -144,6 +162,7 @@ std::variant<ReplayBook, std::string> ReplayBook::Load(const std::string& path)
         if (!steps || !steps.IsSequence()) {
             throw BadNode{steps ? steps.Mark() : root.Mark(), Said(texts::kStepsNotList)};
         }
+        std::size_t reached = 0;
         for (const YAML::Node& step : steps) {
             if (!step.IsMap()) {
                 throw BadNode{step.Mark(), Said(texts::kStepNotMap)};
@@ -157,11 +176,25 @@ std::variant<ReplayBook, std::string> ReplayBook::Load(const std::string& path)
                 throw BadNode{recorded.Mark(), Said(texts::kRecordedNotMap)};
             }
             std::string request = bytesOf(recorded, "request_hex");
+            if (const std::size_t frame = frameBytes(book, request.size(), true); frame > kMaxRequest) {
+                throw BadNode{recorded["request_hex"].Mark(),
+                              Said(texts::kRequestPastLimit, {std::to_string(frame), std::to_string(kMaxRequest)})};
+            }
             std::string reply = bytesOf(recorded, "reply_hex");
-            if (HasLengthPrefix(book.framing_) && reply.size() > framing::kLargestBody) {
-                throw BadNode{recorded["reply_hex"].Mark(), Said(texts::kReplyTooLong)};
+            if (const std::size_t frame = frameBytes(book, reply.size(), false); frame > kReplyArea) {
+                throw BadNode{recorded["reply_hex"].Mark(),
+                              Said(texts::kReplyPastReplyArea, {std::to_string(frame), std::to_string(kReplyArea)})};
+            }
+            // An alias is as many bytes again as the node it names.
+            reached += request.size() + reply.size();
+            if (reached > kMostBookBytes) {
+                throw BadNode{step.Mark(),
+                              Said(texts::kBookTooLarge, {std::to_string(kMostBookBytes / (1024 * 1024))})};
             }
             book.replies_.emplace(std::move(request), std::move(reply));
+        }
+        if (book.replies_.empty()) {
+            throw BadNode{steps.Mark(), Said(texts::kNothingRecorded)};
         }
     } catch (const BadNode& bad) {
         return at(path, bad.mark) + ": " + bad.what;

@@ -27,6 +27,7 @@
 #include "listenable.h"
 #include "passphrase_file.h"
 #include "replay.h"
+#include "terminal_text.h"
 
 namespace hsmsim {
 
@@ -192,6 +193,7 @@ public:
     std::atomic<std::uint64_t> evicted_{0};
     std::atomic<std::uint64_t> idledOut_{0};
     std::atomic<std::uint64_t> acceptErrors_{0};
+    std::atomic<std::uint64_t> replayMisses_{0};
     // Sessions whose socket is still open, counted or on their way out.
     std::atomic<std::size_t> live_{0};
 
@@ -545,10 +547,12 @@ private:
             return;
         }
         if (!answerFromBook(framing_, *framing_.replay, request_, out_)) {
-            server_.log(framing_, peer_,
-                        framing_.framing == CommandType::Racal
-                            ? "no recording for this request, answered with error " + framing_.replayMiss
-                            : std::string("no recording for this request, answered as without one"));
+            // Numbered and with the request, so that a miss is never taken
+            // for the HSM's own answer.
+            const std::string miss = "no recording for this request (miss " + std::to_string(++server_.replayMisses_) +
+                "), answered " +
+                (framing_.framing == CommandType::Racal ? "with error " + framing_.replayMiss : "as without one") + ":";
+            server_.log(framing_, peer_, miss, request_);
             answerMiss(framing_, request_, out_);
         }
     }
@@ -913,8 +917,12 @@ void Server::Impl::log(const FramingConfig& framing, const std::string& peer, st
     if (config_.log == nullptr) {
         return;
     }
-    std::string line =
-        std::string(vaultcheck::NameOf(framing.framing)) + (tls_ ? "/TLS " : " ") + peer + " " + std::string(what);
+    // What the peer said of itself (a TLS server name, a certificate's
+    // subject) is in what: escaped, so that no byte of it acts on the
+    // terminal showing the log or starts a line of its own; its request
+    // and reply bytes are written in hex.
+    std::string line = std::string(vaultcheck::NameOf(framing.framing)) + (tls_ ? "/TLS " : " ") + peer + " " +
+        vaultcheck::EscapeForTerminal(what, false);
     if (!bytes.empty()) {
         line += " " + hexOf(bytes);
     }
@@ -964,6 +972,7 @@ ServerStats Server::Impl::stats() const
     out.evicted = evicted_.load();
     out.idledOut = idledOut_.load();
     out.acceptErrors = acceptErrors_.load();
+    out.replayMisses = replayMisses_.load();
     std::lock_guard lock(sessionsMutex_);
     out.open = sessions_.size();
     return out;

@@ -25,7 +25,7 @@ enum class Fault {
     Reset,  // reset the connection instead of replying
     Split,  // the reply in two pieces, a moment apart
     Short,  // only the reply's first byte, less than any framing needs
-    Long,   // the reply grown past 4096 bytes
+    Long,   // the reply grown to 6,000 bytes, past the 4,096-byte reply area
     Delay,  // the reply after a delay
     // RACAL: the reply's header is not the request's (each byte moved on by one)
     WrongHeader,
@@ -90,6 +90,7 @@ struct ServerStats {
     std::uint64_t evicted = 0;
     std::uint64_t idledOut = 0;
     std::uint64_t acceptErrors = 0;
+    std::uint64_t replayMisses = 0;
     std::size_t open = 0;
 };
 

@@ -90,7 +90,19 @@ std::optional<CauseMessage> CauseMessageOf(const ExchangeResult& result, bool ov
                  tls.detail.find("unexpected eof") != std::string::npos ||
                  tls.detail.find("end of stream") != std::string::npos);
             if (!plainPort) {
-                return std::nullopt;
+                // Named with where it went, the cause's English name kept.
+                if (result.target.empty() || tls.failure == TlsFailure::NotBuilt) {
+                    return std::nullopt;
+                }
+                const CauseMessage place = placeOf(result);
+                const auto withDetail = [&](Language language) {
+                    std::string cause(CauseOf(tls.failure, language));
+                    return tls.detail.empty() ? cause : cause + (language == Language::Chinese ? "：" : ": ") + tls.detail;
+                };
+                return CauseMessage{std::string(texts::kConnectFailed.zh) + "（" + place.zh + "，TLS：" +
+                                        withDetail(Language::Chinese) + "）",
+                                    "cannot connect to the HSM at " + place.en + " (TLS: " +
+                                        withDetail(Language::English) + ")"};
             }
             std::string cause(CauseOf(tls.failure));
             if (!tls.detail.empty()) {
@@ -152,6 +164,22 @@ std::optional<CauseMessage> CauseMessageOf(const ExchangeResult& result, bool ov
         break;
     }
     return std::nullopt;
+}
+
+std::string ExchangeMessage(const ExchangeResult& result, Language language)
+{
+    if (const auto caused = CauseMessageOf(result, result.overTls)) {
+        return std::string(In(language, caused->pair()));
+    }
+    return MessageOf(result, language);
+}
+
+std::string_view CauseNameOf(const ExchangeResult& result)
+{
+    if (result.tls) {
+        return MachineNameOf(result.tls->failure);
+    }
+    return result.failure.cause == Cause::None ? std::string_view() : cryptolink::net::CauseName(result.failure.cause);
 }
 
 } // namespace vaultcheck

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "exchange.h"
 #include "language.h"
@@ -26,6 +27,15 @@ CauseMessage CauseWords(const cryptolink::net::Failure& failure, std::chrono::mi
 
 // Nothing when the result has no cause or hint to tell.
 std::optional<CauseMessage> CauseMessageOf(const ExchangeResult& result, bool overTls);
+
+// The one message of a result wherever it is shown (a single exchange, a
+// suite's step in text, JSON and JUnit): with its target, cause and the
+// limit that ran out when they are known, else MessageOf's.
+std::string ExchangeMessage(const ExchangeResult& result, Language language);
+
+// The cause's stable name, for JSON: a TLS failure's or the system's
+// ("refused", "timed_out"); empty when none is known.
+std::string_view CauseNameOf(const ExchangeResult& result);
 
 } // namespace vaultcheck
 

@@ -5,6 +5,15 @@
 
 namespace vaultcheck {
 
+std::string ByteCount(std::size_t count, Language language)
+{
+    std::string text = std::to_string(count);
+    if (language == Language::Chinese) {
+        return text;
+    }
+    return text + (count == 1 ? " byte" : " bytes");
+}
+
 std::string TlsFailureMessage(const TlsProblem& problem, Language language)
 {
     if (problem.failure == TlsFailure::NotBuilt) {
@@ -41,15 +50,15 @@ std::string MessageOf(const ExchangeResult& result, Language language)
         return std::string(In(language, texts::kReadFailed));
     case Outcome::ReplyTooShort:
         return texts::format(In(language, texts::kReplyTooShort),
-                             {std::to_string(result.replyBytes), std::to_string(verdict.needed), result.replyText});
+                             {ByteCount(static_cast<std::size_t>(result.replyBytes), language), ByteCount(verdict.needed, language), result.replyText});
     case Outcome::ReplyIncomplete:
         return texts::format(In(language, texts::kReplyIncomplete),
-                             {std::to_string(verdict.declared), std::to_string(verdict.arrived)});
+                             {ByteCount(verdict.declared, language), ByteCount(verdict.arrived, language)});
     case Outcome::Reply:
         if (verdict.arrived > verdict.declared) {
             return texts::format(
                 In(language, texts::kReplyExtra),
-                {std::to_string(verdict.declared), std::to_string(verdict.arrived - verdict.declared)});
+                {ByteCount(verdict.declared, language), ByteCount(verdict.arrived - verdict.declared, language)});
         }
         return {};
     case Outcome::HeaderNotEchoed: {

@@ -7,9 +7,14 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target hsmsim vaultcheck-cli vaultcheck
+cmake --build --preset default -j "$(nproc)" --target hsmsim vaultcheck-cli vaultcheck manual_pages
 
 bin=build/default
+where() {
+  echo
+  echo "The programs are in $PWD/$bin: cli/vaultcheck-cli, hsmsim/hsmsim, gui/vaultcheck;"
+  echo "their manual pages in $PWD/$bin/docs/man (man -l $bin/docs/man/vaultcheck-cli.1.gz)."
+}
 log=$(mktemp)
 ports=$(mktemp -u)
 "$bin/hsmsim/hsmsim" --bind 127.0.0.1 --trx48-port 6666 --racal-port 6667 --cpcc-port 6668 \
@@ -27,6 +32,7 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "then port 6666 for TRX48 (request e.g. 0102), 6667 for RACAL (header 8, request e.g. NC),"
   echo "or 6668 for CPCC (request e.g. 0A0B0C), and press 测试. Close the dialog to stop."
   "$bin/gui/vaultcheck"
+  where
   exit 0
 fi
 
@@ -44,3 +50,4 @@ sleep 0.1
 echo
 echo "What the stand-in HSM saw (hex):"
 grep -v '^hsmsim: ' "$log" | sed 's/^/  /'
+where

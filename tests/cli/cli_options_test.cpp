@@ -411,7 +411,21 @@ TEST(CliOptions, VersionEndsTheRunWithStatusZero)
     const std::string said = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(std::holds_alternative<int>(parsed));
     EXPECT_EQ(std::get<int>(parsed), 0);
-    EXPECT_EQ(said, "vaultcheck-cli " VAULTCHECK_VERSION "\n");
+    // The version, then one line a fact of the build, each with a value.
+    std::vector<std::string> lines;
+    for (std::size_t from = 0; from < said.size();) {
+        const std::size_t end = said.find('\n', from);
+        ASSERT_NE(end, std::string::npos) << "every line ends";
+        lines.push_back(said.substr(from, end - from));
+        from = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 5u) << said;
+    EXPECT_EQ(lines[0], "vaultcheck-cli " VAULTCHECK_VERSION);
+    const char* const labels[] = {"built with ", "TLS: ", "dialog: ", "YAML suites: "};
+    for (std::size_t i = 0; i < std::size(labels); ++i) {
+        EXPECT_TRUE(lines[i + 1].starts_with(labels[i])) << lines[i + 1];
+        EXPECT_GT(lines[i + 1].size(), std::string_view(labels[i]).size()) << lines[i + 1];
+    }
 }
 
 } // namespace

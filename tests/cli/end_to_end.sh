@@ -76,6 +76,12 @@ en=$(cat "$work/decoded")
 en_want=$(printf 'CB15\n  header:        0000000000000000 (hex)\n  response code: CB  answers CA\n  error code:    15  Input data not valid (wrong format, characters or length)')
 ! od -An -tx1 "$work/decoded" | grep -qw 00; check decode-text-has-no-zero-byte $? "$(od -c "$work/decoded" | head -3)"
 if [ "$en" = "$en_want" ]; then echo "ok   decode-text-en"; passed=$((passed + 1)); else echo "FAIL decode-text-en: [$en]"; failures=$((failures + 1)); fi
+# A missed expectation is the JSON's "message" like every other failure,
+# and stays under "unexpected" too.
+out=$("$cli" --type racal --port "$PORT_RACAL" --expect-error 00 --format json 127.0.0.1 CA1234 2>/dev/null); status=$?
+unexpected=$(sed -nE 's/.*"unexpected":("[^"]*").*/\1/p' <<<"$out")
+[ "$status" = 8 ] && [ -n "$unexpected" ] && [[ "$out" == *'"message":'"$unexpected"* ]] && [[ "$out" == *'"outcome":"unexpected_reply"'* ]]
+check single-json-unexpected-is-the-message $? "status $status: $out"
 zh=$(LC_ALL=zh_CN.UTF-8 "$cli" --type racal --port "$PORT_RACAL" --decode 127.0.0.1 CA1234 2>/dev/null | tr -d '\000')
 if [[ "$zh" == *"错误码"*"15  输入数据无效（格式、字符或长度不对）"* ]]; then echo "ok   decode-text-zh"; passed=$((passed + 1)); else echo "FAIL decode-text-zh: $zh"; failures=$((failures + 1)); fi
 # A reply cut short is decoded as short: the field it ends inside marked cut,
@@ -176,14 +182,49 @@ if [ -n "$make_pki" ]; then
   [[ "$out" == *'"timings":{"connect_ms":T,"first_byte_ms":T,"tls_ms":T,"total_ms":T},"tls":{"cipher":"'* ]] \
     && [[ "$out" == *'"peer_issuer":"CN=ca",'* ]] && [[ "$out" == *'"peer_subject":"CN=hsm.test","version":"TLSv1.'* ]]
   check tls-json-carries-the-session $? "$out"
-  LC_MESSAGES=zh_CN.UTF-8 expect tls-untrusted 3 "" "连接加密机失败！（TLS：证书不受信任" -- --tls --port "$PORT_TRX48" 127.0.0.1 01
-  expect tls-untrusted-en 3 "" "(TLS: certificate not trusted: " -- --tls --port "$PORT_TRX48" 127.0.0.1 01
+  # A TLS failure names the target, and a failed verification shows the
+  # chain the HSM presented, in the trace and in JSON.
+  LC_MESSAGES=zh_CN.UTF-8 expect tls-untrusted 3 "" "连接加密机失败！（127.0.0.1:$PORT_TRX48，TLS：证书不受信任" -- --tls --port "$PORT_TRX48" 127.0.0.1 01
+  expect tls-untrusted-en 3 "" "cannot connect to the HSM at 127.0.0.1:$PORT_TRX48 (TLS: certificate not trusted: " -- --tls --port "$PORT_TRX48" 127.0.0.1 01
+  LC_ALL=C "$cli" -v --tls --ca-file "$pki/ca.pem" --server-name other.test --port "$PORT_TRX48" 127.0.0.1 01 >"$work/out" 2>"$work/err"; status=$?
+  [ "$status" = 3 ] && grep -qE '\] verify error at depth 0: hostname mismatch$' "$work/err" \
+    && grep -qE '\] presented certificate 0: subject CN=hsm.test$' "$work/err" && grep -qE '\]   issuer CN=ca$' "$work/err" \
+    && grep -qE '\]   alternative names DNS:hsm.test, IP:127.0.0.1$' "$work/err" \
+    && grep -qE '\]   valid from [0-9-]{10}T[0-9:]{8}Z to [0-9-]{10}T[0-9:]{8}Z$' "$work/err"
+  check tls-trace-shows-the-presented-chain $? "status $status: $(cat "$work/err")"
+  "$cli" --format json --tls --ca-file "$pki/ca.pem" --server-name other.test --port "$PORT_TRX48" 127.0.0.1 01 > "$work/out" 2>/dev/null
+  python3 -c 'import json, sys; t = json.load(open(sys.argv[1]))["tls"]
+assert t["failure"] == "name_mismatch" and t["verify_depth"] == 0 and t["detail"] == "hostname mismatch", t
+assert [(c["subject"], c["issuer"], c["names"]) for c in t["chain"]] == [("CN=hsm.test", "CN=ca", ["DNS:hsm.test", "IP:127.0.0.1"])], t
+assert t["chain"][0]["not_before"] < t["chain"][0]["not_after"], t' "$work/out"
+  check tls-json-shows-the-presented-chain $? "$(cat "$work/out")"
   out=$(LC_MESSAGES=zh_CN.UTF-8 "$cli" --format json --tls --port "$PORT_TRX48" 127.0.0.1 01 2>&1)
   [[ "$out" == *'"cause":"certificate_not_trusted"'* ]] && [[ "$out" == *'"outcome":"connect_failed"'* ]]
   check tls-json-cause-is-a-stable-name $? "$out"
   expect tls-name-mismatch 3 "" "name mismatch" -- --tls --ca-file "$pki/ca.pem" --server-name other.test --port "$PORT_TRX48" 127.0.0.1 01
   expect plain-to-a-tls-port 4 "" "closed the connection without a reply (if this is a TLS port, use --tls)" -- --timeout 5 --port "$PORT_TRX48" 127.0.0.1 0102030405
   expect tls-insecure 0 "4130300102" "warning: --insecure" -- --tls --insecure --port "$PORT_TRX48" 127.0.0.1 0102
+  # A suite's TLS files are read beside the suite, wherever the run starts;
+  # the command line's TLS options each replace their own setting only, and
+  # any of them turns TLS on.
+  mkdir -p "$work/tls-suite/pki" "$work/elsewhere"
+  cp "$pki/ca.pem" "$work/tls-suite/pki/ca.pem"
+  printf '%s\n' "target: {address: 127.0.0.1, port: $PORT_TRX48, tls: {ca_file: pki/ca.pem}}" 'steps:' \
+    '  - {request: "0102", expect: {reply: "^4130300102$"}}' > "$work/tls-suite/trusting.yaml"
+  printf '%s\n' "target: {address: 127.0.0.1, port: $PORT_TRX48}" 'steps:' '  - {request: "0102"}' > "$work/tls-suite/plain.yaml"
+  tls_suite() { # NAME STATUS WANT-IN-OUTPUT ARGS...
+    local name="$1" want_status="$2" want="$3"; shift 3
+    (cd "$work/elsewhere" && LC_ALL=C "$cli" run "$@" > "$work/tls-suite.out" 2>&1); local status=$?
+    [ "$status" = "$want_status" ] && grep -qF -- "$want" "$work/tls-suite.out"
+    check "$name" $? "status $status: $(cat "$work/tls-suite.out")"
+  }
+  tls_suite tls-suite-files-beside-the-suite 0 "1 passed, 0 failed" ../tls-suite/trusting.yaml
+  tls_suite tls-suite-files-kept-with---tls 0 "1 passed, 0 failed" ../tls-suite/trusting.yaml --tls
+  tls_suite tls-suite-server-name-alone-replaced 3 "name mismatch" ../tls-suite/trusting.yaml --server-name other.test
+  tls_suite tls-suite-ca-file-alone-replaced 3 "certificate not trusted" ../tls-suite/trusting.yaml --ca-file "$pki/other-ca.pem"
+  tls_suite tls-suite-insecure-alone-replaced 0 "warning: --insecure" ../tls-suite/trusting.yaml --ca-file "$pki/other-ca.pem" --insecure
+  tls_suite tls-suite-options-turn-tls-on 0 "1 passed, 0 failed" ../tls-suite/plain.yaml --server-name hsm.test --ca-file "$pki/ca.pem"
+  tls_suite tls-suite-key-pass-file-without-a-key 1 "--key-pass-file" ../tls-suite/plain.yaml --key-pass-file "$pki/locked.pass"
   # A server name is a host name: a wildcard, a blank or an underscore is refused before any connection.
   for name in '*.test' 'hsm*.test' 'hsm test' 'hsm_1.test' '-hsm.test' 'hsm..test'; do
     LC_MESSAGES=zh_CN.UTF-8 expect "tls-server-name-refused '$name'" 1 "" "不是主机名" -- --tls --ca-file "$pki/ca.pem" --server-name "$name" --port "$PORT_TRX48" 127.0.0.1 01
@@ -218,6 +259,13 @@ if [ -n "$make_pki" ]; then
   start mutual --tls-cert "$pki/server.pem" --tls-key "$pki/server.key" --tls-client-ca "$pki/ca.pem" --tls-max 1.2
   expect tls-mutual-without-certificate 3 "" "no client certificate" -- --tls --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 01
   expect tls-mutual 0 "4130300102" "" -- --tls --ca-file "$pki/ca.pem" --cert "$pki/client.pem" --key "$pki/client.key" --port "$PORT_TRX48" 127.0.0.1 0102
+  # A certificate the HSM refuses is said to be refused, in TLS 1.2 (within
+  # the handshake) and 1.3 (at the first read) alike.
+  refused_certificate() { # NAME
+    expect "$1" 3 "" "cannot connect to the HSM at 127.0.0.1:$PORT_TRX48 (TLS: the HSM refused the client certificate: unknown ca)" -- \
+      --tls --ca-file "$pki/ca.pem" --cert "$pki/untrusted.pem" --key "$pki/untrusted.key" --port "$PORT_TRX48" 127.0.0.1 01
+  }
+  refused_certificate tls-mutual-certificate-refused-1.2
   expect tls-min-above-server 3 "" "handshake refused" -- --tls --ca-file "$pki/ca.pem" --cert "$pki/client.pem" --key "$pki/client.key" --tls-min 1.3 --port "$PORT_TRX48" 127.0.0.1 01
   # Unverified, a refusal is still the server's, not the unchecked certificate's fault.
   expect tls-insecure-mutual-without-certificate 3 "" "no client certificate" -- --tls --insecure --port "$PORT_TRX48" 127.0.0.1 01
@@ -248,6 +296,8 @@ if [ -n "$make_pki" ]; then
       echo "ok   tls-load-$mode"; passed=$((passed + 1))
     else echo "FAIL tls-load-$mode: $status $out"; failures=$((failures + 1)); fi
   done
+  start mutual13 --tls-cert "$pki/server.pem" --tls-key "$pki/server.key" --tls-client-ca "$pki/ca.pem"
+  refused_certificate tls-mutual-certificate-refused-1.3
 fi
 
 "$cli" --help | grep -- '--timeout' >/dev/null && { echo "ok   help"; passed=$((passed + 1)); } \

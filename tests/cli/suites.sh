@@ -15,6 +15,8 @@ start error --header 4 --error 15
 bad=$PORT_RACAL
 start misecho --header 4 --fault wrong-header
 misecho=$PORT_RACAL
+start silent --header 4 --fault silent
+silent=$PORT_RACAL
 racal=(--type racal --header 4 127.0.0.1)
 
 # One exchange: an error reply is printed, and is no success when an expectation says so.
@@ -51,6 +53,38 @@ LC_ALL=C expect record-in-a-missing-folder 1 "" "--record /nonexistent-folder/re
   run "$examples/racal-capture-chain.yaml" -p "$good" --record /nonexistent-folder/recorded.yaml
 LC_ALL=C expect report-and-record-in-one-file 1 "" "--report and --record name one file" -- \
   run "$examples/racal-capture-chain.yaml" -p "$good" --report junit "$work/one" --record "$work/one"
+# An output that is a file the run reads, as written or through a link (one
+# whose target does not exist yet too), is refused before any step is sent,
+# and the file keeps what it held.
+requests_in() { grep -c " request " "$work/good.log"; }
+printf '%s\n' 'target: {address: 127.0.0.1, type: racal, header: 4}' 'steps:' '  - {request: NC}' > "$work/own.yaml"
+cp "$work/own.yaml" "$work/own.kept"
+cp "$examples/../data/commands.json" "$work/commands.json"
+ln -s own.yaml "$work/own-link.yaml"
+ln -s run.hgrm "$work/latest.svg"
+ln -s later.xml "$work/latest.yaml"
+ln -s latest.yaml "$work/newest.yaml"
+before=$(requests_in)
+output_refused() { # NAME WANT-IN-STDERR CLI-ARGS...
+  local name="$1" want="$2"; shift 2
+  LC_ALL=C expect "$name" 1 "" "$want" -- "$@"
+  cmp -s "$work/own.yaml" "$work/own.kept"; check "$name-keeps-the-suite" $? "$(cat "$work/own.yaml")"
+}
+output_refused report-over-the-suite "--report $work/own.yaml is the suite this run reads" \
+  run "$work/own.yaml" -p "$good" --report junit "$work/own.yaml"
+output_refused record-over-the-suite "--record $work/own-link.yaml is the suite this run reads" \
+  run "$work/own.yaml" -p "$good" --record "$work/own-link.yaml"
+output_refused report-over-the-commands-file "--report $work/commands.json is the commands file this run reads" \
+  run "$work/own.yaml" -p "$good" --commands "$work/commands.json" --report junit "$work/commands.json"
+output_refused record-over-a-tls-file "--record $work/own.yaml is the TLS file this run reads" \
+  run "$examples/requests.txt" --address 127.0.0.1 -p "$good" --insecure --ca-file "$work/own.yaml" --record "$work/own.yaml"
+output_refused report-and-record-through-a-dangling-link "--report and --record name one file" \
+  run "$work/own.yaml" -p "$good" --report junit "$work/later.xml" --record "$work/newest.yaml"
+LC_ALL=C expect histogram-and-plot-through-a-dangling-link 1 "" "--histogram and --plot name one file" -- \
+  --type racal --header 4 -p "$good" --repeat 2 --histogram "$work/run.hgrm" --plot "$work/latest.svg" 127.0.0.1 NC
+[ "$(requests_in)" = "$before" ] && [ ! -e "$work/later.xml" ] && [ ! -e "$work/run.hgrm" ]
+check refused-outputs-send-nothing $? "$(( $(requests_in) - before )) requests, $(ls "$work")"
+
 printf 'NC\nNO00\n' > "$work/lines"
 "$cli" run - --address 127.0.0.1 --type racal --header 4 -p "$good" --expect-error 00 < "$work/lines" > "$work/stdin" 2>&1; status=$?
 check request-lines-from-stdin "$([ "$status" = 0 ] && grep -q '^PASS  NC  [0-9.]* ms$' "$work/stdin" &&
@@ -84,6 +118,29 @@ check header-seq-suite-passes "$([ "$status" = 0 ] && tail -1 "$work/numbered" |
 "$cli" run "$work/numbered.yaml" -p "$misecho" --report junit "$work/numbered.xml" > "$work/misechoed" 2>&1; status=$?
 check header-seq-suite-catches-misecho "$([ "$status" = 8 ] && tail -1 "$work/misechoed" | grep -qx '0 passed, 3 failed' &&
   [ "$(grep -c "<failure message=\".*is not the request" "$work/numbered.xml")" = 3 ]; echo $?)" "status $status: $(cat "$work/misechoed") $(cat "$work/numbered.xml" 2>/dev/null)"
+
+# A limit under a millisecond is a millisecond, never none: the step gets
+# its reply limit from a peer that never answers (timeout ends a run that
+# would wait for ever).
+printf '%s\n' 'target: {address: 127.0.0.1, type: racal, header: 4, timeout: 0.0005, connect_timeout: 0.0005}' \
+  'steps:' '  - {request: NC}' > "$work/sub-millisecond.yaml"
+timeout 20 "$cli" run "$work/sub-millisecond.yaml" -p "$silent" > "$work/sub-millisecond" 2>&1; status=$?
+[ "$status" = 8 ] && grep -q '^FAIL  step 1 .* no reply from the HSM at 127.0.0.1:[0-9]*: timed out after 0.001 s$' "$work/sub-millisecond"
+check sub-millisecond-limit-is-a-limit $? "status $status: $(cat "$work/sub-millisecond")"
+
+# A failed exchange reads the same wherever it is shown: the single
+# exchange's words, with target and cause, in text, JSON and JUnit.
+single=$(LC_ALL=C "$cli" --type racal --header 4 -p 1 127.0.0.1 NC 2>&1 >/dev/null)
+LC_ALL=C "$cli" run "$work/own.yaml" -p 1 --report junit "$work/refused.xml" > "$work/refused" 2>&1; status=$?
+LC_ALL=C "$cli" run "$work/own.yaml" -p 1 --format json > "$work/refused.json" 2>&1
+[ "$single" = "cannot connect to the HSM at 127.0.0.1:1: connection refused" ] && [ "$status" = 3 ] &&
+  grep -qxF "FAIL  step 1  $(sed -n 's/^FAIL  step 1  \([0-9.]* ms\)  .*/\1/p' "$work/refused")  $single" "$work/refused" &&
+  grep -qF "<failure message=\"$single\" type=\"failed\">$single</failure>" "$work/refused.xml" &&
+  python3 -c 'import json, sys; s = json.load(open(sys.argv[1]))["steps"][0]; assert s["message"] == sys.argv[2] and s["cause"] == "refused", s' \
+    "$work/refused.json" "$single"
+check failed-exchange-one-message "$?" "[$single] $(cat "$work/refused" "$work/refused.xml" "$work/refused.json")"
+LC_ALL=zh_CN.UTF-8 "$cli" run "$work/own.yaml" -p 1 > "$work/refused-zh" 2>&1
+grep -qF "连接加密机失败！（127.0.0.1:1：连接被拒绝）" "$work/refused-zh"; check failed-exchange-one-message-zh $? "$(cat "$work/refused-zh")"
 
 # Suites that cannot be run: a message naming the place, exit 1, nothing sent.
 bad_suite() { # NAME TEXT WANT-IN-STDERR

@@ -46,4 +46,28 @@ TEST(Deadline, ALongLimitHasItsTimeLeft)
     EXPECT_LE(deadline.left(), std::chrono::hours(1));
 }
 
+struct SecondsCase {
+    const char* name;
+    double seconds;
+    milliseconds limit;
+};
+
+class LimitsInSeconds : public testing::TestWithParam<SecondsCase> { };
+
+// A limit above 0 is never 0, which is no limit at all.
+TEST_P(LimitsInSeconds, RoundUpToAtLeastOneMillisecond)
+{
+    EXPECT_EQ(vaultcheck::LimitOfSeconds(GetParam().seconds), GetParam().limit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LimitsInSeconds,
+                         testing::Values(SecondsCase{"ZeroIsNoLimit", 0, milliseconds(0)},
+                                         SecondsCase{"HalfAMillisecond", 0.0005, milliseconds(1)},
+                                         SecondsCase{"ANanosecond", 1e-9, milliseconds(1)},
+                                         SecondsCase{"APartMillisecondRoundsUp", 0.0011, milliseconds(2)},
+                                         SecondsCase{"WholeMillisecondsStay", 0.07, milliseconds(70)},
+                                         SecondsCase{"Seconds", 1.5, milliseconds(1500)},
+                                         SecondsCase{"TheLargest", 2000000, milliseconds(2000000000)}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 } // namespace

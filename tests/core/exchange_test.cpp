@@ -127,15 +127,21 @@ TEST_F(ExchangeOnTheWire, LengthPrefixIsComparedWithWhatCame)
         Outcome outcome;
         std::string text;
         std::string message;
+        std::string english; // counts with their unit, one byte not "bytes"
     };
     const Case cases[] = {
-        {kCpcc, {0x00, 0x03, 0xAA}, Outcome::ReplyIncomplete, "AA", texts::format(texts::kReplyIncomplete.zh, {"3", "1"})},
-        {kCpcc, {0x00, 0x01, 0xAA, 0xBB}, Outcome::Reply, "AABB", texts::format(texts::kReplyExtra.zh, {"1", "1"})},
-        {kCpcc, {0x00, 0x02, 0xAA, 0xBB}, Outcome::Reply, "AABB", ""},
+        {kCpcc, {0x00, 0x03, 0xAA}, Outcome::ReplyIncomplete, "AA", texts::format(texts::kReplyIncomplete.zh, {"3", "1"}),
+         "The HSM's reply is incomplete: its length prefix declares 3 bytes, only 1 byte arrived. What came is below."},
+        {kCpcc, {0x00, 0x01, 0xAA, 0xBB}, Outcome::Reply, "AABB", texts::format(texts::kReplyExtra.zh, {"1", "1"}),
+         "Note: the HSM's reply has 1 byte beyond the 1 byte its length prefix declares."},
+        {kCpcc, {0x00, 0x02, 0xAA, 0xBB}, Outcome::Reply, "AABB", "", ""},
         {kRacal, concat({{0x00, 0x20}, Bytes(8, 0), bytesOf("ND00")}), Outcome::ReplyIncomplete, "ND00",
-         texts::format(texts::kReplyIncomplete.zh, {"32", "12"})},
+         texts::format(texts::kReplyIncomplete.zh, {"32", "12"}),
+         "The HSM's reply is incomplete: its length prefix declares 32 bytes, only 12 bytes arrived. What came is below."},
         // TRX48 has no prefix to compare.
-        {kTrx48, {0x00, 0x20}, Outcome::Reply, "0020", ""},
+        {kTrx48, {0x00, 0x20}, Outcome::Reply, "0020", "", ""},
+        {kCpcc, {0x00}, Outcome::ReplyTooShort, "00", texts::format(texts::kReplyTooShort.zh, {"1", "2", "00"}),
+         "The HSM's reply has only 1 byte, fewer than the 2 bytes its framing needs. Raw reply (hex): 00"},
     };
     for (const Case& c : cases) {
         LoopbackPeer peer({Action::Reply, c.reply, true});
@@ -144,6 +150,7 @@ TEST_F(ExchangeOnTheWire, LengthPrefixIsComparedWithWhatCame)
         EXPECT_EQ(result.outcome, c.outcome) << c.text;
         EXPECT_EQ(result.replyText, c.text);
         EXPECT_EQ(vaultcheck::MessageOf(result, vaultcheck::Language::Chinese), c.message);
+        EXPECT_EQ(vaultcheck::MessageOf(result, vaultcheck::Language::English), c.english);
     }
 }
 

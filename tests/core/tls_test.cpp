@@ -8,8 +8,10 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "captured_log.h"
+#include "exchange_trace.h"
 #include "load_report.h"
 #include "load_run.h"
 #include "loopback_peer.h"
@@ -103,6 +105,31 @@ TEST_P(TlsRefusals, AreConnectFailuresThatNameTheCause)
     expectRefused(vaultcheck::RunTestExchange(inputs(*server, 1, client(settings))), c.cause);
 }
 
+// What the HSM presented goes with a failed verification, as the operator
+// needs it to see why: the chain, the certificate that failed (each of
+// these servers sends its own certificate alone, so depth 0) and the
+// verify error; a trace has the same.
+TEST_P(TlsRefusals, CarryThePresentedChainAndTheFailingDepth)
+{
+    const RefusalCase& c = GetParam();
+    const auto server = startServer(c.serverCertificate);
+    TlsSettings settings = trusting();
+    settings.serverName = c.serverName;
+    vaultcheck::ExchangeTrace trace;
+    const auto result = vaultcheck::RunTestExchange(inputs(*server, 1, client(settings)), &trace);
+    ASSERT_TRUE(result.tls);
+    EXPECT_EQ(result.tls->verifyDepth, 0);
+    ASSERT_EQ(result.tls->chain.size(), 1u);
+    const vaultcheck::PresentedCertificate& presented = result.tls->chain[0];
+    EXPECT_EQ(presented.subject, "CN=hsm.test");
+    EXPECT_EQ(presented.issuer, std::string(c.serverCertificate) == "untrusted" ? "CN=other-ca" : "CN=ca");
+    EXPECT_EQ(presented.names, (std::vector<std::string>{"DNS:hsm.test", "IP:127.0.0.1"}));
+    EXPECT_LT(presented.notBefore, presented.notAfter) << presented.notBefore;
+    ASSERT_TRUE(trace.refusal());
+    EXPECT_EQ(trace.refusal()->chain.size(), 1u);
+    EXPECT_EQ(trace.refusal()->detail, result.tls->detail);
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, TlsRefusals,
                          testing::Values(RefusalCase{"UntrustedCa", "untrusted", "", TlsFailure::NotTrusted},
                                          RefusalCase{"OtherHostName", "server", "other.test", TlsFailure::NameMismatch},
@@ -177,6 +204,10 @@ TEST_P(MutualTls, RequiresACertificateFromTheClientsCa)
     } else {
         expectRefused(result, c.cause);
     }
+    // A refused certificate is named with the alert the HSM sent, in its words.
+    if (c.cause == TlsFailure::ClientCertificateRefused && result.tls) {
+        EXPECT_EQ(result.tls->detail, "unknown ca");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MutualTls,
@@ -187,7 +218,9 @@ INSTANTIATE_TEST_SUITE_P(Table, MutualTls,
                                          MutualCase{"Tls13WithCertificate", false, "client", Outcome::Reply, {}},
                                          MutualCase{"Tls12WithCertificate", true, "client", Outcome::Reply, {}},
                                          MutualCase{"Tls13CertificateOfAnotherCa", false, "untrusted",
-                                                    Outcome::ConnectFailed, TlsFailure::HandshakeRefused},
+                                                    Outcome::ConnectFailed, TlsFailure::ClientCertificateRefused},
+                                         MutualCase{"Tls12CertificateOfAnotherCa", true, "untrusted",
+                                                    Outcome::ConnectFailed, TlsFailure::ClientCertificateRefused},
                                          // What OpenSSL found in the unchecked server certificate is
                                          // not why the server refused.
                                          MutualCase{"Tls13UncheckedWithoutCertificate", false, "",
@@ -195,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(Table, MutualTls,
                                          MutualCase{"Tls12UncheckedWithoutCertificate", true, "",
                                                     Outcome::ConnectFailed, TlsFailure::NoClientCertificate, false},
                                          MutualCase{"Tls13UncheckedCertificateOfAnotherCa", false, "untrusted",
-                                                    Outcome::ConnectFailed, TlsFailure::HandshakeRefused, false}),
+                                                    Outcome::ConnectFailed, TlsFailure::ClientCertificateRefused,
+                                                    false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TlsTest, AVersionFloorAboveTheServersCeilingIsRefused)

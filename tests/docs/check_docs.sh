@@ -59,6 +59,17 @@ _hsmsim|hsmsim --repl|--replay --replay-miss
 _vaultcheck_cli|vaultcheck-cli --header-|--header-text --header-seq
 _hsmsim|hsmsim --tls-m|--tls-max
 CASES
+# Every subcommand the top-level help lists runs its own --help, is offered
+# as the first word by completion and has its place in the manual page.
+subcommands=$("$cli" --help | sed -nE 's/^  vaultcheck-cli ([a-z0-9-]+) .*/\1/p')
+[ -n "$subcommands" ] || check "vaultcheck-cli --help lists its subcommands" "none listed"
+for sub in $subcommands; do
+  "$cli" "$sub" --help >/dev/null 2>&1 && check "vaultcheck-cli $sub --help" "" || check "vaultcheck-cli $sub --help" "failed"
+  got=$(complete_words _vaultcheck_cli vaultcheck-cli "${sub:0:1}")
+  [[ " $got " == *" $sub "* ]] && check "completes the subcommand $sub" "" || check "completes the subcommand $sub" "got [$got]"
+  MANWIDTH=200 man -l "$pages/vaultcheck-cli.1.gz" 2>/dev/null | grep -q "vaultcheck-cli $sub " \
+    && check "the manual page names the subcommand $sub" "" || check "the manual page names the subcommand $sub" "not found"
+done
 ( cd "$pages" && touch run.svg && [ "$(complete_words _vaultcheck_cli vaultcheck-cli --plot run.s 2>/dev/null)" = "run.svg" ] )
 check "completes a file name after --plot" "$( [ $? = 0 ] || echo 'no file offered')"
 

@@ -246,7 +246,8 @@ TEST(LogSink, AStalledOutputNeitherBlocksNorGrows)
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     {
-        hsmsim::LogSink log(fds[1], 1000);
+        // Room for a thousand of the lines below.
+        hsmsim::LogSink log(fds[1], 1000 * 101);
         const auto start = std::chrono::steady_clock::now();
         // Far more than the pipe holds, and nobody reads it.
         for (int i = 0; i < 100000; ++i) {
@@ -266,6 +267,68 @@ TEST(LogSink, AStalledOutputNeitherBlocksNorGrows)
         reader.join();
     }
     ::close(fds[0]);
+}
+
+// The queue is bounded in bytes, not lines: a stalled output holds at most
+// that much whatever each line's size, and the rest is dropped and counted.
+TEST(LogSink, AStalledOutputHoldsAtMostItsBytesOfLines)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    {
+        hsmsim::LogSink log(fds[1]);
+        constexpr std::size_t kLines = 1000;
+        constexpr std::size_t kLineBytes = 8 * 1024;
+        for (std::size_t i = 0; i < kLines; ++i) {
+            log.line(std::string(kLineBytes, 'x'));
+        }
+        // What the pipe took and the writer holds in hand come on top of the queue.
+        constexpr std::size_t kBeyondTheQueue = 64 * 1024 + 64 * 1024 + kLineBytes;
+        const std::size_t mostKept = (hsmsim::LogSink::kMostQueuedBytes + kBeyondTheQueue) / kLineBytes + 1;
+        EXPECT_GE(log.dropped(), kLines - mostKept);
+        std::thread reader([fd = fds[0]] {
+            char buffer[65536];
+            while (::read(fd, buffer, sizeof buffer) > 0) {
+            }
+        });
+        EXPECT_TRUE(log.drain(5000ms));
+        ::close(fds[1]);
+        reader.join();
+    }
+    ::close(fds[0]);
+}
+
+// A line longer than a line may be is cut, and says so.
+TEST(LogSink, ALineIsCutAtItsBound)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::string text;
+    std::thread reader([&text, fd = fds[0]] {
+        char buffer[65536];
+        ssize_t n = 0;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+    });
+    {
+        hsmsim::LogSink log(fds[1]);
+        log.line(std::string(10 * hsmsim::LogSink::kMostLineBytes, 'y'));
+        log.line("next");
+        EXPECT_TRUE(log.drain(5000ms));
+    }
+    ::close(fds[1]);
+    reader.join();
+    ::close(fds[0]);
+    const std::size_t end = text.find('\n');
+    ASSERT_NE(end, std::string::npos);
+    const std::string first = text.substr(0, end);
+    EXPECT_LE(first.size(), hsmsim::LogSink::kMostLineBytes) << first.size();
+    EXPECT_EQ(first.rfind(std::string(1000, 'y'), 0), 0u);
+    const std::string note = " ... (" + std::to_string(10 * hsmsim::LogSink::kMostLineBytes - first.find(" ... (")) +
+        " bytes cut)";
+    EXPECT_EQ(first.substr(first.find(" ... (")), note);
+    EXPECT_EQ(text.substr(end + 1), "next\n");
 }
 
 } // namespace

@@ -38,7 +38,7 @@ check "help names the faults, no numbers" 'grep -qF -- "--fault TEXT:{none,silen
 "$hsmsim" --fault slow >"$work/out" 2>&1
 check "an unknown fault is refused in the faults' names" 'grep -qxF -- "--fault: slow not in {none,silent,close,reset,split,short,long,delay,wrong-header}" "$work/out"'
 "$hsmsim" --version >"$work/out" 2>&1; status=$?
-check "version exits 0 with the one version" '[ "$status" = 0 ] && [ "$(cat "$work/out")" = "hsmsim $(cat "$(dirname "$0")/../../VERSION")" ]'
+check "version exits 0 with the one version, then the build" '[ "$status" = 0 ] && [ "$(head -n 1 "$work/out")" = "hsmsim $(cat "$(dirname "$0")/../../VERSION")" ] && grep -q "^TLS: " "$work/out"'
 
 # The port file: one line a listener once all are up.
 "$hsmsim" --quiet --trx48-port 0 --racal-port 0 --cpcc-port 0 --port-file "$work/ports" >/dev/null 2>&1 &
@@ -122,8 +122,10 @@ fi
 
 # A recorded suite played back (where hsmsim was built with yaml-cpp): the
 # recorded reply with the request's own header, a request without a
-# recording answered with --replay-miss and logged, a broken file refused
-# with its line and column before anything listens.
+# recording answered with --replay-miss, logged and counted at the end; a
+# broken file, one with nothing recorded and one whose aliases reach past
+# the book's bound refused with their line and column before anything
+# listens.
 if grep -q -- "--replay " "$work/help"; then
   suite="$(dirname "$0")/data/recorded_suite.yaml"
   "$hsmsim" --trx48-port -1 --cpcc-port -1 --racal-port 0 --port-file "$work/replay.ports" \
@@ -137,8 +139,23 @@ if grep -q -- "--replay " "$work/help"; then
     '[[ "$out" == *"\"outcome\":\"reply\""* && "$out" == *"\"header_hex\":\"30303031\""* && "$out" == *"\"reply\":\"ND00123456789ABCDEF0007-0002\""* ]]'
   out=$("$cli" --type racal --port "$racal" --header 4 127.0.0.1 A0)
   check "replay answers a request not recorded with the miss code" '[ "$out" = "A141" ]'
-  check "replay logs the miss" 'grep -qE "^RACAL 127\.0\.0\.1:[0-9]+ no recording for this request, answered with error 41$" "$work/replay.log"'
-  kill -TERM "${pids[-1]}"
+  check "replay logs the miss, numbered, with the request" 'grep -qE "^RACAL 127\.0\.0\.1:[0-9]+ no recording for this request \(miss 1\), answered with error 41: 0006[0-9A-F]{8}4130$" "$work/replay.log"'
+  "$cli" --type racal --port "$racal" --header 4 127.0.0.1 B4 >/dev/null
+  kill -TERM "${pids[-1]}"; wait "${pids[-1]}"
+  check "the misses are counted at the end" 'grep -qxF "hsmsim: replay ended; requests with no recording: 2" "$work/replay.log"'
+  # A file with nothing to replay is refused, not served as a string of misses.
+  printf 'target: {type: racal, header: 4}\nsteps:\n  - {name: never sent, request: NC}\n' >"$work/unrecorded.yaml"
+  timeout 10 "$hsmsim" --racal-port 0 --replay "$work/unrecorded.yaml" >"$work/out" 2>&1; status=$?
+  check "a recording with no recorded step is refused" \
+    '[ "$status" = 1 ] && grep -qxF "hsmsim: cannot replay: $work/unrecorded.yaml:3:3: no step holds a recording: nothing to replay" "$work/out"'
+  # One reply anchored once and aliased by many steps, each of its own request.
+  {
+    printf 'target: {type: trx48}\nsteps:\n  - recorded: {request_hex: FFFF, reply_hex: &r %s}\n' "$(head -c 8000 /dev/zero | tr '\0' 5)"
+    for i in $(seq 1000 1400); do printf '  - recorded: {request_hex: "%04d", reply_hex: *r}\n' "$i"; done
+  } >"$work/aliases.yaml"
+  timeout 10 "$hsmsim" --trx48-port 0 --replay "$work/aliases.yaml" >"$work/out" 2>&1; status=$?
+  check "aliases past the book's bound are refused at their step" \
+    '[ "$status" = 1 ] && grep -qE "^hsmsim: cannot replay: .*aliases.yaml:[0-9]+:5: the recorded requests and replies reach past 1 MiB" "$work/out"'
   printf 'target: {type: racal\nsteps: []\n' >"$work/broken.yaml"
   "$hsmsim" --racal-port 0 --replay "$work/broken.yaml" >"$work/out" 2>&1; status=$?
   check "a broken suite is refused with its line and column" \

@@ -6,12 +6,16 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <variant>
 
+#include "captured_log.h"
 #include "language.h"
+#include "raw_client.h"
 #include "replay.h"
+#include "server.h"
 #include "suite_size.h"
 
 #ifdef HSMSIM_REPLAY
@@ -118,6 +122,54 @@ TEST(ReplayAnswers, CpccIsMatchedOnItsWholeBody)
     EXPECT_TRUE(out.empty());
 }
 
+// A RACAL reply goes back with the trailer the request carried, as the
+// header is: a recording keeps neither, so a suite recorded against an HSM
+// with a trailer passes against its own replay.
+TEST(ReplayAnswers, RacalSendsTheRequestsTrailerBack)
+{
+    const auto path = std::filesystem::temp_directory_path() / "hsmsim_replay_trailer.yaml";
+    std::ofstream(path) << "target: {type: racal, header: 2, trailer: 3}\n"
+                           "steps:\n  - recorded: {request_hex: 4E43, reply_hex: 30304E443030}\n";
+    const ReplayBook book = loaded(path.string());
+    std::filesystem::remove(path);
+    const FramingConfig config{CommandType::Racal, 2, 3, {}};
+    Bytes out;
+    ASSERT_TRUE(hsmsim::answerFromBook(config, book, bytes("\x00\x07" "01NCxyz"s), out));
+    EXPECT_EQ(text(out), "\x00\x09" "01ND00xyz"s);
+}
+
+// A miss is the replay's, not the HSM's: each is logged with the request
+// that had no recording, numbered, and counted for the end of the run.
+TEST(ReplayMisses, AreLoggedWithTheRequestAndCounted)
+{
+    testsupport::CapturedLog log;
+    FramingConfig framing{CommandType::Racal, 4, 0, {}};
+    framing.replay = std::make_shared<const ReplayBook>(loaded(kSuite));
+    framing.replayMiss = "68";
+    hsmsim::ServerConfig config;
+    config.listeners = {{framing, "127.0.0.1", 0}};
+    config.log = log.sink();
+    hsmsim::Server server(config);
+    testsupport::RawClient client(server.port(0));
+    // Each request with the length of its reply: the miss code's, or the recorded one.
+    const std::pair<std::string, std::size_t> exchanges[] = {
+        {"\x00\x06" "0001A0"s, 10}, {"\x00\x06" "0002NC"s, 34}, {"\x00\x07" "0003A\x1B["s, 10}};
+    for (const auto& [request, replyBytes] : exchanges) {
+        ASSERT_TRUE(client.send(bytes(request)));
+        EXPECT_EQ(client.read(replyBytes).size(), replyBytes);
+    }
+    const std::uint64_t misses = server.stats().replayMisses;
+    server.stop();
+    EXPECT_EQ(misses, 2u);
+    const std::string logged = log.text();
+    EXPECT_NE(logged.find(" no recording for this request (miss 1), answered with error 68: 0006303030314130\n"),
+              std::string::npos)
+        << logged;
+    EXPECT_NE(logged.find(" no recording for this request (miss 2), answered with error 68: 000730303033411B5B\n"),
+              std::string::npos)
+        << logged;
+}
+
 struct BadFileCase {
     const char* name;
     std::string text;
@@ -183,6 +235,28 @@ const BadFileCase kBadFiles[] = {
     {"NoReply", "target: {type: racal}\nsteps:\n  - recorded: {request_hex: 4E43}\n",
      ":3:15: reply_hex is missing or not a string",
      ":3:15: reply_hex 缺失或不是字符串"},
+    {"NothingRecorded", "target: {type: racal}\nsteps: []\n", ":2:8: no step holds a recording: nothing to replay",
+     ":2:8: 没有一个步骤有录制内容：无可回放"},
+    {"NoStepWasSent", "target: {type: racal}\nsteps:\n  - {name: a, request: NC}\n",
+     ":3:3: no step holds a recording: nothing to replay", ":3:3: 没有一个步骤有录制内容：无可回放"},
+    {"Trx48ReplyPastTheReplyArea",
+     "target: {type: trx48}\nsteps:\n  - recorded: {request_hex: 01, reply_hex: " + std::string(2 * 4097, 'A') + "}\n",
+     ":3:44: reply_hex makes a reply frame of 4097 bytes, more than the reply area's 4096",
+     ":3:44: reply_hex 组成 4097 字节的应答报文，超过应答区的 4096 字节"},
+    // Its prefix and the trailer sent back with it make 4097.
+    {"RacalReplyAndTrailerPastTheReplyArea",
+     "target: {type: racal, trailer: 2}\nsteps:\n  - recorded: {request_hex: 01, reply_hex: " +
+         std::string(2 * 4093, 'A') + "}\n",
+     ":3:44: reply_hex makes a reply frame of 4097 bytes, more than the reply area's 4096",
+     ":3:44: reply_hex 组成 4097 字节的应答报文，超过应答区的 4096 字节"},
+    {"CpccReplyPastTheReplyArea",
+     "target: {type: cpcc}\nsteps:\n  - recorded: {request_hex: 01, reply_hex: " + std::string(2 * 4095, 'A') + "}\n",
+     ":3:44: reply_hex makes a reply frame of 4097 bytes, more than the reply area's 4096",
+     ":3:44: reply_hex 组成 4097 字节的应答报文，超过应答区的 4096 字节"},
+    {"RequestPastWhatIsTaken",
+     "target: {type: cpcc}\nsteps:\n  - recorded: {request_hex: " + std::string(2 * 4095, 'A') + ", reply_hex: 01}\n",
+     ":3:29: request_hex makes a request frame of 4097 bytes, more than the 4096 hsmsim takes",
+     ":3:29: request_hex 组成 4097 字节的请求报文，超过 hsmsim 接受的 4096 字节"},
 };
 // clang-format on
 
@@ -227,6 +301,36 @@ TEST(ReplayRefusals, ARecordingLargerThanASuiteIsRefusedUnparsed)
     std::filesystem::remove(big);
     ASSERT_TRUE(std::holds_alternative<std::string>(book));
     EXPECT_EQ(std::get<std::string>(book), big.string() + ": larger than 1 MiB, more than a suite may be");
+}
+
+// One reply anchored once and aliased by step after step, each with a
+// request of its own: the book would hold a copy per step. What the steps
+// reach is bounded as the parser meets them, aliases counted each time,
+// and refused at the step that goes past it.
+TEST(ReplayRefusals, AliasesCannotGrowTheBookPastItsBound)
+{
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "hsmsim_replay_aliases.yaml";
+    std::string yaml = "target: {type: trx48}\nsteps:\n  - recorded: {request_hex: FFFF, reply_hex: &r " +
+        std::string(2 * 4000, '4') + "}\n";
+    const std::size_t steps = hsmsim::kMostBookBytes / 4000 + 10;
+    for (std::size_t i = 0; i < steps; ++i) {
+        char request[16];
+        std::snprintf(request, sizeof request, "%08zX", i);
+        yaml += std::string("  - recorded: {request_hex: ") + request + ", reply_hex: *r}\n";
+    }
+    ASSERT_LT(yaml.size(), vaultcheck::kMaxSuiteBytes);
+    std::ofstream(path, std::ios::binary) << yaml;
+    const auto book = ReplayBook::Load(path.string());
+    std::filesystem::remove(path);
+    ASSERT_TRUE(std::holds_alternative<std::string>(book));
+    // The first step (line 3) reaches 4,002 bytes, each alias 4,004 more.
+    std::size_t line = 3;
+    for (std::size_t reached = 4002; reached <= hsmsim::kMostBookBytes; reached += 4004) {
+        ++line;
+    }
+    EXPECT_EQ(std::get<std::string>(book),
+              path.string() + ":" + std::to_string(line) +
+                  ":5: the recorded requests and replies reach past 1 MiB (each alias counted again)");
 }
 
 } // namespace
