@@ -28,7 +28,7 @@ inline constexpr Bilingual kLoadMode{
     "从每个请求的计划时间算起。显示交换数、按结果分类的失败数、每秒应答数、延迟的\n"
     "min / p50 / p90 / p99 / p99.9 / max、要求的和达到的速率，开环时还显示每次发送比计划\n"
     "落后多少（--format json：一个对象）。每次交换都收到完整应答时退出状态为 0，否则为 4；\n"
-    "都有应答但达到的速率低于 --rate 的 --min-rate-ratio 时为 8。SIGINT 或 SIGTERM 提前\n"
+    "都有应答但有 --threshold 未达到，或达到的速率低于 --rate 的 --min-rate-ratio 时为 8。SIGINT 或 SIGTERM 提前\n"
     "停止运行并显示已完成的部分，标记为中断，退出状态为 130 或 143；再来一个信号立即结束。",
     "\n"
     "Load mode (--repeat N and/or --duration TIME, as 30s, 2m or 250ms): the request over\n"
@@ -38,9 +38,10 @@ inline constexpr Bilingual kLoadMode{
     "exchanges, failures by outcome, replies per second and latency min / p50 / p90 / p99\n"
     "/ p99.9 / max, requested and achieved rates, and in open loop how far each send fell\n"
     "behind its schedule (--format json: one object). Exit status 0 when every exchange\n"
-    "got a complete reply, 4 otherwise; 8 when all replied but the achieved rate fell below\n"
-    "--min-rate-ratio of --rate. SIGINT or SIGTERM stops the run early and prints what was\n"
-    "done, marked interrupted, with exit status 130 or 143; a second signal ends at once."};
+    "got a complete reply, 4 otherwise; 8 when all replied but a --threshold was missed or\n"
+    "the achieved rate fell below --min-rate-ratio of --rate. SIGINT or SIGTERM stops the\n"
+    "run early and prints what was done, marked interrupted, with exit status 130 or 143;\n"
+    "a second signal ends at once."};
 
 inline constexpr Bilingual kExitStatus{"退出状态：\n", "Exit status:\n"};
 inline constexpr Bilingual kExitBadArguments{"参数有误或字段检查未通过（对话框的提示写到标准错误）",
@@ -53,9 +54,10 @@ inline constexpr Bilingual kExitNotWritten{
     "the reply could not be written to standard output (load mode: the report, or a --histogram or --plot file)"};
 inline constexpr Bilingual kExitRateBelow{
     "运行没有达到要求：应答不合 --expect-error 或 --expect-reply（负载模式：不合预期的应答多于 --max-unexpected，"
-    "或达到的速率低于 --rate 的 --min-rate-ratio；run：有步骤失败）",
+    "有 --threshold 未达到，或达到的速率低于 --rate 的 --min-rate-ratio；run：有步骤失败）",
     "the run did not meet what was asked of it: a reply missed --expect-error or --expect-reply (load mode: more "
-    "than --max-unexpected did, or the achieved rate fell below --min-rate-ratio of --rate; run: a step failed)"};
+    "than --max-unexpected did, a --threshold was missed, or the achieved rate fell below --min-rate-ratio of "
+    "--rate; run: a step failed)"};
 inline constexpr Bilingual kExitSigint{"负载模式：被 SIGINT（Ctrl+C）停止，已显示报告",
                                        "load mode: stopped by SIGINT (Ctrl+C), the report printed"};
 inline constexpr Bilingual kExitSigterm{"负载模式：被 SIGTERM 停止，已显示报告",
@@ -118,9 +120,10 @@ inline constexpr Bilingual kHistogram{
     "1/(1-Percentile)）",
     "Load mode: write the latency distribution to this file in HdrHistogram's\npercentile text (Value in ms, "
     "Percentile, TotalCount, 1/(1-Percentile))"};
-inline constexpr Bilingual kPlot{"负载模式：把这次运行画到这个 SVG 文件：上面是每秒应答数随时间的变化，\n下面是按百分位的延迟",
-                                 "Load mode: draw the run to this SVG file: replies per second over time above\nthe "
-                                 "latency by percentile"};
+inline constexpr Bilingual kPlot{"负载模式：把这次运行画到这个 SVG 文件：每秒应答数随时间的变化、\n按百分位的延迟，"
+                                 "以及每秒发出的请求的 p50 和 p99 延迟",
+                                 "Load mode: draw the run to this SVG file: replies per second over time, the\n"
+                                 "latency by percentile, and the p50 and p99 latency of the requests sent each second"};
 inline constexpr Bilingual kFormat{"输出：text，或 json（一个对象）", "Output: text, or json (one object)"};
 inline constexpr Bilingual kDecode{
     "RACAL：解读应答（报文头、响应码、错误码及其含义、各字段，\n以及设置的报文头长度不合时合适的长度）",

@@ -19,6 +19,8 @@
 #include "exit_status.h"
 #include "field_rules.h"
 #include "language.h"
+#include "load_thresholds.h"
+#include "threshold_texts.h"
 #include "outcome.h"
 #include "version_text.h"
 
@@ -152,7 +154,7 @@ void refuseOutOfMode(const CLI::App& app, const Options& options)
     if (!options.loadMode()) {
         for (const char* flag :
              {"--concurrency", "--rate", "--pipeline", "--connection", "--warmup", "--min-rate-ratio", "--histogram",
-              "--plot", "--max-unexpected"}) {
+              "--plot", "--max-unexpected", "--threshold"}) {
             if (app.count(flag) > 0) {
                 throw CLI::ValidationError(flag, std::string(Say(help::kOnlyLoadMode)));
             }
@@ -168,6 +170,14 @@ void refuseOutOfMode(const CLI::App& app, const Options& options)
         // The commands file builds a request of --command in either mode.
         if (app.count(flag) > 0 && !(std::string_view(flag) == "--commands" && !options.command.empty())) {
             throw CLI::ValidationError(flag, std::string(Say(help::kNotInLoadMode)));
+        }
+    }
+    for (const std::string& expression : options.thresholds) {
+        const auto parsed = ParseThreshold(expression);
+        const auto* threshold = std::get_if<Threshold>(&parsed);
+        if (threshold != nullptr && threshold->metric == Metric::Unexpected && options.expectErrors.empty() &&
+            options.expectReply.empty()) {
+            throw CLI::ValidationError("--threshold", fieldrules::Said(thresholds::kNeedsExpectations, {expression}));
         }
     }
 }
@@ -280,6 +290,16 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv, std::
                 return UnexpectedLimitOf(value) ? std::string() : std::string(Say(help::kNotUnexpectedLimit)) + value;
             },
             "N|P%"));
+    app.add_option("--threshold", options.thresholds, say(thresholds::kHelp))
+        ->type_name("EXPR")
+        ->allow_extra_args(false)
+        ->check(CLI::Validator(
+            [](const std::string& expression) {
+                const auto parsed = ParseThreshold(expression);
+                const auto* refusal = std::get_if<std::string>(&parsed);
+                return refusal != nullptr ? *refusal : std::string();
+            },
+            ""));
     auto* tlsFlag = app.add_flag("--tls", options.tls, say(help::kTls));
     TlsSettings& tls = options.tlsSettings;
     app.add_option("--ca-file", tls.caFile, say(help::kCaFile))

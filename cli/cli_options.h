@@ -66,6 +66,8 @@ struct Options {
     // Open loop: the least share of --rate to achieve; 0: no floor, the
     // report warns below kRateShortfallRatio.
     double minRateRatio = 0;
+    // --threshold expressions, each checked by ParseThreshold.
+    std::vector<std::string> thresholds;
     std::string histogramFile; // empty: none written
     std::string plotFile;      // empty: none drawn
 

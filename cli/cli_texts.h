@@ -51,7 +51,8 @@ inline constexpr Bilingual kReportReplies{"应答：%1", "replies: %1"};
 inline constexpr Bilingual kReportStrays{"（不对应任何在途请求的多余应答：%1个）",
                                          " (stray replies, answering no request in flight: %1)"};
 inline constexpr Bilingual kReportFailures{"失败：", "failures:"};
-inline constexpr Bilingual kReportAbandoned{" 放弃 %1", " abandoned %1"};
+inline constexpr Bilingual kReportAbandoned{"放弃 %1", "abandoned %1"};
+inline constexpr Bilingual kReportNoFailures{"无", "none"};
 inline constexpr Bilingual kReportConnections{"连接：打开%1个，连接失败%2次", "connections: opened %1, connect failures %2"};
 inline constexpr Bilingual kReportHandshakes{"，TLS 握手%1次", ", TLS handshakes %1"};
 inline constexpr Bilingual kReportRate{"每秒应答：%1", "replies per second: %1"};
@@ -59,7 +60,7 @@ inline constexpr Bilingual kReportRateGood{"每秒应答：%1，合乎预期的%
                                            "replies per second: %1, good (as expected) %2; unexpected replies %3"};
 inline constexpr Bilingual kReportRequested{"每秒请求：要求%1，达到%2；未发送的时隙%3",
                                             "requests per second: requested %1, achieved %2; slots not sent %3"};
-inline constexpr Bilingual kReportLag{"调度延迟（微秒）：", "schedule lag (us): "};
+inline constexpr Bilingual kReportLag{"调度延迟：", "schedule lag: "};
 inline constexpr Bilingual kReportAchieved{"每秒请求：达到%1", "requests per second: achieved %1"};
 inline constexpr Bilingual kReportConnectRate{"每秒连接（握手）：%1", "connections (handshakes) per second: %1"};
 inline constexpr Bilingual kReportLatency{"延迟（毫秒）：", "latency (ms): "};
@@ -84,7 +85,7 @@ inline constexpr std::array kAll{
     kReportOverTls,     kReportReplies,    kReportStrays,      kReportFailures,    kReportAbandoned,   kReportConnections,
     kReportHandshakes,  kReportRate,       kReportRateGood,    kReportRequested,   kReportLag,         kReportAchieved,
     kReportConnectRate, kReportLatency,    kReportNone,        kReportMin,         kReportMax,
-    kReportErrorCodes,  kReportRateWarning, kReportInterrupted, kReportNothing,
+    kReportErrorCodes,  kReportRateWarning, kReportInterrupted, kReportNothing,     kReportNoFailures,
 };
 
 } // namespace vaultcheck::cli::texts

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <utility>
 
 namespace vaultcheck::cli {
@@ -40,6 +41,24 @@ std::optional<double> SecondsIn(std::string_view text)
         return std::nullopt;
     }
     return value * scale;
+}
+
+std::string DurationText(double seconds)
+{
+    static constexpr std::array<std::pair<std::string_view, double>, 3> kShown{
+        {{"\u00b5s", 1e-6}, {"ms", 1e-3}, {"s", 1}}};
+    if (!(seconds > 0)) {
+        return "0 " + std::string(kShown[0].first);
+    }
+    char figures[48];
+    for (std::size_t unit = 0;; ++unit) {
+        const double value = seconds / kShown[unit].second;
+        std::snprintf(figures, sizeof figures, value >= 99.95 ? "%.0f" : value >= 9.995 ? "%.1f" : "%.2f", value);
+        // 999.7 us rounds to 1000: it reads as 1.00 ms.
+        if (value < 999.5 || unit + 1 == kShown.size()) {
+            return figures + (" " + std::string(kShown[unit].first));
+        }
+    }
 }
 
 } // namespace vaultcheck::cli

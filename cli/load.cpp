@@ -17,6 +17,7 @@
 #include "load_report.h"
 #include "expectation_options.h"
 #include "load_run.h"
+#include "load_thresholds.h"
 #include "output_file.h"
 #include "percentile_distribution.h"
 #include "standard_output.h"
@@ -40,6 +41,16 @@ bool runnable(const Options& options)
         return false;
     }
     return true;
+}
+
+// The options' thresholds, each checked when the options were read.
+std::vector<Threshold> thresholdsOf(const Options& options)
+{
+    std::vector<Threshold> thresholds;
+    for (const std::string& expression : options.thresholds) {
+        thresholds.push_back(std::get<Threshold>(ParseThreshold(expression)));
+    }
+    return thresholds;
 }
 
 LoadOptions loadOptions(const Options& options)
@@ -132,13 +143,16 @@ int RunLoadMode(const Options& options, const ExchangeInputs& inputs)
                           .replyLimit = inputs.limits.reply,
                           .tls = inputs.tls != nullptr,
                           .minRateRatio = options.minRateRatio};
+    const std::vector<ThresholdVerdict> verdicts = JudgeThresholds(report, thresholdsOf(options));
     // Both are written whatever became of the other.
     const bool histogramWritten = figures.first().write(PercentileDistribution(report.latency));
     const bool plotWritten = figures.second().write(LoadPlotSvg(report, setup));
-    const int status = Printed(options.format == OutputFormat::Json ? LoadReportJson(report, setup)
-                                                                    : FormatLoadReport(report, setup.warningRatio()),
-                               report.stopped ? watch.exitStatus() : LoadExitStatus(report, options.minRateRatio,
-                                                                             UnexpectedLimitOf(options.maxUnexpected)));
+    const int status =
+        Printed(options.format == OutputFormat::Json ? LoadReportJson(report, setup, verdicts)
+                                                     : FormatLoadReport(report, setup.warningRatio(), verdicts),
+                report.stopped ? watch.exitStatus()
+                               : LoadExitStatus(report, options.minRateRatio, UnexpectedLimitOf(options.maxUnexpected),
+                                                verdicts));
     return status == 0 && !(histogramWritten && plotWritten) ? kOutputNotWritten : status;
 }
 

@@ -1,7 +1,10 @@
-// One picture of a load run as SVG, drawn here without a plotting library:
-// replies per second over the run (the requested rate as a dashed line,
-// seconds with failures shaded red) above the latency by percentile on a
-// log scale from 50% to 99.99%, where a tail shows at a glance.
+// One picture of a load run as SVG, drawn here without a plotting library,
+// under a legend of its marks: replies per second over the run (drawn over
+// the requested rate's band, seconds whose requests failed shaded red);
+// the latency by percentile on a log scale from 50% to 99.99%, where a tail
+// shows at a glance, with the maximum as a point; and the p50 and p99
+// latency of the requests sent in each second, where a stall shows when it
+// happened.
 #ifndef VAULTCHECK_CLI_LOAD_PLOT_H
 #define VAULTCHECK_CLI_LOAD_PLOT_H
 

@@ -6,8 +6,10 @@
 
 #include "cli_texts.h"
 #include "connection_names.h"
+#include "duration_text.h"
 #include "field_rules.h"
 #include "terminal_text.h"
+#include "threshold_texts.h"
 #include "utc_time.h"
 
 namespace vaultcheck {
@@ -21,6 +23,66 @@ std::string threeDecimals(double value)
     return text;
 }
 
+// A machine name as the text reads it: "timed out" for timed_out.
+std::string spoken(std::string_view name)
+{
+    std::string words(name);
+    std::replace(words.begin(), words.end(), '_', ' ');
+    return words;
+}
+
+// Microseconds in the unit that reads best.
+std::string shownUs(double us)
+{
+    return cli::DurationText(us / 1e6);
+}
+
+// The outcomes other than a reply that the run had, each with its causes,
+// then the abandoned: "connect failed 100 (refused 100)".
+std::string failuresText(const LoadReport& r)
+{
+    namespace t = cli::texts;
+    std::string text;
+    const auto add = [&](const std::string& item) { text += (text.empty() ? "" : ", ") + item; };
+    for (const OutcomeInfo& info : kOutcomes) {
+        if (info.outcome == Outcome::Reply || r.count(info.outcome) == 0) {
+            continue;
+        }
+        std::string item = spoken(info.name) + " " + std::to_string(r.count(info.outcome));
+        std::string causes;
+        for (const auto& [cause, count] : r.causesOf(info.outcome)) {
+            causes += (causes.empty() ? "" : ", ") + spoken(cause) + " " + std::to_string(count);
+        }
+        add(causes.empty() ? item : item + " (" + causes + ")");
+    }
+    if (r.abandoned > 0) {
+        add(fieldrules::format(Say(t::kReportAbandoned), {std::to_string(r.abandoned)}));
+    }
+    return text.empty() ? std::string(Say(t::kReportNoFailures)) : text;
+}
+
+// A heading, then each threshold: met with its value, or missed with its
+// value and limit.
+std::string thresholdsText(const std::vector<cli::ThresholdVerdict>& verdicts)
+{
+    namespace t = cli::thresholds;
+    using fieldrules::format;
+    const auto met = std::count_if(verdicts.begin(), verdicts.end(), [](const auto& v) { return v.met; });
+    std::string text =
+        format(Say(t::kReportHeading), {std::to_string(met), std::to_string(verdicts.size())}) + "\n";
+    for (const cli::ThresholdVerdict& v : verdicts) {
+        const cli::Threshold& th = v.threshold;
+        const std::string value = th.metricName + " " +
+            (v.value ? cli::ThresholdValueText(th, *v.value) : std::string(Say(t::kNothingMeasured)));
+        const std::string limit =
+            std::string(cli::ComparisonText(th.comparison)) + " " + cli::ThresholdValueText(th, th.limit);
+        text += (v.met ? format(Say(t::kReportMet), {th.expression, value})
+                       : format(Say(t::kReportMissed), {th.expression, value, limit})) +
+            "\n";
+    }
+    return text;
+}
+
 // 0.99 as "99%", 0.875 as "87.5%".
 std::string percent(double ratio)
 {
@@ -31,7 +93,8 @@ std::string percent(double ratio)
 
 } // namespace
 
-std::string FormatLoadReport(const LoadReport& r, double minRateRatio)
+std::string FormatLoadReport(const LoadReport& r, double minRateRatio,
+                             const std::vector<cli::ThresholdVerdict>& verdicts)
 {
     namespace t = cli::texts;
     using fieldrules::format;
@@ -42,15 +105,7 @@ std::string FormatLoadReport(const LoadReport& r, double minRateRatio)
         (r.tls ? std::string(Say(t::kReportOverTls)) : "") + "\n" +
         format(Say(t::kReportReplies), {n(r.count(Outcome::Reply))}) +
         (r.strayReplies > 0 ? format(Say(t::kReportStrays), {n(r.strayReplies)}) : "") + "\n" +
-        std::string(Say(t::kReportFailures));
-    for (const OutcomeInfo& info : kOutcomes) {
-        if (info.outcome != Outcome::Reply) {
-            std::string label(info.name);
-            std::replace(label.begin(), label.end(), '_', ' ');
-            text += " " + label + " " + n(r.count(info.outcome)) + ",";
-        }
-    }
-    text += format(Say(t::kReportAbandoned), {n(r.abandoned)}) + "\n";
+        std::string(Say(t::kReportFailures)) + " " + failuresText(r) + "\n";
     text += format(Say(t::kReportConnections), {n(r.connectionsOpened), n(r.connectFailures)}) +
         (r.tls ? format(Say(t::kReportHandshakes), {n(r.handshakes)}) : "") + "\n";
     if (r.expectations) {
@@ -69,8 +124,8 @@ std::string FormatLoadReport(const LoadReport& r, double minRateRatio)
         const LatencyHistogram& lag = r.scheduleLag;
         text += std::string(Say(t::kReportLag)) +
             (lag.count() == 0 ? none
-                              : "p50 " + threeDecimals(lag.percentile(0.50)) + "  p99 " +
-                     threeDecimals(lag.percentile(0.99)) + "  " + max + " " + threeDecimals(lag.max())) +
+                              : "p50 " + shownUs(lag.percentile(0.50)) + "  p99 " + shownUs(lag.percentile(0.99)) +
+                     "  " + max + " " + shownUs(lag.max())) +
             "\n";
     } else {
         text += format(Say(t::kReportAchieved), {threeDecimals(r.achievedRate)}) + "\n";
@@ -100,6 +155,9 @@ std::string FormatLoadReport(const LoadReport& r, double minRateRatio)
         }
         text += "\n";
     }
+    if (!verdicts.empty()) {
+        text += thresholdsText(verdicts);
+    }
     if (r.rateBelow(minRateRatio)) {
         text += format(Say(t::kReportRateWarning), {percent(minRateRatio)}) + "\n";
     }
@@ -127,11 +185,49 @@ void to_json(nlohmann::json& out, const LatencyHistogram& l)
            {"max", l.max()}};
 }
 
+void to_json(nlohmann::json& out, const SecondLatency& second)
+{
+    out = second.replies == 0
+        ? nlohmann::json()
+        : nlohmann::json{{"replies", second.replies}, {"p50", second.p50}, {"p99", second.p99}, {"max", second.max}};
+}
+
+namespace {
+
+nlohmann::json thresholdJson(const cli::ThresholdVerdict& v)
+{
+    const cli::Threshold& t = v.threshold;
+    const char* unit = "us";
+    switch (t.kind()) {
+    case cli::MetricKind::Latency:
+        break;
+    case cli::MetricKind::PerSecond:
+        unit = "per_second";
+        break;
+    case cli::MetricKind::CountOrShare:
+        unit = t.share ? "share" : "count";
+        break;
+    }
+    return {{"expression", t.expression},
+           {"metric", t.metricName},
+           {"comparison", std::string(cli::ComparisonText(t.comparison))},
+           {"limit", t.limit},
+           {"unit", unit},
+           {"value", v.value ? nlohmann::json(*v.value) : nlohmann::json()},
+           {"met", v.met}};
+}
+
+} // namespace
+
 void to_json(nlohmann::json& out, const LoadReport& r)
 {
     nlohmann::json outcomes = nlohmann::json::object();
+    nlohmann::json causes = nlohmann::json::object();
     for (const OutcomeInfo& info : kOutcomes) {
         outcomes[std::string(info.name)] = r.count(info.outcome);
+        if (!r.causesOf(info.outcome).empty()) {
+            causes[std::string(info.name)] = r.causesOf(info.outcome);
+        }
     }
     out = {
         {"exchanges", r.exchanges},
@@ -144,11 +240,14 @@ void to_json(nlohmann::json& out, const LoadReport& r)
         {"connections_opened", r.connectionsOpened},
         {"tls", r.tls},
         {"outcomes", outcomes},
+        {"causes", causes},
         {"connect_failures", r.connectFailures},
         {"tls_handshakes", r.handshakes},
         {"latency_us", r.latency.count() > 0 ? nlohmann::json(r.latency) : nlohmann::json()},
         {"timeline", r.timeline},
         {"failure_timeline", r.failureTimeline},
+        {"sent_failure_timeline", r.sentFailureTimeline},
+        {"latency_timeline_us", r.latencyTimeline},
         {"abandoned", r.abandoned},
         {"stray_replies", r.strayReplies},
         {"requested_rate", r.requestedRate > 0 ? nlohmann::json(r.requestedRate) : nlohmann::json()},
@@ -187,7 +286,8 @@ void to_json(nlohmann::json& out, const LoadSetup& s)
     };
 }
 
-std::string LoadReportJson(const LoadReport& report, const LoadSetup& setup)
+std::string LoadReportJson(const LoadReport& report, const LoadSetup& setup,
+                           const std::vector<cli::ThresholdVerdict>& verdicts)
 {
     nlohmann::json config = setup;
     config["request_bytes"] = report.requestBytes;
@@ -196,6 +296,10 @@ std::string LoadReportJson(const LoadReport& report, const LoadSetup& setup)
     out["started_at"] = cli::Rfc3339Utc(report.startedAt);
     out["config"] = config;
     out["rate_below_requested"] = report.rateBelow(setup.warningRatio());
+    out["thresholds"] = nlohmann::json::array();
+    for (const cli::ThresholdVerdict& verdict : verdicts) {
+        out["thresholds"].push_back(thresholdJson(verdict));
+    }
     if (setup.type == CommandType::Racal) {
         // Keys as the text report shows the codes: each a distinct UTF-8
         // text, where the HSM's bytes replaced by U+FFFD would make two

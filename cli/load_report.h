@@ -7,16 +7,20 @@
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <vector>
 
 #include "command_type.h"
 
 #include "latency_histogram.h"
 #include "load_run.h"
+#include "load_thresholds.h"
 
 namespace vaultcheck {
 
 // minRateRatio: below this share of the requested rate the report warns.
-std::string FormatLoadReport(const LoadReport& report, double minRateRatio = kRateShortfallRatio);
+// verdicts: the --threshold judgements, each named with its value.
+std::string FormatLoadReport(const LoadReport& report, double minRateRatio = kRateShortfallRatio,
+                             const std::vector<cli::ThresholdVerdict>& verdicts = {});
 
 // What the run was asked for, repeated in the JSON report so that a report
 // read later, or beside another, says what it measured.
@@ -41,12 +45,15 @@ inline constexpr int kLoadReportSchema = 1;
 
 // One object: schema, started_at, config (the setup), then the figures.
 // error_codes is there for RACAL only, the one framing with error codes,
-// and then also when the run got none.
-std::string LoadReportJson(const LoadReport& report, const LoadSetup& setup);
+// and then also when the run got none; thresholds always, empty without.
+std::string LoadReportJson(const LoadReport& report, const LoadSetup& setup,
+                           const std::vector<cli::ThresholdVerdict>& verdicts = {});
 
 // Found by nlohmann::json for these types.
 void to_json(nlohmann::json& out, Connection connection);
 void to_json(nlohmann::json& out, const LatencyHistogram& latency);
+// null for a second without a reply.
+void to_json(nlohmann::json& out, const SecondLatency& second);
 void to_json(nlohmann::json& out, const LoadSetup& setup);
 // Everything but error_codes, whose presence depends on the framing.
 void to_json(nlohmann::json& out, const LoadReport& report);

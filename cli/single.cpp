@@ -12,6 +12,7 @@
 #include "console.h"
 #include "exit_status.h"
 #include "cause_messages.h"
+#include "failure_cause.h"
 #include "framing.h"
 #include "language.h"
 #include "expectation_messages.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "deadline.h"
+#include "failure_cause.h"
 #include "reply_judge.h"
 
 namespace vaultcheck {
@@ -43,7 +44,9 @@ Outcome KeptConnection::open()
     reader_.consume(reader_.held());
     tlsRefused_ = false;
     const Target target{inputs_.octets, inputs_.port, inputs_.destination.get(), inputs_.abandonAt};
-    return transport_->open(target, DeadlineAfter(inputs_.limits.connect)).outcome;
+    const Opened opened = transport_->open(target, DeadlineAfter(inputs_.limits.connect));
+    cause_ = opened.outcome == Outcome::Reply ? std::string_view() : CauseNameOf(opened.failure, opened.tls, false);
+    return opened.outcome;
 }
 
 bool KeptConnection::send(const RequestFrame& frame, std::size_t count)
@@ -72,6 +75,7 @@ bool KeptConnection::send(const RequestFrame& frame, std::size_t count)
 bool KeptConnection::sendFramed(const unsigned char* bytes, std::size_t size)
 {
     if (!transport_->sendAll(bytes, size, DeadlineAfter(inputs_.limits.connect))) {
+        cause_ = CauseNameOf(cryptolink::net::LastFailure(), std::nullopt, false);
         close();
         return false;
     }
@@ -90,6 +94,7 @@ long KeptConnection::readSome(const Deadline& deadline, bool& closed)
     closed = read.kind == Received::Kind::Closed;
     tlsRefused_ = read.kind == Received::Kind::TlsFailed;
     if (read.kind != Received::Kind::Bytes) {
+        cause_ = CauseNameOf(read.failure, read.tls, closed);
         return closed ? 0 : -1;
     }
     reader_.commit(read.bytes);
@@ -110,6 +115,7 @@ Outcome KeptConnection::receive(std::string& errorCode, const Deadline& deadline
 {
     errorCode.clear();
     replyHeader_.clear();
+    cause_ = {};
     std::size_t frame = 0;
     // A whole frame may be held already, read ahead with the one before.
     framing::FrameReader::Status status = framing::FrameReader::Status::NeedMore;
@@ -120,7 +126,11 @@ Outcome KeptConnection::receive(std::string& errorCode, const Deadline& deadline
             return endWithPart(std::min(reader_.held(), kLargestReadSize));
         }
         bool closed = false;
-        if (deadline.passed() || readSome(deadline, closed) <= 0) {
+        const bool late = deadline.passed();
+        if (late) {
+            cause_ = cryptolink::net::CauseName(cryptolink::net::Cause::TimedOut);
+        }
+        if (late || readSome(deadline, closed) <= 0) {
             // The read ended before a whole frame.
             return endWithPart(reader_.held());
         }

@@ -55,6 +55,9 @@ public:
     Outcome receive(std::string& errorCode, const Deadline& deadline, std::string* replyText = nullptr);
     // RACAL: the header of the reply the last receive() took as a Reply.
     const std::string& replyHeader() const { return replyHeader_; }
+    // Why the last open, send or receive failed, by its stable name
+    // (failure_cause.h); empty when it did not fail or no cause was given.
+    std::string_view failureCause() const { return cause_; }
     void close();
 
 private:
@@ -83,6 +86,7 @@ private:
     std::size_t copyCount_ = 0;
     std::size_t copySize_ = 0;
     std::string replyHeader_;
+    std::string_view cause_;
 };
 
 } // namespace vaultcheck

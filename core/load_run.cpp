@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "deadline.h"
+#include "failure_cause.h"
 #include "header_sequence.h"
 #include "kept_connection.h"
 #include "precise_wakeups.h"
@@ -93,6 +94,39 @@ struct Schedule {
     }
 };
 
+// Latencies by the whole second of the counted run their requests went out
+// in, over all workers. Each worker gathers its own for one second at a
+// time and adds them here when it moves on to another, so the lock is
+// taken about once a second a worker.
+class LatencyBySecond {
+public:
+    void add(std::size_t second, const LatencyHistogram& part)
+    {
+        std::lock_guard lock(mutex_);
+        if (seconds_.size() <= second) {
+            seconds_.resize(second + 1);
+        }
+        seconds_[second].merge(part);
+    }
+
+    std::vector<SecondLatency> figures() const
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<SecondLatency> out(seconds_.size());
+        for (std::size_t s = 0; s < seconds_.size(); ++s) {
+            const LatencyHistogram& second = seconds_[s];
+            if (second.count() > 0) {
+                out[s] = {second.count(), second.percentile(0.50), second.percentile(0.99), second.max()};
+            }
+        }
+        return out;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<LatencyHistogram> seconds_;
+};
+
 struct WorkerTally {
     std::array<std::uint64_t, kOutcomeCount> outcomes{};
     std::uint64_t abandoned = 0;
@@ -101,6 +135,9 @@ struct WorkerTally {
     LatencyHistogram lag;
     std::vector<std::uint64_t> timeline;
     std::vector<std::uint64_t> failureTimeline;
+    std::vector<std::uint64_t> sentFailureTimeline;
+    // Names from failure_cause.h, which outlive the run.
+    std::array<std::map<std::string_view, std::uint64_t>, kOutcomeCount> causes;
     std::map<std::string, std::uint64_t> errorCodes;
     std::uint64_t unexpected = 0;
     Clock::time_point last{};
@@ -118,9 +155,9 @@ struct WorkerTally {
 class Worker {
 public:
     Worker(const PreparedExchange& prepared, const LoadOptions& options, Schedule& schedule, WorkerTally& tally,
-           unsigned index)
+           LatencyBySecond& bySecond, unsigned index)
         : prepared_(prepared), inputs_(prepared.inputs()), frame_(prepared.frame()), options_(options),
-          schedule_(schedule), tally_(tally), racal_(inputs_.type == CommandType::Racal), tls_(inputs_.tls != nullptr),
+          schedule_(schedule), tally_(tally), bySecond_(bySecond), racal_(inputs_.type == CommandType::Racal), tls_(inputs_.tls != nullptr),
           numbered_(racal_ && inputs_.headerSequence),
           headerWidth_(static_cast<std::size_t>(std::max(inputs_.headerLength, 0)))
     {
@@ -144,6 +181,7 @@ public:
         } else {
             runKeep();
         }
+        addSecondLatency();
     }
 
 private:
@@ -196,22 +234,31 @@ private:
         }
     }
 
-    void record(Clock::time_point slot, bool counts, Outcome outcome, const std::string& errorCode,
-                const std::string& replyText = {})
+    // cause: why a failure failed (failure_cause.h), for the outcomes
+    // HasCause names.
+    void record(Clock::time_point slot, bool counts, Outcome outcome, std::string_view cause,
+                const std::string& errorCode = {}, const std::string& replyText = {})
     {
         if (!counts) {
             return;
         }
         const Clock::time_point done = Clock::now();
-        ++tally_.outcomes[static_cast<std::size_t>(outcome)];
+        const auto index = static_cast<std::size_t>(outcome);
+        ++tally_.outcomes[index];
         tally_.last = std::max(tally_.last, done);
         if (outcome != Outcome::Reply) {
+            if (HasCause(outcome)) {
+                ++tally_.causes[index][cause.empty() ? kUnknownCause : cause];
+            }
             tally_.failures.fetch_add(1, std::memory_order_relaxed);
             countInSecond(tally_.failureTimeline, done);
+            countInSecond(tally_.sentFailureTimeline, slot);
             return;
         }
         tally_.replies.fetch_add(1, std::memory_order_relaxed);
-        tally_.latency.record(Micros(done - slot).count());
+        const double latency = Micros(done - slot).count();
+        tally_.latency.record(latency);
+        recordInSecond(slot, latency);
         countInSecond(tally_.timeline, done);
         if (racal_ && !errorCode.empty()) {
             ++tally_.errorCodes[errorCode];
@@ -221,15 +268,41 @@ private:
         }
     }
 
+    // The whole second of the counted run that when falls in.
+    std::size_t secondOf(Clock::time_point when) const
+    {
+        return static_cast<std::size_t>(std::max<std::int64_t>(
+            0, std::chrono::duration_cast<std::chrono::seconds>(when - schedule_.countFrom).count()));
+    }
+
     // One more in the whole second of the counted run that when falls in.
     void countInSecond(std::vector<std::uint64_t>& timeline, Clock::time_point when) const
     {
-        const auto second = static_cast<std::size_t>(std::max<std::int64_t>(
-            0, std::chrono::duration_cast<std::chrono::seconds>(when - schedule_.countFrom).count()));
+        const std::size_t second = secondOf(when);
         if (timeline.size() <= second) {
             timeline.resize(second + 1);
         }
         ++timeline[second];
+    }
+
+    // The latency of a reply to a request sent at slot, gathered with
+    // those of its second.
+    void recordInSecond(Clock::time_point slot, double latency)
+    {
+        const std::size_t second = secondOf(slot);
+        if (second != latencySecond_) {
+            addSecondLatency();
+            latencySecond_ = second;
+        }
+        secondLatency_.record(latency);
+    }
+
+    void addSecondLatency()
+    {
+        if (secondLatency_.count() > 0) {
+            bySecond_.add(latencySecond_, secondLatency_);
+            secondLatency_ = LatencyHistogram();
+        }
     }
 
     // How a connect for a counted request ended: opened, failed, or (no
@@ -246,12 +319,13 @@ private:
         }
     }
 
-    void abandon(bool counts)
+    void abandon(Clock::time_point slot, bool counts)
     {
         if (counts) {
             ++tally_.abandoned;
             tally_.failures.fetch_add(1, std::memory_order_relaxed);
             countInSecond(tally_.failureTimeline, Clock::now());
+            countInSecond(tally_.sentFailureTimeline, slot);
         }
     }
 
@@ -272,11 +346,11 @@ private:
                 connected(counts, result.step == FailedStep::Connect ? result.outcome : Outcome::Reply);
             }
             if (abandoned) {
-                abandon(counts);
+                abandon(slot, counts);
                 continue;
             }
-            record(slot, counts, result.outcome, racal_ ? ErrorCodeOf(result.replyText) : std::string(),
-                   result.replyText);
+            record(slot, counts, result.outcome, CauseNameOf(result),
+                   racal_ ? ErrorCodeOf(result.replyText) : std::string(), result.replyText);
         }
     }
 
@@ -286,11 +360,12 @@ private:
         std::string header; // with --header-seq: the one its reply must echo
     };
 
-    // A connection that failed loses what was in flight on it.
-    void failAll(std::deque<InFlight>& inFlight)
+    // A connection that failed loses what was in flight on it, for the
+    // cause that ended it.
+    void failAll(std::deque<InFlight>& inFlight, std::string_view cause)
     {
         for (const InFlight& lost : inFlight) {
-            record(lost.slot, lost.counts, Outcome::ExchangeFailed, {});
+            record(lost.slot, lost.counts, Outcome::ExchangeFailed, cause);
         }
         inFlight.clear();
     }
@@ -298,7 +373,7 @@ private:
     void abandonAll(std::deque<InFlight>& inFlight)
     {
         for (const InFlight& left : inFlight) {
-            abandon(left.counts);
+            abandon(left.slot, left.counts);
         }
         inFlight.clear();
     }
@@ -351,12 +426,12 @@ private:
                 const Outcome opened = connection.open();
                 if (opened != Outcome::Reply && schedule_.drainDeadline().passed()) {
                     // Given up at the run's end, as a request in flight is.
-                    abandon(counts);
+                    abandon(slot, counts);
                     continue;
                 }
                 if (opened != Outcome::Reply) {
                     connected(counts, opened);
-                    record(slot, counts, opened, {});
+                    record(slot, counts, opened, connection.failureCause());
                     continue;
                 }
                 // Over TLS the server may still refuse the connection
@@ -373,7 +448,7 @@ private:
         if (batch > 0 && !sendRequests(connection, inFlight, batch)) {
             // The connection is gone, and with it what was in flight and
             // the batch that did not go out.
-            failAll(inFlight);
+            failAll(inFlight, connection.failureCause());
         }
         return more;
     }
@@ -468,12 +543,14 @@ private:
             }
         }
         const auto taken = inFlight.begin() + static_cast<std::ptrdiff_t>(which.value_or(0));
-        record(taken->slot, taken->counts, which ? outcome : Outcome::HeaderNotEchoed, errorCode,
+        const std::string_view cause = connection.failureCause();
+        record(taken->slot, taken->counts, which ? outcome : Outcome::HeaderNotEchoed, cause, errorCode,
                replyText_);
         answeredWith(taken->header);
         inFlight.erase(taken);
         if (!connection.isOpen()) {
-            failAll(inFlight);
+            // Closed by a failure, or here after a frame that was no reply.
+            failAll(inFlight, HasCause(outcome) ? cause : kOutOfStepCause);
         }
     }
 
@@ -493,6 +570,9 @@ private:
     const LoadOptions& options_;
     Schedule& schedule_;
     WorkerTally& tally_;
+    LatencyBySecond& bySecond_;
+    std::size_t latencySecond_ = 0;
+    LatencyHistogram secondLatency_;
     bool racal_;
     std::string replyText_; // kept connections: the last reply's, when checked
     bool tls_;
@@ -564,11 +644,12 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
     schedule.replyLimit = inputs.limits.reply;
 
     std::vector<WorkerTally> tallies(workers);
+    LatencyBySecond bySecond;
     std::vector<std::thread> threads;
     std::string failed;
     try {
         for (unsigned w = 0; w < workers; ++w) {
-            threads.emplace_back([&, w] { Worker(prepared, options, schedule, tallies[w], w).run(); });
+            threads.emplace_back([&, w] { Worker(prepared, options, schedule, tallies[w], bySecond, w).run(); });
         }
     } catch (const std::system_error& error) {
         // The workers that did start end at their next slot.
@@ -629,6 +710,12 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
         report.scheduleLag.merge(tally.lag);
         addTimeline(report.timeline, tally.timeline);
         addTimeline(report.failureTimeline, tally.failureTimeline);
+        addTimeline(report.sentFailureTimeline, tally.sentFailureTimeline);
+        for (std::size_t i = 0; i < tally.causes.size(); ++i) {
+            for (const auto& [cause, count] : tally.causes[i]) {
+                report.causes[i][std::string(cause)] += count;
+            }
+        }
         for (const auto& [code, count] : tally.errorCodes) {
             report.errorCodes[code] += count;
         }
@@ -644,6 +731,7 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
         report.exchanges += count;
     }
     report.exchanges += report.abandoned;
+    report.latencyTimeline = bySecond.figures();
     report.handshakes = report.tls ? report.connectionsOpened : 0;
     if (options.repeat > 0) {
         // Workers that fell behind each count their own slots; the run

@@ -46,6 +46,16 @@ struct LoadProgress {
     std::uint64_t failures;
 };
 
+// The replies to the requests sent in one whole second of the run: how
+// many, and their latency (microseconds) at the median, the 99th
+// percentile and the most; all 0 for a second without one.
+struct SecondLatency {
+    std::uint64_t replies = 0;
+    double p50 = 0;
+    double p99 = 0;
+    double max = 0;
+};
+
 struct LoadReport {
     std::uint64_t exchanges = 0; // counted, warm-up excluded: every outcome, and the abandoned
     unsigned workers = 0;
@@ -59,6 +69,14 @@ struct LoadReport {
     // Exchanges that failed or were abandoned, by the whole second they
     // ended in (either may be the longer).
     std::vector<std::uint64_t> failureTimeline;
+    // The same, by the whole second their requests went out in (their slot
+    // in open loop), where a stall that made them fail began.
+    std::vector<std::uint64_t> sentFailureTimeline;
+    // Replies by the whole second their requests went out in.
+    std::vector<SecondLatency> latencyTimeline;
+    // Failures counted by outcome (those HasCause names) and, within each,
+    // by cause (failure_cause.h).
+    std::array<std::map<std::string, std::uint64_t>, kOutcomeCount> causes;
     std::map<std::string, std::uint64_t> errorCodes; // RACAL replies by error code
     bool expectations = false;   // replies were checked against expectations
     std::uint64_t unexpected = 0; // complete replies that missed them
@@ -97,6 +115,12 @@ struct LoadReport {
     std::int32_t requestBytes = 0;                   // each request as framed on the wire
 
     std::uint64_t count(Outcome outcome) const { return outcomes[static_cast<std::size_t>(outcome)]; }
+    const std::map<std::string, std::uint64_t>& causesOf(Outcome outcome) const
+    {
+        return causes[static_cast<std::size_t>(outcome)];
+    }
+    // Exchanges that did not end in a complete reply, the abandoned among them.
+    std::uint64_t failures() const { return exchanges - count(Outcome::Reply); }
     bool allReplied() const { return exchanges > 0 && count(Outcome::Reply) == exchanges; }
     // Open loop only: the achieved rate is below ratio times the requested.
     bool rateBelow(double ratio) const { return requestedRate > 0 && achievedRate < ratio * requestedRate; }

@@ -179,12 +179,4 @@ std::string ExchangeMessage(const ExchangeResult& result, Language language)
     return MessageOf(result, language);
 }
 
-std::string_view CauseNameOf(const ExchangeResult& result)
-{
-    if (result.tls) {
-        return MachineNameOf(result.tls->failure);
-    }
-    return result.failure.cause == Cause::None ? std::string_view() : cryptolink::net::CauseName(result.failure.cause);
-}
-
 } // namespace vaultcheck

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "exchange.h"
+#include "failure_cause.h" // CauseNameOf, the cause's stable name beside its words
 #include "language.h"
 
 namespace vaultcheck {
@@ -32,10 +33,6 @@ std::optional<CauseMessage> CauseMessageOf(const ExchangeResult& result, bool ov
 // suite's step in text, JSON and JUnit): with its target, cause and the
 // limit that ran out when they are known, else MessageOf's.
 std::string ExchangeMessage(const ExchangeResult& result, Language language);
-
-// The cause's stable name, for JSON: a TLS failure's or the system's
-// ("refused", "timed_out"); empty when none is known.
-std::string_view CauseNameOf(const ExchangeResult& result);
 
 } // namespace vaultcheck
 

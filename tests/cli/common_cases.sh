@@ -77,6 +77,16 @@ for mode in "--connection new" "--connection keep --pipeline 4"; do
 done
 start close --fault close
 LC_ALL=zh_CN.UTF-8 expect closed-without-reply 4 "" "加密机没有应答就关闭了连接！（如果这是TLS端口，请用--tls）" -- --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B0C
+out=$("$cli" --format json --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B0C 2>&1)
+[[ "$out" == *'"cause":"closed"'* ]] && [[ "$out" == *'"outcome":"exchange_failed"'* ]]
+check closed-json-cause $? "$out"
+# A load run counts its failures by the same causes, in text and JSON.
+LC_ALL=C "$cli" --repeat 3 --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B0C >"$work/out" 2>"$work/err"; status=$?
+[ "$status" = 4 ] && grep -qx 'failures: exchange failed 3 (closed 3)' "$work/out"
+check load-failures-by-cause $? "status $status: $(cat "$work/out" "$work/err")"
+"$cli" --repeat 3 --format json --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B0C >"$work/out" 2>"$work/err"; status=$?
+[ "$status" = 4 ] && grep -q '"causes":{"exchange_failed":{"closed":3}}' "$work/out"
+check load-failures-by-cause-json $? "status $status: $(cat "$work/out" "$work/err")"
 
 # A reply in two segments is read whole; one longer than the reply area is
 # incomplete, with what came.

@@ -1,5 +1,6 @@
 // Durations on the command line: a bare number is seconds; ms, s, m and h
-// name their unit; anything else is refused.
+// name their unit; anything else is refused. Durations in reports: three
+// figures in the unit that reads best.
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -62,5 +63,41 @@ const DurationCase kDurations[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, DurationText, testing::ValuesIn(kDurations),
                          [](const testing::TestParamInfo<DurationCase>& p) { return p.param.name; });
+
+struct ShownCase {
+    const char* name;
+    double seconds;
+    std::string shown;
+};
+
+void PrintTo(const ShownCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DurationShown : public testing::TestWithParam<ShownCase> { };
+
+TEST_P(DurationShown, ReadsInItsBestUnit)
+{
+    EXPECT_EQ(vaultcheck::cli::DurationText(GetParam().seconds), GetParam().shown);
+}
+
+// clang-format off
+const ShownCase kShown[] = {
+    {"Microseconds", 850e-6, "850 \u00b5s"},
+    {"FractionOfAMicrosecond", 0.5e-6, "0.50 \u00b5s"},
+    {"Milliseconds", 0.0123, "12.3 ms"},
+    {"Seconds", 1.3967355, "1.40 s"},
+    {"ManySeconds", 1500, "1500 s"},
+    {"RoundsUpIntoTheNextUnit", 999.7e-6, "1.00 ms"},
+    {"RoundsUpToMoreFigures", 0.0099996, "10.0 ms"},
+    {"JustBelowTheNextUnit", 999.4e-6, "999 \u00b5s"},
+    {"Zero", 0, "0 \u00b5s"},
+    {"Negative", -1, "0 \u00b5s"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, DurationShown, testing::ValuesIn(kShown),
+                         [](const testing::TestParamInfo<ShownCase>& p) { return p.param.name; });
 
 } // namespace

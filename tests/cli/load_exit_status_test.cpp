@@ -1,6 +1,8 @@
-// Load mode's exit status from the report: failures first, then a floor on
-// the rate, when one was set.
+// Load mode's exit status from the report: failures first, then missed
+// thresholds, then a floor on the rate, when one was set.
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "exit_status.h"
 #include "load_exit_status.h"
@@ -110,5 +112,69 @@ const UnexpectedCase kUnexpected[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, LoadExitStatusWithExpectations, testing::ValuesIn(kUnexpected),
                          [](const testing::TestParamInfo<UnexpectedCase>& param) { return param.param.name; });
+
+} // namespace
+
+namespace {
+
+struct ThresholdStatusCase {
+    const char* name;
+    std::uint64_t replies;
+    std::uint64_t failed;
+    std::uint64_t unexpected;   // with expectations checked
+    std::vector<std::string> thresholds;
+    int status;
+};
+
+void PrintTo(const ThresholdStatusCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoadExitStatusWithThresholds : public testing::TestWithParam<ThresholdStatusCase> { };
+
+// 1000 exchanges at 100 replies a second (fewer with failures), each reply
+// in 2 ms.
+TEST_P(LoadExitStatusWithThresholds, FollowsTheVerdicts)
+{
+    const ThresholdStatusCase& c = GetParam();
+    LoadReport r;
+    r.outcomes[static_cast<std::size_t>(Outcome::Reply)] = c.replies;
+    r.outcomes[static_cast<std::size_t>(Outcome::ExchangeFailed)] = c.failed;
+    r.exchanges = c.replies + c.failed;
+    r.rate = static_cast<double>(c.replies) / 10;
+    r.expectations = true;
+    r.unexpected = c.unexpected;
+    for (std::uint64_t i = 0; i < c.replies; ++i) {
+        r.latency.record(2000);
+    }
+    std::vector<vaultcheck::cli::Threshold> thresholds;
+    for (const std::string& expression : c.thresholds) {
+        thresholds.push_back(std::get<vaultcheck::cli::Threshold>(vaultcheck::cli::ParseThreshold(expression)));
+    }
+    EXPECT_EQ(vaultcheck::cli::LoadExitStatus(r, 0, std::nullopt, vaultcheck::cli::JudgeThresholds(r, thresholds)),
+              c.status);
+}
+
+using vaultcheck::cli::kLoadHadFailures;
+using vaultcheck::cli::kNotAsAsked;
+
+// clang-format off
+const ThresholdStatusCase kThresholdStatuses[] = {
+    {"AllMet",                          1000, 0, 0, {"p99<5ms", "rate>=100"},            0},
+    {"OneMissed",                       1000, 0, 0, {"p99<5ms", "rate>=200"},            kNotAsAsked},
+    {"LatencyMissed",                   1000, 0, 0, {"p50<1ms"},                         kNotAsAsked},
+    {"FailuresWithoutAFailuresThreshold", 999, 1, 0, {"p99<5ms"},                        kLoadHadFailures},
+    {"FailuresWithinTheirThreshold",    999, 1, 0, {"failures<0.5%"},                    0},
+    {"FailuresPastTheirThreshold",      990, 10, 0, {"failures<0.5%"},                   kNotAsAsked},
+    {"NoExchangeWhateverTheThreshold",  0, 0, 0, {"failures<=0"},                        kLoadHadFailures},
+    {"UnexpectedDecidedByItsThreshold", 1000, 0, 3, {"unexpected<=5"},                   0},
+    {"UnexpectedPastItsThreshold",      1000, 0, 6, {"unexpected<=5"},                   kNotAsAsked},
+    {"UnexpectedWithoutItsThreshold",   1000, 0, 1, {"p99<5ms"},                         kNotAsAsked},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadExitStatusWithThresholds, testing::ValuesIn(kThresholdStatuses),
+                         [](const testing::TestParamInfo<ThresholdStatusCase>& p) { return p.param.name; });
 
 } // namespace

@@ -1,9 +1,10 @@
 // The load report as vaultcheck-cli prints it, from reports made by hand so
 // every figure is known: the connection mode and TLS in the text's first
 // line, the handshake rate for a connection per exchange only, failures by
-// outcome, error codes when there are any (their bytes escaped), a line when
-// no exchange was made, and the JSON object's parts, with error_codes for
-// RACAL alone.
+// outcome with their causes, stray replies beside the replies, thresholds
+// with their values, error codes when there are any (their bytes escaped),
+// a line when no exchange was made, and the JSON object's parts, with
+// error_codes for RACAL alone.
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -14,6 +15,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "load_report.h"
 
@@ -137,9 +140,7 @@ TEST(LoadReportText, CountsRepliesAndEachFailureApart)
     set(r, Outcome::ReplyIncomplete, 1);
     const std::string text = vaultcheck::FormatLoadReport(r);
     EXPECT_NE(text.find("\nreplies: 8\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nfailures: refused 0, connect failed 2,"), std::string::npos) << text;
-    EXPECT_NE(text.find(" reply incomplete 1,"), std::string::npos) << text;
-    EXPECT_NE(text.find(", no local socket 0, header not echoed 0, abandoned 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nfailures: connect failed 2, reply incomplete 1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nreplies per second: 4.000\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nlatency (ms): min 0.100  p50 0.100  p90 0.100  p99 0.100  p99.9 0.100  max 0.100\n"),
               std::string::npos)
@@ -155,7 +156,129 @@ TEST(LoadReportText, SaysStrayRepliesBesideTheRepliesWhenThereAreAny)
     const std::string text = vaultcheck::FormatLoadReport(r);
     EXPECT_NE(text.find("\nreplies: 8 (stray replies, answering no request in flight: 3)\n"), std::string::npos)
         << text;
+    // The failures that follow are the exchanges', the strays not among them.
+    EXPECT_NE(text.find("\nreplies: 8 (stray replies, answering no request in flight: 3)\n"
+                        "failures: connect failed 2\n"),
+              std::string::npos)
+        << text;
     EXPECT_EQ(nlohmann::json::parse(vaultcheck::LoadReportJson(r, setup(true)))["stray_replies"], 3);
+}
+
+struct CausesCase {
+    const char* name;
+    std::vector<std::pair<Outcome, std::map<std::string, std::uint64_t>>> failed;
+    std::uint64_t abandoned;
+    std::string line;
+    nlohmann::json json;
+};
+
+void PrintTo(const CausesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoadReportCauses : public testing::TestWithParam<CausesCase> { };
+
+// Each outcome the run had, with its causes beside it: a port where nothing
+// listens reads as connects refused, not as requests refused.
+TEST_P(LoadReportCauses, StandBesideTheirOutcome)
+{
+    const CausesCase& c = GetParam();
+    LoadReport r;
+    r.workers = 1;
+    set(r, Outcome::Reply, 5);
+    for (const auto& [outcome, causes] : c.failed) {
+        std::uint64_t count = 0;
+        for (const auto& [cause, each] : causes) {
+            count += each;
+        }
+        set(r, outcome, count == 0 ? 1 : count);
+        r.causes[static_cast<std::size_t>(outcome)] = causes;
+    }
+    r.abandoned = c.abandoned;
+    r.exchanges += c.abandoned;
+    const std::string text = vaultcheck::FormatLoadReport(r);
+    EXPECT_NE(text.find("\n" + c.line + "\n"), std::string::npos) << text;
+    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(r, setup(false)));
+    EXPECT_EQ(json["causes"], c.json);
+}
+
+const CausesCase kCauses[] = {
+    {"DownPort", {{Outcome::ConnectFailed, {{"refused", 100}}}}, 0, "failures: connect failed 100 (refused 100)",
+     nlohmann::json::parse(R"({"connect_failed": {"refused": 100}})")},
+    {"Stall",
+     {{Outcome::ExchangeFailed, {{"timed_out", 5}, {"closed", 3}}}},
+     2,
+     "failures: exchange failed 8 (closed 3, timed out 5), abandoned 2",
+     nlohmann::json::parse(R"({"exchange_failed": {"timed_out": 5, "closed": 3}})")},
+    {"TwoOutcomes",
+     {{Outcome::ConnectFailed, {{"certificate_not_trusted", 1}}}, {Outcome::ExchangeFailed, {{"reset", 2}}}},
+     0,
+     "failures: connect failed 1 (certificate not trusted 1), exchange failed 2 (reset 2)",
+     nlohmann::json::parse(R"({"connect_failed": {"certificate_not_trusted": 1}, "exchange_failed": {"reset": 2}})")},
+    {"ReplyWithoutACause", {{Outcome::ReplyTooShort, {}}}, 0, "failures: reply too short 1", nlohmann::json::object()},
+    {"NoneFailed", {}, 0, "failures: none", nlohmann::json::object()},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadReportCauses, testing::ValuesIn(kCauses),
+                         [](const testing::TestParamInfo<CausesCase>& p) { return p.param.name; });
+
+TEST(LoadReportJson, CarriesTheFiguresOfEachSecondSent)
+{
+    LoadReport r = report(Connection::Keep, false);
+    r.sentFailureTimeline = {2, 0};
+    r.latencyTimeline = {{.replies = 5, .p50 = 100, .p99 = 900, .max = 1000}, {}};
+    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(r, setup(false)));
+    EXPECT_EQ(json["sent_failure_timeline"], (nlohmann::json{2, 0}));
+    EXPECT_EQ(json["latency_timeline_us"],
+              nlohmann::json::parse(R"([{"replies": 5, "p50": 100.0, "p99": 900.0, "max": 1000.0}, null])"));
+}
+
+std::vector<vaultcheck::cli::ThresholdVerdict> judged(const LoadReport& r, const std::vector<std::string>& expressions)
+{
+    std::vector<vaultcheck::cli::Threshold> thresholds;
+    for (const std::string& expression : expressions) {
+        thresholds.push_back(std::get<vaultcheck::cli::Threshold>(vaultcheck::cli::ParseThreshold(expression)));
+    }
+    return vaultcheck::cli::JudgeThresholds(r, thresholds);
+}
+
+// Each threshold is named with its value, and a missed one with its limit
+// too; none given, no heading.
+TEST(LoadReportText, NamesEachThresholdWithItsValueAndLimit)
+{
+    const LoadReport r = report(Connection::New, false);
+    EXPECT_EQ(vaultcheck::FormatLoadReport(r).find("thresholds"), std::string::npos);
+    const std::string text = vaultcheck::FormatLoadReport(r, 0.99, judged(r, {"p99<50us", "rate>=4", "failures<10%"}));
+    EXPECT_NE(text.find("\nthresholds: 1 of 3 met\n"
+                        "  p99<50us: missed: p99 100 \u00b5s, limit < 50.0 \u00b5s\n"
+                        "  rate>=4: met (rate 4.0/s)\n"
+                        "  failures<10%: missed: failures 20%, limit < 10%\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST(LoadReportText, SaysWhenAThresholdHadNothingToMeasure)
+{
+    LoadReport r;
+    r.workers = 1;
+    set(r, Outcome::ConnectFailed, 5);
+    const std::string text = vaultcheck::FormatLoadReport(r, 0.99, judged(r, {"max<1s"}));
+    EXPECT_NE(text.find("\n  max<1s: missed: max nothing measured, limit < 1.00 s\n"), std::string::npos) << text;
+}
+
+TEST(LoadReportJson, CarriesEachThresholdsVerdict)
+{
+    const LoadReport r = report(Connection::New, false);
+    const auto none = nlohmann::json::parse(vaultcheck::LoadReportJson(r, setup(false)));
+    EXPECT_EQ(none["thresholds"], nlohmann::json::array());
+    const auto json =
+        nlohmann::json::parse(vaultcheck::LoadReportJson(r, setup(false), judged(r, {"p99<50us", "failures<=2"})));
+    EXPECT_EQ(json["thresholds"], nlohmann::json::parse(R"([
+        {"expression": "p99<50us", "metric": "p99", "comparison": "<", "limit": 50.0, "unit": "us",
+         "value": 100.0, "met": false},
+        {"expression": "failures<=2", "metric": "failures", "comparison": "<=", "limit": 2.0, "unit": "count",
+         "value": 2.0, "met": true}])"));
 }
 
 TEST(LoadReportText, ListsErrorCodesOnlyWhenThereAreAny)
@@ -303,11 +426,11 @@ LoadReport behindSchedule()
 TEST(LoadReportText, GivesTheRatesAndTheScheduleLagOfAnOpenLoop)
 {
     const std::string text = vaultcheck::FormatLoadReport(behindSchedule());
-    EXPECT_NE(text.find(", no local socket 0, header not echoed 0, abandoned 2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nfailures: connect failed 2, abandoned 2\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nrequests per second: requested 400.000, achieved 300.000; slots not sent 200\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("\nschedule lag (us): p50 250.000  p99 2000.000  max 2000.000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nschedule lag: p50 250 \u00b5s  p99 2.00 ms  max 2.00 ms\n"), std::string::npos) << text;
 }
 
 TEST(LoadReportText, GivesTheAchievedRateAloneForAClosedLoop)
@@ -440,12 +563,19 @@ INSTANTIATE_TEST_SUITE_P(Table, LoadReportSetupNulls, testing::ValuesIn(kSetupNu
 // names are the HSM's data, not fields).
 void collectNames(const nlohmann::json& value, std::set<std::string>& names)
 {
+    if (value.is_array()) {
+        for (const auto& element : value) {
+            collectNames(element, names);
+        }
+        return;
+    }
     if (!value.is_object()) {
         return;
     }
     for (const auto& [name, inner] : value.items()) {
         names.insert(name);
-        if (name != "error_codes") {
+        // The names within causes are cause names, not fields.
+        if (name != "error_codes" && name != "causes") {
             collectNames(inner, names);
         }
     }
@@ -478,7 +608,8 @@ std::set<std::string> readmeFieldNames()
 TEST(LoadReportJson, HasExactlyTheFieldsTheReadmeLists)
 {
     LoadReport r = behindSchedule();
-    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(r, setup(true)));
+    r.latencyTimeline = {{.replies = 8, .p50 = 100, .p99 = 100, .max = 100}};
+    const auto json = nlohmann::json::parse(vaultcheck::LoadReportJson(r, setup(true), judged(r, {"p99<5ms"})));
     std::set<std::string> inReport;
     collectNames(json, inReport);
     const std::set<std::string> inReadme = readmeFieldNames();

@@ -19,6 +19,7 @@
 #include "plot_texts.h"
 #include "prompts.h"
 #include "run_help_texts.h"
+#include "threshold_texts.h"
 #include "result_messages.h"
 #include "system_error_text.h"
 
@@ -85,6 +86,7 @@ std::vector<TableCase> tables()
         {"cli_help", {cli::help::kAll.begin(), cli::help::kAll.end()}},
         {"run_help", {cli::help::kRunAll.begin(), cli::help::kRunAll.end()}},
         {"plot", {cli::plot::kAll.begin(), cli::plot::kAll.end()}},
+        {"thresholds", {cli::thresholds::kAll.begin(), cli::thresholds::kAll.end()}},
         {"commands_file", {texts::commands::kAll.begin(), texts::commands::kAll.end()}},
         {"request_fields", {texts::request::kAll.begin(), texts::request::kAll.end()}},
         {"outcome_help", outcomeHelp()},

@@ -1,7 +1,8 @@
 // Load runs against the stand-in HSM: closed and open loop in each framing
 // and connection mode, pipelining, framed reading of split replies, a
 // stalled HSM seen as latency under a fixed rate, connects that hang at the
-// run's end given up with the replies in flight, and vaultcheck-cli's load
+// run's end given up with the replies in flight, failures counted by cause,
+// the figures of each second sent, and vaultcheck-cli's load
 // mode as a process: its JSON, its memory over a huge --repeat, and its
 // count of what a low descriptor limit costs.
 #include <chrono>
@@ -9,10 +10,11 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <memory>
-
 #include <nlohmann/json.hpp>
 #include <numeric>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -360,6 +362,8 @@ TEST_P(LoadHangingConnects, AreAbandonedWithinTheReplyLimit)
     EXPECT_EQ(report.connectFailures, 0u) << vaultcheck::FormatLoadReport(report);
     EXPECT_EQ(report.count(Outcome::ConnectFailed), 0u) << vaultcheck::FormatLoadReport(report);
     EXPECT_EQ(report.stopped, c.stopped);
+    // Given up, it is a failure of the second its request went out in.
+    EXPECT_EQ(total(report.sentFailureTimeline), 1u) << vaultcheck::FormatLoadReport(report);
     // The end (0.3 s) and the reply limit after it make 0.8 s; a hang would
     // take 60 s at each address.
     EXPECT_LT(took, 10s);
@@ -376,6 +380,131 @@ const HangingConnectCase kHangingConnects[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, LoadHangingConnects, testing::ValuesIn(kHangingConnects),
                          [](const testing::TestParamInfo<HangingConnectCase>& p) { return p.param.name; });
+
+// Failures by the second their requests went out in, not the second they
+// ended: the four went out at once at the start, and those abandoned were
+// given up 1.5 s in.
+TEST(LoadRun, FailuresAreTimedByTheSecondTheirRequestsWentOut)
+{
+    auto config = testsupport::threeListeners(hsmsim::Fault::Delay);
+    config.delay = 600ms;
+    hsmsim::Server server(config);
+    vaultcheck::ExchangeInputs in = inputsFor(server, 2);
+    in.limits.reply = 1000ms;
+    const LoadReport report =
+        run(in, {.duration = 500ms, .concurrency = 1, .connection = Connection::Keep, .pipeline = 4});
+    ASSERT_GE(report.abandoned, 1u) << vaultcheck::FormatLoadReport(report);
+    EXPECT_EQ(report.sentFailureTimeline, std::vector<std::uint64_t>{report.abandoned});
+    ASSERT_GE(report.failureTimeline.size(), 2u);
+    EXPECT_EQ(report.failureTimeline[0], 0u) << "none was given up before the end at 0.5 s and its 1 s of grace";
+}
+
+// Replies by the second their requests went out in: four sent at once to an
+// HSM that answers one every 300 ms come back over more than a second, and
+// all count in the first, the last with its whole wait.
+TEST(LoadRun, LatencyPerSecondIsThatOfTheRequestsSentInIt)
+{
+    auto config = testsupport::threeListeners(hsmsim::Fault::Delay);
+    config.delay = 300ms;
+    hsmsim::Server server(config);
+    const LoadReport report =
+        run(inputsFor(server, 2), {.repeat = 4, .concurrency = 1, .connection = Connection::Keep, .pipeline = 4});
+    ASSERT_TRUE(report.allReplied()) << vaultcheck::FormatLoadReport(report);
+    EXPECT_GE(report.timeline.size(), 2u) << "the last reply came after a second";
+    ASSERT_EQ(report.latencyTimeline.size(), 1u);
+    const vaultcheck::SecondLatency& first = report.latencyTimeline[0];
+    EXPECT_EQ(first.replies, 4u);
+    EXPECT_GE(first.max, 0.99 * 1'200'000);
+    EXPECT_EQ(first.max, report.latency.max());
+    EXPECT_LE(first.p50, first.p99);
+    EXPECT_LE(first.p99, first.max);
+    EXPECT_GE(first.p50, 0.99 * 600'000) << "the second of four waited for two delays";
+}
+
+struct CauseCase {
+    const char* name;
+    std::optional<hsmsim::Fault> fault; // none: nothing listens on the port
+    Connection connection;
+    bool destination; // through the core's transports, as vaultcheck-cli goes
+    Outcome outcome;
+    std::string cause;
+};
+
+void PrintTo(const CauseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoadFailureCauses : public testing::TestWithParam<CauseCase> { };
+
+// Every failure is counted under its outcome by the cause a single
+// exchange's JSON gives it, and the causes of an outcome add up to it.
+TEST_P(LoadFailureCauses, CountEachFailureByItsCause)
+{
+    const CauseCase& c = GetParam();
+    std::optional<hsmsim::Server> server;
+    vaultcheck::ExchangeInputs in;
+    in.octets = {127, 0, 0, 1};
+    in.type = vaultcheck::CommandType::Cpcc;
+    in.request = "0102";
+    in.limits.reply = 200ms;
+    in.port = testsupport::unusedPort();
+    if (c.fault) {
+        server.emplace(testsupport::threeListeners(*c.fault));
+        in.port = server->port(2);
+    }
+    if (c.destination) {
+        in.destination = vaultcheck::ResolveDestination("127.0.0.1", static_cast<std::uint16_t>(in.port));
+    }
+    const LoadReport report = run(in, {.repeat = 4, .concurrency = 1, .connection = c.connection});
+    EXPECT_EQ(report.count(c.outcome), 4u) << vaultcheck::FormatLoadReport(report);
+    EXPECT_EQ(report.causesOf(c.outcome), (std::map<std::string, std::uint64_t>{{c.cause, 4}}))
+        << vaultcheck::FormatLoadReport(report);
+    for (const auto& info : vaultcheck::kOutcomes) {
+        if (info.outcome != c.outcome) {
+            EXPECT_TRUE(report.causesOf(info.outcome).empty()) << info.name;
+        }
+    }
+    EXPECT_EQ(total(report.sentFailureTimeline), 4u);
+}
+
+// clang-format off
+const CauseCase kCauses[] = {
+    {"RefusedNew",     std::nullopt, Connection::New, true,  Outcome::ConnectFailed, "refused"},
+    {"RefusedKept",    std::nullopt, Connection::Keep, true, Outcome::ConnectFailed, "refused"},
+    {"ClosedNew",      hsmsim::Fault::Close, Connection::New, true,  Outcome::ExchangeFailed, "closed"},
+    {"ClosedKept",     hsmsim::Fault::Close, Connection::Keep, true, Outcome::ExchangeFailed, "closed"},
+    {"ResetNew",       hsmsim::Fault::Reset, Connection::New, true,  Outcome::ExchangeFailed, "reset"},
+    {"ResetKept",      hsmsim::Fault::Reset, Connection::Keep, true, Outcome::ExchangeFailed, "reset"},
+    {"TimedOutNew",    hsmsim::Fault::Silent, Connection::New, true,  Outcome::ExchangeFailed, "timed_out"},
+    {"TimedOutKept",   hsmsim::Fault::Silent, Connection::Keep, true, Outcome::ExchangeFailed, "timed_out"},
+    // The library's own exchange tells a close without a reply, but gives
+    // no cause for a failed read.
+    {"LibraryClosed",  hsmsim::Fault::Close, Connection::New, false, Outcome::ExchangeFailed, "closed"},
+    {"LibraryReset",   hsmsim::Fault::Reset, Connection::New, false, Outcome::ExchangeFailed, "unknown"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadFailureCauses, testing::ValuesIn(kCauses),
+                         [](const testing::TestParamInfo<CauseCase>& p) { return p.param.name; });
+
+// Requests in flight on a kept connection that a frame which was no reply
+// ended are lost with it, and named so.
+TEST(LoadRun, RequestsLostAfterAFrameThatIsNoReplyAreOutOfStep)
+{
+    testsupport::Bytes replies = {0x00, 0x01, 'X'};
+    testsupport::LoopbackPeer peer({.action = testsupport::PeerScript::Action::Reply, .reply = replies});
+    vaultcheck::ExchangeInputs in;
+    in.octets = {127, 0, 0, 1};
+    in.port = peer.port();
+    in.type = vaultcheck::CommandType::Racal;
+    in.headerLength = 4;
+    in.request = "NC";
+    const LoadReport report = run(in, {.repeat = 3, .concurrency = 1, .connection = Connection::Keep, .pipeline = 3});
+    EXPECT_EQ(report.count(Outcome::ReplyTooShort), 1u) << vaultcheck::FormatLoadReport(report);
+    EXPECT_EQ(report.causesOf(Outcome::ExchangeFailed), (std::map<std::string, std::uint64_t>{{"out_of_step", 2}}))
+        << vaultcheck::FormatLoadReport(report);
+}
 
 // The requests the pipeline has room for go out in one write, as a
 // pipelining client sends them: the peer's one read holds all four, and its
@@ -560,8 +689,7 @@ TEST_P(LoadCliRateFloor, SetsTheExitStatus)
                std::to_string(server.port(2)) + " 127.0.0.1 0102");
     EXPECT_EQ(run.status, c.status) << run.out;
     EXPECT_EQ(run.out.find("\nwarning: the achieved rate is below") != std::string::npos, c.warns) << run.out;
-    EXPECT_EQ(run.out.find("\nfailures: refused 0, connect failed 0, exchange failed 0,") != std::string::npos, true)
-        << run.out;
+    EXPECT_NE(run.out.find("\nfailures: none\n"), std::string::npos) << run.out;
 }
 
 const RateFloorCase kRateFloors[] = {
@@ -577,6 +705,56 @@ const RateFloorCase kRateFloors[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, LoadCliRateFloor, testing::ValuesIn(kRateFloors),
                          [](const testing::TestParamInfo<RateFloorCase>& p) { return p.param.name; });
+
+struct ThresholdRunCase {
+    const char* name;
+    std::string arguments;
+    int status;
+    std::vector<std::string> said; // lines or parts of lines of the output
+};
+
+void PrintTo(const ThresholdRunCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoadCliThresholds : public testing::TestWithParam<ThresholdRunCase> { };
+
+// Twenty exchanges with the stand-in: a rate no HSM makes is missed and
+// named with its value and limit, and ends the run with 8; limits any run
+// meets end it with 0; a threshold that is none is refused before any load.
+TEST_P(LoadCliThresholds, DecideTheExitStatus)
+{
+    const ThresholdRunCase& c = GetParam();
+    hsmsim::Server server(testsupport::threeListeners());
+    const testsupport::ProgramRun run =
+        runCli("--type cpcc --repeat 20 " + c.arguments + " --port " + std::to_string(server.port(2)) +
+               " 127.0.0.1 0102 2>&1");
+    EXPECT_EQ(run.status, c.status) << run.out;
+    for (const std::string& said : c.said) {
+        EXPECT_NE(run.out.find(said), std::string::npos) << said << "\n" << run.out;
+    }
+    if (c.status == 1) {
+        EXPECT_EQ(server.stats().requests, 0u) << "refused before any load";
+    }
+}
+
+// clang-format off
+const ThresholdRunCase kThresholdRuns[] = {
+    {"MissedEndsWith8", "--threshold 'rate>=1000000000' --threshold 'p99<1h'", 8,
+     {"\nthresholds: 1 of 2 met\n", "  rate>=1000000000: missed: rate ", ", limit >= 1000000000.0/s\n",
+      "  p99<1h: met (p99 "}},
+    {"MetEndsWith0", "--threshold 'p99<1h' --threshold 'failures<=0' --threshold 'max<=3600s'", 0,
+     {"\nthresholds: 3 of 3 met\n"}},
+    {"MissedInJson", "--format json --threshold 'max<1us'", 8, {R"("expression":"max<1us")", R"("met":false)"}},
+    {"MalformedIsRefused", "--threshold 'p99<5'", 1, {"--threshold: p99<5: a latency limit is a time with a unit"}},
+    {"UnexpectedNeedsExpectations", "--threshold 'unexpected<=0'", 1,
+     {"--threshold: unexpected<=0: unexpected needs --expect-error or --expect-reply"}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadCliThresholds, testing::ValuesIn(kThresholdRuns),
+                         [](const testing::TestParamInfo<ThresholdRunCase>& p) { return p.param.name; });
 
 std::string contentOf(const std::string& path)
 {
