@@ -41,6 +41,10 @@ Bilingual problemText(SuiteProblem problem)
         return {"键必须是文本", "a key must be text"};
     case SuiteProblem::DuplicateKey:
         return {"键 %1 出现了两次", "the key %1 is given twice"};
+    case SuiteProblem::ExpandsTooFar:
+        return {"展开别名后套件超过 %1 字节", "with its aliases followed, the suite holds more than %1 bytes"};
+    case SuiteProblem::TooManySteps:
+        return {"步骤超过 %1 个", "more than %1 steps"};
     }
     return {"", ""};
 }

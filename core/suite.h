@@ -85,6 +85,8 @@ enum class SuiteProblem {
     NoSteps,          // detail: empty
     KeyNotText,       // detail: empty
     DuplicateKey,     // detail: the key
+    ExpandsTooFar,    // detail: the bound in bytes (suite_expansion.h)
+    TooManySteps,     // detail: the bound
 };
 
 struct SuiteError {
@@ -96,6 +98,10 @@ struct SuiteError {
 
 // At most this many exchanges in all steps' repeats.
 inline constexpr std::uint32_t kMaxStepRepeat = 1000000;
+
+// At most this many steps: a run keeps what each step did (its first
+// failure with the request and the reply) for the report.
+inline constexpr std::size_t kMaxSuiteSteps = 10000;
 
 // The ${name} references in text, in order; ${i} among them.
 std::vector<std::string> VariablesIn(const std::string& text);

@@ -11,6 +11,7 @@
 #include "expectations.h"
 #include "field_rules.h"
 #include "language.h"
+#include "suite_expansion.h"
 #include "suite_size.h"
 #include "yaml_words.h"
 
@@ -348,6 +349,9 @@ Suite suiteOf(const YAML::Node& root)
     if (!steps.IsSequence()) {
         refuse(SuiteProblem::WrongType, "steps", steps);
     }
+    if (steps.size() > kMaxSuiteSteps) {
+        refuse(SuiteProblem::TooManySteps, std::to_string(kMaxSuiteSteps), steps);
+    }
     std::uint64_t exchanges = 0;
     PatternBudget budget;
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -371,6 +375,10 @@ std::variant<Suite, SuiteError> ParseSuiteYaml(const std::string& text)
         return SuiteError{SuiteProblem::TooLarge, std::to_string(kMaxSuiteBytes), 0, 0};
     }
     try {
+        // Weighed before the loader copies anything an alias reaches.
+        if (auto error = CheckSuiteExpansion(text)) {
+            return *error;
+        }
         const YAML::Node root = YAML::Load(text);
         Suite suite = suiteOf(root);
         if (auto error = CheckVariables(suite)) {

@@ -98,10 +98,25 @@ bad_suite variable $'steps:\n  - request: "B2${x}"\n' "$work/variable.yaml:2:14:
 head -c 3000000 /dev/zero | tr '\0' 'a' > "$work/big.yaml"
 expect bad-suite-megabytes 1 "" "too large" -- run "$work/big.yaml" --address 127.0.0.1 -p "$good"
 # Patterns each within bounds whose compiled copies together would fill the memory.
-yes '  - {request: NC, expect: {reply: "a{30000}"}}' | head -n 20000 | { echo 'steps:'; cat; } > "$work/heavy.yaml"
+yes '  - {request: NC, expect: {reply: "a{30000}"}}' | head -n 5000 | { echo 'steps:'; cat; } > "$work/heavy.yaml"
 expect bad-suite-patterns-too-large-together 1 "" \
   "heavy.yaml:10:35: the regular expression does not compile: a{30000}: too large together with the suite's patterns before it" -- \
   run "$work/heavy.yaml" --address 127.0.0.1 -p "$good"
+# One 400 KB request reached through 160,000 aliases (a 1 MiB file) would be
+# copied into every step: refused at the first alias past the bound, whose
+# place the message names.
+python3 - "$work/aliases.yaml" <<'EOF'
+import sys
+aliases = ["*s"] * 160000
+rows = [", ".join(aliases[i:i + 20]) for i in range(0, len(aliases), 20)]
+with open(sys.argv[1], "w") as out:
+    out.write('steps: [&s {request: "NC%s"},\n' % ("7" * 400000) + ",\n".join(rows) + "]\n")
+EOF
+"$cli" run "$work/aliases.yaml" --address 127.0.0.1 -p "$good" > /dev/null 2> "$work/aliases.err"; status=$?
+place=$(sed -n 's/^vaultcheck-cli: .*aliases\.yaml:\([0-9]*\):\([0-9]*\): with its aliases followed, the suite holds more than [0-9]* bytes$/\1 \2/p' "$work/aliases.err")
+read -r line column <<< "${place:-0 0}"
+check bad-suite-aliases-expand-too-far "$([ "$status" = 1 ] && [ "$line" -gt 1 ] &&
+  [ "$(sed -n "${line}p" "$work/aliases.yaml" | cut -c "$column-$((column + 1))")" = '*s' ]; echo $?)" "status $status: $(head -c 300 "$work/aliases.err")"
 expect suite-missing 1 "" "cannot be read: No such file or directory" -- run "$work/none.yaml" --address 127.0.0.1 -p "$good"
 LC_ALL=zh_CN.UTF-8 expect suite-missing-zh 1 "" "无法读取：没有那个文件或目录" -- run "$work/none.yaml" --address 127.0.0.1 -p "$good"
 # An empty file name is refused rather than taken as none given.

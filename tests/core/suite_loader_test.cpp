@@ -25,6 +25,24 @@ struct RefusedCase {
 
 class RefusedSuites : public testing::TestWithParam<RefusedCase> { };
 
+// One step anchored as s, with a request of length bytes, and aliases of
+// it: one a line, or all on the first line.
+std::string aliasedSteps(std::size_t length, int aliases, bool oneLine)
+{
+    std::string text = "steps: [&s {request: \"NC" + std::string(length, '7') + "\"}";
+    for (int i = 0; i < aliases; ++i) {
+        text += oneLine ? ", *s" : ",\n  *s";
+    }
+    return text + "]\n";
+}
+
+// The column of the last alias on the first line, where a count past its
+// bound is refused.
+int lastAliasColumn(const std::string& text)
+{
+    return static_cast<int>(text.rfind("*s")) + 1;
+}
+
 // A suite whose steps each expect reply, the first one's spelled first
 // (with an anchor, say) and the others' as then.
 std::string stepsExpecting(const std::string& first, const std::string& then, int steps)
@@ -112,6 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"TlsMinUnknown", "target: {tls: {min: \"1.1\"}}\nsteps: [{request: NC}]\n",
                     SuiteProblem::BadValue, "1.1", 1, 21},
         RefusedCase{"TooLarge", std::string(vaultcheck::kMaxSuiteBytes + 1, ' '), SuiteProblem::TooLarge, "", 0, 0},
+        // Nine copies of a 1,000,000-byte request are past the bound: the
+        // eighth alias is refused, before anything is copied.
+        RefusedCase{"RequestThroughAliasesExpandsTooFar", aliasedSteps(1000000, 20, false),
+                    SuiteProblem::ExpandsTooFar, "8388608", 9, 3},
+        RefusedCase{"AliasInsideItsOwnAnchor", "steps: &l [{request: NC}, *l]\n", SuiteProblem::ExpandsTooFar, "",
+                    1, 27},
+        RefusedCase{"StepsPastTheirBoundThroughAliases", aliasedSteps(0, 10000, true), SuiteProblem::TooManySteps,
+                    "10000", 1, lastAliasColumn(aliasedSteps(0, 10000, true))},
         RefusedCase{"DeepNesting", std::string(100000, '['), SuiteProblem::Syntax, "", 1, 1},
         // Each a{30000} holds 30,000 copies; nine of them weigh more than a
         // suite's patterns may together.
@@ -253,6 +279,22 @@ TEST(RequestLines, MakeAStepOfEachLineWithTheSameExpectations)
     EXPECT_EQ(suite->steps[1].line, 3);
     EXPECT_EQ(suite->steps[1].expect.errorCodes, expect.errorCodes);
     EXPECT_TRUE(std::holds_alternative<SuiteError>(vaultcheck::ParseRequestLines("\n\n", expect)));
+}
+
+// A line past the steps' bound is refused where it stands.
+TEST(RequestLines, RefuseALinePastTheStepsBound)
+{
+    std::string lines;
+    for (std::size_t i = 0; i <= vaultcheck::kMaxSuiteSteps; ++i) {
+        lines += "NC\n";
+    }
+    const auto many = vaultcheck::ParseRequestLines(lines, {});
+    const auto* error = std::get_if<SuiteError>(&many);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->problem, SuiteProblem::TooManySteps);
+    EXPECT_EQ(error->line, static_cast<int>(vaultcheck::kMaxSuiteSteps) + 1);
+    lines.resize(lines.size() - 3);
+    EXPECT_TRUE(std::holds_alternative<Suite>(vaultcheck::ParseRequestLines(lines, {})));
 }
 
 } // namespace
