@@ -1,9 +1,10 @@
 // A file an option asks the results to be written to, opened before any
 // request goes out, so that a path that cannot be written is found before
-// the HSM is loaded or the suite run, not after. What the file held is
-// kept until the results replace it, and a file made only to be sure of it
-// is taken away again when nothing is written (a refused run, a recording
-// too large to be kept).
+// the HSM is loaded or the suite run, not after. The results go to a new
+// file beside it (through links, beside the file they lead to), which then
+// takes its name in one step: the file is never seen half-written, and a
+// program ended at any moment leaves it as it was or with all the results.
+// A device or a pipe named as the file is written to directly.
 #ifndef VAULTCHECK_CLI_OUTPUT_FILE_H
 #define VAULTCHECK_CLI_OUTPUT_FILE_H
 
@@ -23,19 +24,25 @@ public:
 
     bool wanted() const { return !path_.empty(); }
     // False, said on standard error, when the file could not be opened.
-    bool usable() const { return !wanted() || stream_.is_open(); }
+    bool usable() const { return !wanted() || fd_ >= 0 || stream_.is_open(); }
+
+    // Takes away what the file held, when the run it is to hold has begun:
+    // a run ended at once then leaves no file, not an earlier run's.
+    void forgetPrevious();
 
     // False, said on standard error, when the text did not all reach it.
+    // Once only.
     bool write(const std::string& text);
 
 private:
-    void complain() const;
+    void complain(int error) const;
 
     const char* option_;
     std::string path_;
-    bool existed_ = false;
-    bool written_ = false;
-    std::ofstream stream_;
+    std::string target_; // path_ through its links
+    std::string temporary_;
+    int fd_ = -1;         // the temporary file, until it takes the name
+    std::ofstream stream_; // a device or a pipe, written in place
 };
 
 // The two files a command's options ask for, each as above; refused (and

@@ -9,6 +9,7 @@
 #include "exit_status.h"
 #include "expectation_messages.h"
 #include "expectation_options.h"
+#include "interrupt_watch.h"
 #include "junit_report.h"
 #include "output_file.h"
 #include "run_options.h"
@@ -16,7 +17,6 @@
 #include "suite_messages.h"
 #include "suite_output.h"
 #include "suite_runner.h"
-#include "suite_size.h"
 #include "suite_text.h"
 #ifdef VAULTCHECK_SUITE_YAML
 #include "suite_record.h"
@@ -127,6 +127,24 @@ std::optional<ExchangeInputs> baseInputs(const RunOptions& run, const SuiteTarge
     return inputs;
 }
 
+#ifdef VAULTCHECK_SUITE_YAML
+// Writes the recording when it holds a step and can be read back as a
+// suite; false, said on standard error, when it is not written for a
+// reason of its own (a run without a reply writes none, and fails already).
+bool keepRecording(const std::string& path, SuiteRecorder& recorder, OutputFile& file)
+{
+    if (recorder.steps() == 0) {
+        std::cerr << "vaultcheck-cli: " << RecordingEmptyMessage(path) << "\n";
+        return true;
+    }
+    if (recorder.tooLarge()) {
+        std::cerr << "vaultcheck-cli: " << RecordingTooLargeMessage(path) << "\n";
+        return false;
+    }
+    return file.write(recorder.finish());
+}
+#endif
+
 int statusOf(const SuiteRun& run)
 {
     if (run.unreachable) {
@@ -177,37 +195,58 @@ int RunSuiteCommand(int argc, const char* const* argv)
         return kBadArguments;
     }
     const bool text = options.format == OutputFormat::Text;
+    // Standard output stays whole or says why once: after a failed write
+    // nothing more is printed.
     bool written = true;
-    const SuiteRun run = RunSuite(*suite, *inputs, meanings, [&](const StepResult& step) {
-        if (text && written) {
-            written = Printed(StepLine(step, inputs->type, meanings), 0) == 0;
-        }
-    });
-    int status = statusOf(run);
-    if (reports.first().wanted() && !reports.first().write(JunitReport(options.suite, run, meanings))) {
-        status = kOutputNotWritten;
-    }
+    const auto print = [&](const std::string& piece) {
+        written = written && Printed(piece, 0) == 0;
+    };
 #ifdef VAULTCHECK_SUITE_YAML
+    std::optional<SuiteRecorder> recorder;
     if (!options.recordFile.empty()) {
         SuiteTarget recorded = target;
         recorded.type = inputs->type;
         recorded.port = inputs->port;
         recorded.header = inputs->headerLength;
         recorded.trailer = inputs->trailerLength;
-        const std::string recording = RecordedSuiteYaml(recorded, run, inputs->type, inputs->trailerLength);
-        // A recording is read back as a suite: one it could not be is not written.
-        if (recording.size() > kMaxSuiteBytes) {
-            std::cerr << "vaultcheck-cli: " << RecordingTooLargeMessage(options.recordFile) << "\n";
-            status = kOutputNotWritten;
-        } else if (!reports.second().write(recording)) {
-            status = kOutputNotWritten;
-        }
+        recorder.emplace(recorded, inputs->type, inputs->trailerLength);
     }
 #endif
-    const std::string summary = text ? SummaryLine(run.passed(), run.failed()) + "\n"
-                                     : SuiteRunJson(options.suite, run, inputs->type, meanings, status);
-    const int printed = Printed(summary, status);
-    return written ? printed : kOutputNotWritten;
+    // Once a request goes out, what the report files held is no result of
+    // this run: they hold this run's results or nothing.
+    reports.first().forgetPrevious();
+    reports.second().forgetPrevious();
+    LoadStop stop;
+    const InterruptWatch watch(stop);
+    if (!text) {
+        print(SuiteJsonHead(options.suite));
+    }
+    bool first = true;
+    const SuiteRun run = RunSuite(
+        *suite, *inputs, meanings,
+        [&](const StepResult& step) {
+            print(text ? StepLine(step, inputs->type, meanings) : SuiteJsonStep(step, inputs->type, meanings, first));
+            first = false;
+#ifdef VAULTCHECK_SUITE_YAML
+            if (recorder) {
+                recorder->add(step);
+            }
+#endif
+        },
+        &stop);
+    int status = run.interrupted ? watch.exitStatus() : statusOf(run);
+    const auto notWritten = [&] { status = run.interrupted ? status : kOutputNotWritten; };
+    if (reports.first().wanted() && !reports.first().write(JunitReport(options.suite, run, meanings))) {
+        notWritten();
+    }
+#ifdef VAULTCHECK_SUITE_YAML
+    if (recorder && !keepRecording(options.recordFile, *recorder, reports.second())) {
+        notWritten();
+    }
+#endif
+    print(text ? SummaryLine(run.passed(), run.failed(), run.skipped(), run.interrupted) + "\n"
+               : SuiteJsonTail(run, status));
+    return written || run.interrupted ? status : kOutputNotWritten;
 }
 
 } // namespace vaultcheck::cli

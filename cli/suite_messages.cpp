@@ -103,9 +103,36 @@ std::string VerdictWord(StepVerdict verdict)
     return {};
 }
 
-std::string SummaryLine(std::size_t passed, std::size_t failed)
+std::string SummaryLine(std::size_t passed, std::size_t failed, std::size_t skipped, bool interrupted)
 {
-    return Said({"%1 项通过，%2 项失败", "%1 passed, %2 failed"}, {std::to_string(passed), std::to_string(failed)});
+    std::string line =
+        Said({"%1 项通过，%2 项失败", "%1 passed, %2 failed"}, {std::to_string(passed), std::to_string(failed)});
+    if (interrupted) {
+        line += Said({"，%1 项跳过（%2）", ", %1 skipped (%2)"}, {std::to_string(skipped), InterruptedWord()});
+    }
+    return line;
+}
+
+std::string InterruptedWord()
+{
+    return Said({"已中断", "interrupted"});
+}
+
+std::string RunsLine(const StepTally& step)
+{
+    std::string line = Said({"%1 次运行：%2 次通过，%3 次失败", "%1 runs: %2 passed, %3 failed"},
+                            {std::to_string(step.runs), std::to_string(step.passed), std::to_string(step.failed())});
+    if (step.runs < step.planned) {
+        line += Said({"（%1：%2 次中运行了 %3 次）", " (%1 after %3 of %2)"},
+                     {InterruptedWord(), std::to_string(step.planned), std::to_string(step.runs)});
+    }
+    return line;
+}
+
+std::string RunsFailedLine(std::size_t failed, std::size_t runs)
+{
+    return Said({"%2 次运行中 %1 次失败", "%1 of %2 runs failed"},
+                {std::to_string(failed), std::to_string(runs)});
 }
 
 std::string NoAddressMessage()
@@ -119,6 +146,11 @@ std::string RecordingTooLargeMessage(const std::string& file)
     return Said({"%1：录制结果大于 %2 MiB，套件不能这么大，未写入",
                  "%1: not written, the recording is larger than %2 MiB, more than a suite may be"},
                 {file, std::to_string(kMaxSuiteBytes / (1024 * 1024))});
+}
+
+std::string RecordingEmptyMessage(const std::string& file)
+{
+    return Said({"%1：没有步骤得到完整的应答，未写入录制结果", "%1: not written, no step got a complete reply"}, {file});
 }
 
 std::string NoYamlMessage(const std::string& file)

@@ -20,12 +20,24 @@ std::string StepFailureMessage(const StepResult& step, const CommandTable* table
 // PASS, FAIL or NOT RUN.
 std::string VerdictWord(StepVerdict verdict);
 
-// "N passed, N failed"
-std::string SummaryLine(std::size_t passed, std::size_t failed);
+// "N passed, N failed", and when a stop left runs unmade, "N skipped
+// (interrupted)" after it.
+std::string SummaryLine(std::size_t passed, std::size_t failed, std::size_t skipped = 0, bool interrupted = false);
+
+// "interrupted", as a report marks what a stop left unrun.
+std::string InterruptedWord();
+
+// A repeated step's runs: "N runs: N passed, N failed", and "interrupted
+// after N of N" when a stop cut them short.
+std::string RunsLine(const StepTally& step);
+
+// "N of N runs failed"
+std::string RunsFailedLine(std::size_t failed, std::size_t runs);
 
 // Other messages of the run subcommand.
 std::string NoAddressMessage();
 std::string RecordingTooLargeMessage(const std::string& file);
+std::string RecordingEmptyMessage(const std::string& file);
 std::string NoYamlMessage(const std::string& file);
 
 } // namespace vaultcheck::cli

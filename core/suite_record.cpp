@@ -93,18 +93,34 @@ void emitStep(YAML::Emitter& out, const StepResult& step, CommandType type, std:
 
 } // namespace
 
-std::string RecordedSuiteYaml(const SuiteTarget& target, const SuiteRun& run, CommandType type,
-                              std::int32_t trailerLength)
+struct SuiteRecorder::Emitter {
+    YAML::Emitter yaml;
+};
+
+SuiteRecorder::SuiteRecorder(const SuiteTarget& target, CommandType type, std::int32_t trailerLength)
+    : out_(std::make_unique<Emitter>()), type_(type), trailerLength_(trailerLength)
 {
-    YAML::Emitter out;
+    YAML::Emitter& out = out_->yaml;
     out << YAML::BeginMap;
     emitTarget(out, target);
     out << YAML::Key << "steps" << YAML::Value << YAML::BeginSeq;
-    for (const StepResult& step : run.steps) {
-        if (step.sent && step.exchange.outcome == Outcome::Reply) {
-            emitStep(out, step, type, trailerLength);
-        }
+}
+
+SuiteRecorder::~SuiteRecorder() = default;
+
+void SuiteRecorder::add(const StepResult& step)
+{
+    if (tooLarge_ || !step.sent || step.exchange.outcome != Outcome::Reply) {
+        return;
     }
+    emitStep(out_->yaml, step, type_, trailerLength_);
+    ++steps_;
+    tooLarge_ = out_->yaml.size() > kMaxSuiteBytes;
+}
+
+std::string SuiteRecorder::finish()
+{
+    YAML::Emitter& out = out_->yaml;
     out << YAML::EndSeq << YAML::EndMap;
     return std::string(out.c_str()) + "\n";
 }

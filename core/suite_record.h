@@ -7,6 +7,7 @@
 #define VAULTCHECK_SUITE_RECORD_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "suite.h"
@@ -14,10 +15,35 @@
 
 namespace vaultcheck {
 
-// target: the target the run used, written as the new suite's.
-// trailerLength: RACAL, to cut the trailer off the recorded reply.
-std::string RecordedSuiteYaml(const SuiteTarget& target, const SuiteRun& run, CommandType type,
-                              std::int32_t trailerLength);
+// Built as the run goes, one run at a time, so that a recording never holds
+// more than a suite may be: past that it stops taking steps and says so.
+class SuiteRecorder {
+public:
+    // target: the target the run used, written as the new suite's.
+    // trailerLength: RACAL, to cut the trailer off the recorded reply.
+    SuiteRecorder(const SuiteTarget& target, CommandType type, std::int32_t trailerLength);
+    ~SuiteRecorder();
+    SuiteRecorder(const SuiteRecorder&) = delete;
+    SuiteRecorder& operator=(const SuiteRecorder&) = delete;
+
+    // A run of a step: recorded when it was sent and got a complete reply.
+    void add(const StepResult& step);
+
+    std::size_t steps() const { return steps_; }
+    // Larger than kMaxSuiteBytes: it could not be read back as a suite.
+    bool tooLarge() const { return tooLarge_; }
+
+    // The suite document; once only, after the last add.
+    std::string finish();
+
+private:
+    struct Emitter;
+    std::unique_ptr<Emitter> out_;
+    CommandType type_;
+    std::int32_t trailerLength_;
+    std::size_t steps_ = 0;
+    bool tooLarge_ = false;
+};
 
 } // namespace vaultcheck
 

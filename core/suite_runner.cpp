@@ -11,15 +11,28 @@ namespace vaultcheck {
 std::size_t SuiteRun::passed() const
 {
     std::size_t count = 0;
-    for (const StepResult& step : steps) {
-        count += step.verdict == StepVerdict::Passed ? 1 : 0;
+    for (const StepTally& step : steps) {
+        count += step.passed;
     }
     return count;
 }
 
 std::size_t SuiteRun::failed() const
 {
-    return steps.size() - passed();
+    std::size_t count = 0;
+    for (const StepTally& step : steps) {
+        count += step.failed();
+    }
+    return count;
+}
+
+std::size_t SuiteRun::skipped() const
+{
+    std::size_t count = 0;
+    for (const StepTally& step : steps) {
+        count += step.planned - step.runs;
+    }
+    return count;
 }
 
 std::optional<std::string> FillVariables(const std::string& text,
@@ -188,15 +201,35 @@ private:
 } // namespace
 
 SuiteRun RunSuite(const Suite& suite, const ExchangeInputs& base, const CommandTable* table,
-                  const std::function<void(const StepResult&)>& each)
+                  const std::function<void(const StepResult&)>& each, const LoadStop* stop)
 {
     SuiteRun run;
     Runner runner(base, table);
+    run.steps.reserve(suite.steps.size());
     for (const SuiteStep& step : suite.steps) {
+        StepTally& tally = run.steps.emplace_back();
+        tally.name = step.name;
+        tally.counted = step.counted;
+        tally.planned = step.repeat;
+    }
+    for (std::size_t s = 0; s < suite.steps.size() && !run.interrupted; ++s) {
+        const SuiteStep& step = suite.steps[s];
+        StepTally& tally = run.steps[s];
         for (std::uint32_t i = 0; i < step.repeat; ++i) {
-            run.steps.push_back(runner.run(step, step.counted ? std::optional<std::uint32_t>(i) : std::nullopt));
+            if (stop != nullptr && stop->requested()) {
+                run.interrupted = true;
+                break;
+            }
+            StepResult result = runner.run(step, step.counted ? std::optional<std::uint32_t>(i) : std::nullopt);
+            ++tally.runs;
+            tally.latency += result.latency;
             if (each) {
-                each(run.steps.back());
+                each(result);
+            }
+            if (result.verdict == StepVerdict::Passed) {
+                ++tally.passed;
+            } else if (!tally.firstFailure) {
+                tally.firstFailure = std::move(result);
             }
         }
     }
