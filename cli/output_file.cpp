@@ -93,25 +93,24 @@ OutputFile::OutputFile(const char* option, std::string path) : option_(option), 
         }
         return;
     }
-    fd_ = newFileBeside(target, temporary_);
-    if (fd_ < 0) {
+    // Made and taken away again: the folder takes new files.
+    std::string probe;
+    const int fd = newFileBeside(target, probe);
+    if (fd < 0) {
         complain(errno);
+        return;
     }
+    closeFile(fd);
+    fs::remove(probe, error);
+    writable_ = true;
 }
 
-OutputFile::~OutputFile()
-{
-    if (fd_ >= 0) {
-        closeFile(fd_);
-        std::error_code ignored;
-        fs::remove(temporary_, ignored);
-    }
-}
+OutputFile::~OutputFile() = default;
 
 void OutputFile::forgetPrevious()
 {
     std::error_code ignored;
-    if (fd_ >= 0 && fs::is_regular_file(fs::status(target_, ignored))) {
+    if (writable_ && fs::is_regular_file(fs::status(target_, ignored))) {
         fs::remove(target_, ignored);
     }
 }
@@ -121,7 +120,7 @@ bool OutputFile::write(const std::string& text)
     if (!wanted()) {
         return true;
     }
-    if (fd_ < 0) {
+    if (!writable_) {
         stream_ << text;
         stream_.flush();
         if (!stream_) {
@@ -130,28 +129,33 @@ bool OutputFile::write(const std::string& text)
         }
         return true;
     }
-    bool done = WriteAll(fd_, text);
+    std::string temporary;
+    const int fd = newFileBeside(target_, temporary);
+    if (fd < 0) {
+        complain(errno);
+        return false;
+    }
+    bool done = WriteAll(fd, text);
     int error = done ? 0 : errno;
 #ifndef _WIN32
-    if (done && ::fsync(fd_) != 0) {
+    if (done && ::fsync(fd) != 0) {
         done = false;
         error = errno;
     }
 #endif
-    if (closeFile(fd_) != 0 && done) {
+    if (closeFile(fd) != 0 && done) {
         done = false;
         error = errno;
     }
-    fd_ = -1;
     std::error_code renamed;
     if (done) {
-        fs::rename(temporary_, target_, renamed);
+        fs::rename(temporary, target_, renamed);
         done = !renamed;
         error = renamed.value();
     }
     if (!done) {
         std::error_code ignored;
-        fs::remove(temporary_, ignored);
+        fs::remove(temporary, ignored);
         complain(error);
     }
     return done;

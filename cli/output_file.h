@@ -3,7 +3,9 @@
 // the HSM is loaded or the suite run, not after. The results go to a new
 // file beside it (through links, beside the file they lead to), which then
 // takes its name in one step: the file is never seen half-written, and a
-// program ended at any moment leaves it as it was or with all the results.
+// program ended at any moment leaves it as it was or with all the results
+// (the new file is made when the results are written, so an end before
+// leaves nothing beside it).
 // A device or a pipe named as the file is written to directly.
 #ifndef VAULTCHECK_CLI_OUTPUT_FILE_H
 #define VAULTCHECK_CLI_OUTPUT_FILE_H
@@ -24,7 +26,7 @@ public:
 
     bool wanted() const { return !path_.empty(); }
     // False, said on standard error, when the file could not be opened.
-    bool usable() const { return !wanted() || fd_ >= 0 || stream_.is_open(); }
+    bool usable() const { return !wanted() || writable_ || stream_.is_open(); }
 
     // Takes away what the file held, when the run it is to hold has begun:
     // a run ended at once then leaves no file, not an earlier run's.
@@ -39,10 +41,9 @@ private:
 
     const char* option_;
     std::string path_;
-    std::string target_; // path_ through its links
-    std::string temporary_;
-    int fd_ = -1;         // the temporary file, until it takes the name
-    std::ofstream stream_; // a device or a pipe, written in place
+    std::string target_;   // path_ through its links
+    bool writable_ = false; // a file could be made beside it
+    std::ofstream stream_;  // a device or a pipe, written in place
 };
 
 // The two files a command's options ask for, each as above; refused (and
