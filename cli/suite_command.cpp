@@ -141,7 +141,27 @@ bool keepRecording(const std::string& path, SuiteRecorder& recorder, OutputFile&
         std::cerr << "vaultcheck-cli: " << RecordingTooLargeMessage(path) << "\n";
         return false;
     }
-    return file.write(recorder.finish());
+    // What is written is read back as a suite whose requests are the ones
+    // sent, or it is not written: a recording that loads otherwise, or not
+    // at all, would fail against the HSM it came from.
+    const std::string recording = recorder.finish();
+    auto loaded = ParseSuiteYaml(recording);
+    std::string why;
+    if (const auto* error = std::get_if<SuiteError>(&loaded)) {
+        why = SuiteErrorMessage(path, *error);
+    } else {
+        const std::vector<SuiteStep>& steps = std::get<Suite>(loaded).steps;
+        for (std::size_t i = 0; i < steps.size() && why.empty(); ++i) {
+            if (i >= recorder.requests().size() || steps[i].request != recorder.requests()[i]) {
+                why = RecordingRequestChangedMessage(steps[i].name);
+            }
+        }
+    }
+    if (!why.empty()) {
+        std::cerr << "vaultcheck-cli: " << RecordingUnreadableMessage(path, why) << "\n";
+        return false;
+    }
+    return file.write(recording);
 }
 #endif
 

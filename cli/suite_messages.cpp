@@ -153,6 +153,18 @@ std::string RecordingEmptyMessage(const std::string& file)
     return Said({"%1：没有步骤得到完整的应答，未写入录制结果", "%1: not written, no step got a complete reply"}, {file});
 }
 
+std::string RecordingUnreadableMessage(const std::string& file, const std::string& why)
+{
+    return Said({"%1：录制结果读回时与运行不符，未写入：%2", "%1: not written, the recording does not load back as run: %2"},
+                {file, why});
+}
+
+std::string RecordingRequestChangedMessage(const std::string& step)
+{
+    return Said({"步骤 %1 的请求读回后不是发送的字节", "the request of step %1 does not load back as the bytes sent"},
+                {step});
+}
+
 std::string NoYamlMessage(const std::string& file)
 {
     return Said({"%1：这个版本不读 YAML 或 JSON 套件（构建时没有 yaml-cpp），只读每行一个请求的文本",

@@ -38,6 +38,8 @@ std::string RunsFailedLine(std::size_t failed, std::size_t runs);
 std::string NoAddressMessage();
 std::string RecordingTooLargeMessage(const std::string& file);
 std::string RecordingEmptyMessage(const std::string& file);
+std::string RecordingUnreadableMessage(const std::string& file, const std::string& why);
+std::string RecordingRequestChangedMessage(const std::string& step);
 std::string NoYamlMessage(const std::string& file);
 
 } // namespace vaultcheck::cli

@@ -74,8 +74,10 @@ void emitStep(YAML::Emitter& out, const StepResult& step, CommandType type, std:
     }
     out << YAML::Key << "expect" << YAML::Value << YAML::BeginMap;
     if (type == CommandType::Racal) {
+        // A list, whose items are taken whole: a code "00,01" reads as two.
         if (const std::string code = ErrorCodeOf(reply); !code.empty()) {
-            out << YAML::Key << "error" << YAML::Value << YAML::DoubleQuoted << code;
+            out << YAML::Key << "error" << YAML::Value << YAML::Flow << YAML::BeginSeq << YAML::DoubleQuoted << code
+                << YAML::EndSeq;
         }
         if (const std::string code = ResponseCodeOf(reply); !code.empty()) {
             out << YAML::Key << "response" << YAML::Value << YAML::DoubleQuoted << code;
@@ -115,6 +117,7 @@ void SuiteRecorder::add(const StepResult& step)
     }
     emitStep(out_->yaml, step, type_, trailerLength_);
     ++steps_;
+    requests_.push_back(step.request);
     tooLarge_ = out_->yaml.size() > kMaxSuiteBytes;
 }
 

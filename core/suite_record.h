@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "suite.h"
 #include "suite_runner.h"
@@ -30,6 +31,8 @@ public:
     void add(const StepResult& step);
 
     std::size_t steps() const { return steps_; }
+    // Each recorded step's request as sent, to check the document against.
+    const std::vector<std::string>& requests() const { return requests_; }
     // Larger than kMaxSuiteBytes: it could not be read back as a suite.
     bool tooLarge() const { return tooLarge_; }
 
@@ -42,6 +45,7 @@ private:
     CommandType type_;
     std::int32_t trailerLength_;
     std::size_t steps_ = 0;
+    std::vector<std::string> requests_;
     bool tooLarge_ = false;
 };
 
