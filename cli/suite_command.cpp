@@ -229,7 +229,7 @@ int RunSuiteCommand(int argc, const char* const* argv)
         recorded.port = inputs->port;
         recorded.header = inputs->headerLength;
         recorded.trailer = inputs->trailerLength;
-        recorder.emplace(recorded, inputs->type, inputs->trailerLength);
+        recorder.emplace(recorded, inputs->type, inputs->headerLength, inputs->trailerLength);
     }
 #endif
     // Once a request goes out, what the report files held is no result of

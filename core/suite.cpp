@@ -47,7 +47,7 @@ std::optional<SuiteError> CheckVariables(const Suite& suite)
             }
             return std::nullopt;
         };
-        if (auto error = unknown(step.request, step.requestAt)) {
+        if (auto error = step.requestBytes ? std::nullopt : unknown(step.request, step.requestAt)) {
             return error;
         }
         if (step.headerText) {

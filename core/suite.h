@@ -50,7 +50,9 @@ struct FilePlace {
 
 struct SuiteStep {
     std::string name;
-    std::string request;                   // may hold ${name}
+    std::string request;                   // may hold ${name}, unless requestBytes
+    // request_hex: request holds the bytes themselves, sent as they are.
+    bool requestBytes = false;
     std::optional<std::string> headerText; // may hold ${name}
     Expectations expect;
     std::vector<Capture> captures;
@@ -87,6 +89,10 @@ enum class SuiteProblem {
     DuplicateKey,     // detail: the key
     ExpandsTooFar,    // detail: the bound in bytes (suite_expansion.h)
     TooManySteps,     // detail: the bound
+    EitherKey,        // detail: the two keys, of which one only may be given
+    NotHex,           // detail: the key
+    TooLong,          // detail: the key and the bound in bytes
+    HeaderLength,     // detail: the header text and the header length it misses
 };
 
 struct SuiteError {

@@ -63,12 +63,49 @@ void emitTarget(YAML::Emitter& out, const SuiteTarget& target)
     out << YAML::EndMap;
 }
 
-void emitStep(YAML::Emitter& out, const StepResult& step, CommandType type, std::int32_t trailerLength)
+// Whether YAML text carries bytes as they are: the emitter writes what is
+// no UTF-8 as U+FFFD, so what it writes is read back and compared.
+bool textCarries(const std::string& bytes)
+{
+    YAML::Emitter probe;
+    probe << YAML::DoubleQuoted << bytes;
+    try {
+        const YAML::Node node = YAML::Load(probe.c_str());
+        return node.IsScalar() && node.Scalar() == bytes;
+    } catch (const YAML::Exception&) {
+        return false;
+    }
+}
+
+// The exact reply as a pattern over its text where one can be (its text
+// shows all its bytes and the pattern is within a pattern's bounds), else
+// as its bytes.
+void emitExactReply(YAML::Emitter& out, const StepResult& step, CommandType type, std::int32_t headerLength,
+                    std::int32_t trailerLength)
+{
+    if (step.exchange.hiddenBytes == 0) {
+        const std::string anchored = AnchoredPattern(step.exchange.replyText);
+        if (CompilePattern(anchored)) {
+            out << YAML::Key << "reply" << YAML::Value << YAML::DoubleQuoted << anchored;
+            return;
+        }
+    }
+    out << YAML::Key << "reply_hex" << YAML::Value << YAML::DoubleQuoted
+        << HexText(ReplyBytesOf(type, step.exchange.raw, headerLength, trailerLength));
+}
+
+void emitStep(YAML::Emitter& out, const StepResult& step, CommandType type, std::int32_t headerLength,
+              std::int32_t trailerLength)
 {
     const std::string& reply = step.exchange.replyText;
     out << YAML::BeginMap;
     out << YAML::Key << "name" << YAML::Value << YAML::DoubleQuoted << step.name;
-    out << YAML::Key << "request" << YAML::Value << YAML::DoubleQuoted << step.request;
+    // A request the text form cannot carry is written as its bytes.
+    if (textCarries(step.request)) {
+        out << YAML::Key << "request" << YAML::Value << YAML::DoubleQuoted << step.request;
+    } else {
+        out << YAML::Key << "request_hex" << YAML::Value << YAML::DoubleQuoted << HexText(step.request);
+    }
     if (!step.headerText.empty()) {
         out << YAML::Key << "header_text" << YAML::Value << YAML::DoubleQuoted << step.headerText;
     }
@@ -83,7 +120,7 @@ void emitStep(YAML::Emitter& out, const StepResult& step, CommandType type, std:
             out << YAML::Key << "response" << YAML::Value << YAML::DoubleQuoted << code;
         }
     }
-    out << YAML::Key << "reply" << YAML::Value << YAML::DoubleQuoted << AnchoredPattern(reply);
+    emitExactReply(out, step, type, headerLength, trailerLength);
     out << YAML::EndMap;
     out << YAML::Key << "recorded" << YAML::Value << YAML::BeginMap;
     out << YAML::Key << "request_hex" << YAML::Value << YAML::DoubleQuoted << HexText(RequestBody(type, step.request));
@@ -99,8 +136,9 @@ struct SuiteRecorder::Emitter {
     YAML::Emitter yaml;
 };
 
-SuiteRecorder::SuiteRecorder(const SuiteTarget& target, CommandType type, std::int32_t trailerLength)
-    : out_(std::make_unique<Emitter>()), type_(type), trailerLength_(trailerLength)
+SuiteRecorder::SuiteRecorder(const SuiteTarget& target, CommandType type, std::int32_t headerLength,
+                             std::int32_t trailerLength)
+    : out_(std::make_unique<Emitter>()), type_(type), headerLength_(headerLength), trailerLength_(trailerLength)
 {
     YAML::Emitter& out = out_->yaml;
     out << YAML::BeginMap;
@@ -115,7 +153,7 @@ void SuiteRecorder::add(const StepResult& step)
     if (tooLarge_ || !step.sent || step.exchange.outcome != Outcome::Reply) {
         return;
     }
-    emitStep(out_->yaml, step, type_, trailerLength_);
+    emitStep(out_->yaml, step, type_, headerLength_, trailerLength_);
     ++steps_;
     requests_.push_back(step.request);
     tooLarge_ = out_->yaml.size() > kMaxSuiteBytes;

@@ -2,7 +2,10 @@
 // the request as sent and expectations that are what the HSM answered (the
 // error and response codes, the exact reply as an anchored pattern), and
 // under recorded: the request's and reply's bytes in hex, which hsmsim
-// --replay answers from. Run again, it passes against the same HSM.
+// --replay answers from. Run again, it passes against the same HSM. The
+// recorded bytes are the truth: a request or reply the text forms cannot
+// carry (bytes that are no UTF-8, a reply longer than a pattern may be) is
+// written as its bytes (request_hex, reply_hex), which load back as they are.
 #ifndef VAULTCHECK_SUITE_RECORD_H
 #define VAULTCHECK_SUITE_RECORD_H
 
@@ -21,8 +24,8 @@ namespace vaultcheck {
 class SuiteRecorder {
 public:
     // target: the target the run used, written as the new suite's.
-    // trailerLength: RACAL, to cut the trailer off the recorded reply.
-    SuiteRecorder(const SuiteTarget& target, CommandType type, std::int32_t trailerLength);
+    // headerLength, trailerLength: RACAL, to cut the reply's framing off.
+    SuiteRecorder(const SuiteTarget& target, CommandType type, std::int32_t headerLength, std::int32_t trailerLength);
     ~SuiteRecorder();
     SuiteRecorder(const SuiteRecorder&) = delete;
     SuiteRecorder& operator=(const SuiteRecorder&) = delete;
@@ -43,6 +46,7 @@ private:
     struct Emitter;
     std::unique_ptr<Emitter> out_;
     CommandType type_;
+    std::int32_t headerLength_;
     std::int32_t trailerLength_;
     std::size_t steps_ = 0;
     std::vector<std::string> requests_;

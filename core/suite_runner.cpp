@@ -1,5 +1,6 @@
 #include "suite_runner.h"
 
+#include <algorithm>
 #include <map>
 #include <regex>
 
@@ -87,6 +88,16 @@ std::string ReplyBody(CommandType type, const std::string& raw, std::int32_t tra
     return raw;
 }
 
+std::string ReplyBytesOf(CommandType type, const std::string& raw, std::int32_t headerLength,
+                         std::int32_t trailerLength)
+{
+    std::string body = ReplyBody(type, raw, trailerLength);
+    if (type == CommandType::Racal) {
+        body.erase(0, std::min(body.size(), static_cast<std::size_t>(headerLength)));
+    }
+    return body;
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -111,7 +122,9 @@ public:
             const auto found = variables_.find(name);
             return found != variables_.end() ? &found->second : nullptr;
         };
-        std::optional<std::string> request = FillVariables(step.request, valueOf, &result.variable);
+        // Bytes given as hex are sent as they are: they hold no variables.
+        std::optional<std::string> request =
+            step.requestBytes ? bytesRequest(step.request) : FillVariables(step.request, valueOf, &result.variable);
         std::optional<std::string> header =
             step.headerText ? FillVariables(*step.headerText, valueOf, &result.variable) : base_.headerText;
         if (!request || !header) {
@@ -142,6 +155,13 @@ public:
     std::optional<Outcome> unreachable() const { return unreachable_; }
 
 private:
+    // A request given as bytes, as the type's requests are written: RACAL
+    // the bytes themselves, the hex types their digits.
+    std::string bytesRequest(const std::string& bytes) const
+    {
+        return base_.type == CommandType::Racal ? bytes : HexText(bytes);
+    }
+
     void judge(const SuiteStep& step, const ExchangeInputs& inputs, StepResult& result)
     {
         const Outcome outcome = result.exchange.outcome;
@@ -164,7 +184,10 @@ private:
                                               inputs.headerLength);
         }
         const DecodedReply* decoded = result.decoded ? &*result.decoded : nullptr;
-        result.miss = CheckReply(step.expect, inputs.type, result.exchange.replyText, decoded, result.latency);
+        const std::string body = step.expect.replyBytes
+            ? ReplyBytesOf(inputs.type, result.exchange.raw, inputs.headerLength, inputs.trailerLength)
+            : std::string();
+        result.miss = CheckReply(step.expect, inputs.type, result.exchange.replyText, decoded, result.latency, body);
         if (result.miss) {
             result.failure = StepFailure::Expectation;
             return;

@@ -93,6 +93,11 @@ std::optional<std::string> FillVariables(const std::string& text,
 std::string RequestBody(CommandType type, const std::string& request);
 std::string ReplyBody(CommandType type, const std::string& raw, std::int32_t trailerLength);
 
+// The reply's bytes that its text shows, as an expected reply_hex counts
+// them: ReplyBody with a RACAL header cut off too.
+std::string ReplyBytesOf(CommandType type, const std::string& raw, std::int32_t headerLength,
+                         std::int32_t trailerLength);
+
 } // namespace vaultcheck
 
 #endif

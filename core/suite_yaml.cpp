@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "expectations.h"
+#include "cryptolink.h"
 #include "field_rules.h"
+#include "hex_digits.h"
 #include "language.h"
 #include "suite_expansion.h"
 #include "suite_size.h"
@@ -216,6 +218,27 @@ SuiteTarget targetOf(const YAML::Node& node)
     return target;
 }
 
+// The bytes a hex value spells, at most most of them.
+std::string bytes(const YAML::Node& node, const std::string& key, std::size_t most)
+{
+    const std::optional<std::string> spelt = BytesOfHexDigits(text(node, key));
+    if (!spelt) {
+        refuse(SuiteProblem::NotHex, key, node);
+    }
+    if (spelt->size() > most) {
+        refuse(SuiteProblem::TooLong, fieldrules::Said({"%1：%2", "%1: %2"}, {key, std::to_string(most)}), node);
+    }
+    return *spelt;
+}
+
+// One of two keys that say one thing, in text or in bytes.
+void eitherOf(const YAML::Node& node, const char* first, const char* second)
+{
+    if (node[first] && node[second]) {
+        refuse(SuiteProblem::EitherKey, std::string(first) + ", " + second, node[second]);
+    }
+}
+
 std::vector<std::string> errorCodes(const YAML::Node& node)
 {
     std::vector<std::string> codes;
@@ -244,7 +267,8 @@ std::vector<std::string> errorCodes(const YAML::Node& node)
 Expectations expectationsOf(const YAML::Node& node, PatternBudget& budget)
 {
     requireMap(node, "expect");
-    onlyKeys(node, {"error", "response", "reply", "fields", "max_ms"});
+    onlyKeys(node, {"error", "response", "reply", "reply_hex", "fields", "max_ms"});
+    eitherOf(node, "reply", "reply_hex");
     Expectations expect;
     if (node["error"]) {
         expect.errorCodes = errorCodes(node["error"]);
@@ -254,6 +278,10 @@ Expectations expectationsOf(const YAML::Node& node, PatternBudget& budget)
     }
     if (node["reply"]) {
         expect.reply = pattern(node["reply"], "reply", budget);
+    }
+    // Bounded by what a reply can be: the reply area holds no more.
+    if (node["reply_hex"]) {
+        expect.replyBytes = bytes(node["reply_hex"], "reply_hex", CRYPTOLINK_REPLY_MAX);
     }
     if (const YAML::Node fields = node["fields"]) {
         requireMap(fields, "fields");
@@ -298,15 +326,21 @@ std::vector<Capture> capturesOf(const YAML::Node& node, PatternBudget& budget)
 SuiteStep stepOf(const YAML::Node& node, std::size_t index, PatternBudget& budget)
 {
     requireMap(node, "steps");
-    onlyKeys(node, {"name", "request", "header_text", "expect", "capture", "repeat", "recorded"});
+    onlyKeys(node, {"name", "request", "request_hex", "header_text", "expect", "capture", "repeat", "recorded"});
+    eitherOf(node, "request", "request_hex");
     SuiteStep step;
     step.line = node.Mark().line + 1;
     step.name = node["name"] ? text(node["name"], "name") : "step " + std::to_string(index + 1);
-    if (!node["request"]) {
+    if (node["request_hex"]) {
+        step.request = bytes(node["request_hex"], "request_hex", kMaxSuiteBytes);
+        step.requestBytes = true;
+        step.requestAt = placeOf(node["request_hex"]);
+    } else if (node["request"]) {
+        step.request = text(node["request"], "request");
+        step.requestAt = placeOf(node["request"]);
+    } else {
         refuse(SuiteProblem::MissingKey, "request", node);
     }
-    step.request = text(node["request"], "request");
-    step.requestAt = placeOf(node["request"]);
     if (node["header_text"]) {
         step.headerText = text(node["header_text"], "header_text");
         step.headerTextAt = placeOf(node["header_text"]);

@@ -70,8 +70,8 @@ check unreachable-is-not-8 "$([ "$status" != 0 ] && [ "$status" != 1 ]; echo $?)
 
 # What --record writes loads back as run, or it is not written: an error
 # code with a comma is one code; a request whose bytes are no UTF-8 text
-# cannot yet be written so, and is refused (exit 7) rather than recorded
-# as other bytes; a run with no reply writes nothing and keeps its status.
+# is written as its bytes and sent as them again; a run with no reply
+# writes nothing and keeps its status.
 start comma --header 4 --error ',0'
 printf 'NC\n' > "$work/nc.txt"
 "$cli" run "$work/nc.txt" --address 127.0.0.1 --type racal --header 4 -p "$PORT_RACAL" --record "$work/comma.yaml" > /dev/null 2>&1; status=$?
@@ -79,8 +79,9 @@ printf 'NC\n' > "$work/nc.txt"
 check record-comma-error-code-loads-back "$([ "$status" = 0 ] && [ "$again" = 0 ] && grep -q 'error: \[",0"\]' "$work/comma.yaml"; echo $?)" "status $status, again $again: $(cat "$work/comma")"
 printf 'A0\xff\xfeOK\n' > "$work/bytes.txt"
 "$cli" run "$work/bytes.txt" --address 127.0.0.1 --type racal --header 4 -p "$good" --record "$work/bytes.yaml" > /dev/null 2> "$work/bytes"; status=$?
-check record-not-loading-back-not-written "$([ "$status" = 7 ] && [ ! -e "$work/bytes.yaml" ] &&
-  grep -q 'bytes.yaml: not written, the recording does not load back as run' "$work/bytes"; echo $?)" "status $status: $(cat "$work/bytes")"
+"$cli" run "$work/bytes.yaml" > "$work/bytes-again" 2>&1; again=$?
+check record-bytes-not-text-load-back "$([ "$status" = 0 ] && [ "$again" = 0 ] &&
+  grep -q 'request_hex: "4130FFFE4F4B"' "$work/bytes.yaml"; echo $?)" "status $status, again $again: $(cat "$work/bytes" "$work/bytes-again")"
 unused=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 "$cli" run "$work/nc.txt" --address 127.0.0.1 --type racal --header 4 -p "$unused" --record "$work/no-reply.yaml" > /dev/null 2> "$work/no-reply"; status=$?
 check record-without-reply-not-written "$([ "$status" = 3 ] && [ ! -e "$work/no-reply.yaml" ] &&

@@ -129,6 +129,17 @@ INSTANTIATE_TEST_SUITE_P(
                     SuiteProblem::UnknownVariable, "", 3, 14},
         RefusedCase{"TlsMinUnknown", "target: {tls: {min: \"1.1\"}}\nsteps: [{request: NC}]\n",
                     SuiteProblem::BadValue, "1.1", 1, 21},
+        RefusedCase{"RequestAndRequestHex", "steps:\n  - {request: NC, request_hex: 4E43}\n", SuiteProblem::EitherKey,
+                    "request, request_hex", 2, 32},
+        RefusedCase{"RequestHexNotHex", "steps:\n  - request_hex: 4E4G\n", SuiteProblem::NotHex, "request_hex", 2, 18},
+        RefusedCase{"RequestHexOddDigits", "steps:\n  - request_hex: 4E4\n", SuiteProblem::NotHex, "request_hex", 2,
+                    18},
+        RefusedCase{"ReplyAndReplyHex", "steps:\n  - request: NC\n    expect: {reply: ND, reply_hex: 4E44}\n",
+                    SuiteProblem::EitherKey, "reply, reply_hex", 3, 36},
+        // Past what the reply area holds, no reply could ever be it.
+        RefusedCase{"ReplyHexPastTheReplyArea",
+                    "steps:\n  - request: NC\n    expect: {reply_hex: " + std::string(2 * 4097, 'A') + "}\n",
+                    SuiteProblem::TooLong, "4096", 3, 25},
         RefusedCase{"TooLarge", std::string(vaultcheck::kMaxSuiteBytes + 1, ' '), SuiteProblem::TooLarge, "", 0, 0},
         // Nine copies of a 1,000,000-byte request are past the bound: the
         // eighth alias is refused, before anything is copied.
@@ -256,6 +267,20 @@ TEST(SuiteYaml, ReadsJson)
     EXPECT_EQ(suite->target.type, vaultcheck::CommandType::Cpcc);
     EXPECT_EQ(suite->steps.at(0).request, "0A0B");
     EXPECT_FALSE(suite->needsDecoding());
+}
+
+// Bytes as hex digits, folded or not, are the bytes themselves; a request
+// in bytes holds no variables, so "${" among them is sent as it is.
+TEST(SuiteYaml, ReadsBytesAsHex)
+{
+    const auto loaded = vaultcheck::ParseSuiteYaml(
+        "steps:\n  - request_hex: \"41 30 FF fe 24 7B 78 7D\"\n    expect: {reply_hex: \"00\n      FF\"}\n");
+    const auto* suite = std::get_if<Suite>(&loaded);
+    ASSERT_NE(suite, nullptr);
+    const auto& step = suite->steps.at(0);
+    EXPECT_TRUE(step.requestBytes);
+    EXPECT_EQ(step.request, std::string("A0\xFF\xFE${x}"));
+    EXPECT_EQ(step.expect.replyBytes, std::string("\0\xFF", 2));
 }
 
 TEST(RequestLines, MakeAStepOfEachLineWithTheSameExpectations)

@@ -153,7 +153,7 @@ TEST(RecordedSuite, PassesAgainstTheSameHsmAndFailsAgainstOneAnsweringAnotherErr
 {
     hsmsim::Server server(racalListener());
     const Suite suite = suiteOf(kChain);
-    vaultcheck::SuiteRecorder recorder(vaultcheck::SuiteTarget{}, vaultcheck::CommandType::Racal, 0);
+    vaultcheck::SuiteRecorder recorder(vaultcheck::SuiteTarget{}, vaultcheck::CommandType::Racal, kHeader, 0);
     vaultcheck::RunSuite(suite, inputsFor(server.port(0)), nullptr,
                          [&](const vaultcheck::StepResult& step) { recorder.add(step); });
     EXPECT_EQ(recorder.steps(), 4u);
