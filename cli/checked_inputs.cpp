@@ -8,6 +8,7 @@
 
 #include "cli_texts.h"
 #include "console.h"
+#include "deadline.h"
 #include "destination.h"
 #include "exchange_fields.h"
 #include "field_rules.h"
@@ -204,8 +205,8 @@ std::optional<ExchangeInputs> CheckedInputs(const Options& given)
     // Resolved once: every exchange of a load run tries the same addresses.
     inputs.destination = ResolveDestination(host, static_cast<std::uint16_t>(inputs.port & 0xFFFF));
     inputs.type = options.type;
-    inputs.limits.reply = std::chrono::seconds(options.timeoutSeconds);
-    inputs.limits.connect = std::chrono::seconds(options.connectTimeoutSeconds);
+    inputs.limits.reply = LimitOfSeconds(options.timeoutSeconds);
+    inputs.limits.connect = LimitOfSeconds(options.connectTimeoutSeconds);
     if (options.tls && !makeTlsClient(options, inputs)) {
         return std::nullopt;
     }

@@ -25,8 +25,9 @@ inline constexpr Bilingual kRunIntro{
     "file, or - for standard input, holds one request a line, each a step expecting what\n"
     "--expect-error and --expect-reply say. The options below override the suite's target."};
 inline constexpr Bilingual kSuite{"测试集文件，或 - 表示标准输入", "The suite file, or - for standard input"};
-inline constexpr Bilingual kRunTimeout{"等待每个应答的秒数（0：和系统等得一样久）",
-                                       "Seconds to wait for each reply (0: as long as the system does)"};
+inline constexpr Bilingual kRunTimeout{"等待每个应答的时长，秒数或带 ms、s 的时长（0.5、500ms）（0：和系统等得一样久）",
+                                       "How long to wait for each reply, seconds or with ms or s (0.5, 500ms; 0:\n"
+                                       "as long as the system does)"};
 inline constexpr Bilingual kRunFormat{"输出：text（每个步骤一行和一行小结），或 json（一个对象）",
                                       "Output: text (a line per step and a summary), or json (one object)"};
 inline constexpr Bilingual kReport{"写出这次运行的报告：junit FILE（JUnit XML，每个步骤一个 testcase）",

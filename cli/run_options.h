@@ -22,8 +22,8 @@ struct RunOptions {
     std::optional<CommandType> type;
     std::optional<std::string> header;
     std::optional<std::string> trailer;
-    std::optional<int> timeoutSeconds;
-    std::optional<int> connectTimeoutSeconds;
+    std::optional<double> timeoutSeconds;
+    std::optional<double> connectTimeoutSeconds;
     bool tls = false;
     TlsSettings tlsSettings;
     std::vector<std::string> expectErrors;

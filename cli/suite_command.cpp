@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "checked_inputs.h"
+#include "deadline.h"
 #include "exit_status.h"
 #include "expectation_messages.h"
 #include "expectation_options.h"
@@ -118,11 +119,10 @@ std::optional<ExchangeInputs> baseInputs(const RunOptions& run, const SuiteTarge
         return std::nullopt;
     }
     if (target.timeoutSeconds) {
-        inputs->limits.reply = std::chrono::milliseconds(static_cast<std::int64_t>(*target.timeoutSeconds * 1000));
+        inputs->limits.reply = LimitOfSeconds(*target.timeoutSeconds);
     }
     if (target.connectTimeoutSeconds) {
-        inputs->limits.connect =
-            std::chrono::milliseconds(static_cast<std::int64_t>(*target.connectTimeoutSeconds * 1000));
+        inputs->limits.connect = LimitOfSeconds(*target.connectTimeoutSeconds);
     }
     return inputs;
 }

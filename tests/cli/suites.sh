@@ -130,6 +130,22 @@ check header-seq-suite-passes "$([ "$status" = 0 ] && tail -1 "$work/numbered" |
 check header-seq-suite-catches-misecho "$([ "$status" = 8 ] && tail -1 "$work/misechoed" | grep -qx '0 passed, 3 failed' &&
   [ "$(grep -c "<failure message=\".*is not the request" "$work/numbered.xml")" = 2 ]; echo $?)" "status $status: $(cat "$work/misechoed") $(cat "$work/numbered.xml" 2>/dev/null)"
 
+# Limits take the same forms everywhere (0.2, 200ms, 2s), in single, load
+# and run mode as a suite's timeout does: against a silent HSM each waits
+# its limit and fails as a time-out, none is refused as an option.
+start silent --header 4 --fault silent
+silent=$PORT_RACAL
+expect limit-fraction-single 4 "" "no reply from the HSM at 127.0.0.1:$silent: timed out after 0.2 s" -- \
+  -p "$silent" -t 0.2 --connect-timeout 500ms "${racal[@]}" NC
+"$cli" -p "$silent" -t 200ms --connect-timeout 0.5 --repeat 2 "${racal[@]}" NC > "$work/limit-load" 2>&1; status=$?
+check limit-milliseconds-load "$([ "$status" != 1 ] && grep -q 'requests per second' "$work/limit-load"; echo $?)" "status $status: $(cat "$work/limit-load")"
+"$cli" run "$work/nc.txt" --address 127.0.0.1 --type racal --header 4 -p "$silent" -t 0.2 --connect-timeout 1s > "$work/limit-run" 2>&1; status=$?
+check limit-fraction-run "$([ "$status" = 8 ] && grep -q '^FAIL  NC' "$work/limit-run"; echo $?)" "status $status: $(cat "$work/limit-run")"
+expect limit-not-a-duration-single 1 "" "--timeout: not a number of seconds, nor one with ms, s, m or h: 0.2x" -- \
+  -p "$good" -t 0.2x "${racal[@]}" NC
+expect limit-not-a-duration-run 1 "" "--connect-timeout: not a number of seconds, nor one with ms, s, m or h: 1x" -- \
+  run "$work/nc.txt" --address 127.0.0.1 -p "$good" --connect-timeout 1x
+
 # Suites that cannot be run: a message naming the place, exit 1, nothing sent.
 bad_suite() { # NAME TEXT WANT-IN-STDERR
   printf '%s' "$2" > "$work/$1.yaml"
