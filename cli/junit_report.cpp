@@ -70,8 +70,7 @@ std::string failureOf(const StepTally& step, const CommandTable* table)
     if (step.counted) {
         message = first.name + ": " + message;
     }
-    std::string xml = "      <failure message=\"" + XmlEscaped(message) + "\" type=\"" +
-        (first.verdict == StepVerdict::NotRun ? "not_run" : "failed") + "\">" + XmlEscaped(message);
+    std::string xml = "      <failure message=\"" + XmlEscaped(message) + "\" type=\"failed\">" + XmlEscaped(message);
     if (step.counted) {
         xml += "\n" + XmlEscaped(RunsFailedLine(step.failed(), step.runs));
     }
@@ -89,9 +88,10 @@ std::string JunitReport(const std::string& suiteName, const SuiteRun& run, const
     std::size_t failures = 0;
     std::size_t skipped = 0;
     for (const StepTally& step : run.steps) {
+        const bool notRun = !NotRunReason(run, step, table).empty();
         total += step.latency;
-        failures += step.failed() > 0 ? 1 : 0;
-        skipped += step.runs == 0 ? 1 : 0;
+        failures += !notRun && step.failed() > 0 ? 1 : 0;
+        skipped += notRun ? 1 : 0;
     }
     const std::string name = XmlEscaped(suiteName);
     const std::string counts = " tests=\"" + std::to_string(run.steps.size()) + "\" failures=\"" +
@@ -104,8 +104,9 @@ std::string JunitReport(const std::string& suiteName, const SuiteRun& run, const
     for (const StepTally& step : run.steps) {
         xml += "    <testcase classname=\"" + name + "\" name=\"" + XmlEscaped(step.name) + "\" time=\"" +
             seconds(step.latency) + "\"";
-        if (step.runs == 0) {
-            xml += ">\n      <skipped message=\"" + XmlEscaped(InterruptedWord()) + "\"/>\n    </testcase>\n";
+        // CI shows a skipped testcase as neither passed nor failed, with why.
+        if (const std::string why = NotRunReason(run, step, table); !why.empty()) {
+            xml += ">\n      <skipped message=\"" + XmlEscaped(why) + "\"/>\n    </testcase>\n";
             continue;
         }
         if (step.failed() == 0 && !step.counted) {
@@ -117,7 +118,7 @@ std::string JunitReport(const std::string& suiteName, const SuiteRun& run, const
             xml += failureOf(step, table);
         }
         if (step.counted) {
-            xml += "      <system-out>" + XmlEscaped(RunsLine(step)) + "</system-out>\n";
+            xml += "      <system-out>" + XmlEscaped(RunsLine(run, step)) + "</system-out>\n";
         }
         xml += "    </testcase>\n";
     }

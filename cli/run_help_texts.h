@@ -54,7 +54,9 @@ inline constexpr Bilingual kExpectReply{
 inline constexpr Bilingual kNotErrorCode{"错误码是两个字符：%1", "an error code is two characters: %1"};
 inline constexpr Bilingual kNotPattern{"不是正则表达式（%1）：%2", "not a regular expression (%1): %2"};
 
-inline constexpr std::array kRunAll{kRunIntro,  kSuite,       kRunTimeout,  kRunFormat,    kReport,
+inline constexpr Bilingual kFailFast{"在第一个失败的步骤处停止：其余步骤报告为未运行",
+                                     "Stop at the first failed step: the rest are reported as not run"};
+inline constexpr std::array kRunAll{kFailFast, kRunIntro,  kSuite,       kRunTimeout,  kRunFormat,    kReport,
                                     kRecord,    kRunCommands, kNotJunit,    kExpectError,  kExpectReply,
                                     kNotErrorCode, kNotPattern};
 

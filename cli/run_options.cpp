@@ -60,6 +60,7 @@ std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv)
     std::vector<std::string> report;
     app.add_option("--report", report, say(help::kReport))->expected(2)->type_name("junit FILE");
     app.add_option("--record", options.recordFile, say(help::kRecord))->type_name("FILE")->check(FileName());
+    app.add_flag("--fail-fast", options.failFast, say(help::kFailFast));
     app.add_option("--commands", options.commandsFile, say(help::kRunCommands))->check(FileName());
     auto* tlsFlag = app.add_flag("--tls", options.tls, say(help::kTls));
     TlsSettings& tls = options.tlsSettings;

@@ -32,6 +32,7 @@ struct RunOptions {
     std::string junitFile;  // empty: none written
     std::string recordFile; // empty: none written
     std::string commandsFile;
+    bool failFast = false; // no step after the first that fails
 };
 
 // argv starts at "run". The options, or the exit status to end with.

@@ -253,7 +253,15 @@ int RunSuiteCommand(int argc, const char* const* argv)
             }
 #endif
         },
-        &stop);
+        &stop, options.failFast);
+    // The steps a stop or --fail-fast left unrun are reported as not run.
+    for (const StepTally& step : run.steps) {
+        if (step.runs == 0) {
+            const std::string why = NotRunReason(run, step, meanings);
+            print(text ? NotRunLine(step.name, why) : SuiteJsonNotRun(step.name, why, first));
+            first = false;
+        }
+    }
     int status = run.interrupted ? watch.exitStatus() : statusOf(run);
     const auto notWritten = [&] { status = run.interrupted ? status : kOutputNotWritten; };
     if (reports.first().wanted() && !reports.first().write(JunitReport(options.suite, run, meanings))) {
@@ -264,7 +272,7 @@ int RunSuiteCommand(int argc, const char* const* argv)
         notWritten();
     }
 #endif
-    print(text ? SummaryLine(run.passed(), run.failed(), run.skipped(), run.interrupted) + "\n"
+    print(text ? SummaryLine(run) + "\n"
                : SuiteJsonTail(run, status));
     return written || run.interrupted ? status : kOutputNotWritten;
 }

@@ -112,28 +112,47 @@ std::string VerdictWord(StepVerdict verdict)
     return {};
 }
 
-std::string SummaryLine(std::size_t passed, std::size_t failed, std::size_t skipped, bool interrupted)
+std::string SummaryLine(const SuiteRun& run)
 {
-    std::string line =
-        Said({"%1 项通过，%2 项失败", "%1 passed, %2 failed"}, {std::to_string(passed), std::to_string(failed)});
-    if (interrupted) {
-        line += Said({"，%1 项跳过（%2）", ", %1 skipped (%2)"}, {std::to_string(skipped), InterruptedWord()});
+    std::string line = Said({"%1 项通过，%2 项失败", "%1 passed, %2 failed"},
+                            {std::to_string(run.passed()), std::to_string(run.failed())});
+    if (const std::string why = StopWord(run); !why.empty()) {
+        line += Said({"，%1 项跳过（%2）", ", %1 skipped (%2)"}, {std::to_string(run.skipped()), why});
     }
     return line;
 }
 
-std::string InterruptedWord()
+std::string StopWord(const SuiteRun& run)
 {
-    return Said({"已中断", "interrupted"});
+    if (run.interrupted) {
+        return Said({"已中断", "interrupted"});
+    }
+    return run.stoppedAtFailure ? std::string("--fail-fast") : std::string();
 }
 
-std::string RunsLine(const StepTally& step)
+std::string NotRunReason(const SuiteRun& run, const StepTally& step, const CommandTable* table)
+{
+    if (step.runs == 0) {
+        return run.interrupted ? StopWord(run)
+                               : Said({"未运行：--fail-fast 在第一个失败的步骤处停止了运行",
+                                       "not run: --fail-fast stopped the run at the first failed step"});
+    }
+    // Every run of it left unsent for a reason of the run's: a capture an
+    // earlier step did not make, a target never reached.
+    const bool noneSent = step.passed == 0 && step.firstFailure && step.firstFailure->verdict == StepVerdict::NotRun;
+    if (!noneSent) {
+        return {};
+    }
+    return Said({"未运行：%1", "not run: %1"}, {StepFailureMessage(*step.firstFailure, table)});
+}
+
+std::string RunsLine(const SuiteRun& run, const StepTally& step)
 {
     std::string line = Said({"%1 次运行：%2 次通过，%3 次失败", "%1 runs: %2 passed, %3 failed"},
                             {std::to_string(step.runs), std::to_string(step.passed), std::to_string(step.failed())});
     if (step.runs < step.planned) {
         line += Said({"（%1：%2 次中运行了 %3 次）", " (%1 after %3 of %2)"},
-                     {InterruptedWord(), std::to_string(step.planned), std::to_string(step.runs)});
+                     {StopWord(run), std::to_string(step.planned), std::to_string(step.runs)});
     }
     return line;
 }

@@ -21,15 +21,20 @@ std::string StepFailureMessage(const StepResult& step, const CommandTable* table
 std::string VerdictWord(StepVerdict verdict);
 
 // "N passed, N failed", and when a stop left runs unmade, "N skipped
-// (interrupted)" after it.
-std::string SummaryLine(std::size_t passed, std::size_t failed, std::size_t skipped = 0, bool interrupted = false);
+// (interrupted)" or "N skipped (--fail-fast)" after it.
+std::string SummaryLine(const SuiteRun& run);
 
-// "interrupted", as a report marks what a stop left unrun.
-std::string InterruptedWord();
+// Why the run left runs unmade: "interrupted" or "--fail-fast"; empty
+// when it made them all.
+std::string StopWord(const SuiteRun& run);
+
+// Why a step of the run was not run, as JUnit's skipped says it; empty when
+// it ran (a run of it was sent, or failed on its own).
+std::string NotRunReason(const SuiteRun& run, const StepTally& step, const CommandTable* table);
 
 // A repeated step's runs: "N runs: N passed, N failed", and "interrupted
 // after N of N" when a stop cut them short.
-std::string RunsLine(const StepTally& step);
+std::string RunsLine(const SuiteRun& run, const StepTally& step);
 
 // "N of N runs failed"
 std::string RunsFailedLine(std::size_t failed, std::size_t runs);

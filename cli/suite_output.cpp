@@ -79,6 +79,17 @@ std::string SuiteJsonStep(const StepResult& step, CommandType type, const Comman
     return (first ? "" : ",") + dumped(out);
 }
 
+std::string NotRunLine(const std::string& name, const std::string& why)
+{
+    return VerdictWord(StepVerdict::NotRun) + "  " + name + "  " + why + "\n";
+}
+
+std::string SuiteJsonNotRun(const std::string& name, const std::string& why, bool first)
+{
+    const nlohmann::json out = {{"name", name}, {"verdict", "not_run"}, {"sent", false}, {"message", why}};
+    return (first ? "" : ",") + dumped(out);
+}
+
 std::string SuiteJsonTail(const SuiteRun& run, int exitStatus)
 {
     const nlohmann::json unreachable =

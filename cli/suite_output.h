@@ -13,12 +13,16 @@ namespace vaultcheck::cli {
 // "PASS  name  1.234 ms" with, on failure, the error code and why.
 std::string StepLine(const StepResult& step, CommandType type, const CommandTable* table);
 
+// "NOT RUN  name  why" for a step a stop or --fail-fast left unrun.
+std::string NotRunLine(const std::string& name, const std::string& why);
+
 // The JSON object of a run, written as the run goes so that nothing of a
 // run is held for it: the head before the first run, an entry for each run
 // as it comes (first: the first entry), the counts once the run is over.
 // Together one object.
 std::string SuiteJsonHead(const std::string& file);
 std::string SuiteJsonStep(const StepResult& step, CommandType type, const CommandTable* table, bool first);
+std::string SuiteJsonNotRun(const std::string& name, const std::string& why, bool first);
 std::string SuiteJsonTail(const SuiteRun& run, int exitStatus);
 
 // Latency in milliseconds with three decimals.

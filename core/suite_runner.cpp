@@ -224,7 +224,7 @@ private:
 } // namespace
 
 SuiteRun RunSuite(const Suite& suite, const ExchangeInputs& base, const CommandTable* table,
-                  const std::function<void(const StepResult&)>& each, const LoadStop* stop)
+                  const std::function<void(const StepResult&)>& each, const LoadStop* stop, bool failFast)
 {
     SuiteRun run;
     Runner runner(base, table);
@@ -235,7 +235,7 @@ SuiteRun RunSuite(const Suite& suite, const ExchangeInputs& base, const CommandT
         tally.counted = step.counted;
         tally.planned = step.repeat;
     }
-    for (std::size_t s = 0; s < suite.steps.size() && !run.interrupted; ++s) {
+    for (std::size_t s = 0; s < suite.steps.size() && !run.interrupted && !run.stoppedAtFailure; ++s) {
         const SuiteStep& step = suite.steps[s];
         StepTally& tally = run.steps[s];
         for (std::uint32_t i = 0; i < step.repeat; ++i) {
@@ -251,8 +251,14 @@ SuiteRun RunSuite(const Suite& suite, const ExchangeInputs& base, const CommandT
             }
             if (result.verdict == StepVerdict::Passed) {
                 ++tally.passed;
-            } else if (!tally.firstFailure) {
+                continue;
+            }
+            if (!tally.firstFailure) {
                 tally.firstFailure = std::move(result);
+            }
+            if (failFast) {
+                run.stoppedAtFailure = true;
+                break;
             }
         }
     }

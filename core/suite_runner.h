@@ -67,19 +67,23 @@ struct SuiteRun {
     std::optional<Outcome> unreachable;
     // A stop came before every run was made: the runs after it were not.
     bool interrupted = false;
+    // Fail fast: a run failed, and the runs after it were not made.
+    bool stoppedAtFailure = false;
 
     std::size_t passed() const; // runs
     std::size_t failed() const;  // runs failed and not run
-    std::size_t skipped() const; // runs a stop left unmade
+    std::size_t skipped() const; // runs a stop or fail fast left unmade
 };
 
 // base: the target as checked (address, port, type, lengths, limits, TLS),
 // whose request and header text each step replaces. table: for decoded
 // fields, when any step needs them. each: called after every run of a
 // step with its result. stop: once requested, no more runs are made; the
-// one in flight keeps its limits.
+// one in flight keeps its limits. failFast: no run is made after the
+// first that did not pass.
 SuiteRun RunSuite(const Suite& suite, const ExchangeInputs& base, const CommandTable* table,
-                  const std::function<void(const StepResult&)>& each = {}, const LoadStop* stop = nullptr);
+                  const std::function<void(const StepResult&)>& each = {}, const LoadStop* stop = nullptr,
+                  bool failFast = false);
 
 // text with each ${name} replaced by its value; nothing when a name has none.
 std::optional<std::string> FillVariables(const std::string& text,

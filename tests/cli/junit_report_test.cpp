@@ -59,7 +59,7 @@ vaultcheck::StepTally tallyOf(const StepResult& result)
     return tally;
 }
 
-TEST(JunitReport, HasATestcasePerStepAndAFailureForEachThatDidNotPass)
+TEST(JunitReport, HasATestcasePerStepAFailureForEachThatFailedAndSkipsWhatWasNotSent)
 {
     vaultcheck::SetProcessLanguage(vaultcheck::Language::English);
     vaultcheck::SuiteRun run;
@@ -75,7 +75,7 @@ TEST(JunitReport, HasATestcasePerStepAndAFailureForEachThatDidNotPass)
     run.steps.push_back(tallyOf(unsent));
 
     const std::string xml = vaultcheck::cli::JunitReport("suite.yaml", run, nullptr);
-    EXPECT_NE(xml.find("<testsuite name=\"suite.yaml\" tests=\"3\" failures=\"2\" skipped=\"0\""),
+    EXPECT_NE(xml.find("<testsuite name=\"suite.yaml\" tests=\"3\" failures=\"1\" skipped=\"1\""),
               std::string::npos)
         << xml;
     EXPECT_NE(xml.find("<testcase classname=\"suite.yaml\" name=\"passes\" time=\"0.000000\"/>"), std::string::npos)
@@ -84,7 +84,12 @@ TEST(JunitReport, HasATestcasePerStepAndAFailureForEachThatDidNotPass)
     EXPECT_NE(xml.find("<failure message=\"expected error code 00, got 15\" type=\"failed\">"), std::string::npos)
         << xml;
     EXPECT_NE(xml.find("request: NC\nreply: ND15</failure>"), std::string::npos) << xml;
-    EXPECT_NE(xml.find("type=\"not_run\">the variable ${x} has no value"), std::string::npos) << xml;
+    // Not run is no failure: CI shows it as skipped, with why.
+    EXPECT_NE(xml.find("<skipped message=\"not run: the variable ${x} has no value (the step that captures it "
+                       "failed)\"/>"),
+              std::string::npos)
+        << xml;
+    EXPECT_EQ(xml.find("not_run"), std::string::npos) << xml;
 
     const std::string line = vaultcheck::cli::StepLine(missed, vaultcheck::CommandType::Racal, nullptr);
     EXPECT_EQ(line, "FAIL  misses <error>  0.000 ms  [15]  expected error code 00, got 15\n");

@@ -41,8 +41,9 @@ check chain-passes "$([ "$status" = 0 ] && tail -1 "$work/chain" | grep -qx '6 p
 check failing-step-exit-8 "$([ "$status" = 8 ] && tail -1 "$work/failing" | grep -qx '1 passed, 3 failed'; echo $?)" "status $status: $(cat "$work/failing")"
 check failing-step-lines "$(grep -q '^FAIL  expects another error code .*expected error code 68, got 00' "$work/failing" &&
   grep -q '^NOT RUN  needs the missing capture  the variable ${missing} has no value' "$work/failing"; echo $?)" "$(cat "$work/failing")"
-check junit-report "$(grep -q '<testsuite name=".*racal-failing-step.yaml" tests="4" failures="3"' "$work/junit.xml" &&
-  [ "$(grep -c '<failure ' "$work/junit.xml")" = 3 ] && grep -q 'type="not_run"' "$work/junit.xml" &&
+check junit-report "$(grep -q '<testsuite name=".*racal-failing-step.yaml" tests="4" failures="2" skipped="1"' "$work/junit.xml" &&
+  [ "$(grep -c '<failure ' "$work/junit.xml")" = 2 ] && ! grep -q 'not_run' "$work/junit.xml" &&
+  grep -q '<skipped message="not run: the variable ${missing} has no value (the step that captures it failed)"/>' "$work/junit.xml" &&
   python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$work/junit.xml"; echo $?)" "$(cat "$work/junit.xml")"
 # A report or recording that cannot be written is found before any step is sent.
 LC_ALL=C expect report-in-a-missing-folder 1 "" "--report /nonexistent-folder/junit.xml: cannot write it (" -- \
@@ -145,6 +146,16 @@ expect limit-not-a-duration-single 1 "" "--timeout: not a number of seconds, nor
   -p "$good" -t 0.2x "${racal[@]}" NC
 expect limit-not-a-duration-run 1 "" "--connect-timeout: not a number of seconds, nor one with ms, s, m or h: 1x" -- \
   run "$work/nc.txt" --address 127.0.0.1 -p "$good" --connect-timeout 1x
+
+# --fail-fast: against a silent HSM the first step waits out its limit and
+# no other is sent; the rest are not run, skipped in JUnit with why.
+"$cli" run "$examples/racal-failing-step.yaml" -p "$silent" -t 0.2 --fail-fast --report junit "$work/fast.xml" > "$work/fast" 2>&1; status=$?
+check fail-fast-stops-at-the-first-failure "$([ "$status" = 8 ] && tail -1 "$work/fast" | grep -qx '0 passed, 1 failed, 3 skipped (--fail-fast)' &&
+  [ "$(grep -c '^NOT RUN  .*  not run: --fail-fast stopped the run at the first failed step$' "$work/fast")" = 3 ]; echo $?)" "status $status: $(cat "$work/fast")"
+check fail-fast-junit-skipped "$(grep -q 'tests="4" failures="1" skipped="3"' "$work/fast.xml" &&
+  [ "$(grep -c '<skipped message="not run: --fail-fast stopped the run at the first failed step"/>' "$work/fast.xml")" = 3 ]; echo $?)" "$(cat "$work/fast.xml")"
+"$cli" run "$examples/racal-failing-step.yaml" -p "$good" --fail-fast --format json > "$work/fast.json" 2>&1; status=$?
+check fail-fast-json "$([ "$status" = 8 ] && python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); assert (d["passed"], d["failed"], d["skipped"]) == (1, 1, 2), d; assert [s["verdict"] for s in d["steps"]] == ["passed", "failed", "not_run", "not_run"], d' "$work/fast.json"; echo $?)" "$(cat "$work/fast.json")"
 
 # Suites that cannot be run: a message naming the place, exit 1, nothing sent.
 bad_suite() { # NAME TEXT WANT-IN-STDERR
