@@ -56,7 +56,11 @@ inline constexpr Bilingual kNotPattern{"不是正则表达式（%1）：%2", "no
 
 inline constexpr Bilingual kFailFast{"在第一个失败的步骤处停止：其余步骤报告为未运行",
                                      "Stop at the first failed step: the rest are reported as not run"};
-inline constexpr std::array kRunAll{kFailFast, kRunIntro,  kSuite,       kRunTimeout,  kRunFormat,    kReport,
+inline constexpr Bilingual kRunVerbose{"在标准错误上跟踪每个步骤的交换，和单次交换的 -v 一样；JSON 中每个步骤带 trace",
+                                       "Trace each step's exchange on standard error as a single exchange's -v does;\n"
+                                       "in JSON each step carries its trace"};
+inline constexpr Bilingual kRunQuiet{"只输出没有通过的步骤和小结", "Print only the steps that did not pass, and the summary"};
+inline constexpr std::array kRunAll{kRunVerbose, kRunQuiet, kFailFast, kRunIntro,  kSuite,       kRunTimeout,  kRunFormat,    kReport,
                                     kRecord,    kRunCommands, kNotJunit,    kExpectError,  kExpectReply,
                                     kNotErrorCode, kNotPattern};
 

@@ -61,6 +61,8 @@ std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv)
     app.add_option("--report", report, say(help::kReport))->expected(2)->type_name("junit FILE");
     app.add_option("--record", options.recordFile, say(help::kRecord))->type_name("FILE")->check(FileName());
     app.add_flag("--fail-fast", options.failFast, say(help::kFailFast));
+    auto* verbose = app.add_flag("-v,--verbose", options.verbose, say(help::kRunVerbose));
+    app.add_flag("-q,--quiet", options.quiet, say(help::kRunQuiet))->excludes(verbose);
     app.add_option("--commands", options.commandsFile, say(help::kRunCommands))->check(FileName());
     auto* tlsFlag = app.add_flag("--tls", options.tls, say(help::kTls));
     TlsSettings& tls = options.tlsSettings;

@@ -33,6 +33,10 @@ struct RunOptions {
     std::string recordFile; // empty: none written
     std::string commandsFile;
     bool failFast = false; // no step after the first that fails
+    // Each step's exchange traced on standard error (and in JSON), as a
+    // single exchange's -v; or nothing but the steps that did not pass.
+    bool verbose = false;
+    bool quiet = false;
 };
 
 // argv starts at "run". The options, or the exit status to end with.

@@ -242,18 +242,33 @@ int RunSuiteCommand(int argc, const char* const* argv)
         print(SuiteJsonHead(options.suite));
     }
     bool first = true;
+    const TraceFraming framing{inputs->type,
+                               {static_cast<std::size_t>(inputs->headerLength),
+                                static_cast<std::size_t>(inputs->trailerLength)}};
     const SuiteRun run = RunSuite(
         *suite, *inputs, meanings,
         [&](const StepResult& step) {
-            print(text ? StepLine(step, inputs->type, meanings) : SuiteJsonStep(step, inputs->type, meanings, first));
-            first = false;
+            // -v: each step's trace on standard error before its line, as
+            // a single exchange's goes before its reply.
+            if (options.verbose && step.trace) {
+                for (const std::string& line : RenderTrace(*step.trace, framing)) {
+                    std::cerr << line << "\n";
+                }
+                std::cerr.flush();
+            }
+            if (!text) {
+                print(SuiteJsonStep(step, inputs->type, meanings, first, options.verbose ? &framing : nullptr));
+                first = false;
+            } else if (!options.quiet || step.verdict != StepVerdict::Passed) {
+                print(StepLine(step, inputs->type, meanings));
+            }
 #ifdef VAULTCHECK_SUITE_YAML
             if (recorder) {
                 recorder->add(step);
             }
 #endif
         },
-        &stop, options.failFast);
+        &stop, options.failFast, options.verbose);
     // The steps a stop or --fail-fast left unrun are reported as not run.
     for (const StepTally& step : run.steps) {
         if (step.runs == 0) {

@@ -55,7 +55,8 @@ std::string SuiteJsonHead(const std::string& file)
     return "{\"suite\":" + dumped(file) + ",\"steps\":[";
 }
 
-std::string SuiteJsonStep(const StepResult& step, CommandType type, const CommandTable* table, bool first)
+std::string SuiteJsonStep(const StepResult& step, CommandType type, const CommandTable* table, bool first,
+                          const TraceFraming* traced)
 {
     const char* verdict = step.verdict == StepVerdict::Passed ? "passed"
         : step.verdict == StepVerdict::Failed                 ? "failed"
@@ -75,6 +76,9 @@ std::string SuiteJsonStep(const StepResult& step, CommandType type, const Comman
     }
     if (step.verdict != StepVerdict::Passed) {
         out["message"] = StepFailureMessage(step, table);
+    }
+    if (traced != nullptr && step.trace) {
+        out["trace"] = RenderTrace(*step.trace, *traced);
     }
     return (first ? "" : ",") + dumped(out);
 }

@@ -7,6 +7,7 @@
 
 #include "command_table.h"
 #include "suite_runner.h"
+#include "trace_render.h"
 
 namespace vaultcheck::cli {
 
@@ -21,7 +22,9 @@ std::string NotRunLine(const std::string& name, const std::string& why);
 // as it comes (first: the first entry), the counts once the run is over.
 // Together one object.
 std::string SuiteJsonHead(const std::string& file);
-std::string SuiteJsonStep(const StepResult& step, CommandType type, const CommandTable* table, bool first);
+// traced: the framing to render the step's trace by, when JSON carries it.
+std::string SuiteJsonStep(const StepResult& step, CommandType type, const CommandTable* table, bool first,
+                          const TraceFraming* traced = nullptr);
 std::string SuiteJsonNotRun(const std::string& name, const std::string& why, bool first);
 std::string SuiteJsonTail(const SuiteRun& run, int exitStatus);
 

@@ -104,7 +104,10 @@ using Clock = std::chrono::steady_clock;
 
 class Runner {
 public:
-    Runner(const ExchangeInputs& base, const CommandTable* table) : base_(base), table_(table) { }
+    Runner(const ExchangeInputs& base, const CommandTable* table, bool traced)
+        : base_(base), table_(table), traced_(traced)
+    {
+    }
 
     StepResult run(const SuiteStep& step, std::optional<std::uint32_t> count)
     {
@@ -145,7 +148,10 @@ public:
             result.headerText = SequenceHeader(inputs.headerNumber, static_cast<std::size_t>(inputs.headerLength));
         }
         const Clock::time_point start = Clock::now();
-        result.exchange = RunTestExchange(inputs);
+        if (traced_) {
+            result.trace.emplace(began_);
+        }
+        result.exchange = RunTestExchange(inputs, result.trace ? &*result.trace : nullptr);
         result.latency = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
         result.sent = result.exchange.outcome != Outcome::Refused;
         judge(step, inputs, result);
@@ -216,6 +222,8 @@ private:
     const ExchangeInputs& base_;
     std::uint64_t numbered_ = 0;
     const CommandTable* table_;
+    bool traced_;
+    TraceClock::time_point began_ = TraceClock::now();
     std::map<std::string, std::string> variables_;
     bool reached_ = false;
     std::optional<Outcome> unreachable_;
@@ -224,10 +232,11 @@ private:
 } // namespace
 
 SuiteRun RunSuite(const Suite& suite, const ExchangeInputs& base, const CommandTable* table,
-                  const std::function<void(const StepResult&)>& each, const LoadStop* stop, bool failFast)
+                  const std::function<void(const StepResult&)>& each, const LoadStop* stop, bool failFast,
+                  bool traced)
 {
     SuiteRun run;
-    Runner runner(base, table);
+    Runner runner(base, table, traced);
     run.steps.reserve(suite.steps.size());
     for (const SuiteStep& step : suite.steps) {
         StepTally& tally = run.steps.emplace_back();

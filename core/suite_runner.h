@@ -12,6 +12,7 @@
 
 #include "command_table.h"
 #include "exchange.h"
+#include "exchange_trace.h"
 #include "expectations.h"
 #include "load_stop.h"
 #include "reply_decoder.h"
@@ -42,6 +43,8 @@ struct StepResult {
     std::optional<ExpectationMiss> miss;
     std::optional<DecodedReply> decoded;
     std::string variable;
+    // The exchange's trace, when the run was asked to trace (sent runs only).
+    std::optional<ExchangeTrace> trace;
 };
 
 // What a run did with one step of the suite, all its repeats together:
@@ -80,10 +83,11 @@ struct SuiteRun {
 // fields, when any step needs them. each: called after every run of a
 // step with its result. stop: once requested, no more runs are made; the
 // one in flight keeps its limits. failFast: no run is made after the
-// first that did not pass.
+// first that did not pass. traced: each exchange is traced, its steps
+// stamped from when the run began.
 SuiteRun RunSuite(const Suite& suite, const ExchangeInputs& base, const CommandTable* table,
                   const std::function<void(const StepResult&)>& each = {}, const LoadStop* stop = nullptr,
-                  bool failFast = false);
+                  bool failFast = false, bool traced = false);
 
 // text with each ${name} replaced by its value; nothing when a name has none.
 std::optional<std::string> FillVariables(const std::string& text,

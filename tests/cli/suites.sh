@@ -157,6 +157,19 @@ check fail-fast-junit-skipped "$(grep -q 'tests="4" failures="1" skipped="3"' "$
 "$cli" run "$examples/racal-failing-step.yaml" -p "$good" --fail-fast --format json > "$work/fast.json" 2>&1; status=$?
 check fail-fast-json "$([ "$status" = 8 ] && python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); assert (d["passed"], d["failed"], d["skipped"]) == (1, 1, 2), d; assert [s["verdict"] for s in d["steps"]] == ["passed", "failed", "not_run", "not_run"], d' "$work/fast.json"; echo $?)" "$(cat "$work/fast.json")"
 
+# -v traces each step as a single exchange's -v does (a timing line each
+# on standard error, the bytes sent), in JSON too; -q prints only what did
+# not pass; the two together are refused.
+"$cli" run "$examples/racal-failing-step.yaml" -p "$good" -v > "$work/traced" 2> "$work/traced.err"; status=$?
+check run-verbose-traces-each-step "$([ "$status" = 8 ] && [ "$(grep -c '^\[ *[0-9.]*\] timing: connect ' "$work/traced.err")" = 3 ] &&
+  grep -q '^\[ *[0-9.]*\] 0000: 00 06 00 00 00 00 4e 43 ' "$work/traced.err" && grep -q '^PASS  diagnostics' "$work/traced"; echo $?)" "status $status: $(head -c 600 "$work/traced.err")"
+"$cli" run "$examples/racal-failing-step.yaml" -p "$good" -q > "$work/quiet" 2>&1; status=$?
+check run-quiet-prints-what-did-not-pass "$([ "$status" = 8 ] && ! grep -q '^PASS' "$work/quiet" && [ "$(grep -c '^FAIL\|^NOT RUN' "$work/quiet")" = 3 ] &&
+  tail -1 "$work/quiet" | grep -qx '1 passed, 3 failed'; echo $?)" "status $status: $(cat "$work/quiet")"
+expect run-verbose-and-quiet-refused 1 "" "--quiet" -- run "$examples/racal-failing-step.yaml" -p "$good" -v -q
+"$cli" run "$examples/requests.txt" --address 127.0.0.1 --type racal --header 4 -p "$good" -v --format json > "$work/traced.json" 2> /dev/null; status=$?
+check run-json-carries-traces "$([ "$status" = 0 ] && python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); assert all(any(" timing: connect " in line for line in s["trace"]) for s in d["steps"]), d' "$work/traced.json"; echo $?)" "$(head -c 600 "$work/traced.json")"
+
 # Suites that cannot be run: a message naming the place, exit 1, nothing sent.
 bad_suite() { # NAME TEXT WANT-IN-STDERR
   printf '%s' "$2" > "$work/$1.yaml"
