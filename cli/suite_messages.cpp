@@ -51,9 +51,6 @@ Bilingual problemText(SuiteProblem problem)
         return {"%1 应当是成对的十六进制数字", "%1 must be hex digits, two a byte"};
     case SuiteProblem::TooLong:
         return {"%1 超过 %2 字节", "%1 holds more than %2 bytes"};
-    case SuiteProblem::HeaderLength:
-        return {"消息头文本 %1 不是 %2 个字符，不能以这个消息头长度运行",
-                "the header text %1 is not %2 characters long: the suite cannot be run with this header length"};
     }
     return {"", ""};
 }

@@ -92,7 +92,6 @@ enum class SuiteProblem {
     EitherKey,        // detail: the two keys, of which one only may be given
     NotHex,           // detail: the key
     TooLong,          // detail: the key and the bound in bytes
-    HeaderLength,     // detail: the header text and the header length it misses
 };
 
 struct SuiteError {
