@@ -25,24 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// path with its links followed, as far as they lead (a link to a file not
-// made yet leads to where it will be made).
-fs::path throughLinks(fs::path path)
-{
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(path, error))) {
-            break;
-        }
-        const fs::path target = fs::read_symlink(path, error);
-        if (error) {
-            break;
-        }
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
-    return path;
-}
-
 // A file made new beside target, which nobody else can have opened: its
 // descriptor, or -1 with errno set.
 int newFileBeside(const fs::path& target, std::string& name)
@@ -80,7 +62,9 @@ OutputFile::OutputFile(const char* option, std::string path) : option_(option), 
     if (!wanted()) {
         return;
     }
-    const fs::path target = throughLinks(path_);
+    // Through its links, as far as they lead: the new file is made beside
+    // the file the path reaches, a link to a file not made yet included.
+    const fs::path target = FileReached(path_);
     target_ = target.string();
     std::error_code error;
     const fs::file_status status = fs::status(target, error);

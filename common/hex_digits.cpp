@@ -2,9 +2,7 @@
 
 namespace vaultcheck {
 
-namespace {
-
-int valueOf(char c)
+int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -18,8 +16,6 @@ int valueOf(char c)
     return -1;
 }
 
-} // namespace
-
 std::optional<std::string> BytesOfHexDigits(std::string_view digits, HexFault* fault)
 {
     std::string bytes;
@@ -29,7 +25,7 @@ std::optional<std::string> BytesOfHexDigits(std::string_view digits, HexFault* f
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
             continue;
         }
-        const int value = valueOf(c);
+        const int value = HexDigitValue(c);
         if (value < 0) {
             if (fault != nullptr) {
                 *fault = HexFault::NotADigit;

@@ -10,6 +10,9 @@
 
 namespace vaultcheck {
 
+// A hex digit's value, either case; -1 for anything else.
+int HexDigitValue(char c);
+
 enum class HexFault { NotADigit, OddDigits };
 
 // The bytes digits spell, or nothing with why in fault.
