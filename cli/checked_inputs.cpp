@@ -8,6 +8,7 @@
 
 #include "cli_texts.h"
 #include "console.h"
+#include "deadline.h"
 #include "destination.h"
 #include "exchange_fields.h"
 #include "field_arguments.h"
@@ -221,8 +222,8 @@ std::optional<ExchangeInputs> CheckedInputs(const Options& given)
         return std::nullopt;
     }
     inputs.type = options.type;
-    inputs.limits.reply = std::chrono::seconds(options.timeoutSeconds);
-    inputs.limits.connect = std::chrono::seconds(options.connectTimeoutSeconds);
+    inputs.limits.reply = LimitOfSeconds(options.timeoutSeconds);
+    inputs.limits.connect = LimitOfSeconds(options.connectTimeoutSeconds);
     // Resolved once, within the connect limit: every exchange of a load run
     // tries the same addresses.
     inputs.destination =

@@ -93,8 +93,9 @@ inline constexpr Bilingual kType{"命令类型：trx48、racal 或 cpcc", "Comma
 inline constexpr Bilingual kPort{"加密机服务端口，0 到 65535", "HSM service port, 0 to 65535"};
 inline constexpr Bilingual kHeader{"RACAL 报文头长度，0 到 99", "RACAL message header length, 0 to 99"};
 inline constexpr Bilingual kTrailer{"RACAL 报文尾长度，0 到 99", "RACAL message trailer length, 0 to 99"};
-inline constexpr Bilingual kTimeout{"等待应答的秒数（0：和系统等得一样久）",
-                                    "Seconds to wait for the reply (0: as long as the system does)"};
+inline constexpr Bilingual kTimeout{"等待应答的时长，秒数或带 ms、s 的时长（0.5、500ms）（0：和系统等得一样久）",
+                                    "How long to wait for the reply, seconds or with ms or s (0.5, 500ms; 0: as\n"
+                                    "long as the system does)"};
 inline constexpr Bilingual kRepeat{"负载模式：交换这么多次", "Load mode: make this many exchanges"};
 inline constexpr Bilingual kDuration{
     "负载模式：运行这么久，秒数或带 ms、s、m、h（30s、2m）；\n和 --repeat 一起时，先到者为准",
@@ -155,9 +156,9 @@ inline constexpr Bilingual kAddress{
     "as HOST:PORT or [IPV6]:PORT (then without --port); a name is tried at each of its\n"
     "addresses in turn, IPv6 and IPv4 alternating"};
 inline constexpr Bilingual kConnectTimeout{
-    "ADDRESS 的每个地址用来连接（TLS 时也包括握手）的秒数（0：和系统等得一样久）",
-    "Seconds each address of ADDRESS is given to connect, over TLS also to complete\n"
-    "the handshake (0: as long as the system does)"};
+    "ADDRESS 的每个地址用来连接（TLS 时也包括握手）的时长，秒数或带 ms、s 的时长（0：和系统等得一样久）",
+    "How long each address of ADDRESS is given to connect, over TLS also to complete\n"
+    "the handshake, seconds or with ms or s (0: as long as the system does)"};
 inline constexpr Bilingual kVerbose{
     "在标准错误上跟踪这次交换，每行前面是从运行开始起的秒数：地址、连接、TLS 版本、\n"
     "密码套件和服务器证书，发送和收到的每个字节（十六进制和文本，附报文格式说明），\n"

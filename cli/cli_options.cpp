@@ -13,7 +13,7 @@
 #include "cli_help_texts.h"
 #include "command_line_words.h"
 #include "connection_names.h"
-#include "duration_text.h"
+#include "duration_option.h"
 #include "expectation_options.h"
 #include "named_option.h"
 #include "exit_status.h"
@@ -96,30 +96,11 @@ std::string exitStatusHelp()
     return text;
 }
 
-struct DurationRange {
-    double least;
-    double most;
-    const char* shown;
-};
-
 // A length of time (duration_text.h) taken into field as seconds.
-void addDuration(CLI::App& app, const std::string& flag, double& field, DurationRange range, const Bilingual& help)
+CLI::Option* addDuration(CLI::App& app, const std::string& flag, double& field, DurationRange range,
+                         const Bilingual& help)
 {
-    app.add_option_function<std::string>(
-           flag, [&field](const std::string& text) { field = SecondsIn(text).value_or(0); }, std::string(Say(help)))
-        ->type_name("DURATION")
-        ->check(CLI::Validator(
-            [range](const std::string& text) -> std::string {
-                const std::optional<double> seconds = SecondsIn(text);
-                if (!seconds) {
-                    return fieldrules::Said(help::kNotDuration, {text});
-                }
-                if (*seconds < range.least || *seconds > range.most) {
-                    return fieldrules::Said(help::kDurationRange, {range.shown, text});
-                }
-                return {};
-            },
-            ""));
+    return AddDurationOption(app, flag, [&field](double seconds) { field = seconds; }, range, help);
 }
 
 constexpr Bilingual kVerboseAndQuiet{"不能同时使用 -v 和 -q", "-v and -q cannot be used together"};
@@ -233,13 +214,10 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv, std::
         ->type_name("TEXT");
     app.add_flag("--header-seq", options.headerSequence, say(help::kHeaderSeq))
         ->excludes(headerText);
-    app.add_option("-t,--timeout", options.timeoutSeconds,
-                   say(help::kTimeout))
-        ->capture_default_str()
-        ->check(IntegerIn(0, 2000000));
-    app.add_option("--connect-timeout", options.connectTimeoutSeconds, say(help::kConnectTimeout))
-        ->capture_default_str()
-        ->check(IntegerIn(0, 2000000));
+    addDuration(app, "-t,--timeout", options.timeoutSeconds, kLimitRange, help::kTimeout)
+        ->default_str(std::to_string(CRYPTOLINK_DEFAULT_REPLY_MS / 1000) + "s");
+    addDuration(app, "--connect-timeout", options.connectTimeoutSeconds, kLimitRange, help::kConnectTimeout)
+        ->default_str(std::to_string(CRYPTOLINK_DEFAULT_CONNECT_MS / 1000) + "s");
     app.add_option("--repeat", options.repeat, say(help::kRepeat))
         ->check(IntegerIn(1, 1000000000));
     addDuration(app, "--duration", options.duration, {0.001, 31536000, "1ms to 8760h"},

@@ -35,8 +35,9 @@ struct Options {
     // place of REQUEST; empty: REQUEST.
     std::string command;
     std::vector<std::string> fields; // NAME=VALUE
-    int timeoutSeconds = CRYPTOLINK_DEFAULT_REPLY_MS / 1000;
-    int connectTimeoutSeconds = CRYPTOLINK_DEFAULT_CONNECT_MS / 1000;
+    // Seconds, fractions allowed (durations as duration_text.h reads them).
+    double timeoutSeconds = CRYPTOLINK_DEFAULT_REPLY_MS / 1000.0;
+    double connectTimeoutSeconds = CRYPTOLINK_DEFAULT_CONNECT_MS / 1000.0;
     // --port was given, so ADDRESS may not carry a port as well.
     bool portGiven = false;
     OutputFormat format = OutputFormat::Text;

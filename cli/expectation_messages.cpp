@@ -15,6 +15,7 @@ constexpr Bilingual kErrorCode{"期望错误码 %1，收到 %2", "expected error
 constexpr Bilingual kNoErrorCode{"期望错误码 %1，应答中没有错误码", "expected error code %1, the reply has none"};
 constexpr Bilingual kResponseCode{"期望响应码 %1，收到“%2”", "expected response code %1, got \"%2\""};
 constexpr Bilingual kReply{"期望应答匹配 %1，收到“%2”", "expected a reply matching %1, got \"%2\""};
+constexpr Bilingual kReplyBytes{"期望应答字节为 %1，收到 %2", "expected the reply's bytes %1, got %2"};
 constexpr Bilingual kField{"期望字段 %1 匹配 %2，收到“%3”", "expected field %1 to match %2, got \"%3\""};
 constexpr Bilingual kMissingField{"期望字段 %1 匹配 %2，应答解码后没有这个字段",
                                   "expected field %1 to match %2, the decoded reply has no such field"};
@@ -47,6 +48,9 @@ std::string DescribeMiss(const ExpectationMiss& miss, const CommandTable* table)
         return Said(kResponseCode, {miss.expected, got});
     case Unmet::Reply:
         return Said(kReply, {miss.expected, got});
+    case Unmet::ReplyBytes:
+        // Hex of up to a reply area each: cut short, as a long pattern is.
+        return Said(kReplyBytes, {PatternQuoted(miss.expected), PatternQuoted(miss.got)});
     case Unmet::Field:
         return Said(kField, {miss.field, miss.expected, got});
     case Unmet::MissingField:

@@ -1,4 +1,4 @@
-// Load mode's answer to being interrupted: while a watch lives, the first
+// Load mode's and run's answer to being interrupted: while a watch lives, the first
 // SIGINT or SIGTERM (Ctrl+C or Ctrl+Break, or the console closing, on
 // Windows) stops the run, which then reports what it did; a second ends
 // the program at once.

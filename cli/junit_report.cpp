@@ -59,32 +59,68 @@ std::string seconds(std::chrono::microseconds latency)
 
 } // namespace
 
+namespace {
+
+// A step's failure: what its first failed run met, and for a repeated step
+// which run that was and how many of its runs failed.
+std::string failureOf(const StepTally& step, const CommandTable* table)
+{
+    const StepResult& first = *step.firstFailure;
+    std::string message = StepFailureMessage(first, table);
+    if (step.counted) {
+        message = first.name + ": " + message;
+    }
+    std::string xml = "      <failure message=\"" + XmlEscaped(message) + "\" type=\"failed\">" + XmlEscaped(message);
+    if (step.counted) {
+        xml += "\n" + XmlEscaped(RunsFailedLine(step.failed(), step.runs));
+    }
+    if (first.sent && CarriesReply(first.exchange.outcome)) {
+        xml += "\nrequest: " + XmlEscaped(first.request) + "\nreply: " + XmlEscaped(first.exchange.replyText);
+    }
+    return xml + "</failure>\n";
+}
+
+} // namespace
+
 std::string JunitReport(const std::string& suiteName, const SuiteRun& run, const CommandTable* table)
 {
     std::chrono::microseconds total{0};
-    for (const StepResult& step : run.steps) {
+    std::size_t failures = 0;
+    std::size_t skipped = 0;
+    for (const StepTally& step : run.steps) {
+        const bool notRun = !NotRunReason(run, step, table).empty();
         total += step.latency;
+        failures += !notRun && step.failed() > 0 ? 1 : 0;
+        skipped += notRun ? 1 : 0;
     }
     const std::string name = XmlEscaped(suiteName);
+    const std::string counts = " tests=\"" + std::to_string(run.steps.size()) + "\" failures=\"" +
+        std::to_string(failures) + "\" skipped=\"" + std::to_string(skipped) + "\"";
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    xml += "<testsuites tests=\"" + std::to_string(run.steps.size()) + "\" failures=\"" +
-        std::to_string(run.failed()) + "\">\n";
-    xml += "  <testsuite name=\"" + name + "\" tests=\"" + std::to_string(run.steps.size()) + "\" failures=\"" +
-        std::to_string(run.failed()) + "\" errors=\"0\" time=\"" + seconds(total) + "\">\n";
-    for (const StepResult& step : run.steps) {
+    xml += "<testsuites" + counts + ">\n";
+    xml += "  <testsuite name=\"" + name + "\"" + counts + " errors=\"0\" time=\"" + seconds(total) + "\">\n";
+    // One testcase a step, its repeats folded into it with their counts,
+    // so that the report's size does not grow with repeat.
+    for (const StepTally& step : run.steps) {
         xml += "    <testcase classname=\"" + name + "\" name=\"" + XmlEscaped(step.name) + "\" time=\"" +
             seconds(step.latency) + "\"";
-        if (step.verdict == StepVerdict::Passed) {
+        // CI shows a skipped testcase as neither passed nor failed, with why.
+        if (const std::string why = NotRunReason(run, step, table); !why.empty()) {
+            xml += ">\n      <skipped message=\"" + XmlEscaped(why) + "\"/>\n    </testcase>\n";
+            continue;
+        }
+        if (step.failed() == 0 && !step.counted) {
             xml += "/>\n";
             continue;
         }
-        const std::string message = XmlEscaped(StepFailureMessage(step, table));
-        xml += ">\n      <failure message=\"" + message + "\" type=\"" +
-            (step.verdict == StepVerdict::NotRun ? "not_run" : "failed") + "\">" + message;
-        if (step.sent && CarriesReply(step.exchange.outcome)) {
-            xml += "\nrequest: " + XmlEscaped(step.request) + "\nreply: " + XmlEscaped(step.exchange.replyText);
+        xml += ">\n";
+        if (step.failed() > 0) {
+            xml += failureOf(step, table);
         }
-        xml += "</failure>\n    </testcase>\n";
+        if (step.counted) {
+            xml += "      <system-out>" + XmlEscaped(RunsLine(run, step)) + "</system-out>\n";
+        }
+        xml += "    </testcase>\n";
     }
     xml += "  </testsuite>\n</testsuites>\n";
     return xml;

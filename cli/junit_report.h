@@ -1,6 +1,7 @@
 // A suite run as JUnit XML, which CI systems show as test results: one
-// testcase per step, a failure (with what was expected and what came) for
-// each step that failed or was not run.
+// testcase per step, a repeated step's runs counted in it, a failure (with
+// what was expected and what came) for each step that failed or was not
+// run, and a skipped testcase for each step an interruption left unrun.
 #ifndef VAULTCHECK_CLI_JUNIT_REPORT_H
 #define VAULTCHECK_CLI_JUNIT_REPORT_H
 

@@ -1,35 +1,103 @@
 #include "output_file.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
+#include <random>
 #include <utility>
+#ifdef _WIN32
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "cli_texts.h"
 #include "field_rules.h"
 #include "same_file.h"
 #include "system_error_text.h"
+#include "write_all.h"
 
 namespace vaultcheck::cli {
 
-OutputFile::OutputFile(const char* option, std::string path) : option_(option), path_(std::move(path))
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file made new beside target, which nobody else can have opened: its
+// descriptor, or -1 with errno set.
+int newFileBeside(const fs::path& target, std::string& name)
 {
-    if (wanted()) {
-        std::error_code ignored;
-        existed_ = std::filesystem::exists(path_, ignored);
-        stream_.open(path_, std::ios::binary | std::ios::app);
-        if (!stream_.is_open()) {
-            complain();
+    std::random_device random;
+    for (int tries = 0; tries < 100; ++tries) {
+        fs::path candidate = target;
+        candidate += "." + std::to_string(random() % 1000000000u) + ".tmp";
+        name = candidate.string();
+#ifdef _WIN32
+        const int fd = ::_open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+#endif
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
         }
     }
+    return -1;
 }
 
-OutputFile::~OutputFile()
+int closeFile(int fd)
 {
-    if (stream_.is_open() && !written_ && !existed_) {
-        stream_.close();
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
+#ifdef _WIN32
+    return ::_close(fd);
+#else
+    return ::close(fd);
+#endif
+}
+
+} // namespace
+
+OutputFile::OutputFile(const char* option, std::string path) : option_(option), path_(std::move(path))
+{
+    if (!wanted()) {
+        return;
+    }
+    // Through its links, as far as they lead: the new file is made beside
+    // the file the path reaches, a link to a file not made yet included.
+    const fs::path target = FileReached(path_);
+    target_ = target.string();
+    std::error_code error;
+    const fs::file_status status = fs::status(target, error);
+    if (fs::is_directory(status)) {
+        complain(EISDIR);
+        return;
+    }
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        stream_.open(target_, std::ios::binary | std::ios::app);
+        if (!stream_.is_open()) {
+            complain(errno);
+        }
+        return;
+    }
+    // Made and taken away again: the folder takes new files.
+    std::string probe;
+    const int fd = newFileBeside(target, probe);
+    if (fd < 0) {
+        complain(errno);
+        return;
+    }
+    closeFile(fd);
+    fs::remove(probe, error);
+    writable_ = true;
+}
+
+OutputFile::~OutputFile() = default;
+
+void OutputFile::forgetPrevious()
+{
+    std::error_code ignored;
+    if (writable_ && fs::is_regular_file(fs::status(target_, ignored))) {
+        fs::remove(target_, ignored);
     }
 }
 
@@ -38,21 +106,50 @@ bool OutputFile::write(const std::string& text)
     if (!wanted()) {
         return true;
     }
-    written_ = true;
-    stream_.close();
-    stream_.open(path_, std::ios::binary | std::ios::trunc);
-    stream_ << text;
-    stream_.close();
-    if (!stream_) {
-        complain();
+    if (!writable_) {
+        stream_ << text;
+        stream_.flush();
+        if (!stream_) {
+            complain(errno);
+            return false;
+        }
+        return true;
+    }
+    std::string temporary;
+    const int fd = newFileBeside(target_, temporary);
+    if (fd < 0) {
+        complain(errno);
         return false;
     }
-    return true;
+    bool done = WriteAll(fd, text);
+    int error = done ? 0 : errno;
+#ifndef _WIN32
+    if (done && ::fsync(fd) != 0) {
+        done = false;
+        error = errno;
+    }
+#endif
+    if (closeFile(fd) != 0 && done) {
+        done = false;
+        error = errno;
+    }
+    std::error_code renamed;
+    if (done) {
+        fs::rename(temporary, target_, renamed);
+        done = !renamed;
+        error = renamed.value();
+    }
+    if (!done) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        complain(error);
+    }
+    return done;
 }
 
-void OutputFile::complain() const
+void OutputFile::complain(int error) const
 {
-    std::cerr << fieldrules::Said(texts::kCannotWriteFile, {option_, path_, SystemErrorText(errno)}) << "\n";
+    std::cerr << fieldrules::Said(texts::kCannotWriteFile, {option_, path_, SystemErrorText(error)}) << "\n";
 }
 
 std::vector<InputFile> TlsInputFiles(const TlsSettings& settings)

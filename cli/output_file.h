@@ -1,9 +1,12 @@
 // A file an option asks the results to be written to, opened before any
 // request goes out, so that a path that cannot be written is found before
-// the HSM is loaded or the suite run, not after. What the file held is
-// kept until the results replace it, and a file made only to be sure of it
-// is taken away again when nothing is written (a refused run, a recording
-// too large to be kept).
+// the HSM is loaded or the suite run, not after. The results go to a new
+// file beside it (through links, beside the file they lead to), which then
+// takes its name in one step: the file is never seen half-written, and a
+// program ended at any moment leaves it as it was or with all the results
+// (the new file is made when the results are written, so an end before
+// leaves nothing beside it).
+// A device or a pipe named as the file is written to directly.
 #ifndef VAULTCHECK_CLI_OUTPUT_FILE_H
 #define VAULTCHECK_CLI_OUTPUT_FILE_H
 
@@ -27,19 +30,24 @@ public:
 
     bool wanted() const { return !path_.empty(); }
     // False, said on standard error, when the file could not be opened.
-    bool usable() const { return !wanted() || stream_.is_open(); }
+    bool usable() const { return !wanted() || writable_ || stream_.is_open(); }
+
+    // Takes away what the file held, when the run it is to hold has begun:
+    // a run ended at once then leaves no file, not an earlier run's.
+    void forgetPrevious();
 
     // False, said on standard error, when the text did not all reach it.
+    // Once only.
     bool write(const std::string& text);
 
 private:
-    void complain() const;
+    void complain(int error) const;
 
     const char* option_;
     std::string path_;
-    bool existed_ = false;
-    bool written_ = false;
-    std::ofstream stream_;
+    std::string target_;   // path_ through its links
+    bool writable_ = false; // a file could be made beside it
+    std::ofstream stream_;  // a device or a pipe, written in place
 };
 
 // A file the command reads (a suite, a commands file, a TLS file), which

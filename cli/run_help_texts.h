@@ -25,8 +25,9 @@ inline constexpr Bilingual kRunIntro{
     "file, or - for standard input, holds one request a line, each a step expecting what\n"
     "--expect-error and --expect-reply say. The options below override the suite's target."};
 inline constexpr Bilingual kSuite{"测试集文件，或 - 表示标准输入", "The suite file, or - for standard input"};
-inline constexpr Bilingual kRunTimeout{"等待每个应答的秒数（0：和系统等得一样久）",
-                                       "Seconds to wait for each reply (0: as long as the system does)"};
+inline constexpr Bilingual kRunTimeout{"等待每个应答的时长，秒数或带 ms、s 的时长（0.5、500ms）（0：和系统等得一样久）",
+                                       "How long to wait for each reply, seconds or with ms or s (0.5, 500ms; 0:\n"
+                                       "as long as the system does)"};
 inline constexpr Bilingual kRunFormat{"输出：text（每个步骤一行和一行小结），或 json（一个对象）",
                                       "Output: text (a line per step and a summary), or json (one object)"};
 inline constexpr Bilingual kReport{"写出这次运行的报告：junit FILE（JUnit XML，每个步骤一个 testcase）",
@@ -57,7 +58,13 @@ inline constexpr Bilingual kExpectReply{
 inline constexpr Bilingual kNotErrorCode{"错误码是两个字符：%1", "an error code is two characters: %1"};
 inline constexpr Bilingual kNotPattern{"不是正则表达式（%1）：%2", "not a regular expression (%1): %2"};
 
-inline constexpr std::array kRunAll{kRunIntro,  kSuite,       kRunTimeout,  kRunFormat,    kReport,
+inline constexpr Bilingual kFailFast{"在第一个失败的步骤处停止：其余步骤报告为未运行",
+                                     "Stop at the first failed step: the rest are reported as not run"};
+inline constexpr Bilingual kRunVerbose{"在标准错误上跟踪每个步骤的交换，和单次交换的 -v 一样；JSON 中每个步骤带 trace",
+                                       "Trace each step's exchange on standard error as a single exchange's -v does;\n"
+                                       "in JSON each step carries its trace"};
+inline constexpr Bilingual kRunQuiet{"只输出没有通过的步骤和小结", "Print only the steps that did not pass, and the summary"};
+inline constexpr std::array kRunAll{kRunVerbose, kRunQuiet, kFailFast, kRunIntro,  kSuite,       kRunTimeout,  kRunFormat,    kReport,
                                     kRecord,    kRunCommands, kRunTls,       kNotJunit,    kExpectError,  kExpectReply,
                                     kNotErrorCode, kNotPattern};
 

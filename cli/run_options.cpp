@@ -4,6 +4,7 @@
 
 #include "cli_help_texts.h"
 #include "command_line_words.h"
+#include "duration_option.h"
 #include "exit_status.h"
 #include "expectation_options.h"
 #include "field_rules.h"
@@ -70,13 +71,12 @@ std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv)
             "trx48|racal|cpcc"));
     addOptional(app, "--header", options.header, say(help::kHeader))->type_name("INT");
     addOptional(app, "--trailer", options.trailer, say(help::kTrailer))->type_name("INT");
-    app.add_option_function<int>(
-           "-t,--timeout", [&options](int seconds) { options.timeoutSeconds = seconds; }, say(help::kRunTimeout))
-        ->check(IntegerIn(0, 2000000));
-    app.add_option_function<int>(
-           "--connect-timeout", [&options](int seconds) { options.connectTimeoutSeconds = seconds; },
-           say(help::kConnectTimeout))
-        ->check(IntegerIn(0, 2000000));
+    // Durations as a suite's timeout takes them, unset unless given.
+    AddDurationOption(app, "-t,--timeout", [&options](double seconds) { options.timeoutSeconds = seconds; },
+                      kLimitRange, help::kRunTimeout);
+    AddDurationOption(app, "--connect-timeout",
+                      [&options](double seconds) { options.connectTimeoutSeconds = seconds; }, kLimitRange,
+                      help::kConnectTimeout);
     AddExpectationOptions(app, options.expectErrors, options.expectReply);
     const std::vector<std::pair<std::string, OutputFormat>> formats{{"text", OutputFormat::Text},
                                                                     {"json", OutputFormat::Json}};
@@ -84,6 +84,9 @@ std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv)
     std::vector<std::string> report;
     app.add_option("--report", report, say(help::kReport))->expected(2)->type_name("junit FILE");
     app.add_option("--record", options.recordFile, say(help::kRecord))->type_name("FILE")->check(FileName());
+    app.add_flag("--fail-fast", options.failFast, say(help::kFailFast));
+    auto* verbose = app.add_flag("-v,--verbose", options.verbose, say(help::kRunVerbose));
+    app.add_flag("-q,--quiet", options.quiet, say(help::kRunQuiet))->excludes(verbose);
     app.add_option("--commands", options.commandsFile, say(help::kRunCommands))->check(FileName());
     // A suite's target may bring any TLS setting: the options need neither
     // --tls nor one another, each replaces its own setting.

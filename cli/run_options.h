@@ -38,8 +38,8 @@ struct RunOptions {
     std::optional<CommandType> type;
     std::optional<std::string> header;
     std::optional<std::string> trailer;
-    std::optional<int> timeoutSeconds;
-    std::optional<int> connectTimeoutSeconds;
+    std::optional<double> timeoutSeconds;
+    std::optional<double> connectTimeoutSeconds;
     bool tls = false; // --tls: over TLS, with the suite's settings
     TlsOverrides tlsOptions;
     std::vector<std::string> expectErrors;
@@ -48,6 +48,11 @@ struct RunOptions {
     std::string junitFile;  // empty: none written
     std::string recordFile; // empty: none written
     std::string commandsFile;
+    bool failFast = false; // no step after the first that fails
+    // Each step's exchange traced on standard error (and in JSON), as a
+    // single exchange's -v; or nothing but the steps that did not pass.
+    bool verbose = false;
+    bool quiet = false;
 };
 
 // argv starts at "run". The options, or the exit status to end with.

@@ -12,6 +12,7 @@
 #include "exit_status.h"
 #include "expectation_messages.h"
 #include "expectation_options.h"
+#include "interrupt_watch.h"
 #include "junit_report.h"
 #include "output_file.h"
 #include "run_options.h"
@@ -19,9 +20,9 @@
 #include "suite_messages.h"
 #include "suite_output.h"
 #include "suite_runner.h"
-#include "suite_size.h"
 #include "suite_text.h"
 #ifdef VAULTCHECK_SUITE_YAML
+#include "request_builder.h"
 #include "suite_record.h"
 #include "suite_yaml.h"
 #endif
@@ -170,6 +171,61 @@ std::vector<InputFile> inputsOf(const RunOptions& options, const SuiteTarget& ta
     return inputs;
 }
 
+#ifdef VAULTCHECK_SUITE_YAML
+// The request a step loaded from a recording sends: a step of fields
+// builds it by the commands file the run used, as the run built it.
+std::optional<std::string> loadedRequest(const SuiteStep& step, const CommandTable* table)
+{
+    if (step.command.empty()) {
+        return step.request;
+    }
+    if (table == nullptr) {
+        return std::nullopt;
+    }
+    auto built = BuildRequest(*table, step.command, step.fields);
+    if (const auto* request = std::get_if<BuiltRequest>(&built)) {
+        return request->text;
+    }
+    return std::nullopt;
+}
+
+// Writes the recording when it holds a step and can be read back as a
+// suite; false, said on standard error, when it is not written for a
+// reason of its own (a run without a reply writes none, and fails already).
+bool keepRecording(const std::string& path, SuiteRecorder& recorder, OutputFile& file, const CommandTable* table)
+{
+    if (recorder.steps() == 0) {
+        std::cerr << "vaultcheck-cli: " << RecordingEmptyMessage(path) << "\n";
+        return true;
+    }
+    if (recorder.tooLarge()) {
+        std::cerr << "vaultcheck-cli: " << RecordingTooLargeMessage(path) << "\n";
+        return false;
+    }
+    // What is written is read back as a suite whose requests are the ones
+    // sent, or it is not written: a recording that loads otherwise, or not
+    // at all, would fail against the HSM it came from.
+    const std::string recording = recorder.finish();
+    auto loaded = ParseSuiteYaml(recording);
+    std::string why;
+    if (const auto* error = std::get_if<SuiteError>(&loaded)) {
+        why = SuiteErrorMessage(path, *error);
+    } else {
+        const std::vector<SuiteStep>& steps = std::get<Suite>(loaded).steps;
+        for (std::size_t i = 0; i < steps.size() && why.empty(); ++i) {
+            if (i >= recorder.requests().size() || loadedRequest(steps[i], table) != recorder.requests()[i]) {
+                why = RecordingRequestChangedMessage(steps[i].name);
+            }
+        }
+    }
+    if (!why.empty()) {
+        std::cerr << "vaultcheck-cli: " << RecordingUnreadableMessage(path, why) << "\n";
+        return false;
+    }
+    return file.write(recording);
+}
+#endif
+
 int statusOf(const SuiteRun& run)
 {
     if (run.unreachable) {
@@ -222,17 +278,14 @@ int RunSuiteCommand(int argc, const char* const* argv)
         return kBadArguments;
     }
     const bool text = options.format == OutputFormat::Text;
+    // Standard output stays whole or says why once: after a failed write
+    // nothing more is printed.
     bool written = true;
-    const SuiteRun run = RunSuite(*suite, *inputs, meanings, [&](const StepResult& step) {
-        if (text && written) {
-            written = Printed(StepLine(step, inputs->type, meanings), 0) == 0;
-        }
-    });
-    int status = statusOf(run);
-    if (reports.first().wanted() && !reports.first().write(JunitReport(options.suite, run, meanings))) {
-        status = kOutputNotWritten;
-    }
+    const auto print = [&](const std::string& piece) {
+        written = written && Printed(piece, 0) == 0;
+    };
 #ifdef VAULTCHECK_SUITE_YAML
+    std::optional<SuiteRecorder> recorder;
     if (!options.recordFile.empty()) {
         SuiteTarget recorded = target;
         recorded.type = inputs->type;
@@ -243,20 +296,67 @@ int RunSuiteCommand(int argc, const char* const* argv)
             // The recording may be written elsewhere: its files are named wherever it goes.
             eachTlsFile(*recorded.tls, [](const std::filesystem::path& file) { return std::filesystem::absolute(file); });
         }
-        const std::string recording = RecordedSuiteYaml(recorded, run, inputs->type, inputs->trailerLength);
-        // A recording is read back as a suite: one it could not be is not written.
-        if (recording.size() > kMaxSuiteBytes) {
-            std::cerr << "vaultcheck-cli: " << RecordingTooLargeMessage(options.recordFile) << "\n";
-            status = kOutputNotWritten;
-        } else if (!reports.second().write(recording)) {
-            status = kOutputNotWritten;
-        }
+        recorder.emplace(recorded, inputs->type, inputs->headerLength, inputs->trailerLength);
     }
 #endif
-    const std::string summary = text ? SummaryLine(run.passed(), run.failed()) + "\n"
-                                     : SuiteRunJson(options.suite, run, inputs->type, meanings, status);
-    const int printed = Printed(summary, status);
-    return written ? printed : kOutputNotWritten;
+    // Once a request goes out, what the report files held is no result of
+    // this run: they hold this run's results or nothing.
+    reports.first().forgetPrevious();
+    reports.second().forgetPrevious();
+    LoadStop stop;
+    const InterruptWatch watch(stop);
+    if (!text) {
+        print(SuiteJsonHead(options.suite));
+    }
+    bool first = true;
+    const TraceFraming framing{inputs->type,
+                               {static_cast<std::size_t>(inputs->headerLength),
+                                static_cast<std::size_t>(inputs->trailerLength)}};
+    const SuiteRun run = RunSuite(
+        *suite, *inputs, meanings,
+        [&](const StepResult& step) {
+            // -v: each step's trace on standard error before its line, as
+            // a single exchange's goes before its reply.
+            if (options.verbose && step.trace) {
+                for (const std::string& line : RenderTrace(*step.trace, framing)) {
+                    std::cerr << line << "\n";
+                }
+                std::cerr.flush();
+            }
+            if (!text) {
+                print(SuiteJsonStep(step, inputs->type, meanings, first, options.verbose ? &framing : nullptr));
+                first = false;
+            } else if (!options.quiet || step.verdict != StepVerdict::Passed) {
+                print(StepLine(step, inputs->type, meanings));
+            }
+#ifdef VAULTCHECK_SUITE_YAML
+            if (recorder) {
+                recorder->add(step);
+            }
+#endif
+        },
+        &stop, options.failFast, options.verbose);
+    // The steps a stop or --fail-fast left unrun are reported as not run.
+    for (const StepTally& step : run.steps) {
+        if (step.runs == 0) {
+            const std::string why = NotRunReason(run, step, meanings);
+            print(text ? NotRunLine(step.name, why) : SuiteJsonNotRun(step.name, why, first));
+            first = false;
+        }
+    }
+    int status = run.interrupted ? watch.exitStatus() : statusOf(run);
+    const auto notWritten = [&] { status = run.interrupted ? status : kOutputNotWritten; };
+    if (reports.first().wanted() && !reports.first().write(JunitReport(options.suite, run, meanings))) {
+        notWritten();
+    }
+#ifdef VAULTCHECK_SUITE_YAML
+    if (recorder && !keepRecording(options.recordFile, *recorder, reports.second(), meanings)) {
+        notWritten();
+    }
+#endif
+    print(text ? SummaryLine(run) + "\n"
+               : SuiteJsonTail(run, status));
+    return written || run.interrupted ? status : kOutputNotWritten;
 }
 
 } // namespace vaultcheck::cli

@@ -42,6 +42,16 @@ Bilingual problemText(SuiteProblem problem)
         return {"键必须是文本", "a key must be text"};
     case SuiteProblem::DuplicateKey:
         return {"键 %1 出现了两次", "the key %1 is given twice"};
+    case SuiteProblem::ExpandsTooFar:
+        return {"展开别名后套件超过 %1 字节", "with its aliases followed, the suite holds more than %1 bytes"};
+    case SuiteProblem::TooManySteps:
+        return {"步骤超过 %1 个", "more than %1 steps"};
+    case SuiteProblem::EitherKey:
+        return {"%1 只能给一个", "only one of %1 may be given"};
+    case SuiteProblem::NotHex:
+        return {"%1 应当是成对的十六进制数字", "%1 must be hex digits, two a byte"};
+    case SuiteProblem::TooLong:
+        return {"%1 超过 %2 字节", "%1 holds more than %2 bytes"};
     }
     return {"", ""};
 }
@@ -103,9 +113,55 @@ std::string VerdictWord(StepVerdict verdict)
     return {};
 }
 
-std::string SummaryLine(std::size_t passed, std::size_t failed)
+std::string SummaryLine(const SuiteRun& run)
 {
-    return Said({"%1 项通过，%2 项失败", "%1 passed, %2 failed"}, {std::to_string(passed), std::to_string(failed)});
+    std::string line = Said({"%1 项通过，%2 项失败", "%1 passed, %2 failed"},
+                            {std::to_string(run.passed()), std::to_string(run.failed())});
+    if (const std::string why = StopWord(run); !why.empty()) {
+        line += Said({"，%1 项跳过（%2）", ", %1 skipped (%2)"}, {std::to_string(run.skipped()), why});
+    }
+    return line;
+}
+
+std::string StopWord(const SuiteRun& run)
+{
+    if (run.interrupted) {
+        return Said({"已中断", "interrupted"});
+    }
+    return run.stoppedAtFailure ? std::string("--fail-fast") : std::string();
+}
+
+std::string NotRunReason(const SuiteRun& run, const StepTally& step, const CommandTable* table)
+{
+    if (step.runs == 0) {
+        return run.interrupted ? StopWord(run)
+                               : Said({"未运行：--fail-fast 在第一个失败的步骤处停止了运行",
+                                       "not run: --fail-fast stopped the run at the first failed step"});
+    }
+    // Every run of it left unsent for a reason of the run's: a capture an
+    // earlier step did not make, a target never reached.
+    const bool noneSent = step.passed == 0 && step.firstFailure && step.firstFailure->verdict == StepVerdict::NotRun;
+    if (!noneSent) {
+        return {};
+    }
+    return Said({"未运行：%1", "not run: %1"}, {StepFailureMessage(*step.firstFailure, table)});
+}
+
+std::string RunsLine(const SuiteRun& run, const StepTally& step)
+{
+    std::string line = Said({"%1 次运行：%2 次通过，%3 次失败", "%1 runs: %2 passed, %3 failed"},
+                            {std::to_string(step.runs), std::to_string(step.passed), std::to_string(step.failed())});
+    if (step.runs < step.planned) {
+        line += Said({"（%1：%2 次中运行了 %3 次）", " (%1 after %3 of %2)"},
+                     {StopWord(run), std::to_string(step.planned), std::to_string(step.runs)});
+    }
+    return line;
+}
+
+std::string RunsFailedLine(std::size_t failed, std::size_t runs)
+{
+    return Said({"%2 次运行中 %1 次失败", "%1 of %2 runs failed"},
+                {std::to_string(failed), std::to_string(runs)});
 }
 
 std::string NoAddressMessage()
@@ -126,6 +182,23 @@ std::string RecordingTooLargeMessage(const std::string& file)
     return Said({"%1：录制结果大于 %2 MiB，套件不能这么大，未写入",
                  "%1: not written, the recording is larger than %2 MiB, more than a suite may be"},
                 {file, std::to_string(kMaxSuiteBytes / (1024 * 1024))});
+}
+
+std::string RecordingEmptyMessage(const std::string& file)
+{
+    return Said({"%1：没有步骤得到完整的应答，未写入录制结果", "%1: not written, no step got a complete reply"}, {file});
+}
+
+std::string RecordingUnreadableMessage(const std::string& file, const std::string& why)
+{
+    return Said({"%1：录制结果读回时与运行不符，未写入：%2", "%1: not written, the recording does not load back as run: %2"},
+                {file, why});
+}
+
+std::string RecordingRequestChangedMessage(const std::string& step)
+{
+    return Said({"步骤 %1 的请求读回后不是发送的字节", "the request of step %1 does not load back as the bytes sent"},
+                {step});
 }
 
 std::string NoYamlMessage(const std::string& file)

@@ -20,13 +20,32 @@ std::string StepFailureMessage(const StepResult& step, const CommandTable* table
 // PASS, FAIL or NOT RUN.
 std::string VerdictWord(StepVerdict verdict);
 
-// "N passed, N failed"
-std::string SummaryLine(std::size_t passed, std::size_t failed);
+// "N passed, N failed", and when a stop left runs unmade, "N skipped
+// (interrupted)" or "N skipped (--fail-fast)" after it.
+std::string SummaryLine(const SuiteRun& run);
+
+// Why the run left runs unmade: "interrupted" or "--fail-fast"; empty
+// when it made them all.
+std::string StopWord(const SuiteRun& run);
+
+// Why a step of the run was not run, as JUnit's skipped says it; empty when
+// it ran (a run of it was sent, or failed on its own).
+std::string NotRunReason(const SuiteRun& run, const StepTally& step, const CommandTable* table);
+
+// A repeated step's runs: "N runs: N passed, N failed", and "interrupted
+// after N of N" when a stop cut them short.
+std::string RunsLine(const SuiteRun& run, const StepTally& step);
+
+// "N of N runs failed"
+std::string RunsFailedLine(std::size_t failed, std::size_t runs);
 
 // Other messages of the run subcommand.
 std::string NoAddressMessage();
 std::string PassFileWithoutKeyMessage();
 std::string RecordingTooLargeMessage(const std::string& file);
+std::string RecordingEmptyMessage(const std::string& file);
+std::string RecordingUnreadableMessage(const std::string& file, const std::string& why);
+std::string RecordingRequestChangedMessage(const std::string& step);
 std::string NoYamlMessage(const std::string& file);
 
 } // namespace vaultcheck::cli

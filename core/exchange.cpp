@@ -7,6 +7,7 @@
 #include "deadline.h"
 #include "framing.h"
 #include "header_sequence.h"
+#include "hex_digits.h"
 #include "language.h"
 #include "net/socket.h"
 #include "prompts.h"
@@ -19,11 +20,6 @@ namespace vaultcheck {
 namespace {
 
 constexpr auto kPrefixBytes = static_cast<std::int32_t>(framing::kPrefixBytes);
-
-bool isHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
 
 bool isSeparator(char c)
 {
@@ -38,7 +34,7 @@ std::optional<Refusal> hexDigitsOf(std::string_view request, std::string& digits
         if (isSeparator(request[i])) {
             continue;
         }
-        if (!isHexDigit(request[i])) {
+        if (HexDigitValue(request[i]) < 0) {
             return Refusal{texts::format(Say(texts::kNotHexDigit), {std::to_string(i + 1)})};
         }
         digits += request[i];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "exchange.h"
 #include "language.h"
 
 namespace vaultcheck {
@@ -204,7 +205,8 @@ std::string joined(const std::vector<std::string>& codes)
 } // namespace
 
 std::optional<ExpectationMiss> CheckReply(const Expectations& expected, CommandType type, std::string_view replyText,
-                                          const DecodedReply* decoded, std::chrono::microseconds latency)
+                                          const DecodedReply* decoded, std::chrono::microseconds latency,
+                                          std::string_view replyBody)
 {
     const bool racal = type == CommandType::Racal;
     if (!expected.errorCodes.empty()) {
@@ -221,6 +223,9 @@ std::optional<ExpectationMiss> CheckReply(const Expectations& expected, CommandT
     }
     if (expected.reply && !searches(*expected.reply, replyText)) {
         return ExpectationMiss{Unmet::Reply, expected.reply->source, std::string(replyText), {}};
+    }
+    if (expected.replyBytes && replyBody != *expected.replyBytes) {
+        return ExpectationMiss{Unmet::ReplyBytes, HexText(*expected.replyBytes), HexText(replyBody), {}};
     }
     for (const auto& [name, pattern] : expected.fields) {
         const std::optional<std::string> value = decoded != nullptr ? DecodedField(*decoded, name) : std::nullopt;

@@ -42,24 +42,29 @@ struct Expectations {
     std::vector<std::string> errorCodes; // any of them; empty: any code
     std::optional<std::string> responseCode;
     std::optional<ReplyPattern> reply;
+    // The reply's bytes exactly (RACAL: its body, header and trailer cut
+    // off): for a reply that is no text, or longer than a pattern may be.
+    std::optional<std::string> replyBytes;
     std::vector<std::pair<std::string, ReplyPattern>> fields; // decoded field name and its pattern
     std::optional<std::chrono::milliseconds> maxLatency;
 
     bool any() const
     {
-        return !errorCodes.empty() || responseCode || reply || !fields.empty() || maxLatency;
+        return !errorCodes.empty() || responseCode || reply || replyBytes || !fields.empty() || maxLatency;
     }
     // Fields can only be read from a RACAL reply decoded by the commands file.
     bool needsDecoding() const { return !fields.empty(); }
 };
 
 // Which expectation a reply missed, the first in the order of the fields above.
-enum class Unmet { ErrorCode, ResponseCode, Reply, Field, MissingField, Latency };
+enum class Unmet { ErrorCode, ResponseCode, Reply, ReplyBytes, Field, MissingField, Latency };
 
 struct ExpectationMiss {
     Unmet unmet;
-    std::string expected; // the codes joined by commas, or the pattern, or the bound in ms
-    std::string got;      // what came (an error code, a reply, a field's value, a latency in ms)
+    // the codes joined by commas, or the pattern, or the bytes in hex, or the bound in ms
+    std::string expected;
+    // what came (an error code, a reply, its bytes in hex, a field's value, a latency in ms)
+    std::string got;
     std::string field;    // Field and MissingField: its name
 };
 
@@ -68,10 +73,12 @@ struct ExpectationMiss {
 std::string ResponseCodeOf(std::string_view replyText);
 
 // replyText: the reply as printed (RACAL: the body; TRX48/CPCC: hex).
-// decoded: the reply decoded, when fields are expected. Nothing when every
-// expectation is met.
+// decoded: the reply decoded, when fields are expected. replyBody: the
+// reply's bytes as replyBytes counts them (suite_runner.h's ReplyBytesOf), when they are
+// expected. Nothing when every expectation is met.
 std::optional<ExpectationMiss> CheckReply(const Expectations& expected, CommandType type, std::string_view replyText,
-                                          const DecodedReply* decoded, std::chrono::microseconds latency);
+                                          const DecodedReply* decoded, std::chrono::microseconds latency,
+                                          std::string_view replyBody = {});
 
 // The value of a decoded field, if the reply has it.
 std::optional<std::string> DecodedField(const DecodedReply& decoded, std::string_view name);

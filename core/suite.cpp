@@ -48,7 +48,7 @@ std::optional<SuiteError> CheckVariables(const Suite& suite)
             }
             return std::nullopt;
         };
-        if (auto error = unknown(step.request, step.requestAt)) {
+        if (auto error = step.requestBytes ? std::nullopt : unknown(step.request, step.requestAt)) {
             return error;
         }
         for (std::size_t f = 0; f < step.fields.size(); ++f) {

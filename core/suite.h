@@ -51,7 +51,9 @@ struct FilePlace {
 
 struct SuiteStep {
     std::string name;
-    std::string request;                   // may hold ${name}
+    std::string request;                   // may hold ${name}, unless requestBytes
+    // request_hex: request holds the bytes themselves, sent as they are.
+    bool requestBytes = false;
     // Set: the request is built from fields by this command's layout in
     // the commands file, in place of request; their values may hold ${name}.
     std::string command;
@@ -91,6 +93,11 @@ enum class SuiteProblem {
     NoSteps,          // detail: empty
     KeyNotText,       // detail: empty
     DuplicateKey,     // detail: the key
+    ExpandsTooFar,    // detail: the bound in bytes (suite_expansion.h)
+    TooManySteps,     // detail: the bound
+    EitherKey,        // detail: the two keys, of which one only may be given
+    NotHex,           // detail: the key
+    TooLong,          // detail: the key and the bound in bytes
 };
 
 struct SuiteError {
@@ -102,6 +109,10 @@ struct SuiteError {
 
 // At most this many exchanges in all steps' repeats.
 inline constexpr std::uint32_t kMaxStepRepeat = 1000000;
+
+// At most this many steps: a run keeps what each step did (its first
+// failure with the request and the reply) for the report.
+inline constexpr std::size_t kMaxSuiteSteps = 10000;
 
 // The ${name} references in text, in order; ${i} among them.
 std::vector<std::string> VariablesIn(const std::string& text);

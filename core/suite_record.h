@@ -2,22 +2,56 @@
 // the request as sent and expectations that are what the HSM answered (the
 // error and response codes, the exact reply as an anchored pattern), and
 // under recorded: the request's and reply's bytes in hex, which hsmsim
-// --replay answers from. Run again, it passes against the same HSM.
+// --replay answers from. Run again, it passes against the same HSM. The
+// recorded bytes are the truth: a request or reply the text forms cannot
+// carry (bytes that are no UTF-8, a reply longer than a pattern may be) is
+// written as its bytes (request_hex, reply_hex), which load back as they are.
 #ifndef VAULTCHECK_SUITE_RECORD_H
 #define VAULTCHECK_SUITE_RECORD_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "suite.h"
 #include "suite_runner.h"
 
 namespace vaultcheck {
 
-// target: the target the run used, written as the new suite's.
-// trailerLength: RACAL, to cut the trailer off the recorded reply.
-std::string RecordedSuiteYaml(const SuiteTarget& target, const SuiteRun& run, CommandType type,
-                              std::int32_t trailerLength);
+// Built as the run goes, one run at a time, so that a recording never holds
+// more than a suite may be: past that it stops taking steps and says so.
+class SuiteRecorder {
+public:
+    // target: the target the run used, written as the new suite's.
+    // headerLength, trailerLength: RACAL, to cut the reply's framing off.
+    SuiteRecorder(const SuiteTarget& target, CommandType type, std::int32_t headerLength, std::int32_t trailerLength);
+    ~SuiteRecorder();
+    SuiteRecorder(const SuiteRecorder&) = delete;
+    SuiteRecorder& operator=(const SuiteRecorder&) = delete;
+
+    // A run of a step: recorded when it was sent and got a complete reply.
+    void add(const StepResult& step);
+
+    std::size_t steps() const { return steps_; }
+    // Each recorded step's request as sent, to check the document against.
+    const std::vector<std::string>& requests() const { return requests_; }
+    // Larger than kMaxSuiteBytes: it could not be read back as a suite.
+    bool tooLarge() const { return tooLarge_; }
+
+    // The suite document; once only, after the last add.
+    std::string finish();
+
+private:
+    struct Emitter;
+    std::unique_ptr<Emitter> out_;
+    CommandType type_;
+    std::int32_t headerLength_;
+    std::int32_t trailerLength_;
+    std::size_t steps_ = 0;
+    std::vector<std::string> requests_;
+    bool tooLarge_ = false;
+};
 
 } // namespace vaultcheck
 

@@ -1,5 +1,6 @@
 #include "suite_runner.h"
 
+#include <algorithm>
 #include <map>
 #include <regex>
 
@@ -12,15 +13,28 @@ namespace vaultcheck {
 std::size_t SuiteRun::passed() const
 {
     std::size_t count = 0;
-    for (const StepResult& step : steps) {
-        count += step.verdict == StepVerdict::Passed ? 1 : 0;
+    for (const StepTally& step : steps) {
+        count += step.passed;
     }
     return count;
 }
 
 std::size_t SuiteRun::failed() const
 {
-    return steps.size() - passed();
+    std::size_t count = 0;
+    for (const StepTally& step : steps) {
+        count += step.failed();
+    }
+    return count;
+}
+
+std::size_t SuiteRun::skipped() const
+{
+    std::size_t count = 0;
+    for (const StepTally& step : steps) {
+        count += step.planned - step.runs;
+    }
+    return count;
 }
 
 std::optional<std::string> FillVariables(const std::string& text,
@@ -75,13 +89,26 @@ std::string ReplyBody(CommandType type, const std::string& raw, std::int32_t tra
     return raw;
 }
 
+std::string ReplyBytesOf(CommandType type, const std::string& raw, std::int32_t headerLength,
+                         std::int32_t trailerLength)
+{
+    std::string body = ReplyBody(type, raw, trailerLength);
+    if (type == CommandType::Racal) {
+        body.erase(0, std::min(body.size(), static_cast<std::size_t>(headerLength)));
+    }
+    return body;
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 class Runner {
 public:
-    Runner(const ExchangeInputs& base, const CommandTable* table) : base_(base), table_(table) { }
+    Runner(const ExchangeInputs& base, const CommandTable* table, bool traced)
+        : base_(base), table_(table), traced_(traced)
+    {
+    }
 
     StepResult run(const SuiteStep& step, std::optional<std::uint32_t> count)
     {
@@ -99,8 +126,10 @@ public:
             const auto found = variables_.find(name);
             return found != variables_.end() ? &found->second : nullptr;
         };
-        std::optional<std::string> request =
-            step.command.empty() ? FillVariables(step.request, valueOf, &result.variable) : built(step, valueOf, result);
+        // Bytes given as hex are sent as they are: they hold no variables.
+        std::optional<std::string> request = !step.command.empty() ? built(step, valueOf, result)
+                                             : step.requestBytes  ? bytesRequest(step.request)
+                                                                  : FillVariables(step.request, valueOf, &result.variable);
         if (result.failure == StepFailure::Fields) {
             return result;
         }
@@ -124,7 +153,10 @@ public:
             result.headerText = SequenceHeader(inputs.headerNumber, static_cast<std::size_t>(inputs.headerLength));
         }
         const Clock::time_point start = Clock::now();
-        result.exchange = RunTestExchange(inputs);
+        if (traced_) {
+            result.trace.emplace(began_);
+        }
+        result.exchange = RunTestExchange(inputs, result.trace ? &*result.trace : nullptr);
         result.latency = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
         result.sent = result.exchange.outcome != Outcome::Refused;
         judge(step, inputs, result);
@@ -159,6 +191,13 @@ private:
         return std::get<BuiltRequest>(std::move(request)).text;
     }
 
+    // A request given as bytes, as the type's requests are written: RACAL
+    // the bytes themselves, the hex types their digits.
+    std::string bytesRequest(const std::string& bytes) const
+    {
+        return base_.type == CommandType::Racal ? bytes : HexText(bytes);
+    }
+
     void judge(const SuiteStep& step, const ExchangeInputs& inputs, StepResult& result)
     {
         const Outcome outcome = result.exchange.outcome;
@@ -181,7 +220,10 @@ private:
                                               inputs.headerLength);
         }
         const DecodedReply* decoded = result.decoded ? &*result.decoded : nullptr;
-        result.miss = CheckReply(step.expect, inputs.type, result.exchange.replyText, decoded, result.latency);
+        const std::string body = step.expect.replyBytes
+            ? ReplyBytesOf(inputs.type, result.exchange.raw, inputs.headerLength, inputs.trailerLength)
+            : std::string();
+        result.miss = CheckReply(step.expect, inputs.type, result.exchange.replyText, decoded, result.latency, body);
         if (result.miss) {
             result.failure = StepFailure::Expectation;
             return;
@@ -210,6 +252,8 @@ private:
     const ExchangeInputs& base_;
     std::uint64_t numbered_ = 0;
     const CommandTable* table_;
+    bool traced_;
+    TraceClock::time_point began_ = TraceClock::now();
     std::map<std::string, std::string> variables_;
     bool reached_ = false;
     std::optional<Outcome> unreachable_;
@@ -218,15 +262,42 @@ private:
 } // namespace
 
 SuiteRun RunSuite(const Suite& suite, const ExchangeInputs& base, const CommandTable* table,
-                  const std::function<void(const StepResult&)>& each)
+                  const std::function<void(const StepResult&)>& each, const LoadStop* stop, bool failFast,
+                  bool traced)
 {
     SuiteRun run;
-    Runner runner(base, table);
+    Runner runner(base, table, traced);
+    run.steps.reserve(suite.steps.size());
     for (const SuiteStep& step : suite.steps) {
+        StepTally& tally = run.steps.emplace_back();
+        tally.name = step.name;
+        tally.counted = step.counted;
+        tally.planned = step.repeat;
+    }
+    for (std::size_t s = 0; s < suite.steps.size() && !run.interrupted && !run.stoppedAtFailure; ++s) {
+        const SuiteStep& step = suite.steps[s];
+        StepTally& tally = run.steps[s];
         for (std::uint32_t i = 0; i < step.repeat; ++i) {
-            run.steps.push_back(runner.run(step, step.counted ? std::optional<std::uint32_t>(i) : std::nullopt));
+            if (stop != nullptr && stop->requested()) {
+                run.interrupted = true;
+                break;
+            }
+            StepResult result = runner.run(step, step.counted ? std::optional<std::uint32_t>(i) : std::nullopt);
+            ++tally.runs;
+            tally.latency += result.latency;
             if (each) {
-                each(run.steps.back());
+                each(result);
+            }
+            if (result.verdict == StepVerdict::Passed) {
+                ++tally.passed;
+                continue;
+            }
+            if (!tally.firstFailure) {
+                tally.firstFailure = std::move(result);
+            }
+            if (failFast) {
+                run.stoppedAtFailure = true;
+                break;
             }
         }
     }

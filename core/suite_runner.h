@@ -12,7 +12,9 @@
 
 #include "command_table.h"
 #include "exchange.h"
+#include "exchange_trace.h"
 #include "expectations.h"
+#include "load_stop.h"
 #include "reply_decoder.h"
 #include "suite.h"
 
@@ -45,23 +47,51 @@ struct StepResult {
     std::optional<ExpectationMiss> miss;
     std::optional<DecodedReply> decoded;
     std::string variable;
+    // The exchange's trace, when the run was asked to trace (sent runs only).
+    std::optional<ExchangeTrace> trace;
+};
+
+// What a run did with one step of the suite, all its repeats together:
+// what the reports keep of it, so that a run's memory does not grow with
+// repeat (each run's own result goes to the caller as it comes).
+struct StepTally {
+    std::string name;          // the step's own name
+    bool counted = false;      // a repeat key: its runs are named "name [i]"
+    std::uint32_t planned = 1; // its repeat
+    std::uint32_t runs = 0;    // runs judged; fewer than planned when stopped
+    std::uint32_t passed = 0;
+    std::chrono::microseconds latency{0}; // all its runs together
+    // The first run that did not pass, whole, for the reports.
+    std::optional<StepResult> firstFailure;
+
+    std::uint32_t failed() const { return runs - passed; }
 };
 
 struct SuiteRun {
-    std::vector<StepResult> steps;
+    std::vector<StepTally> steps; // one for each step of the suite, in order
     // Set when the target could not be reached at all: the outcome of the
     // first exchange, none of whose later steps were sent.
     std::optional<Outcome> unreachable;
+    // A stop came before every run was made: the runs after it were not.
+    bool interrupted = false;
+    // Fail fast: a run failed, and the runs after it were not made.
+    bool stoppedAtFailure = false;
 
-    std::size_t passed() const;
-    std::size_t failed() const; // failed and not run
+    std::size_t passed() const; // runs
+    std::size_t failed() const;  // runs failed and not run
+    std::size_t skipped() const; // runs a stop or fail fast left unmade
 };
 
 // base: the target as checked (address, port, type, lengths, limits, TLS),
 // whose request and header text each step replaces. table: for decoded
-// fields, when any step needs them. each: called after every step.
+// fields, when any step needs them. each: called after every run of a
+// step with its result. stop: once requested, no more runs are made; the
+// one in flight keeps its limits. failFast: no run is made after the
+// first that did not pass. traced: each exchange is traced, its steps
+// stamped from when the run began.
 SuiteRun RunSuite(const Suite& suite, const ExchangeInputs& base, const CommandTable* table,
-                  const std::function<void(const StepResult&)>& each = {});
+                  const std::function<void(const StepResult&)>& each = {}, const LoadStop* stop = nullptr,
+                  bool failFast = false, bool traced = false);
 
 // text with each ${name} replaced by its value; nothing when a name has none.
 std::optional<std::string> FillVariables(const std::string& text,
@@ -74,6 +104,11 @@ std::optional<std::string> FillVariables(const std::string& text,
 // TRX48: as read).
 std::string RequestBody(CommandType type, const std::string& request);
 std::string ReplyBody(CommandType type, const std::string& raw, std::int32_t trailerLength);
+
+// The reply's bytes that its text shows, as an expected reply_hex counts
+// them: ReplyBody with a RACAL header cut off too.
+std::string ReplyBytesOf(CommandType type, const std::string& raw, std::int32_t headerLength,
+                         std::int32_t trailerLength);
 
 } // namespace vaultcheck
 

@@ -26,6 +26,9 @@ std::variant<Suite, SuiteError> ParseRequestLines(const std::string& text, const
         if (request.empty()) {
             continue;
         }
+        if (suite.steps.size() == kMaxSuiteSteps) {
+            return SuiteError{SuiteProblem::TooManySteps, std::to_string(kMaxSuiteSteps), line, 1};
+        }
         SuiteStep step;
         step.name = request;
         step.request = std::move(request);

@@ -9,8 +9,11 @@
 #include <string_view>
 
 #include "expectations.h"
+#include "cryptolink.h"
 #include "field_rules.h"
+#include "hex_digits.h"
 #include "language.h"
+#include "suite_expansion.h"
 #include "suite_size.h"
 #include "yaml_words.h"
 
@@ -215,6 +218,27 @@ SuiteTarget targetOf(const YAML::Node& node)
     return target;
 }
 
+// The bytes a hex value spells, at most most of them.
+std::string bytes(const YAML::Node& node, const std::string& key, std::size_t most)
+{
+    const std::optional<std::string> spelt = BytesOfHexDigits(text(node, key));
+    if (!spelt) {
+        refuse(SuiteProblem::NotHex, key, node);
+    }
+    if (spelt->size() > most) {
+        refuse(SuiteProblem::TooLong, fieldrules::Said({"%1：%2", "%1: %2"}, {key, std::to_string(most)}), node);
+    }
+    return *spelt;
+}
+
+// One of two keys that say one thing, in text or in bytes.
+void eitherOf(const YAML::Node& node, const char* first, const char* second)
+{
+    if (node[first] && node[second]) {
+        refuse(SuiteProblem::EitherKey, std::string(first) + ", " + second, node[second]);
+    }
+}
+
 std::vector<std::string> errorCodes(const YAML::Node& node)
 {
     std::vector<std::string> codes;
@@ -243,7 +267,8 @@ std::vector<std::string> errorCodes(const YAML::Node& node)
 Expectations expectationsOf(const YAML::Node& node, PatternBudget& budget)
 {
     requireMap(node, "expect");
-    onlyKeys(node, {"error", "response", "reply", "fields", "max_ms"});
+    onlyKeys(node, {"error", "response", "reply", "reply_hex", "fields", "max_ms"});
+    eitherOf(node, "reply", "reply_hex");
     Expectations expect;
     if (node["error"]) {
         expect.errorCodes = errorCodes(node["error"]);
@@ -253,6 +278,10 @@ Expectations expectationsOf(const YAML::Node& node, PatternBudget& budget)
     }
     if (node["reply"]) {
         expect.reply = pattern(node["reply"], "reply", budget);
+    }
+    // Bounded by what a reply can be: the reply area holds no more.
+    if (node["reply_hex"]) {
+        expect.replyBytes = bytes(node["reply_hex"], "reply_hex", CRYPTOLINK_REPLY_MAX);
     }
     if (const YAML::Node fields = node["fields"]) {
         requireMap(fields, "fields");
@@ -300,6 +329,9 @@ void fieldsOf(const YAML::Node& node, SuiteStep& step)
     if (node["request"]) {
         refuse(SuiteProblem::BadValue, "request: with command", node["request"]);
     }
+    if (node["request_hex"]) {
+        refuse(SuiteProblem::BadValue, "request_hex: with command", node["request_hex"]);
+    }
     step.command = text(node["command"], "command");
     step.requestAt = placeOf(node["command"]);
     if (const YAML::Node fields = node["fields"]) {
@@ -317,17 +349,23 @@ void fieldsOf(const YAML::Node& node, SuiteStep& step)
 SuiteStep stepOf(const YAML::Node& node, std::size_t index, PatternBudget& budget)
 {
     requireMap(node, "steps");
-    onlyKeys(node, {"name", "request", "command", "fields", "header_text", "expect", "capture", "repeat", "recorded"});
+    onlyKeys(node, {"name", "request", "request_hex", "command", "fields", "header_text", "expect", "capture", "repeat",
+                    "recorded"});
+    eitherOf(node, "request", "request_hex");
     SuiteStep step;
     step.line = node.Mark().line + 1;
     step.name = node["name"] ? text(node["name"], "name") : "step " + std::to_string(index + 1);
     if (node["command"]) {
         fieldsOf(node, step);
-    } else if (!node["request"]) {
-        refuse(SuiteProblem::MissingKey, "request", node);
-    } else {
+    } else if (node["request_hex"]) {
+        step.request = bytes(node["request_hex"], "request_hex", kMaxSuiteBytes);
+        step.requestBytes = true;
+        step.requestAt = placeOf(node["request_hex"]);
+    } else if (node["request"]) {
         step.request = text(node["request"], "request");
         step.requestAt = placeOf(node["request"]);
+    } else {
+        refuse(SuiteProblem::MissingKey, "request", node);
     }
     if (node["header_text"]) {
         step.headerText = text(node["header_text"], "header_text");
@@ -371,6 +409,9 @@ Suite suiteOf(const YAML::Node& root)
     if (!steps.IsSequence()) {
         refuse(SuiteProblem::WrongType, "steps", steps);
     }
+    if (steps.size() > kMaxSuiteSteps) {
+        refuse(SuiteProblem::TooManySteps, std::to_string(kMaxSuiteSteps), steps);
+    }
     std::uint64_t exchanges = 0;
     PatternBudget budget;
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -394,6 +435,10 @@ std::variant<Suite, SuiteError> ParseSuiteYaml(const std::string& text)
         return SuiteError{SuiteProblem::TooLarge, std::to_string(kMaxSuiteBytes), 0, 0};
     }
     try {
+        // Weighed before the loader copies anything an alias reaches.
+        if (auto error = CheckSuiteExpansion(text)) {
+            return *error;
+        }
         const YAML::Node root = YAML::Load(text);
         Suite suite = suiteOf(root);
         if (auto error = CheckVariables(suite)) {

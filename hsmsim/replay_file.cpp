@@ -9,6 +9,7 @@
 
 #include "field_rules.h"
 #include "framing.h"
+#include "hex_digits.h"
 #include "hsmsim_texts.h"
 #include "regular_file.h"
 #include "suite_size.h"
@@ -55,20 +56,6 @@ struct BadNode {
     std::string what;
 };
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 // The bytes the hex scalar parent[name] spells (blanks allowed between
 // digits); a missing one is placed at its parent.
 std::string bytesOf(const YAML::Node& parent, const char* name)
@@ -77,24 +64,13 @@ std::string bytesOf(const YAML::Node& parent, const char* name)
     if (!node || !node.IsScalar()) {
         throw BadNode{node ? node.Mark() : parent.Mark(), Said(texts::kHexMissing, {name})};
     }
-    std::string digits;
-    for (const char c : node.Scalar()) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-            continue;
-        }
-        if (hexValue(c) < 0) {
-            throw BadNode{node.Mark(), Said(texts::kNotHexDigit, {name})};
-        }
-        digits += c;
+    vaultcheck::HexFault fault = vaultcheck::HexFault::NotADigit;
+    std::optional<std::string> bytes = vaultcheck::BytesOfHexDigits(node.Scalar(), &fault);
+    if (!bytes) {
+        throw BadNode{node.Mark(),
+                      Said(fault == vaultcheck::HexFault::OddDigits ? texts::kOddHexDigits : texts::kNotHexDigit, {name})};
     }
-    if (digits.size() % 2 != 0) {
-        throw BadNode{node.Mark(), Said(texts::kOddHexDigits, {name})};
-    }
-    std::string bytes(digits.size() / 2, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<char>(hexValue(digits[2 * i]) * 16 + hexValue(digits[2 * i + 1]));
-    }
-    return bytes;
+    return std::move(*bytes);
 }
 
 // The bytes of the frame a recorded request or reply goes on the wire in:

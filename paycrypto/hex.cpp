@@ -1,5 +1,6 @@
 #include "hex.h"
 
+#include "hex_digits.h"
 #include "problems.h"
 
 namespace paycrypto {
@@ -29,16 +30,7 @@ void Decode(std::string_view hex, unsigned char* into)
 
 int HexValue(char c)
 {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
+    return vaultcheck::HexDigitValue(c);
 }
 
 bool AllDigits(std::string_view text)

@@ -370,8 +370,9 @@ TEST(CliOptions, HelpEndsTheRunWithStatusZero)
     EXPECT_NE(help.find("--connection TEXT:{new,keep}=new"), std::string::npos) << help;
     EXPECT_NE(help.find("--format TEXT:{text,json}=text"), std::string::npos) << help;
     EXPECT_NE(help.find("--tls-min TEXT:{1.2,1.3}=1.2"), std::string::npos) << help;
-    // Integers show as integers, though the field rules read them as text.
-    for (const char* shown : {"-p,--port INT=6666", "--header INT=8", "--trailer INT=0", "-t,--timeout INT"}) {
+    // Integers show as integers, though the field rules read them as text;
+    // a limit as a duration.
+    for (const char* shown : {"-p,--port INT=6666", "--header INT=8", "--trailer INT=0", "-t,--timeout DURATION=15s"}) {
         EXPECT_NE(help.find(shown), std::string::npos) << shown << "\n" << help;
     }
 }

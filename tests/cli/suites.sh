@@ -43,8 +43,9 @@ check chain-passes "$([ "$status" = 0 ] && tail -1 "$work/chain" | grep -qx '6 p
 check failing-step-exit-8 "$([ "$status" = 8 ] && tail -1 "$work/failing" | grep -qx '1 passed, 3 failed'; echo $?)" "status $status: $(cat "$work/failing")"
 check failing-step-lines "$(grep -q '^FAIL  expects another error code .*expected error code 68, got 00' "$work/failing" &&
   grep -q '^NOT RUN  needs the missing capture  the variable ${missing} has no value' "$work/failing"; echo $?)" "$(cat "$work/failing")"
-check junit-report "$(grep -q '<testsuite name=".*racal-failing-step.yaml" tests="4" failures="3"' "$work/junit.xml" &&
-  [ "$(grep -c '<failure ' "$work/junit.xml")" = 3 ] && grep -q 'type="not_run"' "$work/junit.xml" &&
+check junit-report "$(grep -q '<testsuite name=".*racal-failing-step.yaml" tests="4" failures="2" skipped="1"' "$work/junit.xml" &&
+  [ "$(grep -c '<failure ' "$work/junit.xml")" = 2 ] && ! grep -q 'not_run' "$work/junit.xml" &&
+  grep -q '<skipped message="not run: the variable ${missing} has no value (the step that captures it failed)"/>' "$work/junit.xml" &&
   python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$work/junit.xml"; echo $?)" "$(cat "$work/junit.xml")"
 # A report or recording that cannot be written is found before any step is sent.
 LC_ALL=C expect report-in-a-missing-folder 1 "" "--report /nonexistent-folder/junit.xml: cannot write it (" -- \
@@ -102,12 +103,57 @@ check recorded-fails-against-error-15 "$([ "$status" = 8 ] && grep -q 'expected 
 "$cli" run "$work/recorded.yaml" -p "$(sed -n 's/^TRX48 127.0.0.1://p' "$work/good.ports")" -t 1 > /dev/null 2>&1; status=$?
 check unreachable-is-not-8 "$([ "$status" != 0 ] && [ "$status" != 1 ]; echo $?)" "status $status"
 
+# What --record writes loads back as run, or it is not written: an error
+# code with a comma is one code; a request whose bytes are no UTF-8 text
+# is written as its bytes and sent as them again; a run with no reply
+# writes nothing and keeps its status.
+start comma --header 4 --error ',0'
+printf 'NC\n' > "$work/nc.txt"
+"$cli" run "$work/nc.txt" --address 127.0.0.1 --type racal --header 4 -p "$PORT_RACAL" --record "$work/comma.yaml" > /dev/null 2>&1; status=$?
+"$cli" run "$work/comma.yaml" > "$work/comma" 2>&1; again=$?
+check record-comma-error-code-loads-back "$([ "$status" = 0 ] && [ "$again" = 0 ] && grep -q 'error: \[",0"\]' "$work/comma.yaml"; echo $?)" "status $status, again $again: $(cat "$work/comma")"
+printf 'A0\xff\xfeOK\n' > "$work/bytes.txt"
+"$cli" run "$work/bytes.txt" --address 127.0.0.1 --type racal --header 4 -p "$good" --record "$work/bytes.yaml" > /dev/null 2> "$work/bytes"; status=$?
+"$cli" run "$work/bytes.yaml" > "$work/bytes-again" 2>&1; again=$?
+check record-bytes-not-text-load-back "$([ "$status" = 0 ] && [ "$again" = 0 ] &&
+  grep -q 'request_hex: "4130FFFE4F4B"' "$work/bytes.yaml"; echo $?)" "status $status, again $again: $(cat "$work/bytes" "$work/bytes-again")"
+unused=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+"$cli" run "$work/nc.txt" --address 127.0.0.1 --type racal --header 4 -p "$unused" --record "$work/no-reply.yaml" > /dev/null 2> "$work/no-reply"; status=$?
+check record-without-reply-not-written "$([ "$status" = 3 ] && [ ! -e "$work/no-reply.yaml" ] &&
+  grep -q 'no-reply.yaml: not written, no step got a complete reply' "$work/no-reply"; echo $?)" "status $status: $(cat "$work/no-reply")"
+
 # A recording that could not be read back as a suite is not written.
 long_request="NC$(head -c 998 /dev/zero | tr '\0' '7')"
 printf '%s\n' 'target: {address: 127.0.0.1, type: racal, header: 4}' 'steps:' "  - {request: \"$long_request\", repeat: 400}" > "$work/long.yaml"
 "$cli" run "$work/long.yaml" -p "$good" --record "$work/long-recorded.yaml" > "$work/long" 2>&1; status=$?
 check record-too-large-not-written "$([ "$status" = 7 ] && [ ! -e "$work/long-recorded.yaml" ] &&
   grep -q 'long-recorded.yaml: not written, the recording is larger than 1 MiB' "$work/long"; echo $?)" "status $status: $(tail -3 "$work/long")"
+
+# A run's memory does not grow with repeat: 20,000 runs of a 2,792-character
+# request peak far below what keeping each run's result took (90 MB in text,
+# 340 MB in JSON), and the JSON, written as the run goes, is one object.
+printf '%s\n' 'target: {address: 127.0.0.1, type: racal, header: 4}' 'steps:' \
+  "  - {name: many, request: \"NC$(head -c 2790 /dev/zero | tr '\0' '7')\", repeat: 20000}" > "$work/repeat.yaml"
+for format in text json; do
+  python3 - "$cli" "$work/repeat.yaml" "$good" "$format" "$work/repeat.xml" > "$work/repeat.$format" 2>&1 <<'EOF'
+import json, resource, subprocess, sys
+cli, suite, port, form, report = sys.argv[1:]
+run = subprocess.run([cli, "run", suite, "-p", port, "--format", form, "--report", "junit", report],
+                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+peak_mib = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
+assert run.returncode == 0, (run.returncode, run.stderr[-300:])
+assert peak_mib < 32, "peak %.1f MiB" % peak_mib
+if form == "json":
+    out = json.loads(run.stdout)
+    assert out["passed"] == 20000 and len(out["steps"]) == 20000 and out["interrupted"] is False, out["passed"]
+else:
+    assert run.stdout.decode().splitlines()[-1] == "20000 passed, 0 failed"
+print("peak %.1f MiB" % peak_mib)
+EOF
+  check "repeat-memory-bounded-$format" $? "$(tail -c 400 "$work/repeat.$format")"
+done
+check junit-folds-repeats "$(grep -q '<testsuite name=".*repeat.yaml" tests="1" failures="0" skipped="0"' "$work/repeat.xml" &&
+  grep -q '<system-out>20000 runs: 20000 passed, 0 failed</system-out>' "$work/repeat.xml"; echo $?)" "$(head -c 600 "$work/repeat.xml")"
 
 # Numbered headers: each exchange carries the next number and must get it
 # back; a peer that answers with another header fails the steps, in JUnit too.
@@ -117,7 +163,46 @@ printf '%s\n' 'target: {address: 127.0.0.1, type: racal, header: 4, header_seq: 
 check header-seq-suite-passes "$([ "$status" = 0 ] && tail -1 "$work/numbered" | grep -qx '3 passed, 0 failed'; echo $?)" "status $status: $(cat "$work/numbered")"
 "$cli" run "$work/numbered.yaml" -p "$misecho" --report junit "$work/numbered.xml" > "$work/misechoed" 2>&1; status=$?
 check header-seq-suite-catches-misecho "$([ "$status" = 8 ] && tail -1 "$work/misechoed" | grep -qx '0 passed, 3 failed' &&
-  [ "$(grep -c "<failure message=\".*is not the request" "$work/numbered.xml")" = 3 ]; echo $?)" "status $status: $(cat "$work/misechoed") $(cat "$work/numbered.xml" 2>/dev/null)"
+  [ "$(grep -c "<failure message=\".*is not the request" "$work/numbered.xml")" = 2 ]; echo $?)" "status $status: $(cat "$work/misechoed") $(cat "$work/numbered.xml" 2>/dev/null)"
+
+# Limits take the same forms everywhere (0.2, 200ms, 2s), in single, load
+# and run mode as a suite's timeout does: against a silent HSM each waits
+# its limit and fails as a time-out, none is refused as an option.
+start silent --header 4 --fault silent
+silent=$PORT_RACAL
+expect limit-fraction-single 4 "" "no reply from the HSM at 127.0.0.1:$silent: timed out after 0.2 s" -- \
+  -p "$silent" -t 0.2 --connect-timeout 500ms "${racal[@]}" NC
+"$cli" -p "$silent" -t 200ms --connect-timeout 0.5 --repeat 2 "${racal[@]}" NC > "$work/limit-load" 2>&1; status=$?
+check limit-milliseconds-load "$([ "$status" != 1 ] && grep -q 'requests per second' "$work/limit-load"; echo $?)" "status $status: $(cat "$work/limit-load")"
+"$cli" run "$work/nc.txt" --address 127.0.0.1 --type racal --header 4 -p "$silent" -t 0.2 --connect-timeout 1s > "$work/limit-run" 2>&1; status=$?
+check limit-fraction-run "$([ "$status" = 8 ] && grep -q '^FAIL  NC' "$work/limit-run"; echo $?)" "status $status: $(cat "$work/limit-run")"
+expect limit-not-a-duration-single 1 "" "--timeout: not a number of seconds, nor one with ms, s, m or h: 0.2x" -- \
+  -p "$good" -t 0.2x "${racal[@]}" NC
+expect limit-not-a-duration-run 1 "" "--connect-timeout: not a number of seconds, nor one with ms, s, m or h: 1x" -- \
+  run "$work/nc.txt" --address 127.0.0.1 -p "$good" --connect-timeout 1x
+
+# --fail-fast: against a silent HSM the first step waits out its limit and
+# no other is sent; the rest are not run, skipped in JUnit with why.
+"$cli" run "$examples/racal-failing-step.yaml" -p "$silent" -t 0.2 --fail-fast --report junit "$work/fast.xml" > "$work/fast" 2>&1; status=$?
+check fail-fast-stops-at-the-first-failure "$([ "$status" = 8 ] && tail -1 "$work/fast" | grep -qx '0 passed, 1 failed, 3 skipped (--fail-fast)' &&
+  [ "$(grep -c '^NOT RUN  .*  not run: --fail-fast stopped the run at the first failed step$' "$work/fast")" = 3 ]; echo $?)" "status $status: $(cat "$work/fast")"
+check fail-fast-junit-skipped "$(grep -q 'tests="4" failures="1" skipped="3"' "$work/fast.xml" &&
+  [ "$(grep -c '<skipped message="not run: --fail-fast stopped the run at the first failed step"/>' "$work/fast.xml")" = 3 ]; echo $?)" "$(cat "$work/fast.xml")"
+"$cli" run "$examples/racal-failing-step.yaml" -p "$good" --fail-fast --format json > "$work/fast.json" 2>&1; status=$?
+check fail-fast-json "$([ "$status" = 8 ] && python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); assert (d["passed"], d["failed"], d["skipped"]) == (1, 1, 2), d; assert [s["verdict"] for s in d["steps"]] == ["passed", "failed", "not_run", "not_run"], d' "$work/fast.json"; echo $?)" "$(cat "$work/fast.json")"
+
+# -v traces each step as a single exchange's -v does (a timing line each
+# on standard error, the bytes sent), in JSON too; -q prints only what did
+# not pass; the two together are refused.
+"$cli" run "$examples/racal-failing-step.yaml" -p "$good" -v > "$work/traced" 2> "$work/traced.err"; status=$?
+check run-verbose-traces-each-step "$([ "$status" = 8 ] && [ "$(grep -c '^\[ *[0-9.]*\] timing: connect ' "$work/traced.err")" = 3 ] &&
+  grep -q '^\[ *[0-9.]*\] 0000: 00 06 00 00 00 00 4e 43 ' "$work/traced.err" && grep -q '^PASS  diagnostics' "$work/traced"; echo $?)" "status $status: $(head -c 600 "$work/traced.err")"
+"$cli" run "$examples/racal-failing-step.yaml" -p "$good" -q > "$work/quiet" 2>&1; status=$?
+check run-quiet-prints-what-did-not-pass "$([ "$status" = 8 ] && ! grep -q '^PASS' "$work/quiet" && [ "$(grep -c '^FAIL\|^NOT RUN' "$work/quiet")" = 3 ] &&
+  tail -1 "$work/quiet" | grep -qx '1 passed, 3 failed'; echo $?)" "status $status: $(cat "$work/quiet")"
+expect run-verbose-and-quiet-refused 1 "" "--quiet" -- run "$examples/racal-failing-step.yaml" -p "$good" -v -q
+"$cli" run "$examples/requests.txt" --address 127.0.0.1 --type racal --header 4 -p "$good" -v --format json > "$work/traced.json" 2> /dev/null; status=$?
+check run-json-carries-traces "$([ "$status" = 0 ] && python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); assert all(any(" timing: connect " in line for line in s["trace"]) for s in d["steps"]), d' "$work/traced.json"; echo $?)" "$(head -c 600 "$work/traced.json")"
 
 # A limit under a millisecond is a millisecond, never none: the step gets
 # its reply limit from a peer that never answers (timeout ends a run that
@@ -155,10 +240,25 @@ bad_suite variable $'steps:\n  - request: "B2${x}"\n' "$work/variable.yaml:2:14:
 head -c 3000000 /dev/zero | tr '\0' 'a' > "$work/big.yaml"
 expect bad-suite-megabytes 1 "" "too large" -- run "$work/big.yaml" --address 127.0.0.1 -p "$good"
 # Patterns each within bounds whose compiled copies together would fill the memory.
-yes '  - {request: NC, expect: {reply: "a{30000}"}}' | head -n 20000 | { echo 'steps:'; cat; } > "$work/heavy.yaml"
+yes '  - {request: NC, expect: {reply: "a{30000}"}}' | head -n 5000 | { echo 'steps:'; cat; } > "$work/heavy.yaml"
 expect bad-suite-patterns-too-large-together 1 "" \
   "heavy.yaml:10:35: the regular expression does not compile: a{30000}: too large together with the suite's patterns before it" -- \
   run "$work/heavy.yaml" --address 127.0.0.1 -p "$good"
+# One 400 KB request reached through 160,000 aliases (a 1 MiB file) would be
+# copied into every step: refused at the first alias past the bound, whose
+# place the message names.
+python3 - "$work/aliases.yaml" <<'EOF'
+import sys
+aliases = ["*s"] * 160000
+rows = [", ".join(aliases[i:i + 20]) for i in range(0, len(aliases), 20)]
+with open(sys.argv[1], "w") as out:
+    out.write('steps: [&s {request: "NC%s"},\n' % ("7" * 400000) + ",\n".join(rows) + "]\n")
+EOF
+"$cli" run "$work/aliases.yaml" --address 127.0.0.1 -p "$good" > /dev/null 2> "$work/aliases.err"; status=$?
+place=$(sed -n 's/^vaultcheck-cli: .*aliases\.yaml:\([0-9]*\):\([0-9]*\): with its aliases followed, the suite holds more than [0-9]* bytes$/\1 \2/p' "$work/aliases.err")
+read -r line column <<< "${place:-0 0}"
+check bad-suite-aliases-expand-too-far "$([ "$status" = 1 ] && [ "$line" -gt 1 ] &&
+  [ "$(sed -n "${line}p" "$work/aliases.yaml" | cut -c "$column-$((column + 1))")" = '*s' ]; echo $?)" "status $status: $(head -c 300 "$work/aliases.err")"
 expect suite-missing 1 "" "cannot be read: No such file or directory" -- run "$work/none.yaml" --address 127.0.0.1 -p "$good"
 LC_ALL=zh_CN.UTF-8 expect suite-missing-zh 1 "" "无法读取：没有那个文件或目录" -- run "$work/none.yaml" --address 127.0.0.1 -p "$good"
 # An empty file name is refused rather than taken as none given.

@@ -25,6 +25,24 @@ struct RefusedCase {
 
 class RefusedSuites : public testing::TestWithParam<RefusedCase> { };
 
+// One step anchored as s, with a request of length bytes, and aliases of
+// it: one a line, or all on the first line.
+std::string aliasedSteps(std::size_t length, int aliases, bool oneLine)
+{
+    std::string text = "steps: [&s {request: \"NC" + std::string(length, '7') + "\"}";
+    for (int i = 0; i < aliases; ++i) {
+        text += oneLine ? ", *s" : ",\n  *s";
+    }
+    return text + "]\n";
+}
+
+// The column of the last alias on the first line, where a count past its
+// bound is refused.
+int lastAliasColumn(const std::string& text)
+{
+    return static_cast<int>(text.rfind("*s")) + 1;
+}
+
 // A suite whose steps each expect reply, the first one's spelled first
 // (with an anchor, say) and the others' as then.
 std::string stepsExpecting(const std::string& first, const std::string& then, int steps)
@@ -77,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"RequestAMap", "steps:\n  - request: {a: 1}\n", SuiteProblem::WrongType, "request", 2, 14},
         RefusedCase{"RequestBesideCommand", "steps:\n  - command: NC\n    request: NC\n", SuiteProblem::BadValue,
                     "request: with command", 3, 14},
+        RefusedCase{"RequestHexBesideCommand", "steps:\n  - command: NC\n    request_hex: 4E43\n", SuiteProblem::BadValue,
+                    "request_hex: with command", 3, 18},
         RefusedCase{"FieldsNotAMap", "steps:\n  - command: B2\n    fields: [data]\n", SuiteProblem::NotAMap, "fields", 3, 13},
         RefusedCase{"FieldGivenTwice", "steps:\n  - command: B2\n    fields: {data: a, data: b}\n",
                     SuiteProblem::DuplicateKey, "data", 3, 23},
@@ -118,7 +138,26 @@ INSTANTIATE_TEST_SUITE_P(
                     SuiteProblem::UnknownVariable, "", 3, 14},
         RefusedCase{"TlsMinUnknown", "target: {tls: {min: \"1.1\"}}\nsteps: [{request: NC}]\n",
                     SuiteProblem::BadValue, "1.1", 1, 21},
+        RefusedCase{"RequestAndRequestHex", "steps:\n  - {request: NC, request_hex: 4E43}\n", SuiteProblem::EitherKey,
+                    "request, request_hex", 2, 32},
+        RefusedCase{"RequestHexNotHex", "steps:\n  - request_hex: 4E4G\n", SuiteProblem::NotHex, "request_hex", 2, 18},
+        RefusedCase{"RequestHexOddDigits", "steps:\n  - request_hex: 4E4\n", SuiteProblem::NotHex, "request_hex", 2,
+                    18},
+        RefusedCase{"ReplyAndReplyHex", "steps:\n  - request: NC\n    expect: {reply: ND, reply_hex: 4E44}\n",
+                    SuiteProblem::EitherKey, "reply, reply_hex", 3, 36},
+        // Past what the reply area holds, no reply could ever be it.
+        RefusedCase{"ReplyHexPastTheReplyArea",
+                    "steps:\n  - request: NC\n    expect: {reply_hex: " + std::string(2 * 4097, 'A') + "}\n",
+                    SuiteProblem::TooLong, "4096", 3, 25},
         RefusedCase{"TooLarge", std::string(vaultcheck::kMaxSuiteBytes + 1, ' '), SuiteProblem::TooLarge, "", 0, 0},
+        // Nine copies of a 1,000,000-byte request are past the bound: the
+        // eighth alias is refused, before anything is copied.
+        RefusedCase{"RequestThroughAliasesExpandsTooFar", aliasedSteps(1000000, 20, false),
+                    SuiteProblem::ExpandsTooFar, "8388608", 9, 3},
+        RefusedCase{"AliasInsideItsOwnAnchor", "steps: &l [{request: NC}, *l]\n", SuiteProblem::ExpandsTooFar, "",
+                    1, 27},
+        RefusedCase{"StepsPastTheirBoundThroughAliases", aliasedSteps(0, 10000, true), SuiteProblem::TooManySteps,
+                    "10000", 1, lastAliasColumn(aliasedSteps(0, 10000, true))},
         RefusedCase{"DeepNesting", std::string(100000, '['), SuiteProblem::Syntax, "", 1, 1},
         // Each a{30000} holds 30,000 copies; nine of them weigh more than a
         // suite's patterns may together.
@@ -239,6 +278,20 @@ TEST(SuiteYaml, ReadsJson)
     EXPECT_FALSE(suite->needsDecoding());
 }
 
+// Bytes as hex digits, folded or not, are the bytes themselves; a request
+// in bytes holds no variables, so "${" among them is sent as it is.
+TEST(SuiteYaml, ReadsBytesAsHex)
+{
+    const auto loaded = vaultcheck::ParseSuiteYaml(
+        "steps:\n  - request_hex: \"41 30 FF fe 24 7B 78 7D\"\n    expect: {reply_hex: \"00\n      FF\"}\n");
+    const auto* suite = std::get_if<Suite>(&loaded);
+    ASSERT_NE(suite, nullptr);
+    const auto& step = suite->steps.at(0);
+    EXPECT_TRUE(step.requestBytes);
+    EXPECT_EQ(step.request, std::string("A0\xFF\xFE${x}"));
+    EXPECT_EQ(step.expect.replyBytes, std::string("\0\xFF", 2));
+}
+
 TEST(RequestLines, MakeAStepOfEachLineWithTheSameExpectations)
 {
     vaultcheck::Expectations expect;
@@ -260,6 +313,22 @@ TEST(RequestLines, MakeAStepOfEachLineWithTheSameExpectations)
     EXPECT_EQ(suite->steps[1].line, 3);
     EXPECT_EQ(suite->steps[1].expect.errorCodes, expect.errorCodes);
     EXPECT_TRUE(std::holds_alternative<SuiteError>(vaultcheck::ParseRequestLines("\n\n", expect)));
+}
+
+// A line past the steps' bound is refused where it stands.
+TEST(RequestLines, RefuseALinePastTheStepsBound)
+{
+    std::string lines;
+    for (std::size_t i = 0; i <= vaultcheck::kMaxSuiteSteps; ++i) {
+        lines += "NC\n";
+    }
+    const auto many = vaultcheck::ParseRequestLines(lines, {});
+    const auto* error = std::get_if<SuiteError>(&many);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->problem, SuiteProblem::TooManySteps);
+    EXPECT_EQ(error->line, static_cast<int>(vaultcheck::kMaxSuiteSteps) + 1);
+    lines.resize(lines.size() - 3);
+    EXPECT_TRUE(std::holds_alternative<Suite>(vaultcheck::ParseRequestLines(lines, {})));
 }
 
 } // namespace
