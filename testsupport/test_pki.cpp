@@ -77,8 +77,7 @@ void writeCertificates(const std::string& file, const std::vector<X509*>& certif
 void writeKey(const std::string& file, EVP_PKEY* key)
 {
     FILE* out = std::fopen(file.c_str(), "w");
-    const bool written =
-        out != nullptr && PEM_write_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+    const bool written = out != nullptr && PEM_write_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
     if (out != nullptr) {
         std::fclose(out);
     }

@@ -144,15 +144,15 @@ TEST_F(TlsTest, ARecordThatDoesNotAuthenticateWithinAReplyIsATlsFailure)
 // it; with the server's certificate alone it cannot.
 TEST_F(TlsTest, ThePeerPresentsTheWholeChainInItsCertificateFile)
 {
-    for (const auto& [certificate, outcome] :
-         {std::pair{std::string("chained"), Outcome::Reply}, std::pair{std::string("chained-leaf"), Outcome::ConnectFailed}}) {
+    for (const auto& [certificate, outcome] : {std::pair{std::string("chained"), Outcome::Reply},
+                                               std::pair{std::string("chained-leaf"), Outcome::ConnectFailed}}) {
         testsupport::TlsTestPeer peer(file(certificate + ".pem"), file(certificate + ".key"),
                                       {.action = testsupport::TlsPeerScript::Action::RecordsAtOnce,
                                        .reply = racalReply("ND00" + std::string(40, '7')),
                                        .recordBytes = 64});
         const auto result = vaultcheck::RunTestExchange(racalInputs(peer.port(), client(trusting())));
-        EXPECT_EQ(result.outcome, outcome) << certificate << ": "
-                                           << vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
+        EXPECT_EQ(result.outcome, outcome)
+            << certificate << ": " << vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
     }
 }
 
