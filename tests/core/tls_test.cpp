@@ -1,8 +1,9 @@
 // TLS to the stand-in HSM with certificates made for the run: verified
 // exchanges in each framing, each refusal named as the operator reads it,
-// mutual TLS in both versions, verified or not, the version floor, the
-// handshake's time limit, keys under a passphrase, the server names taken,
-// and load runs in both connection modes.
+// chains through an intermediate CA, verified or failing above the
+// server's own certificate, mutual TLS in both versions, verified or not,
+// the version floor, the handshake's time limit, keys under a passphrase,
+// the server names taken, and load runs in both connection modes.
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
