@@ -60,15 +60,34 @@ Certificate newCertificate(const std::string& commonName, EVP_PKEY* key, std::ch
     return certificate;
 }
 
+// PEM certificates in the order given, one file: a chain as it is served.
+void writeCertificates(const std::string& file, const std::vector<X509*>& certificates)
+{
+    FILE* out = std::fopen(file.c_str(), "w");
+    bool written = out != nullptr;
+    for (X509* certificate : certificates) {
+        written = written && PEM_write_X509(out, certificate) == 1;
+    }
+    if (out != nullptr) {
+        std::fclose(out);
+    }
+    require(written, "writing a certificate");
+}
+
+void writeKey(const std::string& file, EVP_PKEY* key)
+{
+    FILE* out = std::fopen(file.c_str(), "w");
+    const bool written = out != nullptr && PEM_write_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+    if (out != nullptr) {
+        std::fclose(out);
+    }
+    require(written, "writing a key");
+}
+
 void write(const std::string& path, X509* certificate, EVP_PKEY* key)
 {
-    FILE* out = std::fopen((path + ".pem").c_str(), "w");
-    require(out != nullptr && PEM_write_X509(out, certificate) == 1, "writing a certificate");
-    std::fclose(out);
-    out = std::fopen((path + ".key").c_str(), "w");
-    require(out != nullptr && PEM_write_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr) == 1,
-            "writing a key");
-    std::fclose(out);
+    writeCertificates(path + ".pem", {certificate});
+    writeKey(path + ".key", key);
 }
 
 Key readKey(const std::string& path)
@@ -112,6 +131,15 @@ void writeText(const std::string& path, const std::string& text)
     std::fclose(out);
 }
 
+// What makes a certificate a CA's: it may sign certificates (and
+// revocation lists), and says which key it signs with.
+void addCaExtensions(X509* certificate, X509* issuer)
+{
+    addExtension(certificate, issuer, NID_basic_constraints, "critical,CA:TRUE");
+    addExtension(certificate, issuer, NID_key_usage, "critical,keyCertSign,cRLSign");
+    addExtension(certificate, issuer, NID_subject_key_identifier, "hash");
+}
+
 } // namespace
 
 TestPki::TestPki(std::filesystem::path folder) : folder_(std::move(folder))
@@ -126,10 +154,22 @@ IssuedFiles TestPki::makeCa(const std::string& name)
     Key key = newKey();
     Certificate certificate = newCertificate(name, key.get(), std::chrono::hours(-1), std::chrono::hours(48));
     X509_set_issuer_name(certificate.get(), X509_get_subject_name(certificate.get()));
-    addExtension(certificate.get(), certificate.get(), NID_basic_constraints, "critical,CA:TRUE");
-    addExtension(certificate.get(), certificate.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
-    addExtension(certificate.get(), certificate.get(), NID_subject_key_identifier, "hash");
+    addCaExtensions(certificate.get(), certificate.get());
     require(X509_sign(certificate.get(), key.get(), EVP_sha256()) > 0, "signing a CA");
+    write(path(name), certificate.get(), key.get());
+    return {path(name + ".pem"), path(name + ".key")};
+}
+
+IssuedFiles TestPki::makeIntermediateCa(const std::string& name, const std::string& ca, const Validity& validity)
+{
+    Key caKey = readKey(path(ca + ".key"));
+    Certificate caCertificate = readCertificate(path(ca + ".pem"));
+    Key key = newKey();
+    Certificate certificate = newCertificate(name, key.get(), validity.notBefore, validity.notAfter);
+    X509_set_issuer_name(certificate.get(), X509_get_subject_name(caCertificate.get()));
+    addCaExtensions(certificate.get(), caCertificate.get());
+    addExtension(certificate.get(), caCertificate.get(), NID_authority_key_identifier, "keyid");
+    require(X509_sign(certificate.get(), caKey.get(), EVP_sha256()) > 0, "signing an intermediate CA");
     write(path(name), certificate.get(), key.get());
     return {path(name + ".pem"), path(name + ".key")};
 }
@@ -155,6 +195,23 @@ IssuedFiles TestPki::issue(const std::string& name, const std::string& ca, const
     }
     require(X509_sign(certificate.get(), caKey.get(), EVP_sha256()) > 0, "signing a certificate");
     write(path(name), certificate.get(), key.get());
+    return {path(name + ".pem"), path(name + ".key")};
+}
+
+IssuedFiles TestPki::writeChain(const std::string& name, const std::string& leaf,
+                                const std::vector<std::string>& issuers)
+{
+    std::vector<Certificate> read;
+    read.push_back(readCertificate(path(leaf + ".pem")));
+    for (const std::string& issuer : issuers) {
+        read.push_back(readCertificate(path(issuer + ".pem")));
+    }
+    std::vector<X509*> chain;
+    for (const Certificate& certificate : read) {
+        chain.push_back(certificate.get());
+    }
+    writeCertificates(path(name + ".pem"), chain);
+    writeKey(path(name + ".key"), readKey(path(leaf + ".key")).get());
     return {path(name + ".pem"), path(name + ".key")};
 }
 
@@ -187,6 +244,16 @@ void TestPki::MakeStandardSet(TestPki& pki)
     early.notBefore = hours(24);
     early.notAfter = hours(48);
     pki.issue("not-yet-valid", "ca", early);
+    // Each chain's intermediate, then the server certificate under it.
+    pki.makeIntermediateCa("intermediate", "ca");
+    pki.makeIntermediateCa("other-intermediate", "other-ca");
+    pki.makeIntermediateCa("expired-intermediate", "ca", {.notBefore = hours(-48), .notAfter = hours(-24)});
+    pki.issue("chained-leaf", "intermediate", server);
+    pki.writeChain("chained", "chained-leaf", {"intermediate"});
+    pki.issue("chained-untrusted-leaf", "other-intermediate", server);
+    pki.writeChain("chained-untrusted", "chained-untrusted-leaf", {"other-intermediate"});
+    pki.issue("chained-expired-leaf", "expired-intermediate", server);
+    pki.writeChain("chained-expired", "chained-expired-leaf", {"expired-intermediate"});
     const std::string passphrase = randomPassphrase();
     pki.lockKey("server", "server-locked", passphrase);
     pki.lockKey("client", "client-locked", passphrase);

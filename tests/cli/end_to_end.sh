@@ -257,6 +257,40 @@ assert t["chain"][0]["not_before"] < t["chain"][0]["not_after"], t' "$work/out"
   check tls-module-unloadable-sends-nothing $? "$(handshakes) handshakes: $(cat "$work/module.log")"
   start expired --tls-cert "$pki/expired.pem" --tls-key "$pki/expired.key"
   expect tls-expired 3 "" "certificate expired" -- --tls --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 01
+  # An HSM with an intermediate CA presents both: trusting the root, the
+  # client verifies through it; a failure above the HSM's own certificate
+  # shows the whole chain, in the order presented, and the depth that failed.
+  start chained --tls-cert "$pki/chained.pem" --tls-key "$pki/chained.key"
+  expect tls-chain-through-the-intermediate 0 "4130300102" "" -- --tls --ca-file "$pki/ca.pem" --server-name hsm.test --port "$PORT_TRX48" 127.0.0.1 0102
+  start chained-untrusted --tls-cert "$pki/chained-untrusted.pem" --tls-key "$pki/chained-untrusted.key"
+  LC_ALL=C "$cli" -v --tls --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 01 >"$work/out" 2>"$work/err"; status=$?
+  chain_lines=$(sed -n 's/^\[[ 0-9.]*\] //p' "$work/err" | grep -E '^(verify error|presented certificate|  issuer|  alternative names)')
+  [ "$status" = 3 ] && [ "$chain_lines" = "verify error at depth 1: unable to get local issuer certificate
+presented certificate 0: subject CN=hsm.test
+  issuer CN=other-intermediate
+  alternative names DNS:hsm.test, IP:127.0.0.1
+presented certificate 1: subject CN=other-intermediate
+  issuer CN=other-ca
+  alternative names -" ] \
+    && [ "$(grep -cE '\]   valid from [0-9-]{10}T[0-9:]{8}Z to [0-9-]{10}T[0-9:]{8}Z$' "$work/err")" = 2 ]
+  check tls-trace-shows-the-chain-failing-at-depth-1 $? "status $status: $(cat "$work/err")"
+  chain_json() { # NAME FAILURE DETAIL INTERMEDIATE ISSUER-OF-INTERMEDIATE
+    "$cli" --format json --tls --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 01 > "$work/out" 2>/dev/null
+    python3 - "$work/out" "${@:2}" <<'PY'
+import json, sys
+out, failure, detail, intermediate, root = sys.argv[1:]
+t = json.load(open(out))["tls"]
+assert (t["failure"], t["detail"], t["verify_depth"]) == (failure, detail, 1), t
+assert [(c["subject"], c["issuer"], c["names"]) for c in t["chain"]] == [
+    ("CN=hsm.test", "CN=" + intermediate, ["DNS:hsm.test", "IP:127.0.0.1"]),
+    ("CN=" + intermediate, "CN=" + root, [])], t
+assert all(c["not_before"] < c["not_after"] for c in t["chain"]), t
+PY
+    check "$1" $? "$(cat "$work/out")"
+  }
+  chain_json tls-json-shows-the-chain-of-an-untrusted-root certificate_not_trusted "unable to get local issuer certificate" other-intermediate other-ca
+  start chained-expired --tls-cert "$pki/chained-expired.pem" --tls-key "$pki/chained-expired.key"
+  chain_json tls-json-shows-the-chain-of-an-expired-intermediate certificate_expired "certificate has expired" expired-intermediate ca
   start mutual --tls-cert "$pki/server.pem" --tls-key "$pki/server.key" --tls-client-ca "$pki/ca.pem" --tls-max 1.2
   expect tls-mutual-without-certificate 3 "" "no client certificate" -- --tls --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 01
   expect tls-mutual 0 "4130300102" "" -- --tls --ca-file "$pki/ca.pem" --cert "$pki/client.pem" --key "$pki/client.key" --port "$PORT_TRX48" 127.0.0.1 0102

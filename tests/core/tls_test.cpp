@@ -1,8 +1,9 @@
 // TLS to the stand-in HSM with certificates made for the run: verified
 // exchanges in each framing, each refusal named as the operator reads it,
-// mutual TLS in both versions, verified or not, the version floor, the
-// handshake's time limit, keys under a passphrase, the server names taken,
-// and load runs in both connection modes.
+// chains through an intermediate CA, verified or failing above the
+// server's own certificate, mutual TLS in both versions, verified or not,
+// the version floor, the handshake's time limit, keys under a passphrase,
+// the server names taken, and load runs in both connection modes.
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -138,6 +139,92 @@ INSTANTIATE_TEST_SUITE_P(Table, TlsRefusals,
                                          RefusalCase{"Expired", "expired", "", TlsFailure::Expired},
                                          RefusalCase{"NotYetValid", "not-yet-valid", "", TlsFailure::NotYetValid}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// A server with an intermediate CA presents its own certificate and the
+// intermediate: the client that trusts the root verifies through it.
+TEST_F(TlsTest, AChainIsVerifiedThroughTheIntermediateTheServerPresents)
+{
+    const auto server = startServer("chained");
+    TlsSettings settings = trusting();
+    settings.serverName = "hsm.test";
+    vaultcheck::ExchangeTrace trace;
+    const auto result = vaultcheck::RunTestExchange(inputs(*server, 1, client(settings)), &trace);
+    ASSERT_EQ(result.outcome, Outcome::Reply) << vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
+    ASSERT_TRUE(result.traced && result.traced->session);
+    EXPECT_EQ(result.traced->session->peerSubject, "CN=hsm.test");
+    EXPECT_EQ(result.traced->session->peerIssuer, "CN=intermediate");
+}
+
+struct ChainCase {
+    const char* name;
+    const char* serverCertificate;
+    TlsFailure cause;
+    const char* detail;
+    int verifyDepth;
+    // Subject and issuer of each certificate presented, the server's first.
+    std::vector<std::pair<std::string, std::string>> chain;
+};
+
+class TlsChainRefusals : public TlsTest, public testing::WithParamInterface<ChainCase> { };
+
+// A chain that fails above the server's own certificate: the whole chain
+// as it was presented, in its order, and the depth of the certificate the
+// verify error is about; a trace has the same.
+TEST_P(TlsChainRefusals, CarryTheWholeChainAndTheDepthThatFailed)
+{
+    const ChainCase& c = GetParam();
+    const auto server = startServer(c.serverCertificate);
+    vaultcheck::ExchangeTrace trace;
+    const auto result = vaultcheck::RunTestExchange(inputs(*server, 1, client(trusting())), &trace);
+    expectRefused(result, c.cause);
+    ASSERT_TRUE(result.tls);
+    EXPECT_EQ(result.tls->detail, c.detail);
+    EXPECT_EQ(result.tls->verifyDepth, c.verifyDepth);
+    std::vector<std::pair<std::string, std::string>> chain;
+    for (const vaultcheck::PresentedCertificate& presented : result.tls->chain) {
+        chain.emplace_back(presented.subject, presented.issuer);
+        EXPECT_LT(presented.notBefore, presented.notAfter) << presented.subject;
+    }
+    EXPECT_EQ(chain, c.chain);
+    ASSERT_FALSE(result.tls->chain.empty());
+    EXPECT_EQ(result.tls->chain[0].names, (std::vector<std::string>{"DNS:hsm.test", "IP:127.0.0.1"}));
+    for (std::size_t depth = 1; depth < result.tls->chain.size(); ++depth) {
+        EXPECT_TRUE(result.tls->chain[depth].names.empty()) << depth;
+    }
+    // An intermediate's validity is its own: this one ended before the
+    // server's certificate began.
+    if (c.cause == TlsFailure::Expired) {
+        ASSERT_EQ(result.tls->chain.size(), 2u);
+        EXPECT_LT(result.tls->chain[1].notAfter, result.tls->chain[0].notBefore);
+    }
+    ASSERT_TRUE(trace.refusal());
+    EXPECT_EQ(trace.refusal()->verifyDepth, c.verifyDepth);
+    EXPECT_EQ(trace.refusal()->chain.size(), c.chain.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TlsChainRefusals,
+    testing::Values(ChainCase{"IntermediateOfAnUntrustedRoot",
+                              "chained-untrusted",
+                              TlsFailure::NotTrusted,
+                              "unable to get local issuer certificate",
+                              1,
+                              {{"CN=hsm.test", "CN=other-intermediate"}, {"CN=other-intermediate", "CN=other-ca"}}},
+                    ChainCase{"ExpiredIntermediate",
+                              "chained-expired",
+                              TlsFailure::Expired,
+                              "certificate has expired",
+                              1,
+                              {{"CN=hsm.test", "CN=expired-intermediate"}, {"CN=expired-intermediate", "CN=ca"}}},
+                    // Without the intermediate the trusted root cannot be reached
+                    // from the server's own certificate.
+                    ChainCase{"IntermediateNotPresented",
+                              "chained-leaf",
+                              TlsFailure::NotTrusted,
+                              "unable to get local issuer certificate",
+                              0,
+                              {{"CN=hsm.test", "CN=intermediate"}}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // The stand-in's line after each handshake names the server name the
 // client sent, if any.

@@ -1,7 +1,8 @@
 // The TLS transport's own limits: a reply read that a peer trickling a
 // byte at a time cannot stretch past the reply limit, a descriptor limit
 // that leaves no socket (or just one) without an exception or abort, and
-// a write to a peer that has gone that fails without SIGPIPE.
+// a write to a peer that has gone that fails without SIGPIPE; and the test
+// peer's certificate chain, presented whole.
 #include <algorithm>
 #include <chrono>
 #include <fcntl.h>
@@ -136,6 +137,23 @@ TEST_F(TlsTest, ARecordThatDoesNotAuthenticateWithinAReplyIsATlsFailure)
     ASSERT_TRUE(result.tls.has_value());
     EXPECT_EQ(result.tls->failure, vaultcheck::TlsFailure::HandshakeRefused);
     EXPECT_NE(result.tls->detail.find("bad record mac"), std::string::npos) << result.tls->detail;
+}
+
+// The peer serves its certificate file whole, as the stand-in does: with
+// the intermediate in it the client that trusts the root verifies through
+// it; with the server's certificate alone it cannot.
+TEST_F(TlsTest, ThePeerPresentsTheWholeChainInItsCertificateFile)
+{
+    for (const auto& [certificate, outcome] : {std::pair{std::string("chained"), Outcome::Reply},
+                                               std::pair{std::string("chained-leaf"), Outcome::ConnectFailed}}) {
+        testsupport::TlsTestPeer peer(file(certificate + ".pem"), file(certificate + ".key"),
+                                      {.action = testsupport::TlsPeerScript::Action::RecordsAtOnce,
+                                       .reply = racalReply("ND00" + std::string(40, '7')),
+                                       .recordBytes = 64});
+        const auto result = vaultcheck::RunTestExchange(racalInputs(peer.port(), client(trusting())));
+        EXPECT_EQ(result.outcome, outcome)
+            << certificate << ": " << vaultcheck::MessageOf(result, vaultcheck::Language::Chinese);
+    }
 }
 
 struct DescriptorCase {
