@@ -11,7 +11,7 @@ packages=(
   fonts-arphic-uming
   xvfb xauth x11-utils
   clang-14 libclang-rt-14-dev
-  valgrind
+  valgrind python3
   dpkg-dev lintian file fakeroot scdoc
   g++-mingw-w64-x86-64-posix googletest wine wine64
 )

@@ -54,8 +54,9 @@ check bytes-after-a-zero-in-json $? "status $status: [$out] want [$json_want]"
 LC_ALL=C "$cli" --type racal --port "$PORT_RACAL" --header 4 --format json 127.0.0.1 NC 2>"$work/err" >/dev/null
 [ ! -s "$work/err" ]; check bytes-after-a-zero-json-says-nothing-more $? "$(cat "$work/err")"
 
-unused=$PORT_TRX48
 kill "$normal_pid"; wait "$normal_pid" 2>/dev/null
+refused_port
+unused=$REFUSED_PORT
 # A failure names the target and the system's cause after the words it always had.
 LC_ALL=zh_CN.UTF-8 expect connect-failed 3 "" "连接加密机失败！（127.0.0.1:$unused：连接被拒绝）" -- --port "$unused" 127.0.0.1 01
 LC_ALL=C expect connect-failed-en 3 "" "cannot connect to the HSM at 127.0.0.1:$unused: connection refused" -- --port "$unused" 127.0.0.1 01

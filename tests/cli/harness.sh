@@ -19,6 +19,21 @@ if [ -r /proc/net/if_inet6 ] && grep -q '^0\{31\}1 ' /proc/net/if_inet6; then v6
 # skip NAME WHY: a case this host cannot run, said as such.
 skip() { echo "SKIP $case_prefix$1: $2"; }
 
+# refused_port: sets REFUSED_PORT to a loopback port that refuses every
+# connect until the run ends. A socket bound to it that never listens holds
+# it, so no other test running beside this one can be given it meanwhile (a
+# port merely freed can be, and is then answered).
+refused_port() {
+  [ -n "${REFUSED_PORT:-}" ] && return # held already, for the whole run
+  coproc REFUSING { python3 -c 'import socket, sys
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1], flush=True)
+sys.stdin.read()'; }
+  pids+=("$REFUSING_PID")
+  read -r REFUSED_PORT <&"${REFUSING[0]}"
+}
+
 # start NAME ARGS...: starts an hsmsim on free ports; sets PORT_TRX48 etc.
 # and LAST_PID. An hsmsim that does not come up ends the whole run, once,
 # with what it printed: every case after it would only fail the same way.

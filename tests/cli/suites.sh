@@ -117,7 +117,8 @@ printf 'A0\xff\xfeOK\n' > "$work/bytes.txt"
 "$cli" run "$work/bytes.yaml" > "$work/bytes-again" 2>&1; again=$?
 check record-bytes-not-text-load-back "$([ "$status" = 0 ] && [ "$again" = 0 ] &&
   grep -q 'request_hex: "4130FFFE4F4B"' "$work/bytes.yaml"; echo $?)" "status $status, again $again: $(cat "$work/bytes" "$work/bytes-again")"
-unused=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+refused_port
+unused=$REFUSED_PORT
 "$cli" run "$work/nc.txt" --address 127.0.0.1 --type racal --header 4 -p "$unused" --record "$work/no-reply.yaml" > /dev/null 2> "$work/no-reply"; status=$?
 check record-without-reply-not-written "$([ "$status" = 3 ] && [ ! -e "$work/no-reply.yaml" ] &&
   grep -q 'no-reply.yaml: not written, no step got a complete reply' "$work/no-reply"; echo $?)" "status $status: $(cat "$work/no-reply")"
