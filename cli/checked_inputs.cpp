@@ -4,9 +4,11 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "cli_texts.h"
+#include "command_line_words.h"
 #include "console.h"
 #include "deadline.h"
 #include "destination.h"
@@ -55,22 +57,26 @@ bool readRacalFill(const Options& options, ExchangeInputs& inputs)
     return true;
 }
 
-// Reads an integer option as the dialog reads its field; prints the
-// dialog's prompt and returns nothing when it fails its rule. The dialog's
-// box holds what its reading looks at; an option has no box, so longer
-// text is refused rather than cut into another number.
-std::optional<std::int32_t> integerOption(const std::string& text, const FieldRule& rule)
+// Reads an integer option by the dialog's rule for its field. The dialog's
+// box holds what its reading looks at; an option has no box, so longer text
+// is refused rather than cut into another number. A refusal names the
+// option and the value, as the parser's own do, rather than the dialog's
+// prompt, which points at a field a command line does not have.
+std::optional<std::int32_t> integerOption(const std::string& text, const FieldRule& rule, std::string_view option)
 {
-    if (text.size() > fieldrules::kIntegerFieldChars) {
-        std::cerr << Say(fieldrules::kNotAnInteger) << "\n";
+    const auto refuse = [option](const std::string& said) {
+        std::cerr << fieldrules::Said(kOptionRefused, {option, said}) << "\n";
         return std::nullopt;
+    };
+    const auto value =
+        text.size() > fieldrules::kIntegerFieldChars ? std::nullopt : fieldrules::ReadIntegerField(text);
+    if (!value) {
+        return refuse(fieldrules::Said(kNotInteger, {text}));
     }
-    const auto checked = fieldrules::CheckIntegerField(text, rule.low, rule.high);
-    if (const auto* refusal = std::get_if<fieldrules::Refusal>(&checked)) {
-        std::cerr << refusal->prompt << "\n";
-        return std::nullopt;
+    if (*value < rule.low || *value > rule.high) {
+        return refuse(fieldrules::Said(kNotInRange, {std::to_string(rule.low), std::to_string(rule.high), text}));
     }
-    return std::get<std::int32_t>(checked);
+    return *value;
 }
 
 // Standard input up to the request limit and one line break; more is
@@ -144,21 +150,21 @@ bool readRequest(const Options& options, const FieldRule& rule, ExchangeInputs& 
 
 // The fields the command line has, checked in the dialog's order; the
 // first that fails ends the checks.
-bool readFields(const Options& options, ExchangeInputs& inputs)
+bool readFields(const Options& options, bool portFromAddress, ExchangeInputs& inputs)
 {
     for (const FieldRule& rule : kExchangeFields) {
         std::optional<std::int32_t> value;
         switch (rule.field) {
         case Field::Port:
-            value = integerOption(options.port, rule);
+            value = integerOption(options.port, rule, portFromAddress ? "ADDRESS" : "--port");
             inputs.port = value.value_or(0);
             break;
         case Field::HeaderLength:
-            value = integerOption(options.header, rule);
+            value = integerOption(options.header, rule, "--header");
             inputs.headerLength = value.value_or(0);
             break;
         case Field::TrailerLength:
-            value = integerOption(options.trailer, rule);
+            value = integerOption(options.trailer, rule, "--trailer");
             inputs.trailerLength = value.value_or(0);
             break;
         case Field::Request:
@@ -218,7 +224,7 @@ std::optional<ExchangeInputs> CheckedInputs(const Options& given)
     if (const auto octets = ParseDottedAddress(host)) {
         inputs.octets = *octets;
     }
-    if (!readFields(options, inputs) || !readRacalFill(options, inputs)) {
+    if (!readFields(options, port.has_value(), inputs) || !readRacalFill(options, inputs)) {
         return std::nullopt;
     }
     inputs.type = options.type;

@@ -44,9 +44,9 @@ inline constexpr Bilingual kLoadMode{
     "a second signal ends at once."};
 
 inline constexpr Bilingual kExitStatus{"退出状态：\n", "Exit status:\n"};
-inline constexpr Bilingual kExitBadArguments{"参数有误或字段检查未通过（对话框的提示写到标准错误）",
-                                             "bad arguments or a failed field check (the dialog's prompt on "
-                                             "standard error)"};
+inline constexpr Bilingual kExitBadArguments{"参数有误或字段检查未通过（选项、值和原因写到标准错误）",
+                                             "bad arguments or a failed field check (the option, its value and "
+                                             "what is wrong on standard error)"};
 inline constexpr Bilingual kExitLoadFailures{"负载模式：有交换没有收到完整应答",
                                              "load mode: an exchange without a complete reply"};
 inline constexpr Bilingual kExitNotWritten{

@@ -34,7 +34,7 @@ constexpr std::array kWordings{
     ParserWording{"Expected exactly %1 arguments to %2, got %3", {"%2 要%1个值，给了%3个", "%2 takes exactly %1 values, %3 given"}},
     ParserWording{"%1 was given a disallowed flag override", {"%1 不能这样给值", "%1 was given a disallowed flag override"}},
     // Our own checks' refusals come worded already: the option and ours.
-    ParserWording{"%1: %2", {"%1：%2", "%1: %2"}},
+    ParserWording{"%1: %2", kOptionRefused},
 };
 
 constexpr std::array kLabels{

@@ -31,6 +31,8 @@ inline constexpr Bilingual kBadCommandLine{"命令行有误。", "Bad command li
 inline constexpr Bilingual kHelpFlag{"显示本帮助并退出", "Print this help message and exit"};
 inline constexpr Bilingual kVersionFlag{"显示版本并退出", "Print the version and exit"};
 inline constexpr Bilingual kOptionsGroup{"选项", "Options"};
+// An option's refusal: %1 the option, %2 what is wrong with its value.
+inline constexpr Bilingual kOptionRefused{"%1：%2", "%1: %2"};
 inline constexpr Bilingual kNotInteger{"不是整数：%1", "not an integer: %1"};
 inline constexpr Bilingual kNotNumber{"不是数：%1", "not a number: %1"};
 inline constexpr Bilingual kNotInRange{"不在%1到%2之间：%3", "not from %1 to %2: %3"};

@@ -15,10 +15,12 @@ STDIN_FILE="$work/stdin" expect stdin-dash 0 "4130300102" "" -- --port "$PORT_TR
 grep 'TRX48 127.0.0.1:[0-9]* request 01020A' "$work/normal.log" >/dev/null; check logged $? "no request line"
 
 expect odd-digits 2 "" "奇数" -- --port "$PORT_TRX48" 127.0.0.1 ABC
-expect port-range 1 "" "“请填入一个在0和65535之间的整数。”" -- --port 70000 127.0.0.1 01
-expect port-not-integer 1 "" "请键入一个整数。" -- --port " -0" 127.0.0.1 01
-expect header-range 1 "" "“请填入一个在0和99之间的整数。”" -- --type racal --header 100 127.0.0.1 NC
-expect trailer-letter 1 "" "请键入一个整数。" -- --type racal --trailer x 127.0.0.1 NC
+expect port-range 1 "" "--port：不在0到65535之间：70000" -- --port 70000 127.0.0.1 01
+LC_ALL=C expect port-not-integer-en 1 "" "--port: not an integer: abc" -- --port abc 127.0.0.1 01
+expect port-not-integer 1 "" "--port：不是整数： -0" -- --port " -0" 127.0.0.1 01
+expect header-range 1 "" "--header：不在0到99之间：100" -- --type racal --header 100 127.0.0.1 NC
+LC_ALL=C expect header-range-en 1 "" "--header: not from 0 to 99: 100" -- --type racal --header 100 127.0.0.1 NC
+expect trailer-letter 1 "" "--trailer：不是整数：x" -- --type racal --trailer x 127.0.0.1 NC
 expect too-long 1 "" "“请填入不多于2800个的字符。”" -- 127.0.0.1 "$(printf 'A%.0s' $(seq 2801))"
 LC_ALL=zh_CN.UTF-8 expect bad-address 1 "" "“127.0.0.256”不是点分十进制的IPv4地址" -- 127.0.0.256 01
 expect bad-type 1 "" "" -- --type iso 127.0.0.1 01
@@ -102,7 +104,7 @@ check incomplete-beyond-the-reply-area $? "status $status: $(cat "$work/err")"
 start plain
 
 # Integer options have no box to cut them: 32 characters are refused, not read as their first 31.
-expect port-32-characters 1 "" "请键入一个整数。" -- --port "$(printf '%032d' "$PORT_TRX48")" 127.0.0.1 01
+expect port-32-characters 1 "" "--port：不是整数：$(printf '%032d' "$PORT_TRX48")" -- --port "$(printf '%032d' "$PORT_TRX48")" 127.0.0.1 01
 expect port-31-characters 0 "4130300102" "" -- --port "$(printf '%031d' "$PORT_TRX48")" 127.0.0.1 0102
 
 

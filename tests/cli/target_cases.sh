@@ -31,8 +31,8 @@ expect name-with-port 0 "4130300102" "" -- "localhost:$NAMED_TRX48" 0102
 expect name-with-port-option 0 "4130300102" "" -- --port "$NAMED_TRX48" localhost 0102
 expect v4-with-port 0 "4130300102" "" -- "127.0.0.1:$NAMED_TRX48" 0102
 expect port-given-twice 1 "" "ADDRESS carries a port: --port cannot be given too." -- --port 1 "localhost:$NAMED_TRX48" 01
-LC_MESSAGES=zh_CN.UTF-8 expect port-in-address-out-of-range 1 "" "“请填入一个在0和65535之间的整数。”" -- "localhost:70000" 01
-expect port-in-address-out-of-range-en 1 "" "Enter an integer from 0 to 65535." -- "localhost:70000" 01
+LC_MESSAGES=zh_CN.UTF-8 expect port-in-address-out-of-range 1 "" "ADDRESS：不在0到65535之间：70000" -- "localhost:70000" 01
+expect port-in-address-out-of-range-en 1 "" "ADDRESS: not from 0 to 65535: 70000" -- "localhost:70000" 01
 out=$("$cli" --repeat 5 --connection keep --format json "localhost:$NAMED_RACAL" --type racal NC 2>&1); status=$?
 [ "$status" = 0 ] && [[ "$out" == *'"exchanges":5'* ]] && [[ "$out" == *'"reply":5'* ]]
 check load-mode-to-a-name $? "status $status: $out"
