@@ -44,7 +44,9 @@ Bytes Cmac(const BlockCipher& cipher, const unsigned char* data, std::size_t siz
     }
     unsigned char last[16] = {};
     const std::size_t tail = size - lastStart;
-    std::memcpy(last, data + lastStart, tail);
+    if (tail > 0) { // an empty message has no bytes to copy (data may be null)
+        std::memcpy(last, data + lastStart, tail);
+    }
     if (!whole) {
         last[tail] = 0x80;
     }

@@ -171,9 +171,12 @@ TEST(StalledLog, KeepsHsmsimsMemoryBoundedWhateverTheLinesSize)
     EXPECT_EQ(answered, kExchanges);
     ASSERT_GT(baseline, 0);
     // The queue holds at most 1 MiB of lines; 4,096 lines of 8 KiB each
-    // would be 32 MiB.
-    EXPECT_LT(peak - baseline, 12 * 1024) << "peak resident memory " << peak << " KiB, " << baseline
-                                          << " KiB after " << kBaselineAt << " exchanges";
+    // would be 32 MiB. AddressSanitizer's quarantine keeps freed lines on
+    // purpose (up to 256 MiB), so there only the plain build's figure counts.
+    if (!testsupport::underAddressSanitizer()) {
+        EXPECT_LT(peak - baseline, 12 * 1024) << "peak resident memory " << peak << " KiB, " << baseline
+                                              << " KiB after " << kBaselineAt << " exchanges";
+    }
 }
 
 } // namespace
