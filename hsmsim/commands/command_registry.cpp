@@ -1,0 +1,48 @@
+#include "command_registry.h"
+
+#include <array>
+
+#include "diagnostics_commands.h"
+#include "key_commands.h"
+
+namespace hsmsim::commands {
+
+namespace {
+
+constexpr std::array kCommands{
+    // diagnostics
+    CommandRow{"NC", PerformDiagnostics},
+    CommandRow{"NO", ReportStatus},
+    CommandRow{"B2", Echo},
+    // keys
+    CommandRow{"BU", KeyCheckValueByType},
+    CommandRow{"KA", KeyCheckValueOlder},
+    CommandRow{"A0", GenerateKey},
+    CommandRow{"A4", FormKeyFromComponents},
+    CommandRow{"GG", FormZmkFromComponents},
+    CommandRow{"A6", ImportKey},
+    CommandRow{"A8", ExportKey},
+    CommandRow{"FA", ZpkFromZmkToLmk},
+    CommandRow{"GC", ZpkFromLmkToZmk},
+    CommandRow{"FC", TerminalKeyFromZmkToLmk},
+    CommandRow{"AE", TerminalKeyFromLmkToTmk},
+};
+
+} // namespace
+
+std::span<const CommandRow> AnsweredCommands()
+{
+    return kCommands;
+}
+
+const CommandRow* AnsweredCommand(std::string_view code)
+{
+    for (const CommandRow& row : kCommands) {
+        if (row.code == code) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace hsmsim::commands
