@@ -4,6 +4,7 @@
 
 #include "diagnostics_commands.h"
 #include "key_commands.h"
+#include "pin_commands.h"
 
 namespace hsmsim::commands {
 
@@ -26,6 +27,17 @@ constexpr std::array kCommands{
     CommandRow{"GC", ZpkFromLmkToZmk},
     CommandRow{"FC", TerminalKeyFromZmkToLmk},
     CommandRow{"AE", TerminalKeyFromLmkToTmk},
+    // PINs
+    CommandRow{"CA", TranslatePinTpkToZpk},
+    CommandRow{"CC", TranslatePinZpkToZpk},
+    CommandRow{"DC", VerifyTerminalPinByPvv},
+    CommandRow{"EC", VerifyInterchangePinByPvv},
+    CommandRow{"DA", VerifyTerminalPinByOffset},
+    CommandRow{"EA", VerifyInterchangePinByOffset},
+    CommandRow{"DG", GeneratePvv},
+    CommandRow{"JC", TranslatePinTpkToLmk},
+    CommandRow{"JE", TranslatePinZpkToLmk},
+    CommandRow{"JG", TranslatePinLmkToZpk},
 };
 
 } // namespace
