@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "card_commands.h"
 #include "diagnostics_commands.h"
 #include "key_commands.h"
+#include "mac_commands.h"
 #include "pin_commands.h"
 
 namespace hsmsim::commands {
@@ -38,6 +40,14 @@ constexpr std::array kCommands{
     CommandRow{"JC", TranslatePinTpkToLmk},
     CommandRow{"JE", TranslatePinZpkToLmk},
     CommandRow{"JG", TranslatePinLmkToZpk},
+    // cards
+    CommandRow{"CW", GenerateCvv},
+    CommandRow{"CY", VerifyCvv},
+    // MACs
+    CommandRow{"M6", GenerateMac},
+    CommandRow{"M8", VerifyMac},
+    CommandRow{"MA", GenerateMacOlder},
+    CommandRow{"MC", VerifyMacOlder},
 };
 
 } // namespace
