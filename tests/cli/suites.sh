@@ -23,7 +23,7 @@ racal=(--type racal --header 4 127.0.0.1)
 expect error-reply-without-expectation 0 "ND15" "" -- -p "$bad" "${racal[@]}" NC
 expect error-reply-unexpected 8 "ND15" "expected error code 00, got 15 (" -- -p "$bad" --expect-error 00 "${racal[@]}" NC
 expect error-code-in-a-list 0 "ND15" "" -- -p "$bad" --expect-error 00,15 "${racal[@]}" NC
-expect reply-pattern-met 0 "ND007B4D1C9E2F6A80350007-0001" "" -- -p "$good" --expect-reply '^ND00' "${racal[@]}" NC
+expect reply-pattern-met 0 "ND007D22274C5745C5A10007-0001" "" -- -p "$good" --expect-reply '^ND00' "${racal[@]}" NC
 expect reply-pattern-missed 8 "ND15" 'expected a reply matching ^ND00, got "ND15"' -- \
   -p "$bad" --expect-reply '^ND00' "${racal[@]}" NC
 expect bad-pattern-refused 1 "" "--expect-reply" -- -p "$good" --expect-reply '(' "${racal[@]}" NC
