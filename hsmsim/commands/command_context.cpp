@@ -2,9 +2,19 @@
 
 namespace hsmsim::commands {
 
+const std::string* FieldNamed(const vaultcheck::FieldValues& values, std::string_view name)
+{
+    for (const auto& [given, value] : values) {
+        if (given == name) {
+            return &value;
+        }
+    }
+    return vaultcheck::ValueOf(values, name);
+}
+
 const std::string& RequestFields::operator[](std::string_view name) const
 {
-    if (const std::string* value = vaultcheck::ValueOf(values_, name)) {
+    if (const std::string* value = FieldNamed(values_, name)) {
         return *value;
     }
     throw Refusal(HostError::InvalidInput);
@@ -12,13 +22,13 @@ const std::string& RequestFields::operator[](std::string_view name) const
 
 std::string_view RequestFields::valueOr(std::string_view name, std::string_view fallback) const
 {
-    const std::string* value = vaultcheck::ValueOf(values_, name);
+    const std::string* value = FieldNamed(values_, name);
     return value != nullptr ? std::string_view(*value) : fallback;
 }
 
 bool RequestFields::has(std::string_view name) const
 {
-    return vaultcheck::ValueOf(values_, name) != nullptr;
+    return FieldNamed(values_, name) != nullptr;
 }
 
 } // namespace hsmsim::commands

@@ -4,6 +4,7 @@
 #ifndef HSMSIM_COMMANDS_COMMAND_CONTEXT_H
 #define HSMSIM_COMMANDS_COMMAND_CONTEXT_H
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,15 @@ struct CommandContext {
     const paycrypto::LmkSet& lmk;
     std::string_view lmkCheckValue; // computed once, for NC
     paycrypto::ParityRule parity = paycrypto::ParityRule::Check;
+    // Who holds this LMK and rule, for the keys kept decrypted (key_cache.h);
+    // 0: none kept, each key decrypted again.
+    std::uint64_t keptKeysHolder = 0;
 };
+
+// The value named name: the table's own spelling found by a plain compare,
+// any other the forgiving way (field_check.h), which costs a normalised
+// copy of every name it passes.
+const std::string* FieldNamed(const vaultcheck::FieldValues& values, std::string_view name);
 
 // A parsed request's fields, by the names the commands file gives them.
 class RequestFields {

@@ -37,14 +37,33 @@ template <typename Decrypt> paycrypto::ClearKey Checked(Decrypt decrypt, KeyRole
     }
 }
 
+paycrypto::ClearKey DecryptedFromLmk(const CommandContext& context, std::string_view form, std::string_view keyType,
+                                     KeyRole role)
+{
+    const paycrypto::LmkKeyType type = paycrypto::KeyTypeNamed(keyType, "key type");
+    const paycrypto::EncryptedKey key = Parsed(form);
+    return Checked([&] { return paycrypto::DecryptUnderLmk(context.lmk, type, key, context.parity); }, role);
+}
+
 } // namespace
 
 paycrypto::ClearKey KeyFromLmk(const CommandContext& context, std::string_view form, std::string_view keyType,
                                KeyRole role)
 {
-    const paycrypto::LmkKeyType type = paycrypto::KeyTypeNamed(keyType, "key type");
-    const paycrypto::EncryptedKey key = Parsed(form);
-    return Checked([&] { return paycrypto::DecryptUnderLmk(context.lmk, type, key, context.parity); }, role);
+    if (context.keptKeysHolder == 0) {
+        return DecryptedFromLmk(context, form, keyType, role);
+    }
+    return CipherFromLmk(context, form, keyType, role)->key;
+}
+
+std::shared_ptr<const DecryptedKey> CipherFromLmk(const CommandContext& context, std::string_view form,
+                                                  std::string_view keyType, KeyRole role)
+{
+    const auto decrypt = [&] { return DecryptedFromLmk(context, form, keyType, role); };
+    if (context.keptKeysHolder == 0) {
+        return std::make_shared<const DecryptedKey>(decrypt());
+    }
+    return KeptKey(context.keptKeysHolder, keyType, form, decrypt);
 }
 
 paycrypto::ClearKey KeyFromZmk(const CommandContext& context, const paycrypto::ClearKey& zmk, std::string_view form,

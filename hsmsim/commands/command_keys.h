@@ -7,11 +7,13 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "clear_key.h"
 #include "command_context.h"
+#include "key_cache.h"
 #include "key_form.h"
 
 namespace hsmsim::commands {
@@ -22,6 +24,9 @@ enum class KeyRole { Source, Destination };
 // keyType: three characters (001) or the older commands' two (01).
 paycrypto::ClearKey KeyFromLmk(const CommandContext& context, std::string_view form, std::string_view keyType,
                                KeyRole role);
+// The same key with its cipher ready, for a key that encrypts or decrypts.
+std::shared_ptr<const DecryptedKey> CipherFromLmk(const CommandContext& context, std::string_view form,
+                                                  std::string_view keyType, KeyRole role);
 paycrypto::ClearKey KeyFromZmk(const CommandContext& context, const paycrypto::ClearKey& zmk, std::string_view form,
                                KeyRole role);
 

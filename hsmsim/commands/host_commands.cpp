@@ -1,5 +1,7 @@
 #include "host_commands.h"
 
+#include <atomic>
+
 #include "command_registry.h"
 #include "host_errors.h"
 #include "problems.h"
@@ -8,8 +10,22 @@
 
 namespace hsmsim::commands {
 
-HostCommands::HostCommands(vaultcheck::CommandTable table, paycrypto::LmkSet lmk, paycrypto::ParityRule parity)
-    : table_(std::move(table)), lmk_(std::move(lmk)), parity_(parity), checkValue_(lmk_.checkValue())
+namespace {
+
+// Each holder of an LMK its own number, never used again, so that keys kept
+// under one LMK are never taken for another's.
+std::uint64_t NewHolder()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+} // namespace
+
+HostCommands::HostCommands(vaultcheck::CommandTable table, paycrypto::LmkSet lmk, paycrypto::ParityRule parity,
+                           KeyKeeping keeping)
+    : table_(std::move(table)), lmk_(std::move(lmk)), parity_(parity), checkValue_(lmk_.checkValue()),
+      keptKeysHolder_(keeping == KeyKeeping::Kept ? NewHolder() : 0)
 {
 }
 
@@ -27,7 +43,7 @@ void HostCommands::answerBody(std::string_view body, std::string& out) const
         return;
     }
     const auto& request = std::get<vaultcheck::ParsedRequest>(parsed);
-    const CommandContext context{lmk_, checkValue_, parity_};
+    const CommandContext context{lmk_, checkValue_, parity_, keptKeysHolder_};
     try {
         const HostReply reply = row->answer(context, RequestFields(request.fields));
         code(reply.error);

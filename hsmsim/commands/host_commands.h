@@ -6,6 +6,7 @@
 #ifndef HSMSIM_COMMANDS_HOST_COMMANDS_H
 #define HSMSIM_COMMANDS_HOST_COMMANDS_H
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,14 @@
 
 namespace hsmsim::commands {
 
+// Whether keys decrypted from the LMK are kept for the requests that bring
+// them back (key_cache.h), or each decrypted again.
+enum class KeyKeeping { Kept, None };
+
 class HostCommands final : public HostCommandAnswerer {
 public:
-    HostCommands(vaultcheck::CommandTable table, paycrypto::LmkSet lmk, paycrypto::ParityRule parity);
+    HostCommands(vaultcheck::CommandTable table, paycrypto::LmkSet lmk, paycrypto::ParityRule parity,
+                 KeyKeeping keeping = KeyKeeping::Kept);
 
     // body: the command code and its fields; out gets the error code and
     // the reply's fields.
@@ -31,6 +37,7 @@ private:
     paycrypto::LmkSet lmk_;
     paycrypto::ParityRule parity_;
     std::string checkValue_;
+    std::uint64_t keptKeysHolder_; // 0: none kept
 };
 
 } // namespace hsmsim::commands

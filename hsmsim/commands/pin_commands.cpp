@@ -11,7 +11,6 @@
 namespace hsmsim::commands {
 
 using paycrypto::BlockCipher;
-using paycrypto::ClearKey;
 
 namespace {
 
@@ -37,42 +36,42 @@ paycrypto::SecretText PinOfRequest(const BlockCipher& pinKey, const RequestField
 HostReply TranslateToZpk(const CommandContext& context, const RequestFields& request, std::string_view sourceField,
                          std::string_view sourceType, std::string_view destinationField)
 {
-    const BlockCipher from(KeyFromLmk(context, request[sourceField], sourceType, KeyRole::Source));
-    const BlockCipher to(KeyFromLmk(context, request[destinationField], kZpkType, KeyRole::Destination));
+    const auto from = CipherFromLmk(context, request[sourceField], sourceType, KeyRole::Source);
+    const auto to = CipherFromLmk(context, request[destinationField], kZpkType, KeyRole::Destination);
     const paycrypto::Pan pan = PanOfAccount(request["account number"]);
-    const paycrypto::SecretText pin = PinOfRequest(from, request, "source format", pan);
+    const paycrypto::SecretText pin = PinOfRequest(from->cipher, request, "source format", pan);
     const std::string& format = request["destination format"];
     return {HostError::None,
             {{"PIN length", TwoDigits(pin.view().size())},
-             {"Destination PIN block", BlockOfPin(to, pin.view(), format, pan)},
+             {"Destination PIN block", BlockOfPin(to->cipher, pin.view(), format, pan)},
              {"Destination PIN block format", format}}};
 }
 
 HostReply VerifyByPvv(const CommandContext& context, const RequestFields& request, std::string_view pinKeyField,
                       std::string_view pinKeyType)
 {
-    const BlockCipher pinKey(KeyFromLmk(context, request[pinKeyField], pinKeyType, KeyRole::Source));
-    const ClearKey pvk = KeyFromLmk(context, request["PVK pair"], kTerminalKeyType, KeyRole::Destination);
-    RequireKeyBytes(pvk, {16});
+    const auto pinKey = CipherFromLmk(context, request[pinKeyField], pinKeyType, KeyRole::Source);
+    const auto pvk = CipherFromLmk(context, request["PVK pair"], kTerminalKeyType, KeyRole::Destination);
+    RequireKeyBytes(pvk->key, {16});
     const paycrypto::Pan pan = PanOfAccount(request["account number"]);
-    const paycrypto::SecretText pin = PinOfRequest(pinKey, request, "format", pan);
-    return Verified(paycrypto::Pvv(BlockCipher(pvk), pan, request["PVKI"], pin.view()) == request["PVV"]);
+    const paycrypto::SecretText pin = PinOfRequest(pinKey->cipher, request, "format", pan);
+    return Verified(paycrypto::Pvv(pvk->cipher, pan, request["PVKI"], pin.view()) == request["PVV"]);
 }
 
 HostReply VerifyByOffset(const CommandContext& context, const RequestFields& request, std::string_view pinKeyField,
                          std::string_view pinKeyType)
 {
-    const BlockCipher pinKey(KeyFromLmk(context, request[pinKeyField], pinKeyType, KeyRole::Source));
-    const BlockCipher pvk(KeyFromLmk(context, request["PVK"], kTerminalKeyType, KeyRole::Destination));
+    const auto pinKey = CipherFromLmk(context, request[pinKeyField], pinKeyType, KeyRole::Source);
+    const auto pvk = CipherFromLmk(context, request["PVK"], kTerminalKeyType, KeyRole::Destination);
     const paycrypto::Pan pan = PanOfAccount(request["account number"]);
-    const paycrypto::SecretText pin = PinOfRequest(pinKey, request, "format", pan);
+    const paycrypto::SecretText pin = PinOfRequest(pinKey->cipher, request, "format", pan);
     const std::string& checkLength = request["check length"];
     const paycrypto::Ibm3624Inputs inputs{request["PIN validation data"], request["decimalisation table"],
                                           static_cast<std::size_t>((checkLength[0] - '0') * 10 + checkLength[1] - '0')};
     if (pin.view().size() < inputs.checkLength) {
         return Verified(false); // no PIN that short has that many checked digits
     }
-    const std::string offset = paycrypto::PinOffset(pvk, pan, inputs, pin.view());
+    const std::string offset = paycrypto::PinOffset(pvk->cipher, pan, inputs, pin.view());
     const std::string& given = request["offset"];
     return Verified(given.size() >= inputs.checkLength &&
                     std::string_view(given).substr(0, inputs.checkLength) ==
@@ -82,9 +81,9 @@ HostReply VerifyByOffset(const CommandContext& context, const RequestFields& req
 HostReply ToLmk(const CommandContext& context, const RequestFields& request, std::string_view keyField,
                 std::string_view keyType)
 {
-    const BlockCipher pinKey(KeyFromLmk(context, request[keyField], keyType, KeyRole::Source));
+    const auto pinKey = CipherFromLmk(context, request[keyField], keyType, KeyRole::Source);
     const paycrypto::Pan pan = PanOfAccount(request["account number"]);
-    const paycrypto::SecretText pin = PinOfRequest(pinKey, request, "format", pan);
+    const paycrypto::SecretText pin = PinOfRequest(pinKey->cipher, request, "format", pan);
     return {HostError::None, {{"PIN under LMK", PinUnderLmk(pin.view())}}};
 }
 
@@ -122,11 +121,11 @@ HostReply VerifyInterchangePinByOffset(const CommandContext& context, const Requ
 
 HostReply GeneratePvv(const CommandContext& context, const RequestFields& request)
 {
-    const ClearKey pvk = KeyFromLmk(context, request["PVK pair"], kTerminalKeyType, KeyRole::Source);
-    RequireKeyBytes(pvk, {16});
+    const auto pvk = CipherFromLmk(context, request["PVK pair"], kTerminalKeyType, KeyRole::Source);
+    RequireKeyBytes(pvk->key, {16});
     const paycrypto::SecretText pin = PinOfLmkForm(request["PIN under LMK"]);
     const paycrypto::Pan pan = PanOfAccount(request["account number"]);
-    return {HostError::None, {{"PVV", paycrypto::Pvv(BlockCipher(pvk), pan, request["PVKI"], pin.view())}}};
+    return {HostError::None, {{"PVV", paycrypto::Pvv(pvk->cipher, pan, request["PVKI"], pin.view())}}};
 }
 
 HostReply TranslatePinTpkToLmk(const CommandContext& context, const RequestFields& request)
@@ -141,10 +140,10 @@ HostReply TranslatePinZpkToLmk(const CommandContext& context, const RequestField
 
 HostReply TranslatePinLmkToZpk(const CommandContext& context, const RequestFields& request)
 {
-    const BlockCipher zpk(KeyFromLmk(context, request["ZPK"], kZpkType, KeyRole::Source));
+    const auto zpk = CipherFromLmk(context, request["ZPK"], kZpkType, KeyRole::Source);
     const paycrypto::SecretText pin = PinOfLmkForm(request["PIN under LMK"]);
     const paycrypto::Pan pan = PanOfAccount(request["account number"]);
-    return {HostError::None, {{"PIN block", BlockOfPin(zpk, pin.view(), request["format"], pan)}}};
+    return {HostError::None, {{"PIN block", BlockOfPin(zpk->cipher, pin.view(), request["format"], pan)}}};
 }
 
 } // namespace hsmsim::commands

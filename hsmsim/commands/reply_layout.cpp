@@ -1,5 +1,7 @@
 #include "reply_layout.h"
 
+#include "command_context.h"
+
 namespace hsmsim::commands {
 
 namespace {
@@ -10,7 +12,7 @@ bool ByLayout(const std::vector<vaultcheck::ReplyField>& layout, const vaultchec
 {
     std::size_t placed = 0;
     for (const vaultcheck::ReplyField& field : layout) {
-        const std::string* value = vaultcheck::ValueOf(fields, field.name);
+        const std::string* value = FieldNamed(fields, field.name);
         if (value == nullptr) {
             if (field.optional) {
                 continue;

@@ -13,6 +13,7 @@
 #include "command_table.h"
 #include "host_commands.h"
 #include "lmk_file.h"
+#include "text_file.h"
 
 namespace {
 
@@ -40,19 +41,27 @@ vaultcheck::CommandTable LoadedTable()
     return std::get<vaultcheck::CommandTable>(std::move(table));
 }
 
-const HostCommands& Commands(paycrypto::ParityRule parity = paycrypto::ParityRule::Check)
+using hsmsim::commands::KeyKeeping;
+
+const HostCommands& Commands(paycrypto::ParityRule parity, KeyKeeping keeping)
 {
     static const HostCommands checked(LoadedTable(), paycrypto::ReadLmkFile(TEST_LMK_FILE), paycrypto::ParityRule::Check);
     static const HostCommands unchecked(LoadedTable(), paycrypto::ReadLmkFile(TEST_LMK_FILE),
                                         paycrypto::ParityRule::Ignore);
+    static const HostCommands decryptingEachTime(LoadedTable(), paycrypto::ReadLmkFile(TEST_LMK_FILE),
+                                                 paycrypto::ParityRule::Check, KeyKeeping::None);
+    if (keeping == KeyKeeping::None) {
+        return decryptingEachTime;
+    }
     return parity == paycrypto::ParityRule::Check ? checked : unchecked;
 }
 
 // The reply after its response code: the error code, then the fields.
-std::string Answer(const std::string& request, paycrypto::ParityRule parity = paycrypto::ParityRule::Check)
+std::string Answer(const std::string& request, paycrypto::ParityRule parity = paycrypto::ParityRule::Check,
+                   KeyKeeping keeping = KeyKeeping::Kept)
 {
     std::string out;
-    Commands(parity).answerBody(request, out);
+    Commands(parity, keeping).answerBody(request, out);
     return out;
 }
 
@@ -72,6 +81,10 @@ class KnownAnswers : public ::testing::TestWithParam<Case> { };
 TEST_P(KnownAnswers, AnswerAsWorkedOut)
 {
     EXPECT_EQ(Answer(GetParam().request), GetParam().reply);
+    // Asked again, its keys kept from the first time, and with each key
+    // decrypted again: the same answer.
+    EXPECT_EQ(Answer(GetParam().request), GetParam().reply);
+    EXPECT_EQ(Answer(GetParam().request, paycrypto::ParityRule::Check, KeyKeeping::None), GetParam().reply);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,6 +187,7 @@ class Refusals : public ::testing::TestWithParam<Case> { };
 TEST_P(Refusals, AnswerTheCodeAlone)
 {
     EXPECT_EQ(Answer(GetParam().request), GetParam().reply);
+    EXPECT_EQ(Answer(GetParam().request, paycrypto::ParityRule::Check, KeyKeeping::None), GetParam().reply);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -220,6 +234,20 @@ TEST(HostCommandParity, TheFlagLetsOldKeysThroughThatACheckRefuses)
     EXPECT_EQ(Answer("BU021" + kZpk, paycrypto::ParityRule::Check), "10");
     const std::string unchecked = Answer("BU021" + kZpk, paycrypto::ParityRule::Ignore);
     EXPECT_TRUE(std::regex_match(unchecked, std::regex("00[0-9A-F]{16}"))) << unchecked;
+}
+
+TEST(HostCommandKeptKeys, AKeyKeptUnderOneLmkIsNotTakenForAnothers)
+{
+    EXPECT_EQ(Answer("BU011" + kZpk), "002A55833796943A80"); // kept under the test LMK
+    std::string lmk = paycrypto::ReadTextFile(TEST_LMK_FILE, 1 << 16, "LMK");
+    const std::size_t pair = lmk.find("06-07 ");
+    ASSERT_NE(pair, std::string::npos);
+    lmk.replace(pair, 39, "06-07 0123456789ABCDEF FEDCBA9876543210");
+    const HostCommands other(LoadedTable(), paycrypto::ParseLmkText(lmk, "other"), paycrypto::ParityRule::Ignore);
+    std::string out;
+    other.answerBody("BU011" + kZpk, out);
+    EXPECT_TRUE(std::regex_match(out, std::regex("00[0-9A-F]{16}"))) << out;
+    EXPECT_NE(out, "002A55833796943A80");
 }
 
 // Random keys and fills: the form, and what another command makes of them.
