@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const std::size_t at = 2 + kHeader;
     if (reply.size() < at + 4 || reply.size() - 2 != (std::size_t{reply[0]} << 8 | reply[1]) ||
         std::string(reply.begin() + 2, reply.begin() + static_cast<std::ptrdiff_t>(at)) != std::string(kHeader, 'H') ||
-        std::string(reply.begin() + static_cast<std::ptrdiff_t>(at), reply.begin() + static_cast<std::ptrdiff_t>(at + 2)) != response ||
+        std::string(reply.begin() + static_cast<std::ptrdiff_t>(at),
+                    reply.begin() + static_cast<std::ptrdiff_t>(at + 2)) != response ||
         !isDigit(reply[at + 2]) || !isDigit(reply[at + 3])) {
         std::abort();
     }

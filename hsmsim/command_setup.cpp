@@ -25,8 +25,7 @@ std::optional<CommandSetup> SetUpCommands([[maybe_unused]] const Options& option
     try {
         lmk.emplace(paycrypto::ReadLmkFile(lmkFile));
     } catch (const paycrypto::Error& error) {
-        std::cerr << fieldrules::Said(texts::kLmkUnusable,
-                                      {paycrypto::Explained(error, vaultcheck::ProcessLanguage())})
+        std::cerr << fieldrules::Said(texts::kLmkUnusable, {paycrypto::Explained(error, vaultcheck::ProcessLanguage())})
                   << "\n";
         return std::nullopt;
     }
@@ -38,8 +37,8 @@ std::optional<CommandSetup> SetUpCommands([[maybe_unused]] const Options& option
     }
     const paycrypto::ParityRule parity =
         options.noParityCheck ? paycrypto::ParityRule::Ignore : paycrypto::ParityRule::Check;
-    auto commands = std::make_shared<const commands::HostCommands>(
-        std::get<vaultcheck::CommandTable>(std::move(table)), std::move(*lmk), parity);
+    auto commands = std::make_shared<const commands::HostCommands>(std::get<vaultcheck::CommandTable>(std::move(table)),
+                                                                   std::move(*lmk), parity);
     std::string notice = fieldrules::Said(texts::kLmkHeld, {commands->lmkCheckValue(), lmkFile});
     return CommandSetup{std::move(commands), std::move(notice)};
 #else

@@ -80,8 +80,8 @@ bool ReadReply(int fd, std::vector<unsigned char>& reply)
         return false;
     }
     reply.resize(static_cast<std::size_t>(prefix[0] << 8 | prefix[1]));
-    return ReadAll(fd, reply.data(), reply.size()) && reply.size() >= kHeader + 4 &&
-        reply[kHeader + 2] == '0' && reply[kHeader + 3] == '0';
+    return ReadAll(fd, reply.data(), reply.size()) && reply.size() >= kHeader + 4 && reply[kHeader + 2] == '0' &&
+        reply[kHeader + 3] == '0';
 }
 
 void BM_Pipelined(benchmark::State& state, const std::string& body)
@@ -108,10 +108,18 @@ void BM_Pipelined(benchmark::State& state, const std::string& body)
     ::close(fd);
     state.SetItemsProcessed(state.iterations() * kDepth);
 }
-BENCHMARK_CAPTURE(BM_Pipelined, NC, std::string("NC"))->Threads(4)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_Pipelined, NC, std::string("NC"))
+    ->Threads(4)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_Pipelined, CA, kCa)->Threads(4)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_Pipelined, CW, kCw)->Threads(4)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_Pipelined, M6_1000_bytes, kM6)->Threads(4)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_Pipelined, M6_1000_bytes, kM6)
+    ->Threads(4)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 const paycrypto::LmkSet& TestLmk()
 {
@@ -146,7 +154,9 @@ void BM_AnswerCaInProcess(benchmark::State& state, KeyKeeping keeping)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK_CAPTURE(BM_AnswerCaInProcess, keys_kept, KeyKeeping::Kept)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_AnswerCaInProcess, each_key_decrypted, KeyKeeping::None)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_AnswerCaInProcess, each_key_decrypted, KeyKeeping::None)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // What a cache keyed by the encrypted key would save per CA: its TPK and
 // its ZPK decrypted from the LMK.

@@ -21,7 +21,7 @@ paycrypto::EncryptedKey Parsed(std::string_view form)
         // A length the tag does not call for: the table let through a key
         // form the cryptography has no scheme for.
         throw Refusal(error.problem() == paycrypto::Problem::WrongLength ? HostError::KeyLengths
-                                                                          : HostError::InvalidInput);
+                                                                         : HostError::InvalidInput);
     }
 }
 

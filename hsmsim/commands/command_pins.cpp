@@ -75,9 +75,10 @@ paycrypto::SecretText PinFromBlock(const paycrypto::BlockCipher& key, std::strin
     } catch (const paycrypto::Error&) {
         // The PIN field's control digit held and its length is the fault: 24.
         const bool controlHolds = format == paycrypto::PinBlockFormat::PaddedF ||
-            (clear[0] >> 4) == (format == paycrypto::PinBlockFormat::Iso0    ? 0
-                                    : format == paycrypto::PinBlockFormat::Iso1 ? 1
-                                                                                 : 3);
+            (clear[0] >> 4) ==
+                (format == paycrypto::PinBlockFormat::Iso0       ? 0
+                     : format == paycrypto::PinBlockFormat::Iso1 ? 1
+                                                                 : 3);
         if (controlHolds && !LengthIsPossible(StatedLength(format, clear))) {
             throw Refusal(HostError::PinLength);
         }

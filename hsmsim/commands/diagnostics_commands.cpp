@@ -17,8 +17,9 @@ constexpr std::string_view kTcpSockets = "64";
 
 HostReply PerformDiagnostics(const CommandContext& context, const RequestFields&)
 {
-    return {HostError::None,
-            {{"LMK check value", std::string(context.lmkCheckValue)}, {"Firmware number", std::string(kFirmwareNumber)}}};
+    return {
+        HostError::None,
+        {{"LMK check value", std::string(context.lmkCheckValue)}, {"Firmware number", std::string(kFirmwareNumber)}}};
 }
 
 HostReply ReportStatus(const CommandContext&, const RequestFields&)

@@ -72,15 +72,13 @@ HostReply KeyCheckValueByType(const CommandContext& context, const RequestFields
     const std::string& keyType = code == "FF" ? request["key type"] : code;
     const ClearKey key = KeyFromLmk(context, request["key"], keyType, KeyRole::Source);
     RequireKeyBytes(key, {BytesOfLengthFlag(request["key length flag"])});
-    return {HostError::None,
-            {{"Key check value", CheckValue(key, request.valueOr("KCV type", kWholeCheckValue))}}};
+    return {HostError::None, {{"Key check value", CheckValue(key, request.valueOr("KCV type", kWholeCheckValue))}}};
 }
 
 HostReply KeyCheckValueOlder(const CommandContext& context, const RequestFields& request)
 {
     const ClearKey key = KeyFromLmk(context, request["key"], request["key type code"], KeyRole::Source);
-    return {HostError::None,
-            {{"Key check value", CheckValue(key, request.valueOr("KCV type", kWholeCheckValue))}}};
+    return {HostError::None, {{"Key check value", CheckValue(key, request.valueOr("KCV type", kWholeCheckValue))}}};
 }
 
 HostReply GenerateKey(const CommandContext& context, const RequestFields& request)
@@ -103,8 +101,7 @@ HostReply FormKeyFromComponents(const CommandContext& context, const RequestFiel
     const std::size_t count = static_cast<std::size_t>(request["number of components"][0] - '0');
     std::vector<ClearKey> components;
     for (std::size_t i = 1; i <= count; ++i) {
-        components.push_back(
-            KeyFromLmk(context, request["component " + std::to_string(i)], keyType, KeyRole::Source));
+        components.push_back(KeyFromLmk(context, request["component " + std::to_string(i)], keyType, KeyRole::Source));
     }
     const ClearKey key = Combined(components);
     const std::string underLmk = KeyUnderLmk(context, keyType, SchemeNamed(request["key scheme LMK"]), key);
@@ -138,8 +135,7 @@ HostReply ImportKey(const CommandContext& context, const RequestFields& request)
         zmk = ClearKey(KeyAlgorithm::Des, std::move(varied), "ZMK");
     }
     const ClearKey key = KeyFromZmk(context, zmk, request["key under ZMK"], KeyRole::Destination);
-    const std::string underLmk =
-        KeyUnderLmk(context, request["key type"], SchemeNamed(request["key scheme LMK"]), key);
+    const std::string underLmk = KeyUnderLmk(context, request["key type"], SchemeNamed(request["key scheme LMK"]), key);
     return {HostError::None, {{"Key under LMK", underLmk}, {"Key check value", CheckValue(key, kShortCheckValue)}}};
 }
 

@@ -60,9 +60,8 @@ std::string OlderMacOfRequest(const CommandContext& context, const RequestFields
     const paycrypto::ClearKey tak = KeyFromLmk(context, request["TAK"], kTakType, KeyRole::Source);
     RequireKeyBytes(tak, {8});
     const std::string& data = request["data"];
-    const Bytes mac =
-        paycrypto::ComputeMac(paycrypto::MacAlgorithm::AnsiX99, tak, Bytes(data.begin(), data.end()),
-                              paycrypto::MacPadding::Method1);
+    const Bytes mac = paycrypto::ComputeMac(paycrypto::MacAlgorithm::AnsiX99, tak, Bytes(data.begin(), data.end()),
+                                            paycrypto::MacPadding::Method1);
     return paycrypto::ToHex(mac).substr(0, kMacHexDigits);
 }
 

@@ -20,13 +20,13 @@ namespace {
 using hsmsim::commands::HostCommands;
 
 // Keys under the test LMK and the clear values they stand for.
-const std::string kZpk = "U29FDACEC7F536C99737825734769D930";  // 3B8A5D7C1F2F40916B5B4C3D2F1F0B97
-const std::string kZmk = "U44DCC6186C7A1E5AD263D59840A29E1F";  // 5E7A1C3B2C4F6B8A9D0D1F2F3B4A5D6D
-const std::string kTpk = "19F8A1683BBE938D";                   // 2A3B4C5D6E7F8091
-const std::string kPvk = "U1750CDFB0757D3B3994430636DBB281B";  // 0123456789ABCDEFFEDCBA9876543210
-const std::string kCvk = "U7059BACE353092F30AAAD2CED88F341B";  // 10233245546776898976675445322310
-const std::string kTak = "UAA82481B43700C6A84C1C715E741E2FD";  // 1F2F3D4C5B6B79890113233445576779
-const std::string kSingleTak = "74385088A93CEAD5";              // 0123456789ABCDEF, type 003
+const std::string kZpk = "U29FDACEC7F536C99737825734769D930";      // 3B8A5D7C1F2F40916B5B4C3D2F1F0B97
+const std::string kZmk = "U44DCC6186C7A1E5AD263D59840A29E1F";      // 5E7A1C3B2C4F6B8A9D0D1F2F3B4A5D6D
+const std::string kTpk = "19F8A1683BBE938D";                       // 2A3B4C5D6E7F8091
+const std::string kPvk = "U1750CDFB0757D3B3994430636DBB281B";      // 0123456789ABCDEFFEDCBA9876543210
+const std::string kCvk = "U7059BACE353092F30AAAD2CED88F341B";      // 10233245546776898976675445322310
+const std::string kTak = "UAA82481B43700C6A84C1C715E741E2FD";      // 1F2F3D4C5B6B79890113233445576779
+const std::string kSingleTak = "74385088A93CEAD5";                 // 0123456789ABCDEF, type 003
 const std::string kOtherZpk = "U063A0E7C0F2124E56192A4510F395ED7"; // 0123456789ABCDEFFEDCBA9876543210, type 001
 const std::string kAccount = "000123456789";
 const std::string kPinUnderTpk = "9EA22188B74427CF"; // PIN 4711, ISO format 0
@@ -45,7 +45,8 @@ using hsmsim::commands::KeyKeeping;
 
 const HostCommands& Commands(paycrypto::ParityRule parity, KeyKeeping keeping)
 {
-    static const HostCommands checked(LoadedTable(), paycrypto::ReadLmkFile(TEST_LMK_FILE), paycrypto::ParityRule::Check);
+    static const HostCommands checked(LoadedTable(), paycrypto::ReadLmkFile(TEST_LMK_FILE),
+                                      paycrypto::ParityRule::Check);
     static const HostCommands unchecked(LoadedTable(), paycrypto::ReadLmkFile(TEST_LMK_FILE),
                                         paycrypto::ParityRule::Ignore);
     static const HostCommands decryptingEachTime(LoadedTable(), paycrypto::ReadLmkFile(TEST_LMK_FILE),
@@ -87,23 +88,19 @@ TEST_P(KnownAnswers, AnswerAsWorkedOut)
     EXPECT_EQ(Answer(GetParam().request, paycrypto::ParityRule::Check, KeyKeeping::None), GetParam().reply);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Diagnostics, KnownAnswers,
-    ::testing::Values(Case{"NcTheTestLmksCheckValue", "NC", "007D22274C5745C5A10007-0001"},
-                      Case{"NoStatusEndsInTheFirmware", "NO00", "0041640007-0001"},
-                      Case{"B2SendsItsDataBack", "B20004AB;D", "00AB;D"}),
-    NameOf);
+INSTANTIATE_TEST_SUITE_P(Diagnostics, KnownAnswers,
+                         ::testing::Values(Case{"NcTheTestLmksCheckValue", "NC", "007D22274C5745C5A10007-0001"},
+                                           Case{"NoStatusEndsInTheFirmware", "NO00", "0041640007-0001"},
+                                           Case{"B2SendsItsDataBack", "B20004AB;D", "00AB;D"}),
+                         NameOf);
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KnownAnswers,
     ::testing::Values(
-        Case{"BuWhole", "BU011" + kZpk, "002A55833796943A80"},
-        Case{"BuShort", "BU011" + kZpk + ";001", "002A5583"},
+        Case{"BuWhole", "BU011" + kZpk, "002A55833796943A80"}, Case{"BuShort", "BU011" + kZpk + ";001", "002A5583"},
         Case{"BuKeyTypeGivenLater", "BUFF1" + kZpk + ";001;001", "002A5583"},
-        Case{"BuSingleTpk", "BU020" + kTpk, "0062FDAD5923EB9F0C"},
-        Case{"BuZmk", "BU001" + kZmk, "0001D040C395E9CE81"},
-        Case{"KaWhole", "KA" + kZpk + "01", "002A55833796943A80"},
-        Case{"KaShort", "KA" + kZpk + "01;U01", "002A5583"},
+        Case{"BuSingleTpk", "BU020" + kTpk, "0062FDAD5923EB9F0C"}, Case{"BuZmk", "BU001" + kZmk, "0001D040C395E9CE81"},
+        Case{"KaWhole", "KA" + kZpk + "01", "002A55833796943A80"}, Case{"KaShort", "KA" + kZpk + "01;U01", "002A5583"},
         Case{"GcKeepsTheTag", "GC" + kZmk + kZpk, "00UC77503747911CBF9B5936AED5DACD9FC2A55833796943A80"},
         Case{"GcAnsiAsAsked", "GC" + kZmk + kZpk + ";X01", "00X584603A837758C70BD87EC4A998AF81C2A5583"},
         Case{"FaAnsiKeepsTheTag", "FA" + kZmk + "X584603A837758C70BD87EC4A998AF81C",
@@ -116,10 +113,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AeKeepsTheSingleForm", "AE" + kPvk + kTpk, "007A08C332C349F5A0"},
         // ZMK, K and K: the ZMK itself, each under pair 04-05 as openssl gives it.
         Case{"GgThreeComponents",
-             "GGDA05B7A979CBD9A15A4FBD3D599B9380" "01F5E10EA5BE95920773080B27244D10" "DA05B7A979CBD9A15A4FBD3D599B9380",
+             "GGDA05B7A979CBD9A15A4FBD3D599B9380"
+             "01F5E10EA5BE95920773080B27244D10"
+             "DA05B7A979CBD9A15A4FBD3D599B9380",
              "00X01F5E10EA5BE95920773080B27244D1001D040C395E9CE81"},
         Case{"GgShortCheckValueInVariant",
-             "GGDA05B7A979CBD9A15A4FBD3D599B9380" "01F5E10EA5BE95920773080B27244D10" "DA05B7A979CBD9A15A4FBD3D599B9380;0U1",
+             "GGDA05B7A979CBD9A15A4FBD3D599B9380"
+             "01F5E10EA5BE95920773080B27244D10"
+             "DA05B7A979CBD9A15A4FBD3D599B9380;0U1",
              "00" + kZmk + "01D040"},
         // ZPK, K and K under the LMK as ZPKs: the ZPK.
         Case{"A4ThreeComponents", "A43001U" + kZpk + kOtherZpk + kOtherZpk, "00" + kZpk + "2A5583"}),
@@ -136,16 +137,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DcRightPvv", "DC" + kTpk + kPvk + kPinUnderTpk + "01" + kAccount + "14780", "00"},
         Case{"DcWrongPvv", "DC" + kTpk + kPvk + kPinUnderTpk + "01" + kAccount + "10000", "01"},
         Case{"DaRightOffset",
-             "DA" + kTpk + kPvk + "12" + kPinUnderTpk + "0104" + kAccount + kDecimalisation + kValidation + "7790FFFFFFFF",
+             "DA" + kTpk + kPvk + "12" + kPinUnderTpk + "0104" + kAccount + kDecimalisation + kValidation +
+                 "7790FFFFFFFF",
              "00"},
         Case{"DaWrongOffset",
-             "DA" + kTpk + kPvk + "12" + kPinUnderTpk + "0104" + kAccount + kDecimalisation + kValidation + "7791FFFFFFFF",
+             "DA" + kTpk + kPvk + "12" + kPinUnderTpk + "0104" + kAccount + kDecimalisation + kValidation +
+                 "7791FFFFFFFF",
              "01"},
         Case{"EaRightOffset",
-             "EA" + kZpk + kPvk + "12" + kPinUnderZpk + "0104" + kAccount + kDecimalisation + kValidation + "7790FFFFFFFF",
+             "EA" + kZpk + kPvk + "12" + kPinUnderZpk + "0104" + kAccount + kDecimalisation + kValidation +
+                 "7790FFFFFFFF",
              "00"},
         Case{"EaCheckLongerThanThePin",
-             "EA" + kZpk + kPvk + "12" + kPinUnderZpk + "0105" + kAccount + kDecimalisation + kValidation + "77900FFFFFFF",
+             "EA" + kZpk + kPvk + "12" + kPinUnderZpk + "0105" + kAccount + kDecimalisation + kValidation +
+                 "77900FFFFFFF",
              "01"},
         Case{"DgPvv", "DG" + kPvk + "04711" + kAccount + "1", "004780"},
         Case{"JcToLmk", "JC" + kTpk + kPinUnderTpk + "01" + kAccount, "0004711"},
@@ -156,29 +161,28 @@ INSTANTIATE_TEST_SUITE_P(
              "0005F475DD2533D5B81A01"}),
     NameOf);
 
-INSTANTIATE_TEST_SUITE_P(
-    Cards, KnownAnswers,
-    ::testing::Values(Case{"CwCvv", "CW" + kCvk + "4000001234567899;2912201", "00513"},
-                      Case{"CyRightCvv", "CY" + kCvk + "5134000001234567899;2912201", "00"},
-                      Case{"CyWrongCvv", "CY" + kCvk + "5144000001234567899;2912201", "01"},
-                      Case{"CyOtherServiceCode", "CY" + kCvk + "5134000001234567899;2912101", "01"}),
-    NameOf);
+INSTANTIATE_TEST_SUITE_P(Cards, KnownAnswers,
+                         ::testing::Values(Case{"CwCvv", "CW" + kCvk + "4000001234567899;2912201", "00513"},
+                                           Case{"CyRightCvv", "CY" + kCvk + "5134000001234567899;2912201", "00"},
+                                           Case{"CyWrongCvv", "CY" + kCvk + "5144000001234567899;2912201", "01"},
+                                           Case{"CyOtherServiceCode", "CY" + kCvk + "5134000001234567899;2912101",
+                                                "01"}),
+                         NameOf);
 
 INSTANTIATE_TEST_SUITE_P(
     Macs, KnownAnswers,
-    ::testing::Values(
-        Case{"M6RetailMacOfText", "M602032003" + kTak + "002B" + kFox, "000008D4E638D4"},
-        Case{"M6RetailMacOfHex",
-             "M601032003" + kTak + "0056" +
-                 "54686520717569636B2062726F776E20666F78206A756D7073206F76657220746865206C617A7920646F67",
-             "000008D4E638D4"},
-        Case{"M8RightMac", "M802032003" + kTak + "002B" + kFox + "D4E638D4", "00"},
-        Case{"M8LowerCaseMac", "M802032003" + kTak + "002B" + kFox + "d4e638d4", "00"},
-        Case{"M8WrongMac", "M802032003" + kTak + "002B" + kFox + "D4E638D5", "01"},
-        // ANSI X9.9 under 0123456789ABCDEF, as openssl's DES-CBC gives it.
-        Case{"MaX99", "MA" + kSingleTak + kFox, "00A46A68DC"},
-        Case{"McRightMac", "MC" + kSingleTak + "A46A68DC" + kFox, "00"},
-        Case{"McWrongMac", "MC" + kSingleTak + "A46A68DD" + kFox, "01"}),
+    ::testing::Values(Case{"M6RetailMacOfText", "M602032003" + kTak + "002B" + kFox, "000008D4E638D4"},
+                      Case{"M6RetailMacOfHex",
+                           "M601032003" + kTak + "0056" +
+                               "54686520717569636B2062726F776E20666F78206A756D7073206F76657220746865206C617A7920646F67",
+                           "000008D4E638D4"},
+                      Case{"M8RightMac", "M802032003" + kTak + "002B" + kFox + "D4E638D4", "00"},
+                      Case{"M8LowerCaseMac", "M802032003" + kTak + "002B" + kFox + "d4e638d4", "00"},
+                      Case{"M8WrongMac", "M802032003" + kTak + "002B" + kFox + "D4E638D5", "01"},
+                      // ANSI X9.9 under 0123456789ABCDEF, as openssl's DES-CBC gives it.
+                      Case{"MaX99", "MA" + kSingleTak + kFox, "00A46A68DC"},
+                      Case{"McRightMac", "MC" + kSingleTak + "A46A68DC" + kFox, "00"},
+                      Case{"McWrongMac", "MC" + kSingleTak + "A46A68DD" + kFox, "01"}),
     NameOf);
 
 // Each code a wrong request is answered with, never an echo.
@@ -196,8 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SourceParity10", "BU021" + kZpk, "10"},
         Case{"DestinationParity11", "CA" + kTpk + kPvk + "12" + kPinUnderTpk + "0101" + kAccount, "11"},
         Case{"CvkUnderTheWrongTypeParity10", "CW" + kZpk + "4000001234567899;2912201", "10"},
-        Case{"EchoLongerThanItsLength15", "B20003ABCD", "15"},
-        Case{"EchoLengthNotHex15", "B2000GABCD", "15"},
+        Case{"EchoLongerThanItsLength15", "B20003ABCD", "15"}, Case{"EchoLengthNotHex15", "B2000GABCD", "15"},
         Case{"MaximumPinLengthOutOfRange15", "CA" + kTpk + kZpk + "03" + kPinUnderTpk + "0101" + kAccount, "15"},
         Case{"PinBlockNotHex15", "CA" + kTpk + kZpk + "12" + "9EA22188B74427CZ" + "0101" + kAccount, "15"},
         Case{"PanTooShortForACvv15", "CW" + kCvk + "400000123456;2912201", "15"},
@@ -222,8 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"OlderMacWithADoubleKey27", "MA" + kTak + kFox, "27"},
         // A single ZPK (0123456789ABCDEF) beside a double one, as openssl gives it.
         Case{"ComponentsOfTwoLengths27", "A42001U" + kZpk + "8B4ECCAE01B4B17A", "27"},
-        Case{"UnknownCommand68", "ZZ", "68"},
-        Case{"CommandWithoutAnAnswer68", "M0", "68"},
+        Case{"UnknownCommand68", "ZZ", "68"}, Case{"CommandWithoutAnAnswer68", "M0", "68"},
         Case{"EchoShorterThanItsLength80", "B20005ABCD", "80"},
         Case{"MacMessageShorterThanItsLength80", "M602032003" + kTak + "002C" + kFox, "80"},
         Case{"KeyTypeCodeNotInTheTable04", "BUZZ1" + kZpk, "04"}),
