@@ -1,6 +1,7 @@
 #include "key_commands.h"
 
 #include <string>
+#include <vector>
 
 #include "command_keys.h"
 #include "parity_kcv.h"
