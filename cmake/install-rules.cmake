@@ -40,7 +40,9 @@ if(TARGET vaultcheck_tls)
     # the dialog's package depends on it.
     install(TARGETS vaultcheck_tls LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vaultcheck COMPONENT cli)
 endif()
-if(TARGET vaultcheck-cli)
+# The host command table: the command line builds and decodes by it, and
+# hsmsim reads its requests and lays out its replies by it.
+if(TARGET vaultcheck-cli OR TARGET hsmsim)
     install(FILES ${PROJECT_SOURCE_DIR}/data/commands.json
         DESTINATION ${CMAKE_INSTALL_DATADIR}/vaultcheck
         COMPONENT cli)

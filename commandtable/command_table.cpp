@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#ifdef _WIN32
-#include <windows.h>
-#endif
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "command_table_texts.h"
 #include "field_rules.h"
 #include "json_places.h"
+#include "program_path.h"
 #include "table_fields.h"
 #include "regular_file.h"
 #include "system_error_text.h"
@@ -228,32 +226,14 @@ const ErrorMeaning* CommandTable::error(const std::string& code) const
     return found == errors_.end() ? nullptr : &found->second;
 }
 
-namespace {
-
-std::filesystem::path programPath()
-{
-#ifdef _WIN32
-    wchar_t path[32768];
-    const DWORD length = ::GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
-    return std::filesystem::path(std::wstring(path, length));
-#else
-    std::error_code ignored;
-    return std::filesystem::read_symlink("/proc/self/exe", ignored);
-#endif
-}
-
-} // namespace
-
 std::string DefaultCommandsPath()
 {
     std::error_code ignored;
-    const std::filesystem::path program = programPath();
-    const std::filesystem::path dir = program.parent_path();
-    const std::filesystem::path installed = dir.parent_path() / "share" / "vaultcheck" / "commands.json";
+    const std::filesystem::path installed = SharedDataBesideProgram("commands.json");
     if (std::filesystem::exists(installed, ignored)) {
         return installed.string();
     }
-    return (dir / "commands.json").string();
+    return (ProgramPath().parent_path() / "commands.json").string();
 }
 
 } // namespace vaultcheck

@@ -5,12 +5,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "program_path.h"
+
 namespace vaultcheck {
 
 std::vector<std::string> ModulePathsBesideProgram(std::string_view installed, std::string_view fileName)
 {
-    std::error_code ignored;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ignored);
+    const std::filesystem::path program = ProgramPath();
     if (program.empty()) {
         return {};
     }

@@ -73,6 +73,16 @@ inline constexpr Bilingual kTlsClientCa{"双向 TLS：要求由这个 CA（PEM�
                                         "Mutual TLS: require client certificates signed by this CA (PEM), refuse "
                                         "the rest"};
 inline constexpr Bilingual kTlsMax{"提供的最高 TLS 版本：1.2 或 1.3", "Highest TLS version offered: 1.2 or 1.3"};
+inline constexpr Bilingual kLmk{
+    "RACAL 命令所用的 LMK 组文件（每行一对：00-01 左 右，十六进制）；默认：随程序安装的公开测试 LMK",
+    "The LMK set RACAL commands run under (a line per pair: 00-01 LEFT RIGHT, in hex);\n"
+    "default: the published test LMK installed with the programs"};
+inline constexpr Bilingual kNoParityCheck{"不检查从 LMK 或 ZMK 解出的密钥的奇校验（用于旧的测试数据）",
+                                          "Do not check the odd parity of keys decrypted from the LMK or a ZMK (for "
+                                          "old test data)"};
+inline constexpr Bilingual kEcho{"RACAL：不计算：NC 回答固定的校验值，其余请求原样带 00 送回",
+                                 "RACAL: compute nothing: NC answers a fixed check value, every other request is\n"
+                                 "sent back with 00"};
 inline constexpr Bilingual kBadErrorCode{
     "错误码正好是两个可显示的 ASCII 字符（字母、数字、标点；不能有空格）",
     "an error code is exactly two printable ASCII characters (letters, digits, punctuation; no blank)"};
@@ -103,6 +113,18 @@ inline constexpr Bilingual kKeyNeedsPassphrase{"私钥 %1 有口令保护：用 
                                                "the key %1 is protected by a passphrase: give it with "
                                                "--tls-key-pass-file"};
 inline constexpr Bilingual kNoTls{"这个版本不支持 TLS", "this build has no TLS"};
+
+inline constexpr Bilingual kLmkHeld{"hsmsim：RACAL 命令在 LMK（校验值 %1，来自 %2）下计算",
+                                    "hsmsim: RACAL commands computed under the LMK with check value %1 (from %2)"};
+inline constexpr Bilingual kLmkUnusable{"hsmsim：不能用 LMK 文件：%1", "hsmsim: cannot use the LMK file: %1"};
+inline constexpr Bilingual kCommandsUnusable{"hsmsim：不能用命令表 %1：%2", "hsmsim: cannot use the commands file %1: %2"};
+inline constexpr Bilingual kEchoing{"hsmsim：RACAL 不计算（--echo）：NC 回答固定的校验值，其余请求原样带 00 送回",
+                                    "hsmsim: RACAL computes nothing (--echo): NC answers a fixed check value, every "
+                                    "other request is sent back with 00"};
+inline constexpr Bilingual kNoCryptography{
+    "hsmsim：这个版本没有密码运算（没有 OpenSSL）：RACAL 的 NC 回答固定的校验值，其余请求原样带 00 送回",
+    "hsmsim: this build has no cryptography (no OpenSSL): RACAL's NC answers a fixed check value, every other "
+    "request is sent back with 00"};
 
 // A recording --replay cannot use; %1 is the system's reason or a key of
 // the file.
@@ -138,10 +160,11 @@ inline constexpr Bilingual kPortFileIsInput{"是 %1 读取的文件：写端口�
 inline constexpr std::array kAll{
     kIntro,     kBind,        kTrx48Port,     kRacalPort,     kCpccPort,     kHeader,        kTrailer,
     kFault,     kReplay,      kReplayMiss,    kDelayMs,     kIdleTimeout,   kMaxConnections, kThreads,     kPortFile,      kError,
-    kQuiet,     kTlsCert,     kTlsKey,        kTlsKeyPassFile, kTlsClientCa, kTlsMax,        kBadErrorCode,
+    kQuiet,     kTlsCert,     kTlsKey,        kTlsKeyPassFile, kTlsClientCa, kTlsMax,        kLmk, kNoParityCheck, kEcho, kBadErrorCode,
     kListening, kRacalFraming, kOverTls,      kOverMutualTls, kConnectionsLowered, kAddressSkipped,
     kNoListenableAddress, kEveryPortOff, kPortFileFailed,
     kFailed,    kReplayMisses, kLineCut,     kLinesDropped, kPassphraseFileFailed, kKeyNeedsPassphrase, kNoTls,
+    kLmkHeld, kLmkUnusable, kCommandsUnusable, kEchoing, kNoCryptography,
     kRecordingUnreadable, kNotARegularFile, kRecordingTooLarge, kNotARecording, kTargetNotMap, kTargetType, kNotALength,
     kStepsNotList, kStepNotMap, kRecordedNotMap, kHexMissing, kNotHexDigit, kOddHexDigits, kReplyPastReplyArea,
     kRequestPastLimit, kBookTooLarge, kNothingRecorded, kPortFileIsInput,

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "command_setup.h"
 #include "field_rules.h"
 #include "hsmsim_texts.h"
 #include "language.h"
@@ -55,7 +56,8 @@ bool writePortFile(const std::string& path, const std::vector<std::string>& line
 // the recordings' framing answers from them.
 std::vector<hsmsim::ListenerConfig> listenersOf(const hsmsim::Options& options,
                                                 const std::vector<std::string>& addresses,
-                                                const std::shared_ptr<const hsmsim::ReplayBook>& replay)
+                                                const std::shared_ptr<const hsmsim::ReplayBook>& replay,
+                                                const std::shared_ptr<const hsmsim::HostCommandAnswerer>& commands)
 {
     std::vector<hsmsim::ListenerConfig> listeners;
     const std::pair<CommandType, int> wanted[] = {{CommandType::Trx48, options.trx48Port},
@@ -66,6 +68,9 @@ std::vector<hsmsim::ListenerConfig> listenersOf(const hsmsim::Options& options,
             continue;
         }
         hsmsim::FramingConfig config{framing, options.header, options.trailer, options.errorCode};
+        if (framing == CommandType::Racal) {
+            config.commands = commands;
+        }
         if (replay && replay->framing() == framing) {
             config.replay = replay;
             config.replayMiss = options.replayMiss;
@@ -222,13 +227,20 @@ int run(const hsmsim::Options& given)
     if (!loadReplay(options, replay)) {
         return 1;
     }
+    const std::optional<hsmsim::CommandSetup> commands = hsmsim::SetUpCommands(options);
+    if (!commands) {
+        return 1;
+    }
     hsmsim::LogSink log(1); // standard output
+    if (options.racalPort >= 0) {
+        log.line(commands->notice);
+    }
     if (replay) {
         log.line(fieldrules::Said(kReplayLoaded, {options.replayFile, std::to_string(replay->size()),
                                                         std::string(vaultcheck::NameOf(replay->framing()))}));
     }
     hsmsim::ServerConfig config;
-    config.listeners = listenersOf(options, addresses, replay);
+    config.listeners = listenersOf(options, addresses, replay, commands->commands);
     if (config.listeners.empty()) {
         std::cerr << vaultcheck::Say(hsmsim::texts::kEveryPortOff) << "\n";
         return 1;

@@ -109,6 +109,15 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
         ->check(CLI::Validator(errorCodeRefusal, "CODE"))
         ->needs(replayOption);
 #endif
+#ifdef HSMSIM_COMMANDS
+    auto* lmkOption = app.add_option("--lmk", options.lmkFile, say(texts::kLmk))
+                          ->type_name("FILE")
+                          ->check(vaultcheck::ExistingFile());
+    auto* parityOption = app.add_flag("--no-parity-check", options.noParityCheck, say(texts::kNoParityCheck));
+    app.add_flag("--echo", options.echo, say(texts::kEcho))->excludes(lmkOption)->excludes(parityOption);
+#else
+    app.add_flag("--echo", options.echo, say(texts::kEcho));
+#endif
     app.add_flag("--quiet", options.quiet, say(texts::kQuiet));
     auto* certOption =
         app.add_option("--tls-cert", options.tlsCert, say(texts::kTlsCert))

@@ -39,6 +39,13 @@ struct Options {
     std::string tlsKeyPassFile; // its first line is tlsKey's passphrase
     std::string tlsClientCa;    // empty: no client certificate asked for
     TlsCeiling tlsMax = TlsCeiling::V1_3;
+    // RACAL: the LMK set commands are computed under; empty: the test LMK
+    // shipped with the programs.
+    std::string lmkFile;
+    bool noParityCheck = false;
+    // RACAL: today's stand-in without cryptography (NC a fixed check value,
+    // the rest echoed with 00).
+    bool echo = false;
 };
 
 // The options, or the exit status to end with at once: 0 after --help, 1

@@ -12,7 +12,6 @@ namespace {
 namespace framing = vaultcheck::framing;
 constexpr std::size_t kPrefix = framing::kPrefixBytes;
 constexpr std::string_view kCheckValue = "7B4D1C9E2F6A8035";
-constexpr std::string_view kFirmware = "0007-0001";
 // Error code for a RACAL message too short to hold a command code.
 constexpr std::string_view kShortMessage = "ZZ15";
 
@@ -24,21 +23,29 @@ void append(Bytes& out, std::string_view text)
 // The RACAL reply body: the command code with its second character moved on
 // by one, the error code (00 unless one is configured), then the command's
 // answer, which an error reply goes without.
-void racalBodyInto(std::string_view body, const std::string& errorCode, Bytes& out)
+void racalBodyInto(std::string_view body, const FramingConfig& config, Bytes& out)
 {
     if (body.size() < 2) {
         append(out, kShortMessage);
         return;
     }
     append(out, framing::ResponseCodeFor(body));
-    if (!errorCode.empty()) {
-        append(out, errorCode);
+    if (!config.errorCode.empty()) {
+        append(out, config.errorCode);
+        return;
+    }
+    if (config.commands) {
+        // Kept per thread: its capacity stays, so an answer costs no allocation.
+        thread_local std::string answered;
+        answered.clear();
+        config.commands->answerBody(body, answered);
+        append(out, answered);
         return;
     }
     append(out, "00");
     if (body[0] == 'N' && body[1] == 'C') {
         append(out, kCheckValue);
-        append(out, kFirmware);
+        append(out, kFirmwareNumber);
     } else {
         append(out, body.substr(2));
     }
@@ -57,7 +64,7 @@ void answerRacalInto(const FramingConfig& config, std::span<const unsigned char>
     append(out, header);
     out.resize(out.size() + (h - header.size()), 0);
     if (const auto parts = framing::SliceRacal(frame, {h, t})) {
-        racalBodyInto(parts->body, config.errorCode, out);
+        racalBodyInto(parts->body, config, out);
         append(out, parts->trailer);
     } else {
         append(out, kShortMessage);

@@ -21,6 +21,19 @@ using vaultcheck::CommandType;
 
 class ReplayBook;
 
+// The firmware number NC reports, whoever answers it.
+inline constexpr std::string_view kFirmwareNumber = "0007-0001";
+
+// Answers RACAL host commands: given a request's body (its two-character
+// command code and its fields, no header or trailer), appends the reply's
+// body after the response code: the two-digit error code, then the fields.
+// Called from every serving thread at once.
+class HostCommandAnswerer {
+public:
+    virtual ~HostCommandAnswerer() = default;
+    virtual void answerBody(std::string_view body, std::string& out) const = 0;
+};
+
 struct FramingConfig {
     CommandType framing = CommandType::Trx48;
     int headerLength = 0;  // RACAL only
@@ -32,6 +45,9 @@ struct FramingConfig {
     // RACAL ones it has none for with the error code replayMiss.
     std::shared_ptr<const ReplayBook> replay;
     std::string replayMiss;
+    // RACAL: set, it answers each request's command; none, NC answers a
+    // fixed check value and every other request is echoed with 00.
+    std::shared_ptr<const HostCommandAnswerer> commands;
 };
 
 // Largest request frame taken, prefix included; a longer one cannot be a

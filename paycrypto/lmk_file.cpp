@@ -8,6 +8,7 @@
 
 #include "hex.h"
 #include "problems.h"
+#include "program_path.h"
 #include "text_file.h"
 
 namespace paycrypto {
@@ -70,6 +71,11 @@ LmkSet ReadLmkFile(const std::string& path)
     LmkSet lmk = ParseLmkText(text, path);
     OPENSSL_cleanse(text.data(), text.size());
     return lmk;
+}
+
+std::string DefaultLmkPath()
+{
+    return vaultcheck::SharedDataBesideProgram("test-lmk.txt").string();
 }
 
 } // namespace paycrypto

@@ -13,6 +13,10 @@ namespace paycrypto {
 LmkSet ParseLmkText(std::string_view text, std::string_view source);
 LmkSet ReadLmkFile(const std::string& path);
 
+// The published test LMK as the programs ship it: share/vaultcheck beside
+// an installed program's bin/ folder, where the build tree keeps a copy too.
+std::string DefaultLmkPath();
+
 } // namespace paycrypto
 
 #endif

@@ -34,6 +34,9 @@ echo
 echo "== pipelined requests: hsmsim against a single-threaded epoll server, the same minimal client =="
 build/default/bench/pipelined_bench
 echo
+echo "== hsmsim computing host commands: CA against NC at pipeline 8 over 4 connections, CW, M6 over 1,000 bytes, kept keys =="
+"$bin/host_commands_bench" --benchmark_color=false
+echo
 echo "== TLS against plain TCP: kept-open rate and handshakes per second =="
 build/default/bench/tls_bench
 echo

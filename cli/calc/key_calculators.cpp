@@ -1,7 +1,4 @@
 // The key calculators: MACs, keys under the LMK and a ZMK, TR-31 blocks.
-#include <filesystem>
-#include <system_error>
-
 #include "calc_keys.h"
 #include "calculators.h"
 #include "hex.h"
@@ -18,15 +15,6 @@ namespace vaultcheck::cli::calc {
 using namespace paycrypto;
 
 namespace {
-
-// The test LMK installed beside the program (share/vaultcheck), as the
-// build tree has it too.
-std::string DefaultLmkFile()
-{
-    std::error_code ignored;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ignored);
-    return (program.parent_path().parent_path() / "share" / "vaultcheck" / "test-lmk.txt").string();
-}
 
 // decrypt's key: its tag names the scheme; --scheme, if given, must agree.
 EncryptedKey EncryptedArgument(const CalcArgs& args)
@@ -77,7 +65,7 @@ CalcOutput RunMac(const CalcArgs& args)
 CalcOutput RunLmk(const CalcArgs& args, bool encrypt)
 {
     const LmkKeyType type = KeyTypeNamed(args.keyType, "--key-type");
-    const std::string file = args.lmkFile.empty() ? DefaultLmkFile() : args.lmkFile;
+    const std::string file = args.lmkFile.empty() ? DefaultLmkPath() : args.lmkFile;
     const LmkSet lmk = ReadLmkFile(file);
     CalcOutput out;
     out.json["key_type"] = args.keyType;

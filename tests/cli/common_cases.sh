@@ -2,8 +2,10 @@
 # standard input, every field check, every failure outcome against
 # hsmsim's fault modes, and decoding. Sourced after harness.sh. The
 # prompts and outcome messages are checked in Chinese, asked for here.
+# The framing and fault cases run hsmsim with --echo: what they check is
+# the bytes sent back, the same in a build with cryptography as without.
 export LC_MESSAGES=zh_CN.UTF-8
-start normal --header 8 --trailer 0
+start normal --header 8 --trailer 0 --echo
 normal_pid=$LAST_PID
 expect trx48 0 "41303001020A" "" -- --port "$PORT_TRX48" 127.0.0.1 "01 02 0a"
 expect racal 0 "ND007B4D1C9E2F6A80350007-0001" "" -- --type racal --port "$PORT_RACAL" 127.0.0.1 NC
@@ -69,7 +71,7 @@ LC_ALL=C expect no-reply-in-time-en 4 "" "no reply from the HSM at 127.0.0.1:$PO
 start short --fault short --header 8
 expect reply-too-short 5 "00" "不足" -- --type racal --port "$PORT_RACAL" 127.0.0.1 NC
 # A reply whose header is not the request's: exit 9 in single mode, counted in load mode.
-start wrongheader --fault wrong-header --header 8
+start wrongheader --fault wrong-header --header 8 --echo
 LC_ALL=C expect header-not-echoed 9 "ND007B4D1C9E2F6A80350007-0001" "The reply's header “11111112” is not the request's “00000001”: it does not answer this request." -- --type racal --port "$PORT_RACAL" --header-seq 127.0.0.1 NC
 expect wrong-header-unchecked-without-seq 0 "ND007B4D1C9E2F6A80350007-0001" "" -- --type racal --port "$PORT_RACAL" 127.0.0.1 NC
 for mode in "--connection new" "--connection keep --pipeline 4"; do
@@ -93,7 +95,7 @@ check load-failures-by-cause-json $? "status $status: $(cat "$work/out" "$work/e
 
 # A reply in two segments is read whole; one longer than the reply area is
 # incomplete, with what came.
-start split --fault split --header 8
+start split --fault split --header 8 --echo
 expect split-racal-read-whole 0 "ND007B4D1C9E2F6A80350007-0001" "" -- --type racal --port "$PORT_RACAL" 127.0.0.1 NC
 expect split-cpcc-read-whole 0 "0A0B0C0D0E0F" "" -- --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B0C0D0E0F
 start long --fault long --header 8

@@ -37,7 +37,7 @@ os.close(w)
 out = cli.communicate(timeout=20)[0]
 print(cli.returncode, out.decode())
 EOF
-grep -qx '0 ND007B4D1C9E2F6A80350007-0001' "$work/out"; check stdin-non-blocking-pipe $? "$(cat "$work/out")"
+grep -qx '0 ND007D22274C5745C5A10007-0001' "$work/out"; check stdin-non-blocking-pipe $? "$(cat "$work/out")"
 # Standard input that cannot be read is refused, not sent as an empty request.
 for how in directory closed write-only; do
   case $how in
@@ -58,7 +58,7 @@ if [ "$status" = 7 ]; then echo "ok   stdout-closed"; passed=$((passed + 1)); el
 
 # Peer bytes reach a terminal escaped, and a pipe exactly as sent.
 hostile=$'A0\e]0;owned\a\e[2J\r\nforged'
-start echo --header 8
+start echo --header 8 --echo
 "$cli" --type racal --port "$PORT_RACAL" 127.0.0.1 "$hostile" > "$work/piped"
 if [ "$(od -An -tx1 "$work/piped" | tr -d ' \n')" = "$(printf 'A100%s\n' "${hostile:2}" | od -An -tx1 | tr -d ' \n')" ]; then
   echo "ok   pipe-gets-exact-bytes"; passed=$((passed + 1))
@@ -87,9 +87,9 @@ zh=$(LC_ALL=zh_CN.UTF-8 "$cli" --type racal --port "$PORT_RACAL" --decode 127.0.
 if [[ "$zh" == *"错误码"*"15  输入数据无效（格式、字符或长度不对）"* ]]; then echo "ok   decode-text-zh"; passed=$((passed + 1)); else echo "FAIL decode-text-zh: $zh"; failures=$((failures + 1)); fi
 # A reply cut short is decoded as short: the field it ends inside marked cut,
 # the one after it named missing, in JSON and in text.
-# hsmsim answers a CA with what came after the code: a reply as short as
-# the request makes it, cut inside its PIN block.
-start cut-decode --header 8
+# hsmsim --echo answers a CA with what came after the code: a reply as
+# short as the request makes it, cut inside its PIN block.
+start cut-decode --header 8 --echo
 out=$("$cli" --type racal --port "$PORT_RACAL" --decode --format json 127.0.0.1 CA04ABCDE 2>/dev/null); status=$?
 [ "$status" = 0 ] && [[ "$out" == *'"complete":false'* ]] && [[ "$out" == *'"missing":["Destination PIN block format"]'* ]] \
   && [[ "$out" == *'{"cut":true,"length":16,"name":"Destination PIN block","value":"ABCDE"}'* ]] && [[ "$out" == *'"short_by":13'* ]]
@@ -127,7 +127,7 @@ else echo "FAIL load-progress-line: [$(od -c "$work/progress" | head -3)] [$(cat
 # the reply alone. -q: the reply alone, errors still said.
 start trace --header 8
 LC_ALL=C "$cli" -v --type racal --port "$PORT_RACAL" 127.0.0.1 NC >"$work/out" 2>"$work/err"; status=$?
-[ "$status" = 0 ] && [ "$(cat "$work/out")" = "ND007B4D1C9E2F6A80350007-0001" ]
+[ "$status" = 0 ] && [ "$(cat "$work/out")" = "ND007D22274C5745C5A10007-0001" ]
 check trace-stdout-is-the-reply $? "status $status: $(cat "$work/out")"
 ! grep -vqE '^\[ *[0-9]+\.[0-9]{6}\] ' "$work/err"
 check trace-every-line-stamped $? "$(cat "$work/err")"
@@ -135,7 +135,7 @@ missing=""
 for line in "address 127.0.0.1:$PORT_RACAL" "connected" "sent 12 bytes" \
   "0000: 00 0a 00 00 00 00 00 00 00 00 4e 43              ..........NC" \
   "length prefix 000a: declares 10 bytes, 10 follow" "header, 8 bytes: 0000000000000000" "command NC (offset 000a)" \
-  "0000: 00 25 00 00 00 00 00 00 00 00 4e 44 30 30 37 42  .%........ND007B" \
+  "0000: 00 25 00 00 00 00 00 00 00 00 4e 44 30 30 37 44  .%........ND007D" \
   "length prefix 0025: declares 37 bytes, 37 follow" "response code ND (offset 000a)" "error code 00 (offset 000c)"; do
   grep -qF "] $line" "$work/err" || missing="$missing [$line]"
 done
@@ -143,7 +143,7 @@ done
 check trace-shows-bytes-and-framing $? "missing$missing in: $(cat "$work/err")"
 tail -n 1 "$work/err" | grep -qE '\] timing: connect [0-9.]+ ms, TLS -, first byte [0-9.]+ ms, total [0-9.]+ ms$'
 check trace-ends-with-the-timings $? "$(tail -n 1 "$work/err")"
-expect quiet-prints-the-reply-only 0 "ND007B4D1C9E2F6A80350007-0001" "" -- -q --type racal --port "$PORT_RACAL" 127.0.0.1 NC
+expect quiet-prints-the-reply-only 0 "ND007D22274C5745C5A10007-0001" "" -- -q --type racal --port "$PORT_RACAL" 127.0.0.1 NC
 [ ! -s "$work/err" ]
 check quiet-says-nothing-else $? "$(cat "$work/err")"
 expect quiet-still-says-a-failure 3 "" "cannot connect to the HSM at 127.0.0.1:$unused" -- -q --port "$unused" 127.0.0.1 01
@@ -169,7 +169,7 @@ if [ -n "$make_pki" ]; then
   pki="$work/pki"
   start tls --header 8 --tls-cert "$pki/server.pem" --tls-key "$pki/server.key"
   expect tls-trx48 0 "41303001020A" "" -- --tls --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 "01 02 0a"
-  expect tls-racal 0 "ND007B4D1C9E2F6A80350007-0001" "" -- --tls --ca-file "$pki/ca.pem" --type racal --port "$PORT_RACAL" 127.0.0.1 NC
+  expect tls-racal 0 "ND007D22274C5745C5A10007-0001" "" -- --tls --ca-file "$pki/ca.pem" --type racal --port "$PORT_RACAL" 127.0.0.1 NC
   expect tls-cpcc-by-name 0 "0A0B0C" "" -- --tls --ca-file "$pki/ca.pem" --server-name hsm.test --type cpcc --port "$PORT_CPCC" 127.0.0.1 0A0B0C
   # The trace and the JSON name the session: version, cipher, certificate.
   LC_ALL=C "$cli" -v --tls --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 0102 >"$work/out" 2>"$work/err"; status=$?

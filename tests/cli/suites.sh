@@ -17,13 +17,15 @@ start misecho --header 4 --fault wrong-header
 misecho=$PORT_RACAL
 start silent --header 4 --fault silent
 silent=$PORT_RACAL
+start echoing --header 4 --echo
+echoing=$PORT_RACAL
 racal=(--type racal --header 4 127.0.0.1)
 
 # One exchange: an error reply is printed, and is no success when an expectation says so.
 expect error-reply-without-expectation 0 "ND15" "" -- -p "$bad" "${racal[@]}" NC
 expect error-reply-unexpected 8 "ND15" "expected error code 00, got 15 (" -- -p "$bad" --expect-error 00 "${racal[@]}" NC
 expect error-code-in-a-list 0 "ND15" "" -- -p "$bad" --expect-error 00,15 "${racal[@]}" NC
-expect reply-pattern-met 0 "ND007B4D1C9E2F6A80350007-0001" "" -- -p "$good" --expect-reply '^ND00' "${racal[@]}" NC
+expect reply-pattern-met 0 "ND007D22274C5745C5A10007-0001" "" -- -p "$good" --expect-reply '^ND00' "${racal[@]}" NC
 expect reply-pattern-missed 8 "ND15" 'expected a reply matching ^ND00, got "ND15"' -- \
   -p "$bad" --expect-reply '^ND00' "${racal[@]}" NC
 expect bad-pattern-refused 1 "" "--expect-reply" -- -p "$good" --expect-reply '(' "${racal[@]}" NC
@@ -47,6 +49,18 @@ check junit-report "$(grep -q '<testsuite name=".*racal-failing-step.yaml" tests
   [ "$(grep -c '<failure ' "$work/junit.xml")" = 2 ] && ! grep -q 'not_run' "$work/junit.xml" &&
   grep -q '<skipped message="not run: the variable ${missing} has no value (the step that captures it failed)"/>' "$work/junit.xml" &&
   python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$work/junit.xml"; echo $?)" "$(cat "$work/junit.xml")"
+# The key and PIN flow over a real connection: each key from the step
+# before it, and it passes only where hsmsim computes (an echo fails it);
+# the known answers under the test LMK, a step per command.
+"$cli" run "$examples/hsmsim-key-and-pin-flow.yaml" -p "$good" > "$work/flow" 2>&1; status=$?
+check key-and-pin-flow-passes "$([ "$status" = 0 ] && tail -1 "$work/flow" | grep -qx '10 passed, 0 failed'; echo $?)" "status $status: $(cat "$work/flow")"
+"$cli" run "$examples/hsmsim-key-and-pin-flow.yaml" -p "$echoing" > "$work/flow-echo" 2>&1; status=$?
+check key-and-pin-flow-fails-on-an-echo "$([ "$status" = 8 ] && grep -q '^FAIL  generate a ZPK under the LMK and the ZMK' "$work/flow-echo"; echo $?)" "status $status: $(cat "$work/flow-echo")"
+"$cli" run "$examples/test-lmk-conformance.yaml" -p "$good" > "$work/conformance" 2>&1; status=$?
+check test-lmk-conformance-passes "$([ "$status" = 0 ] && tail -1 "$work/conformance" | grep -qE '^[0-9]+ passed, 0 failed$' &&
+  [ "$(grep -c '^PASS ' "$work/conformance")" -ge 30 ]; echo $?)" "status $status: $(cat "$work/conformance")"
+"$cli" run "$examples/test-lmk-conformance.yaml" -p "$echoing" > "$work/conformance-echo" 2>&1; status=$?
+check test-lmk-conformance-fails-on-an-echo "$([ "$status" = 8 ]; echo $?)" "status $status"
 # A report or recording that cannot be written is found before any step is sent.
 LC_ALL=C expect report-in-a-missing-folder 1 "" "--report /nonexistent-folder/junit.xml: cannot write it (" -- \
   run "$examples/racal-capture-chain.yaml" -p "$good" --report junit /nonexistent-folder/junit.xml

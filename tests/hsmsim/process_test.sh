@@ -47,8 +47,36 @@ wait_for_ports "$work/ports" "${pids[-1]}" /dev/null
 check "port file has three listeners" \
   '[ "$(grep -cE "^(TRX48|RACAL|CPCC) 127\.0\.0\.1:[0-9]+$" "$work/ports")" = 3 ]'
 racal=$(sed -n 's/^RACAL 127.0.0.1://p' "$work/ports")
-check "port file ports serve" '[ "$("$cli" --type racal --port "$racal" 127.0.0.1 NC)" = "ND007B4D1C9E2F6A80350007-0001" ]'
+check "port file ports serve" '[ "$("$cli" --type racal --port "$racal" 127.0.0.1 NC)" = "ND007D22274C5745C5A10007-0001" ]'
 kill -TERM "${pids[-1]}"; check "SIGTERM ends it at once" 'ended "${pids[-1]}" 1000'
+
+# The LMK: the test LMK by default, said at start by its check value and
+# never by its keys; --lmk another set, whose check value NC reports; a
+# malformed set refused before a port is taken; --echo the fixed answer.
+lmk_data="$(dirname "$0")/../../data/test-lmk.txt"
+sed 's/^00-01 .*/00-01 0123456789ABCDEF FEDCBA9876543210/' "$lmk_data" > "$work/other-lmk"
+for setup in "default||ND007D22274C5745C5A10007-0001|check value 7D22274C5745C5A1" \
+             "other|--lmk $work/other-lmk|ND0008D7B4FB629D08850007-0001|check value 08D7B4FB629D0885 (from $work/other-lmk)" \
+             "echo|--echo|ND007B4D1C9E2F6A80350007-0001|computes nothing (--echo)"; do
+  IFS='|' read -r name args nc notice <<<"$setup"
+  # shellcheck disable=SC2086
+  "$hsmsim" --trx48-port -1 --racal-port 0 --cpcc-port -1 --port-file "$work/lmk-$name.ports" $args >"$work/lmk-$name.log" 2>&1 &
+  pids+=($!)
+  wait_for_ports "$work/lmk-$name.ports" "${pids[-1]}" "$work/lmk-$name.log"
+  port=$(sed -n 's/^RACAL 127.0.0.1://p' "$work/lmk-$name.ports")
+  check "LMK $name: NC answers its check value" '[ "$("$cli" --type racal --port "$port" 127.0.0.1 NC)" = "$nc" ]'
+  check "LMK $name: said at start" 'grep -qF -- "$notice" "$work/lmk-$name.log"'
+  check "LMK $name: no key of the set in the log" '! grep -qiE "0101010101010101|7902CD1FD36EF8BA|0123456789ABCDEF|FEDCBA9876543210" "$work/lmk-$name.log"'
+  kill -TERM "${pids[-1]}"
+done
+for broken in "pair-missing|/^38-39/d" "not-hex|s/^02-03 2020202020202020/02-03 20202020202020ZZ/" "twice|s/^04-05/02-03/"; do
+  IFS='|' read -r name script <<<"$broken"
+  sed "$script" "$lmk_data" > "$work/lmk-$name"
+  "$hsmsim" --trx48-port -1 --racal-port 0 --cpcc-port -1 --lmk "$work/lmk-$name" --port-file "$work/never" >"$work/out" 2>"$work/err"; status=$?
+  check "a malformed LMK ($name) is refused, nothing listened on" '[ "$status" = 1 ] && [ ! -e "$work/never" ] && grep -q "^hsmsim: cannot use the LMK file: " "$work/err"'
+done
+"$hsmsim" --lmk "$work/other-lmk" --echo >"$work/out" 2>&1
+check "--echo and --lmk exclude each other" '[ $? = 1 ] && grep -q -- "--lmk excludes --echo" "$work/out"'
 
 # A standard output that nobody reads: a FIFO held open, never drained.
 mkfifo "$work/stalled"

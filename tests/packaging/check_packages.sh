@@ -61,8 +61,9 @@ sim=$!
 wait_for_ports "$work/ports" "$sim" "$work/hsmsim.log" || { echo "FAIL the unpacked hsmsim did not come up"; exit 1; }
 racal=$(sed -n 's/^RACAL 127.0.0.1://p' "$work/ports")
 cpcc=$(sed -n 's/^CPCC 127.0.0.1://p' "$work/ports")
+# NC under the test LMK the package installs beside hsmsim.
 check "unpacked vaultcheck-cli against unpacked hsmsim (RACAL)" \
-  '[ "$("$root/usr/bin/vaultcheck-cli" --type racal --port "$racal" 127.0.0.1 NC)" = "ND007B4D1C9E2F6A80350007-0001" ]'
+  '[ "$("$root/usr/bin/vaultcheck-cli" --type racal --port "$racal" 127.0.0.1 NC)" = "ND007D22274C5745C5A10007-0001" ]'
 check "unpacked vaultcheck-cli against unpacked hsmsim (CPCC)" \
   '[ "$("$root/usr/bin/vaultcheck-cli" --type cpcc --port "$cpcc" 127.0.0.1 0A0B0C)" = "0A0B0C" ]'
 check "unpacked programs use the unpacked library" \

@@ -32,7 +32,8 @@ bool servesARequest(std::uint16_t port)
     in.headerLength = 8;
     in.request = "NC";
     in.limits = {std::chrono::milliseconds(2000), std::chrono::milliseconds(2000)};
-    return vaultcheck::RunTestExchange(in).replyText == "ND007B4D1C9E2F6A80350007-0001";
+    // NC under the test LMK, which hsmsim holds by default.
+    return vaultcheck::RunTestExchange(in).replyText == "ND007D22274C5745C5A10007-0001";
 }
 
 // After a burst, the listen queue may still hold thousands of connections
