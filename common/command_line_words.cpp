@@ -18,12 +18,12 @@ namespace {
 // CLI11's wordings, most particular first: a row whose pattern is a wider
 // form of another's comes after it.
 constexpr std::array kWordings{
-    ParserWording{"%1 is required", {"缺少 %1", "%1 is required"}},
-    ParserWording{"%1 requires %2", {"%1 需要同时给出 %2", "%1 requires %2"}},
-    ParserWording{"%1 excludes %2", {"%1 不能和 %2 一起给出", "%1 excludes %2"}},
-    ParserWording{"The following argument was not expected: %1", {"多余的参数：%1", "The following argument was not expected: %1"}},
+    ParserWording{"%1 is required", {"缺少 %1", "%1 is missing"}},
+    ParserWording{"%1 requires %2", {"%1 需要同时给出 %2", "%1 needs %2 as well"}},
+    ParserWording{"%1 excludes %2", {"%1 不能和 %2 一起给出", "%1 cannot go with %2"}},
+    ParserWording{"The following argument was not expected: %1", {"多余的参数：%1", "not an option or argument this command takes: %1"}},
     ParserWording{"The following arguments were not expected: %1",
-                  {"多余的参数：%1", "The following arguments were not expected: %1"}},
+                  {"多余的参数：%1", "not options or arguments this command takes: %1"}},
     ParserWording{"Could not convert: %1 = %2", {"%1：无法读取“%2”", "%1: could not read \"%2\""}},
     ParserWording{"The value %1 is not an allowed value for %2", {"%2：不允许的值“%1”", "%2: not an allowed value: %1"}},
     ParserWording{"%1: too many inputs for a flag", {"%1：开关不带值", "%1: a flag takes no value"}},
@@ -32,7 +32,7 @@ constexpr std::array kWordings{
     ParserWording{"%1: At least %2 required but received %3", {"%1：至少要%2个值，只给了%3个", "%1: at least %2 values needed, %3 given"}},
     ParserWording{"%1: At Most %2 required but received %3", {"%1：最多%2个值，给了%3个", "%1: at most %2 values, %3 given"}},
     ParserWording{"Expected exactly %1 arguments to %2, got %3", {"%2 要%1个值，给了%3个", "%2 takes exactly %1 values, %3 given"}},
-    ParserWording{"%1 was given a disallowed flag override", {"%1 不能这样给值", "%1 was given a disallowed flag override"}},
+    ParserWording{"%1 was given a disallowed flag override", {"%1 不能这样给值", "%1 takes no value"}},
     // Our own checks' refusals come worded already: the option and ours.
     ParserWording{"%1: %2", kOptionRefused},
 };

@@ -40,7 +40,7 @@ expect send-by-fields-refused 1 "" "account number: required, and not given" -- 
   --field TPK=$tpk --field ZPK=$zpk --field "maximum PIN length=12" --field pin_block=9EA22188B74427CF --field source-format=01 \
   --field destination_format=01 127.0.0.1
 expect send-by-fields-not-racal 1 "" "--command: only with --type racal" -- --port "$PORT_TRX48" --command NC 127.0.0.1
-expect send-by-fields-and-request 1 "" "excludes" -- --type racal --port "$PORT_RACAL" --command NC 127.0.0.1 NC
+expect send-by-fields-and-request 1 "" "REQUEST cannot go with --command" -- --type racal --port "$PORT_RACAL" --command NC 127.0.0.1 NC
 "$cli" --type racal --port "$PORT_RACAL" --repeat 3 --command B2 --field data=HELLO 127.0.0.1 >"$work/out" 2>&1; status=$?
 [ "$status" = 0 ] && grep -qF "error codes: 00 3" "$work/out"
 check load-by-fields $? "status $status: $(cat "$work/out")"

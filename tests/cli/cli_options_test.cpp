@@ -122,8 +122,8 @@ const RefusedCase kRefused[] = {
     {"ConnectionByItsNumber", {"--connection", "1", "127.0.0.1"}, "--connection: 1 not in {new,keep}"},
     {"TlsVersionByItsNumber", {"--tls", "--tls-min", "1", "127.0.0.1"}, "--tls-min: 1 not in {1.2,1.3}"},
     {"UnknownTlsVersion", {"--tls", "--tls-min", "1.4", "127.0.0.1"}, "--tls-min: 1.4 not in {1.2,1.3}"},
-    {"TlsVersionWithoutTls", {"--tls-min", "1.3", "127.0.0.1"}, "--tls-min requires --tls"},
-    {"NoAddress", {"--type", "racal"}, "ADDRESS is required"},
+    {"TlsVersionWithoutTls", {"--tls-min", "1.3", "127.0.0.1"}, "--tls-min needs --tls as well"},
+    {"NoAddress", {"--type", "racal"}, "ADDRESS is missing"},
     {"ConcurrencyWithoutLoad", {"--concurrency", "4", "127.0.0.1"},
      "--concurrency: only in load mode (with --repeat or --duration)"},
     {"RateWithoutLoad", {"--rate", "100", "127.0.0.1"}, "--rate: only in load mode (with --repeat or --duration)"},
@@ -149,7 +149,7 @@ const RefusedCase kRefused[] = {
     {"DurationPastAYear", {"--duration", "8761h", "127.0.0.1"}, "--duration: not from 1ms to 8760h: 8761h"},
     {"WarmUpPastAnHour", {"--repeat", "5", "--warmup", "61m", "127.0.0.1"}, "--warmup: not from 0 to 1h: 61m"},
     {"MinRateRatioWithoutRate", {"--repeat", "5", "--min-rate-ratio", "0.5", "127.0.0.1"},
-     "--min-rate-ratio requires --rate"},
+     "--min-rate-ratio needs --rate as well"},
     {"MinRateRatioOfZero", {"--repeat", "5", "--rate", "10", "--min-rate-ratio", "0", "127.0.0.1"},
      "--min-rate-ratio: above 0 and at most 1: 0"},
     {"MinRateRatioAboveOne", {"--repeat", "5", "--rate", "10", "--min-rate-ratio", "1.5", "127.0.0.1"},
@@ -169,7 +169,7 @@ const RefusedCase kRefused[] = {
     {"EmptyKeyPassFile", {"--tls", "--cert", "c.pem", "--key", "k.pem", "--key-pass-file", "", "127.0.0.1"},
      "--key-pass-file: an empty file name"},
     {"HeaderSeqWithHeaderText", {"--type", "racal", "--header-seq", "--header-text", "ABCD", "127.0.0.1"},
-     "--header-text excludes --header-seq"},
+     "--header-text cannot go with --header-seq"},
 };
 // clang-format on
 

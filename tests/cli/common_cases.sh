@@ -39,7 +39,7 @@ LC_ALL=zh_CN.UTF-8 expect header-text-too-short-zh 1 "" "“请填入恰好8个�
 LC_ALL=C expect trailer-text-without-trailer 1 "" "“Enter exactly 0 characters for the trailer (--trailer-text has 2).”" -- --type racal --port "$PORT_RACAL" --trailer-text XY 127.0.0.1 NC
 LC_ALL=C expect header-text-not-racal 1 "" "--header-text: only with --type racal" -- --port "$PORT_TRX48" --header-text AB 127.0.0.1 01
 LC_ALL=C expect header-seq-not-racal 1 "" "--header-seq: only with --type racal" -- --port "$PORT_CPCC" --type cpcc --header-seq 127.0.0.1 01
-LC_ALL=C expect header-seq-and-text 1 "" "--header-text excludes --header-seq" -- --type racal --header-seq --header-text HDR00001 127.0.0.1 NC
+LC_ALL=C expect header-seq-and-text 1 "" "--header-text cannot go with --header-seq" -- --type racal --header-seq --header-text HDR00001 127.0.0.1 NC
 LC_ALL=C expect header-seq-without-header 1 "" "--header-seq numbers the requests in their header: --header must not be 0." -- --type racal --header 0 --header-seq 127.0.0.1 NC
 expect header-seq-echoed 0 "ND007B4D1C9E2F6A80350007-0001" "" -- --type racal --port "$PORT_RACAL" --header-seq 127.0.0.1 NC
 grep 'RACAL 127.0.0.1:[0-9]* request 000A30303030303030314E43$' "$work/normal.log" >/dev/null; check header-seq-sends-the-first-number $? "no request line with header 00000001"

@@ -231,7 +231,7 @@ assert t["chain"][0]["not_before"] < t["chain"][0]["not_after"], t' "$work/out"
     LC_MESSAGES=zh_CN.UTF-8 expect "tls-server-name-refused '$name'" 1 "" "不是主机名" -- --tls --ca-file "$pki/ca.pem" --server-name "$name" --port "$PORT_TRX48" 127.0.0.1 01
   done
   expect tls-missing-ca 1 "" "no-such.pem" -- --tls --ca-file "$pki/no-such.pem" --port "$PORT_TRX48" 127.0.0.1 01
-  expect tls-option-without-tls 1 "" "--ca-file requires --tls" -- --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 01
+  expect tls-option-without-tls 1 "" "--ca-file needs --tls as well" -- --ca-file "$pki/ca.pem" --port "$PORT_TRX48" 127.0.0.1 01
   # TLS comes from a module beside the program (or in its library folder):
   # one that is missing or not a module is named with why, as a file that
   # cannot be used is, and nothing reaches the HSM.
@@ -308,7 +308,7 @@ PY
   locked=(--tls --ca-file "$pki/ca.pem" --cert "$pki/client.pem" --key "$pki/client-locked.key" --port "$PORT_TRX48" 127.0.0.1)
   expect tls-locked-key 0 "4130300102" "" -- "${locked[@]}" --key-pass-file "$pki/locked.pass" 0102
   expect tls-locked-key-wrong-passphrase 1 "" "client-locked.key" -- "${locked[@]}" --key-pass-file "$pki/wrong.pass" 01
-  expect tls-pass-file-without-key 1 "" "--key-pass-file requires --key" -- --tls --key-pass-file "$pki/locked.pass" --port "$PORT_TRX48" 127.0.0.1 01
+  expect tls-pass-file-without-key 1 "" "--key-pass-file needs --key as well" -- --tls --key-pass-file "$pki/locked.pass" --port "$PORT_TRX48" 127.0.0.1 01
   # Without a passphrase file it is refused at once, even with a terminal there to ask at;
   # timeout ends a run that would wait at it.
   LC_MESSAGES=zh_CN.UTF-8 SHELL="$BASH" timeout 20 script -qec "$(printf '%q ' "$cli" "${locked[@]}" 01)" /dev/null > "$work/locked-tty" 2>&1 </dev/null

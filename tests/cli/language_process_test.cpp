@@ -43,7 +43,7 @@ constexpr Bilingual kRefusedAt{"连接加密机失败！（127.0.0.1:", "cannot 
 const ProbeCase kProbes[] = {
     {"cli_option_refused", VAULTCHECK_CLI, "--timeout abc 127.0.0.1", false,
      {"--timeout：不是秒数，也不是带 ms、s、m 或 h 的时长：abc", "--timeout: not a number of seconds, nor one with ms, s, m or h: abc"}},
-    {"cli_address_missing", VAULTCHECK_CLI, "--type racal", false, {"缺少 ADDRESS", "ADDRESS is required"}},
+    {"cli_address_missing", VAULTCHECK_CLI, "--type racal", false, {"缺少 ADDRESS", "ADDRESS is missing"}},
     {"cli_help", VAULTCHECK_CLI, "--help", false,
      {"vaultcheck-cli：向支付加密机发送一个请求并显示它的应答。",
       "vaultcheck-cli: send one request to a payment HSM and print its reply."}},

@@ -76,7 +76,7 @@ for broken in "pair-missing|/^38-39/d" "not-hex|s/^02-03 2020202020202020/02-03 
   check "a malformed LMK ($name) is refused, nothing listened on" '[ "$status" = 1 ] && [ ! -e "$work/never" ] && grep -q "^hsmsim: cannot use the LMK file: " "$work/err"'
 done
 "$hsmsim" --lmk "$work/other-lmk" --echo >"$work/out" 2>&1
-check "--echo and --lmk exclude each other" '[ $? = 1 ] && grep -q -- "--lmk excludes --echo" "$work/out"'
+check "--echo and --lmk exclude each other" '[ $? = 1 ] && grep -q -- "--lmk cannot go with --echo" "$work/out"'
 
 # A standard output that nobody reads: a FIFO held open, never drained.
 mkfifo "$work/stalled"
@@ -189,7 +189,7 @@ if grep -q -- "--replay " "$work/help"; then
   check "a broken suite is refused with its line and column" \
     '[ "$status" = 1 ] && grep -qxF "hsmsim: cannot replay: $work/broken.yaml:2:6: end of map flow not found" "$work/out"'
   "$hsmsim" --racal-port 0 --replay-miss 41 >"$work/out" 2>&1; status=$?
-  check "--replay-miss needs --replay" '[ "$status" = 1 ] && grep -qF -- "--replay-miss requires --replay" "$work/out"'
+  check "--replay-miss needs --replay" '[ "$status" = 1 ] && grep -qF -- "--replay-miss needs --replay as well" "$work/out"'
   # The port file never replaces what hsmsim reads: named again, or through
   # a link that leads to it.
   cp "$suite" "$work/kept.yaml"
