@@ -149,15 +149,19 @@ check record-too-large-not-written "$([ "$status" = 7 ] && [ ! -e "$work/long-re
 # 340 MB in JSON), and the JSON, written as the run goes, is one object.
 printf '%s\n' 'target: {address: 127.0.0.1, type: racal, header: 4}' 'steps:' \
   "  - {name: many, request: \"NC$(head -c 2790 /dev/zero | tr '\0' '7')\", repeat: 20000}" > "$work/repeat.yaml"
+# AddressSanitizer's quarantine keeps freed memory on purpose (up to
+# 256 MiB), so under it the run is checked but its peak is not judged.
+sanitized=0
+if ldd "$cli" 2>/dev/null | grep -q libasan; then sanitized=1; fi
 for format in text json; do
-  python3 - "$cli" "$work/repeat.yaml" "$good" "$format" "$work/repeat.xml" > "$work/repeat.$format" 2>&1 <<'EOF'
+  python3 - "$cli" "$work/repeat.yaml" "$good" "$format" "$work/repeat.xml" "$sanitized" > "$work/repeat.$format" 2>&1 <<'EOF'
 import json, resource, subprocess, sys
-cli, suite, port, form, report = sys.argv[1:]
+cli, suite, port, form, report, sanitized = sys.argv[1:]
 run = subprocess.run([cli, "run", suite, "-p", port, "--format", form, "--report", "junit", report],
                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 peak_mib = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
 assert run.returncode == 0, (run.returncode, run.stderr[-300:])
-assert peak_mib < 32, "peak %.1f MiB" % peak_mib
+assert sanitized == "1" or peak_mib < 32, "peak %.1f MiB" % peak_mib
 if form == "json":
     out = json.loads(run.stdout)
     assert out["passed"] == 20000 and len(out["steps"]) == 20000 and out["interrupted"] is False, out["passed"]
