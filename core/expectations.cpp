@@ -245,10 +245,15 @@ std::optional<ExpectationMiss> CheckReply(const Expectations& expected, CommandT
             return ExpectationMiss{Unmet::MissingField, pattern.source, {}, name};
         }
         // A value that changes from run to run is held to its kind and length.
-        if (volatileField(volatileFields, name) == nullptr && !searches(pattern, *value)) {
+        if (const TableField* field = volatileField(volatileFields, name); field != nullptr) {
+            if (!FitsFieldKind(*field, *value)) {
+                return ExpectationMiss{Unmet::FieldKind, DescribeKind(*field), *value, name};
+            }
+        } else if (!searches(pattern, *value)) {
             return ExpectationMiss{Unmet::Field, pattern.source, *value, name};
         }
     }
+    // And so is one that no fields expectation names.
     if (decoded != nullptr) {
         for (const auto& [name, value] : decoded->fields) {
             const TableField* field = volatileField(volatileFields, name);
