@@ -19,6 +19,8 @@ constexpr Bilingual kReplyBytes{"期望应答字节为 %1，收到 %2", "expecte
 constexpr Bilingual kField{"期望字段 %1 匹配 %2，收到“%3”", "expected field %1 to match %2, got \"%3\""};
 constexpr Bilingual kMissingField{"期望字段 %1 匹配 %2，应答解码后没有这个字段",
                                   "expected field %1 to match %2, the decoded reply has no such field"};
+constexpr Bilingual kFieldKind{"期望字段 %1（每次运行都会变）是 %2，得到 %3",
+                               "expected field %1 (volatile) to be %2, got %3"};
 constexpr Bilingual kLatency{"期望延迟不超过 %1 毫秒，用了 %2 毫秒", "expected a latency of at most %1 ms, took %2 ms"};
 constexpr Bilingual kUnexpectedReply{"应答不符合期望：%1", "unexpected reply: %1"};
 
@@ -55,6 +57,8 @@ std::string DescribeMiss(const ExpectationMiss& miss, const CommandTable* table)
         return Said(kField, {miss.field, miss.expected, got});
     case Unmet::MissingField:
         return Said(kMissingField, {miss.field, miss.expected});
+    case Unmet::FieldKind:
+        return Said(kFieldKind, {miss.field, miss.expected, got});
     case Unmet::Latency:
         return Said(kLatency, {miss.expected, miss.got});
     }

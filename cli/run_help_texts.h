@@ -33,9 +33,13 @@ inline constexpr Bilingual kRunFormat{"输出：text（每个步骤一行和一�
 inline constexpr Bilingual kReport{"写出这次运行的报告：junit FILE（JUnit XML，每个步骤一个 testcase）",
                                    "Write a report of the run: junit FILE (JUnit XML, a testcase per step)"};
 inline constexpr Bilingual kRecord{
-    "把一个测试集写到这个文件，它的各个步骤预期加密机这次的应答，\n请求和应答的字节记在 recorded: 下（见 README）",
-    "Write a suite to this file whose steps expect what the HSM answered, with the\n"
-    "request and reply bytes under recorded: (see README)"};
+    "把一个测试集写到这个文件，它的各个步骤保留原步骤的预期和捕获，另外预期加密机这次的应答，\n请求和应答的字节记在 recorded: 下（见 README）",
+    "Write a suite to this file whose steps keep the suite's expectations and captures and\n"
+    "expect besides what the HSM answered, with the request and reply bytes under recorded:\n(see README)"};
+inline constexpr Bilingual kVolatile{
+    "和 --record 一起：这个应答字段每次运行都会变（生成的密钥、随机填充），录制结果只检查它的类别和长度；可重复",
+    "With --record: a reply field whose value changes from run to run (a generated key, a\n"
+    "random fill), which the recording checks for its kind and length only; repeatable"};
 inline constexpr Bilingual kRunCommands{"解读字段和错误码含义用的命令文件（默认：安装的那个）",
                                         "Commands file for decoded fields and error meanings (default: the one "
                                         "installed)"};
@@ -65,7 +69,7 @@ inline constexpr Bilingual kRunVerbose{"在标准错误上跟踪每个步骤的�
                                        "in JSON each step carries its trace"};
 inline constexpr Bilingual kRunQuiet{"只输出没有通过的步骤和小结", "Print only the steps that did not pass, and the summary"};
 inline constexpr std::array kRunAll{kRunVerbose, kRunQuiet, kFailFast, kRunIntro,  kSuite,       kRunTimeout,  kRunFormat,    kReport,
-                                    kRecord,    kRunCommands, kRunTls,       kNotJunit,    kExpectError,  kExpectReply,
+                                    kRecord,    kVolatile,  kRunCommands, kRunTls,       kNotJunit,    kExpectError,  kExpectReply,
                                     kNotErrorCode, kNotPattern};
 
 } // namespace vaultcheck::cli::help

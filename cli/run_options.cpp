@@ -84,6 +84,9 @@ std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv)
     std::vector<std::string> report;
     app.add_option("--report", report, say(help::kReport))->expected(2)->type_name("junit FILE");
     app.add_option("--record", options.recordFile, say(help::kRecord))->type_name("FILE")->check(FileName());
+    app.add_option("--volatile", options.volatileFields, say(help::kVolatile))
+        ->type_name("NAME")
+        ->needs(app.get_option("--record"));
     app.add_flag("--fail-fast", options.failFast, say(help::kFailFast));
     auto* verbose = app.add_flag("-v,--verbose", options.verbose, say(help::kRunVerbose));
     app.add_flag("-q,--quiet", options.quiet, say(help::kRunQuiet))->excludes(verbose);

@@ -47,6 +47,8 @@ struct RunOptions {
     OutputFormat format = OutputFormat::Text;
     std::string junitFile;  // empty: none written
     std::string recordFile; // empty: none written
+    // --volatile: reply fields the recording checks by kind and length only.
+    std::vector<std::string> volatileFields;
     std::string commandsFile;
     bool failFast = false; // no step after the first that fails
     // Each step's exchange traced on standard error (and in JSON), as a

@@ -1,5 +1,6 @@
 #include "suite_command.h"
 
+#include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "suite_output.h"
 #include "suite_runner.h"
 #include "suite_text.h"
+#include "suite_volatile.h"
 #ifdef VAULTCHECK_SUITE_YAML
 #include "request_builder.h"
 #include "suite_record.h"
@@ -226,6 +228,25 @@ bool keepRecording(const std::string& path, SuiteRecorder& recorder, OutputFile&
 }
 #endif
 
+// A recording's replies were cut at the header length it was made with:
+// run with another, it is refused, said on standard error, before any
+// other check of the target finds its header texts of the wrong length.
+bool runsAtItsHeader(const RunOptions& options, const Suite& suite, const SuiteTarget& target)
+{
+    if (!suite.recorded || !suite.target.header || !options.header || target.type != CommandType::Racal) {
+        return true;
+    }
+    std::int32_t given = 0;
+    const std::string& text = *options.header;
+    const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), given);
+    // One that is no number is refused by the option's own check.
+    if (failed != std::errc() || end != text.data() + text.size() || given == *suite.target.header) {
+        return true;
+    }
+    std::cerr << "vaultcheck-cli: " << RecordedHeaderMessage(options.suite, *suite.target.header, given) << "\n";
+    return false;
+}
+
 int statusOf(const SuiteRun& run)
 {
     if (run.unreachable) {
@@ -254,6 +275,9 @@ int RunSuiteCommand(int argc, const char* const* argv)
         return kBadArguments;
     }
     const SuiteTarget target = mergedTarget(options, suite->target);
+    if (!runsAtItsHeader(options, *suite, target)) {
+        return kBadArguments;
+    }
     const std::optional<ExchangeInputs> inputs = baseInputs(options, target, suite->target);
     if (!inputs) {
         return kBadArguments;
@@ -261,13 +285,23 @@ int RunSuiteCommand(int argc, const char* const* argv)
     // Decoded fields need the commands file; error meanings are welcome.
     std::optional<CommandTable> table;
     const std::string commandsFile = options.commandsFile.empty() ? DefaultCommandsPath() : options.commandsFile;
-    if (suite->needsDecoding()) {
+    if (suite->needsDecoding() || !options.volatileFields.empty()) {
         auto loaded = CommandTable::Load(commandsFile);
         if (const auto* error = std::get_if<TableError>(&loaded)) {
             std::cerr << "vaultcheck-cli: " << error->message << "\n";
             return kBadArguments;
         }
         table = std::get<CommandTable>(std::move(loaded));
+        if (auto error = CheckVolatileFields(*suite, *table)) {
+            std::cerr << "vaultcheck-cli: " << SuiteErrorMessage(options.suite, *error) << "\n";
+            return kBadArguments;
+        }
+        for (const std::string& name : options.volatileFields) {
+            if (!AnyReplyHas(*suite, *table, name)) {
+                std::cerr << "vaultcheck-cli: " << VolatileUnknownMessage(name) << "\n";
+                return kBadArguments;
+            }
+        }
     } else {
         table = MeaningsTable(options.commandsFile);
     }
@@ -296,7 +330,8 @@ int RunSuiteCommand(int argc, const char* const* argv)
             // The recording may be written elsewhere: its files are named wherever it goes.
             eachTlsFile(*recorded.tls, [](const std::filesystem::path& file) { return std::filesystem::absolute(file); });
         }
-        recorder.emplace(recorded, inputs->type, inputs->headerLength, inputs->trailerLength);
+        recorder.emplace(recorded, inputs->type, inputs->headerLength, inputs->trailerLength, meanings,
+                         options.volatileFields);
     }
 #endif
     // Once a request goes out, what the report files held is no result of
@@ -331,7 +366,7 @@ int RunSuiteCommand(int argc, const char* const* argv)
             }
 #ifdef VAULTCHECK_SUITE_YAML
             if (recorder) {
-                recorder->add(step);
+                recorder->add(suite->steps[step.step], step);
             }
 #endif
         },

@@ -52,6 +52,8 @@ Bilingual problemText(SuiteProblem problem)
         return {"%1 应当是成对的十六进制数字", "%1 must be hex digits, two a byte"};
     case SuiteProblem::TooLong:
         return {"%1 超过 %2 字节", "%1 holds more than %2 bytes"};
+    case SuiteProblem::UnknownField:
+        return {"volatile：应答中没有字段 %1", "volatile: the reply has no field %1"};
     }
     return {"", ""};
 }
@@ -193,6 +195,18 @@ std::string RecordingUnreadableMessage(const std::string& file, const std::strin
 {
     return Said({"%1：录制结果读回时与运行不符，未写入：%2", "%1: not written, the recording does not load back as run: %2"},
                 {file, why});
+}
+
+std::string RecordedHeaderMessage(const std::string& file, std::int32_t recorded, std::int32_t given)
+{
+    return Said({"%1：这是用报文头长度 %2 录制的测试集，不能用 --header %3 运行（它的应答按 %2 切分）",
+                 "%1: a recording made with header length %2 cannot be run with --header %3 (its replies are cut at %2)"},
+                {file, std::to_string(recorded), std::to_string(given)});
+}
+
+std::string VolatileUnknownMessage(const std::string& name)
+{
+    return Said({"--volatile %1：没有步骤的应答有这个字段", "--volatile %1: no step's reply has such a field"}, {name});
 }
 
 std::string RecordingRequestChangedMessage(const std::string& step)

@@ -3,6 +3,7 @@
 #ifndef VAULTCHECK_CLI_SUITE_MESSAGES_H
 #define VAULTCHECK_CLI_SUITE_MESSAGES_H
 
+#include <cstdint>
 #include <string>
 
 #include "command_table.h"
@@ -47,6 +48,10 @@ std::string RecordingEmptyMessage(const std::string& file);
 std::string RecordingUnreadableMessage(const std::string& file, const std::string& why);
 std::string RecordingRequestChangedMessage(const std::string& step);
 std::string NoYamlMessage(const std::string& file);
+// A recording run with another header length than it was recorded with.
+std::string RecordedHeaderMessage(const std::string& file, std::int32_t recorded, std::int32_t given);
+// --volatile naming a field no step's reply has.
+std::string VolatileUnknownMessage(const std::string& name);
 
 } // namespace vaultcheck::cli
 

@@ -131,7 +131,10 @@ std::size_t KeyLengthAt(const TableField& field, std::string_view text)
     return isHex(text.front()) ? field.untagged : 0;
 }
 
-std::optional<FieldRefusal> CheckFieldValue(const TableField& field, std::string_view value)
+namespace {
+
+// Why value is not of the field's kind and length, or nothing.
+std::optional<FieldRefusal> formRefusal(const TableField& field, std::string_view value)
 {
     if (field.kind == FieldKind::Delimiter) {
         return value == field.delimiter ? std::nullopt : std::optional(refused(field, FieldProblem::WrongKind));
@@ -150,6 +153,28 @@ std::optional<FieldRefusal> CheckFieldValue(const TableField& field, std::string
         (!fixed && field.max > 0 && value.size() > field.max) ||
         (field.extent == Extent::UpTo && value.find(field.delimiter) != std::string_view::npos)) {
         return refused(field, FieldProblem::WrongLength, std::to_string(value.size()));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool FitsFieldKind(const TableField& field, std::string_view value)
+{
+    return !formRefusal(field, value);
+}
+
+const TableField* FieldNamed(const std::vector<TableField>& layout, std::string_view name)
+{
+    const auto found = std::find_if(layout.begin(), layout.end(),
+                                    [&](const TableField& field) { return SameFieldName(field.name, name); });
+    return found == layout.end() ? nullptr : &*found;
+}
+
+std::optional<FieldRefusal> CheckFieldValue(const TableField& field, std::string_view value)
+{
+    if (auto refusal = formRefusal(field, value)) {
+        return refusal;
     }
     if (!field.values.empty() &&
         std::none_of(field.values.begin(), field.values.end(), [&](const AllowedValue& v) { return v.value == value; })) {

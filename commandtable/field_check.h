@@ -68,6 +68,14 @@ std::string DescribeRefusal(const FieldRefusal& refusal);
 // or nothing when it does. A Length field is checked as its digits.
 std::optional<FieldRefusal> CheckFieldValue(const TableField& field, std::string_view value);
 
+// Whether value is of the field's kind and length (a key in one of its
+// forms by its tag), whatever its characters: how a value that changes
+// from run to run, such as a generated key, is checked.
+bool FitsFieldKind(const TableField& field, std::string_view value);
+
+// The field of layout that name names (NormalFieldName), if any.
+const TableField* FieldNamed(const std::vector<TableField>& layout, std::string_view name);
+
 // What the field takes, in the process's language: "2 digits", "a key:
 // 16 hex, U/X + 32 hex or T/Y + 48 hex", "digits up to ';' (1 to 19)".
 std::string DescribeKind(const TableField& field);

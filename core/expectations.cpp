@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "exchange.h"
+#include "field_check.h"
 #include "language.h"
 
 namespace vaultcheck {
@@ -202,11 +203,22 @@ std::string joined(const std::vector<std::string>& codes)
     return out;
 }
 
+// The layout of name when it is one of the volatile fields, else nothing.
+const TableField* volatileField(const VolatileFields& fields, std::string_view name)
+{
+    if (fields.names == nullptr || fields.layout == nullptr) {
+        return nullptr;
+    }
+    const bool named = std::any_of(fields.names->begin(), fields.names->end(),
+                                   [&](const std::string& given) { return SameFieldName(given, name); });
+    return named ? FieldNamed(*fields.layout, name) : nullptr;
+}
+
 } // namespace
 
 std::optional<ExpectationMiss> CheckReply(const Expectations& expected, CommandType type, std::string_view replyText,
                                           const DecodedReply* decoded, std::chrono::microseconds latency,
-                                          std::string_view replyBody)
+                                          std::string_view replyBody, VolatileFields volatileFields)
 {
     const bool racal = type == CommandType::Racal;
     if (!expected.errorCodes.empty()) {
@@ -232,8 +244,22 @@ std::optional<ExpectationMiss> CheckReply(const Expectations& expected, CommandT
         if (!value) {
             return ExpectationMiss{Unmet::MissingField, pattern.source, {}, name};
         }
-        if (!searches(pattern, *value)) {
+        // A value that changes from run to run is held to its kind and length.
+        if (const TableField* field = volatileField(volatileFields, name); field != nullptr) {
+            if (!FitsFieldKind(*field, *value)) {
+                return ExpectationMiss{Unmet::FieldKind, DescribeKind(*field), *value, name};
+            }
+        } else if (!searches(pattern, *value)) {
             return ExpectationMiss{Unmet::Field, pattern.source, *value, name};
+        }
+    }
+    // And so is one that no fields expectation names.
+    if (decoded != nullptr) {
+        for (const auto& [name, value] : decoded->fields) {
+            const TableField* field = volatileField(volatileFields, name);
+            if (field != nullptr && !FitsFieldKind(*field, value)) {
+                return ExpectationMiss{Unmet::FieldKind, DescribeKind(*field), value, name};
+            }
         }
     }
     if (expected.maxLatency && latency > *expected.maxLatency) {

@@ -57,15 +57,26 @@ struct Expectations {
 };
 
 // Which expectation a reply missed, the first in the order of the fields above.
-enum class Unmet { ErrorCode, ResponseCode, Reply, ReplyBytes, Field, MissingField, Latency };
+// FieldKind: a volatile field not of its kind and length.
+enum class Unmet { ErrorCode, ResponseCode, Reply, ReplyBytes, Field, MissingField, FieldKind, Latency };
 
 struct ExpectationMiss {
     Unmet unmet;
-    // the codes joined by commas, or the pattern, or the bytes in hex, or the bound in ms
+    // the codes joined by commas, or the pattern, or the bytes in hex, or
+    // what the field takes (DescribeKind), or the bound in ms
     std::string expected;
     // what came (an error code, a reply, its bytes in hex, a field's value, a latency in ms)
     std::string got;
-    std::string field;    // Field and MissingField: its name
+    std::string field;    // Field, MissingField and FieldKind: its name
+};
+
+// Fields whose value changes from run to run (names as the commands file
+// matches them), with the reply layout that tells their kind and length:
+// each the reply has is checked by FitsFieldKind, and a fields
+// expectation naming one is met by a value of its kind and length.
+struct VolatileFields {
+    const std::vector<std::string>* names = nullptr;
+    const std::vector<TableField>* layout = nullptr;
 };
 
 // The error code and response code of a RACAL reply text (the body, header
@@ -78,7 +89,7 @@ std::string ResponseCodeOf(std::string_view replyText);
 // expected. Nothing when every expectation is met.
 std::optional<ExpectationMiss> CheckReply(const Expectations& expected, CommandType type, std::string_view replyText,
                                           const DecodedReply* decoded, std::chrono::microseconds latency,
-                                          std::string_view replyBody = {});
+                                          std::string_view replyBody = {}, VolatileFields volatileFields = {});
 
 // The value of a decoded field, if the reply has it.
 std::optional<std::string> DecodedField(const DecodedReply& decoded, std::string_view name);

@@ -8,7 +8,7 @@ bool Suite::needsDecoding() const
 {
     for (const SuiteStep& step : steps) {
         // A step built from fields needs the commands file as much.
-        if (step.expect.needsDecoding() || !step.command.empty()) {
+        if (step.expect.needsDecoding() || !step.command.empty() || !step.volatileFields.empty()) {
             return true;
         }
         for (const Capture& capture : step.captures) {

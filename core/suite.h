@@ -62,6 +62,10 @@ struct SuiteStep {
     std::optional<std::string> headerText; // may hold ${name}
     Expectations expect;
     std::vector<Capture> captures;
+    // Reply fields whose value changes from run to run (a generated key, a
+    // random fill): checked for their kind and length only.
+    std::vector<std::string> volatileFields;
+    std::vector<FilePlace> volatileAt; // where each name is
     std::uint32_t repeat = 1;
     bool counted = false; // has a repeat key: ${i} is its counter
     // Where the step begins in its file, and where its request's and
@@ -74,6 +78,9 @@ struct SuiteStep {
 struct Suite {
     SuiteTarget target;
     std::vector<SuiteStep> steps;
+    // A step holds what a run recorded: the suite was written by a run,
+    // whose replies were cut at its header length.
+    bool recorded = false;
 
     bool needsDecoding() const;
 };
@@ -98,6 +105,7 @@ enum class SuiteProblem {
     EitherKey,        // detail: the two keys, of which one only may be given
     NotHex,           // detail: the key
     TooLong,          // detail: the key and the bound in bytes
+    UnknownField,     // detail: the field's name and the command, whose reply has no such field
 };
 
 struct SuiteError {

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "exchange.h"
+#include "field_check.h"
+#include "suite_volatile.h"
 
 namespace vaultcheck {
 
@@ -46,6 +48,9 @@ void emitTarget(YAML::Emitter& out, const SuiteTarget& target)
     }
     if (target.trailer) {
         out << YAML::Key << "trailer" << YAML::Value << *target.trailer;
+    }
+    if (target.headerSeq) {
+        out << YAML::Key << "header_seq" << YAML::Value << *target.headerSeq;
     }
     if (target.headerText) {
         out << YAML::Key << "header_text" << YAML::Value << YAML::DoubleQuoted << *target.headerText;
@@ -91,11 +96,21 @@ bool keepsFields(const StepResult& step)
                        [](const auto& field) { return textCarries(field.first) && textCarries(field.second); });
 }
 
+// What a recorded step is written from besides the run of it.
+struct Recording {
+    CommandType type;
+    std::int32_t headerLength;
+    std::int32_t trailerLength;
+    const CommandTable* table;
+    const std::vector<std::string>& volatileFields;
+};
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
 // The exact reply as a pattern over its text where one can be (its text
 // shows all its bytes and the pattern is within a pattern's bounds), else
 // as its bytes.
-void emitExactReply(YAML::Emitter& out, const StepResult& step, CommandType type, std::int32_t headerLength,
-                    std::int32_t trailerLength)
+void emitExactReply(YAML::Emitter& out, const StepResult& step, const Recording& how)
 {
     if (step.exchange.hiddenBytes == 0) {
         const std::string anchored = AnchoredPattern(step.exchange.replyText);
@@ -105,13 +120,120 @@ void emitExactReply(YAML::Emitter& out, const StepResult& step, CommandType type
         }
     }
     out << YAML::Key << "reply_hex" << YAML::Value << YAML::DoubleQuoted
-        << HexText(ReplyBytesOf(type, step.exchange.raw, headerLength, trailerLength));
+        << HexText(ReplyBytesOf(how.type, step.exchange.raw, how.headerLength, how.trailerLength));
 }
 
-void emitStep(YAML::Emitter& out, const StepResult& step, CommandType type, std::int32_t headerLength,
-              std::int32_t trailerLength)
+// The reply's fields when the reply can be written field by field: a
+// whole success answering its command, whose layout the table knows, whose
+// text shows all its bytes, each value within a pattern's bounds.
+std::optional<Fields> replyFields(const StepResult& step, const std::vector<TableField>* layout)
+{
+    const std::optional<DecodedReply>& decoded = step.decoded;
+    if (layout == nullptr || !decoded || !decoded->complete() || !decoded->answersCommand ||
+        decoded->errorCode != "00" || step.exchange.hiddenBytes != 0) {
+        return std::nullopt;
+    }
+    for (const auto& [name, value] : decoded->fields) {
+        if (!textCarries(name) || !CompilePattern(AnchoredPattern(value))) {
+            return std::nullopt;
+        }
+    }
+    return decoded->fields;
+}
+
+// The step's own volatile fields, then those of the run its reply layout
+// has, by the layout's names, each once.
+std::vector<std::string> volatileOf(const SuiteStep& source, const std::vector<TableField>* layout,
+                                    const std::vector<std::string>& run)
+{
+    std::vector<std::string> names = source.volatileFields;
+    if (layout == nullptr) {
+        return names;
+    }
+    for (const std::string& name : run) {
+        const TableField* field = FieldNamed(*layout, name);
+        const auto named = [&](const std::string& given) { return SameFieldName(given, name); };
+        if (field != nullptr && std::none_of(names.begin(), names.end(), named)) {
+            names.push_back(field->name);
+        }
+    }
+    return names;
+}
+
+// The suite step's fields expectation as written, then each field of the
+// reply it does not name, exact.
+void emitFields(YAML::Emitter& out, const Expectations& source, const std::optional<Fields>& reply)
+{
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const auto& [name, pattern] : source.fields) {
+        fields.emplace_back(name, pattern.source);
+    }
+    for (const auto& [name, value] : reply.value_or(Fields{})) {
+        const auto named = [&](const auto& field) { return field.first == name; };
+        if (std::none_of(fields.begin(), fields.end(), named)) {
+            fields.emplace_back(name, AnchoredPattern(value));
+        }
+    }
+    if (fields.empty()) {
+        return;
+    }
+    out << YAML::Key << "fields" << YAML::Value << YAML::BeginMap;
+    for (const auto& [name, pattern] : fields) {
+        out << YAML::Key << YAML::DoubleQuoted << name << YAML::Value << YAML::DoubleQuoted << pattern;
+    }
+    out << YAML::EndMap;
+}
+
+void emitExpect(YAML::Emitter& out, const SuiteStep& source, const StepResult& step, const Recording& how,
+                const std::optional<Fields>& fields)
 {
     const std::string& reply = step.exchange.replyText;
+    const Expectations& expect = source.expect;
+    out << YAML::Key << "expect" << YAML::Value << YAML::BeginMap;
+    if (how.type == CommandType::Racal) {
+        // A list, whose items are taken whole: a code "00,01" reads as two.
+        if (const std::string code = ErrorCodeOf(reply); !code.empty()) {
+            out << YAML::Key << "error" << YAML::Value << YAML::Flow << YAML::BeginSeq << YAML::DoubleQuoted << code
+                << YAML::EndSeq;
+        }
+        if (const std::string code = ResponseCodeOf(reply); !code.empty()) {
+            out << YAML::Key << "response" << YAML::Value << YAML::DoubleQuoted << code;
+        }
+    }
+    if (fields) {
+        // The exact reply is its fields: the suite's own reply expectation stands beside them.
+        if (expect.reply) {
+            out << YAML::Key << "reply" << YAML::Value << YAML::DoubleQuoted << expect.reply->source;
+        }
+        if (expect.replyBytes) {
+            out << YAML::Key << "reply_hex" << YAML::Value << YAML::DoubleQuoted << HexText(*expect.replyBytes);
+        }
+    } else {
+        // The exact reply says all that the suite's reply or reply_hex said of it.
+        emitExactReply(out, step, how);
+    }
+    emitFields(out, expect, fields);
+    if (expect.maxLatency) {
+        out << YAML::Key << "max_ms" << YAML::Value << expect.maxLatency->count();
+    }
+    out << YAML::EndMap;
+}
+
+void emitCaptures(YAML::Emitter& out, const std::vector<Capture>& captures)
+{
+    if (captures.empty()) {
+        return;
+    }
+    out << YAML::Key << "capture" << YAML::Value << YAML::BeginMap;
+    for (const Capture& capture : captures) {
+        const std::string source = capture.field ? "field:" + *capture.field : capture.pattern->source;
+        out << YAML::Key << YAML::DoubleQuoted << capture.variable << YAML::Value << YAML::DoubleQuoted << source;
+    }
+    out << YAML::EndMap;
+}
+
+void emitStep(YAML::Emitter& out, const SuiteStep& source, const StepResult& step, const Recording& how)
+{
     out << YAML::BeginMap;
     out << YAML::Key << "name" << YAML::Value << YAML::DoubleQuoted << step.name;
     if (keepsFields(step)) {
@@ -128,26 +250,28 @@ void emitStep(YAML::Emitter& out, const StepResult& step, CommandType type, std:
         // A request the text form cannot carry is written as its bytes.
         out << YAML::Key << "request_hex" << YAML::Value << YAML::DoubleQuoted << HexText(step.request);
     }
-    if (!step.headerText.empty()) {
+    // Only where the suite's step set one: the target's, numbered headers
+    // and the run's default are the target's to say, and a header text
+    // would tie the recording to one header length more.
+    if (source.headerText) {
         out << YAML::Key << "header_text" << YAML::Value << YAML::DoubleQuoted << step.headerText;
     }
-    out << YAML::Key << "expect" << YAML::Value << YAML::BeginMap;
-    if (type == CommandType::Racal) {
-        // A list, whose items are taken whole: a code "00,01" reads as two.
-        if (const std::string code = ErrorCodeOf(reply); !code.empty()) {
-            out << YAML::Key << "error" << YAML::Value << YAML::Flow << YAML::BeginSeq << YAML::DoubleQuoted << code
-                << YAML::EndSeq;
+    const std::vector<TableField>* layout =
+        how.table != nullptr && how.type == CommandType::Racal ? ReplyLayoutOf(*how.table, step.request) : nullptr;
+    emitExpect(out, source, step, how, replyFields(step, layout));
+    emitCaptures(out, source.captures);
+    if (const std::vector<std::string> names = volatileOf(source, layout, how.volatileFields); !names.empty()) {
+        out << YAML::Key << "volatile" << YAML::Value << YAML::Flow << YAML::BeginSeq;
+        for (const std::string& name : names) {
+            out << YAML::DoubleQuoted << name;
         }
-        if (const std::string code = ResponseCodeOf(reply); !code.empty()) {
-            out << YAML::Key << "response" << YAML::Value << YAML::DoubleQuoted << code;
-        }
+        out << YAML::EndSeq;
     }
-    emitExactReply(out, step, type, headerLength, trailerLength);
-    out << YAML::EndMap;
     out << YAML::Key << "recorded" << YAML::Value << YAML::BeginMap;
-    out << YAML::Key << "request_hex" << YAML::Value << YAML::DoubleQuoted << HexText(RequestBody(type, step.request));
+    out << YAML::Key << "request_hex" << YAML::Value << YAML::DoubleQuoted
+        << HexText(RequestBody(how.type, step.request));
     out << YAML::Key << "reply_hex" << YAML::Value << YAML::DoubleQuoted
-        << HexText(ReplyBody(type, step.exchange.raw, trailerLength));
+        << HexText(ReplyBody(how.type, step.exchange.raw, how.trailerLength));
     out << YAML::EndMap;
     out << YAML::EndMap;
 }
@@ -159,8 +283,10 @@ struct SuiteRecorder::Emitter {
 };
 
 SuiteRecorder::SuiteRecorder(const SuiteTarget& target, CommandType type, std::int32_t headerLength,
-                             std::int32_t trailerLength)
-    : out_(std::make_unique<Emitter>()), type_(type), headerLength_(headerLength), trailerLength_(trailerLength)
+                             std::int32_t trailerLength, const CommandTable* table,
+                             std::vector<std::string> volatileFields)
+    : out_(std::make_unique<Emitter>()), type_(type), headerLength_(headerLength), trailerLength_(trailerLength),
+      table_(table), volatileFields_(std::move(volatileFields))
 {
     YAML::Emitter& out = out_->yaml;
     out << YAML::BeginMap;
@@ -170,12 +296,12 @@ SuiteRecorder::SuiteRecorder(const SuiteTarget& target, CommandType type, std::i
 
 SuiteRecorder::~SuiteRecorder() = default;
 
-void SuiteRecorder::add(const StepResult& step)
+void SuiteRecorder::add(const SuiteStep& source, const StepResult& step)
 {
     if (tooLarge_ || !step.sent || step.exchange.outcome != Outcome::Reply) {
         return;
     }
-    emitStep(out_->yaml, step, type_, headerLength_, trailerLength_);
+    emitStep(out_->yaml, source, step, Recording{type_, headerLength_, trailerLength_, table_, volatileFields_});
     ++steps_;
     requests_.push_back(step.request);
     tooLarge_ = out_->yaml.size() > kMaxSuiteBytes;

@@ -7,6 +7,7 @@
 #include "framing.h"
 #include "header_sequence.h"
 #include "request_builder.h"
+#include "suite_volatile.h"
 
 namespace vaultcheck {
 
@@ -110,9 +111,10 @@ public:
     {
     }
 
-    StepResult run(const SuiteStep& step, std::optional<std::uint32_t> count)
+    StepResult run(const SuiteStep& step, std::size_t index, std::optional<std::uint32_t> count)
     {
         StepResult result;
+        result.step = index;
         result.name = count ? step.name + " [" + std::to_string(*count) + "]" : step.name;
         if (unreachable_) {
             result.failure = StepFailure::Unreachable;
@@ -223,7 +225,10 @@ private:
         const std::string body = step.expect.replyBytes
             ? ReplyBytesOf(inputs.type, result.exchange.raw, inputs.headerLength, inputs.trailerLength)
             : std::string();
-        result.miss = CheckReply(step.expect, inputs.type, result.exchange.replyText, decoded, result.latency, body);
+        const VolatileFields volatileFields{&step.volatileFields,
+                                            decoded != nullptr ? ReplyLayoutOf(*table_, inputs.request) : nullptr};
+        result.miss = CheckReply(step.expect, inputs.type, result.exchange.replyText, decoded, result.latency, body,
+                                 volatileFields);
         if (result.miss) {
             result.failure = StepFailure::Expectation;
             return;
@@ -282,7 +287,7 @@ SuiteRun RunSuite(const Suite& suite, const ExchangeInputs& base, const CommandT
                 run.interrupted = true;
                 break;
             }
-            StepResult result = runner.run(step, step.counted ? std::optional<std::uint32_t>(i) : std::nullopt);
+            StepResult result = runner.run(step, s, step.counted ? std::optional<std::uint32_t>(i) : std::nullopt);
             ++tally.runs;
             tally.latency += result.latency;
             if (each) {

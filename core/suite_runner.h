@@ -34,6 +34,7 @@ enum class StepFailure {
 
 struct StepResult {
     std::string name; // a repeated step's name with its count: "name [2]"
+    std::size_t step = 0; // the suite's step it is a run of, from 0
     StepVerdict verdict = StepVerdict::NotRun;
     StepFailure failure = StepFailure::None;
     std::string request;    // as sent, variables filled in

@@ -10,6 +10,7 @@
 
 #include "expectations.h"
 #include "cryptolink.h"
+#include "field_check.h"
 #include "field_rules.h"
 #include "hex_digits.h"
 #include "language.h"
@@ -346,11 +347,28 @@ void fieldsOf(const YAML::Node& node, SuiteStep& step)
     }
 }
 
-SuiteStep stepOf(const YAML::Node& node, std::size_t index, PatternBudget& budget)
+// volatile: a list of reply fields' names, each once (by NormalFieldName).
+void volatileOf(const YAML::Node& node, SuiteStep& step)
+{
+    if (!node.IsSequence()) {
+        refuse(SuiteProblem::WrongType, "volatile", node);
+    }
+    std::set<std::string> seen;
+    for (const auto& item : node) {
+        const std::string name = text(item, "volatile");
+        if (!seen.insert(NormalFieldName(name)).second) {
+            refuse(SuiteProblem::DuplicateKey, name, item);
+        }
+        step.volatileFields.push_back(name);
+        step.volatileAt.push_back(placeOf(item));
+    }
+}
+
+SuiteStep stepOf(const YAML::Node& node, std::size_t index, PatternBudget& budget, bool& recordedStep)
 {
     requireMap(node, "steps");
-    onlyKeys(node, {"name", "request", "request_hex", "command", "fields", "header_text", "expect", "capture", "repeat",
-                    "recorded"});
+    onlyKeys(node, {"name", "request", "request_hex", "command", "fields", "header_text", "expect", "capture", "volatile",
+                    "repeat", "recorded"});
     eitherOf(node, "request", "request_hex");
     SuiteStep step;
     step.line = node.Mark().line + 1;
@@ -377,9 +395,13 @@ SuiteStep stepOf(const YAML::Node& node, std::size_t index, PatternBudget& budge
     if (node["capture"]) {
         step.captures = capturesOf(node["capture"], budget);
     }
+    if (node["volatile"]) {
+        volatileOf(node["volatile"], step);
+    }
     // What a recording saw, for hsmsim --replay; a run checks its shape only.
     if (const YAML::Node recorded = node["recorded"]) {
         requireMap(recorded, "recorded");
+        recordedStep = true;
         onlyKeys(recorded, {"request_hex", "reply_hex"});
         for (const char* key : {"request_hex", "reply_hex"}) {
             if (recorded[key]) {
@@ -415,7 +437,7 @@ Suite suiteOf(const YAML::Node& root)
     std::uint64_t exchanges = 0;
     PatternBudget budget;
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        suite.steps.push_back(stepOf(steps[i], i, budget));
+        suite.steps.push_back(stepOf(steps[i], i, budget, suite.recorded));
         exchanges += suite.steps.back().repeat;
         if (exchanges > kMaxStepRepeat) {
             refuse(SuiteProblem::BadValue, "repeat: " + std::to_string(exchanges), steps[i]);

@@ -117,6 +117,30 @@ check recorded-fails-against-error-15 "$([ "$status" = 8 ] && grep -q 'expected 
 "$cli" run "$work/recorded.yaml" -p "$(sed -n 's/^TRX48 127.0.0.1://p' "$work/good.ports")" -t 1 > /dev/null 2>&1; status=$?
 check unreachable-is-not-8 "$([ "$status" != 0 ] && [ "$status" != 1 ]; echo $?)" "status $status"
 
+# A recording keeps what the suite's steps checked and captured, the reply
+# field by field beside it, and header texts only where a step set one.
+check record-keeps-expectations-and-captures "$(grep -q 'max_ms: 5000' "$work/recorded.yaml" &&
+  grep -qF '"Firmware number": "^0007-"' "$work/recorded.yaml" && grep -qF '"firmware": "field:Firmware number"' "$work/recorded.yaml" &&
+  grep -qF '"LMK check value": "^7B4D1C9E2F6A8035$"' "$work/recorded.yaml"; echo $?)" "$(cat "$work/recorded.yaml")"
+check record-header-text-only-where-a-step-set-it "$([ "$(grep -c '^    header_text:' "$work/recorded.yaml")" = 3 ]; echo $?)" \
+  "$(grep -n 'header_text' "$work/recorded.yaml")"
+# Run at another header length, a recording is a suite that option cannot be used with.
+printf '%s\n' 'target: {address: 127.0.0.1, type: racal, header: 4}' 'steps:' '  - request: NC' > "$work/plain.yaml"
+"$cli" run "$work/plain.yaml" -p "$good" --record "$work/plain-recorded.yaml" > /dev/null 2>&1
+expect recorded-run-at-another-header-refused 1 "" \
+  "$work/plain-recorded.yaml: a recording made with header length 4 cannot be run with --header 2" -- \
+  run "$work/plain-recorded.yaml" --header 2
+# volatile names fields of the step's reply, as the commands file names them.
+printf '%s\n' 'target: {address: 127.0.0.1, type: racal, header: 4}' 'steps:' '  - request: NC' \
+  '    volatile: [firmware number, nosuch]' > "$work/volatile-unknown.yaml"
+expect volatile-unknown-field-refused 1 "" \
+  "$work/volatile-unknown.yaml:4:33: volatile: the reply has no field nosuch (NC's reply fields: LMK check value, Firmware number)" -- \
+  run "$work/volatile-unknown.yaml" -p "$good"
+expect volatile-option-unknown-field-refused 1 "" "--volatile nosuch: no step's reply has such a field" -- \
+  run "$work/plain.yaml" -p "$good" --record "$work/never.yaml" --volatile nosuch
+expect volatile-option-needs-record 1 "" "--volatile requires --record" -- run "$work/plain.yaml" -p "$good" --volatile "firmware number"
+[ ! -e "$work/never.yaml" ]; check volatile-refused-records-nothing $? "$(ls "$work")"
+
 # What --record writes loads back as run, or it is not written: an error
 # code with a comma is one code; a request whose bytes are no UTF-8 text
 # is written as its bytes and sent as them again; a run with no reply

@@ -88,6 +88,69 @@ TEST(DecodedFields, AreMatchedByNameAndAMissingOneIsSaidSo)
     EXPECT_EQ(missing->field, "LMK check value");
 }
 
+// A volatile field is held to its kind and length, by the layout, whether
+// a fields expectation names it (its pattern then set aside) or not; the
+// other fields keep their patterns.
+struct VolatileCase {
+    const char* name;
+    const char* key;   // the reply's Key under LMK
+    const char* check; // its Key check value
+    std::optional<Unmet> unmet;
+    const char* field;
+};
+
+void PrintTo(const VolatileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class VolatileFieldTable : public testing::TestWithParam<VolatileCase> { };
+
+TEST_P(VolatileFieldTable, IsCheckedForItsKindAndLengthOnly)
+{
+    const VolatileCase& c = GetParam();
+    vaultcheck::TableField key;
+    key.name = "Key under LMK";
+    key.kind = vaultcheck::FieldKind::Key;
+    key.extent = vaultcheck::Extent::ByTag;
+    vaultcheck::TableField pin;
+    pin.name = "PIN";
+    pin.kind = vaultcheck::FieldKind::Digits;
+    pin.extent = vaultcheck::Extent::Rest;
+    pin.min = 4;
+    pin.max = 6;
+    const std::vector<vaultcheck::TableField> layout{key, pin};
+    const std::vector<std::string> names{"key under lmk", "pin"};
+    Expectations expect;
+    expect.fields.emplace_back("Key under LMK", *vaultcheck::CompilePattern("^U0123456789ABCDEF0123456789ABCDEF$"));
+    vaultcheck::DecodedReply decoded;
+    decoded.fields = {{"Key under LMK", c.key}, {"PIN", c.check}};
+    const auto miss =
+        vaultcheck::CheckReply(expect, CommandType::Racal, "A100", &decoded, {}, {}, {&names, &layout});
+    ASSERT_EQ(miss.has_value(), c.unmet.has_value()) << (miss ? miss->field + ": " + miss->got : "");
+    if (miss) {
+        EXPECT_EQ(miss->unmet, *c.unmet);
+        EXPECT_EQ(miss->field, c.field);
+    }
+    // Not volatile, the recorded pattern is the check again.
+    const auto exact = vaultcheck::CheckReply(expect, CommandType::Racal, "A100", &decoded, {});
+    EXPECT_EQ(exact.has_value(), std::string(c.key) != "U0123456789ABCDEF0123456789ABCDEF");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VolatileFieldTable,
+    testing::Values(VolatileCase{"SameKey", "U0123456789ABCDEF0123456789ABCDEF", "1234", std::nullopt, ""},
+                    VolatileCase{"FreshKey", "UFEDCBA9876543210FEDCBA9876543210", "123456", std::nullopt, ""},
+                    VolatileCase{"AnotherKeyForm", "T0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF", "1234",
+                                 std::nullopt, ""},
+                    VolatileCase{"KeyCutShort", "U0123456789ABCDEF", "1234", Unmet::FieldKind, "Key under LMK"},
+                    VolatileCase{"KeyNotHex", "U0123456789ABCDEF0123456789ABCDEG", "1234", Unmet::FieldKind,
+                                 "Key under LMK"},
+                    VolatileCase{"FillTooLong", "U0123456789ABCDEF0123456789ABCDEF", "1234567", Unmet::FieldKind,
+                                 "PIN"},
+                    VolatileCase{"FillNotDigits", "U0123456789ABCDEF0123456789ABCDEF", "12A4", Unmet::FieldKind, "PIN"}),
+    [](const testing::TestParamInfo<VolatileCase>& param) { return std::string(param.param.name); });
+
 class AnchoredPatternTable : public testing::TestWithParam<std::string> { };
 
 TEST_P(AnchoredPatternTable, MatchesExactlyItsTextAndNothingLongerOrShorter)

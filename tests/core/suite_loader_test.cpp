@@ -6,6 +6,7 @@
 
 #include "language.h"
 #include "suite_text.h"
+#include "suite_volatile.h"
 #include "suite_yaml.h"
 
 namespace {
@@ -91,6 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"FieldTwice",
                     "steps:\n  - request: NC\n    expect: {fields: {\"Firmware number\": a, \"Firmware number\": b}}\n",
                     SuiteProblem::DuplicateKey, "Firmware number", 3, 45},
+        RefusedCase{"VolatileNotAList", "steps:\n  - command: A0\n    volatile: Key under LMK\n",
+                    SuiteProblem::WrongType, "volatile", 3, 15},
+        RefusedCase{"VolatileTwiceByAnotherSpelling",
+                    "steps:\n  - command: A0\n    volatile: [Key under LMK, key-under_lmk]\n", SuiteProblem::DuplicateKey,
+                    "key-under_lmk", 3, 31},
         RefusedCase{"NoRequest", "steps:\n  - name: x\n", SuiteProblem::MissingKey, "request", 2, 5},
         RefusedCase{"RequestAMap", "steps:\n  - request: {a: 1}\n", SuiteProblem::WrongType, "request", 2, 14},
         RefusedCase{"RequestBesideCommand", "steps:\n  - command: NC\n    request: NC\n", SuiteProblem::BadValue,
@@ -265,6 +271,31 @@ steps:
     EXPECT_TRUE(second.counted);
     EXPECT_EQ(second.headerText, "000${i}");
     EXPECT_TRUE(suite->needsDecoding());
+    EXPECT_TRUE(suite->recorded);
+}
+
+// volatile names reply fields as the commands file matches them: a name
+// the step's command's reply does not have is refused where it stands.
+TEST(SuiteYaml, VolatileNamesAFieldOfTheStepsReply)
+{
+    const auto table = std::get<vaultcheck::CommandTable>(vaultcheck::CommandTable::Load(COMMANDS_JSON));
+    const auto loaded = vaultcheck::ParseSuiteYaml("steps:\n  - command: A0\n    volatile: [key_under_LMK]\n"
+                                                   "  - request: A0002U\n    volatile: [Key check value, nosuch]\n");
+    const auto* suite = std::get_if<Suite>(&loaded);
+    ASSERT_NE(suite, nullptr) << std::get<SuiteError>(loaded).detail;
+    EXPECT_EQ(suite->steps[0].volatileFields, (std::vector<std::string>{"key_under_LMK"}));
+    EXPECT_TRUE(suite->needsDecoding()) << "volatile fields are read by the commands file";
+    EXPECT_FALSE(suite->recorded);
+    const auto error = vaultcheck::CheckVolatileFields(*suite, table);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->problem, SuiteProblem::UnknownField);
+    EXPECT_NE(error->detail.find("nosuch (A0's reply fields: Key under LMK, Key under ZMK, Key check value)"),
+              std::string::npos)
+        << error->detail;
+    EXPECT_EQ(error->line, 5);
+    EXPECT_EQ(error->column, 33);
+    EXPECT_TRUE(vaultcheck::AnyReplyHas(*suite, table, "KEY CHECK VALUE"));
+    EXPECT_FALSE(vaultcheck::AnyReplyHas(*suite, table, "PIN block"));
 }
 
 TEST(SuiteYaml, ReadsJson)

@@ -157,7 +157,7 @@ TEST(RecordedSuite, PassesAgainstTheSameHsmAndFailsAgainstOneAnsweringAnotherErr
     const Suite suite = suiteOf(kChain);
     vaultcheck::SuiteRecorder recorder(vaultcheck::SuiteTarget{}, vaultcheck::CommandType::Racal, kHeader, 0);
     vaultcheck::RunSuite(suite, inputsFor(server.port(0)), nullptr,
-                         [&](const vaultcheck::StepResult& step) { recorder.add(step); });
+                         [&](const vaultcheck::StepResult& step) { recorder.add(suite.steps[step.step], step); });
     EXPECT_EQ(recorder.steps(), 4u);
     const std::string yaml = recorder.finish();
     EXPECT_NE(yaml.find("request_hex: \"4E43\""), std::string::npos) << yaml;
@@ -238,7 +238,7 @@ TEST(SuiteRun, BuildsAStepsRequestFromItsFields)
     ASSERT_TRUE(suite.needsDecoding()) << "building needs the commands file";
     vaultcheck::SuiteRecorder recorder(vaultcheck::SuiteTarget{}, vaultcheck::CommandType::Racal, kHeader, 0);
     const auto [run, results] = ranOf(
-        suite, inputsFor(server.port(0)), nullptr, [&](const vaultcheck::StepResult& step) { recorder.add(step); },
+        suite, inputsFor(server.port(0)), nullptr, [&](const vaultcheck::StepResult& step) { recorder.add(suite.steps[step.step], step); },
         &shippedCommands());
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[0].request, "NC");
