@@ -69,7 +69,7 @@ std::string SuiteErrorMessage(const std::string& file, const SuiteError& error)
             where += ":" + std::to_string(error.column);
         }
     }
-    return where + ": " + Said(problemText(error.problem), {error.detail});
+    return where + ": " + Said(problemText(error.problem), {error.detail, error.limit});
 }
 
 std::string StepFailureMessage(const StepResult& step, const CommandTable* table)

@@ -111,8 +111,9 @@ enum class SuiteProblem {
 struct SuiteError {
     SuiteProblem problem;
     std::string detail;
-    int line = 0;   // 1-based; 0: the whole file
-    int column = 0; // 1-based; 0: none
+    int line = 0;      // 1-based; 0: the whole file
+    int column = 0;    // 1-based; 0: none
+    std::string limit; // the bound a value went past, where the problem has one
 };
 
 // At most this many exchanges in all steps' repeats.

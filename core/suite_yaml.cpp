@@ -227,7 +227,8 @@ std::string bytes(const YAML::Node& node, const std::string& key, std::size_t mo
         refuse(SuiteProblem::NotHex, key, node);
     }
     if (spelt->size() > most) {
-        refuse(SuiteProblem::TooLong, fieldrules::Said({"%1：%2", "%1: %2"}, {key, std::to_string(most)}), node);
+        const FilePlace place = placeOf(node);
+        throw Refused{SuiteError{SuiteProblem::TooLong, key, place.line, place.column, std::to_string(most)}};
     }
     return *spelt;
 }

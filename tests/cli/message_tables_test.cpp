@@ -19,6 +19,7 @@
 #include "plot_texts.h"
 #include "prompts.h"
 #include "run_help_texts.h"
+#include "suite_messages.h"
 #include "threshold_texts.h"
 #include "result_messages.h"
 #include "system_error_text.h"
@@ -179,6 +180,14 @@ TEST(SystemErrorText, IsChineseForTheCommonOnesAndTheSystemsOtherwise)
     EXPECT_EQ(SystemErrorText(ENOENT, Language::English), "No such file or directory");
     // One the table lacks: the system's own words in either language.
     EXPECT_EQ(SystemErrorText(EXDEV, Language::Chinese), std::system_category().message(EXDEV));
+}
+
+// A refusal's every placeholder is filled: the key and the bound it passed.
+TEST(SuiteErrorMessages, SayTheKeyAndTheBoundItPassed)
+{
+    const ScopedLanguage english{Language::English};
+    const SuiteError error{SuiteProblem::TooLong, "reply_hex", 3, 25, "4096"};
+    EXPECT_EQ(cli::SuiteErrorMessage("s.yaml", error), "s.yaml:3:25: reply_hex holds more than 4096 bytes");
 }
 
 } // namespace

@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Past what the reply area holds, no reply could ever be it.
         RefusedCase{"ReplyHexPastTheReplyArea",
                     "steps:\n  - request: NC\n    expect: {reply_hex: " + std::string(2 * 4097, 'A') + "}\n",
-                    SuiteProblem::TooLong, "4096", 3, 25},
+                    SuiteProblem::TooLong, "reply_hex", 3, 25},
         RefusedCase{"TooLarge", std::string(vaultcheck::kMaxSuiteBytes + 1, ' '), SuiteProblem::TooLarge, "", 0, 0},
         // Nine copies of a 1,000,000-byte request are past the bound: the
         // eighth alias is refused, before anything is copied.
