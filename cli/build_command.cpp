@@ -1,7 +1,7 @@
 #include "build_command.h"
+#include "complaint.h"
 
 #include <CLI/CLI.hpp>
-#include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -14,7 +14,6 @@
 #include "field_rules.h"
 #include "named_option.h"
 #include "standard_output.h"
-#include "vaultcheck_version.h"
 
 namespace vaultcheck::cli {
 
@@ -133,7 +132,7 @@ std::string builtText(const BuiltRequest& request, const std::string& code, Outp
 int RunBuildCommand(int argc, const char* const* argv)
 {
     CLI::App app{std::string(Say(help::kBuildIntro)), "vaultcheck-cli build"};
-    SpeakProcessLanguage(app, "vaultcheck-cli " VAULTCHECK_VERSION);
+    SpeakProcessLanguage(app, kProgram);
     const auto say = [](const Bilingual& text) { return std::string(Say(text)); };
     BuildOptions options;
     app.add_option("CODE", options.code, say(help::kBuildCode));
@@ -162,7 +161,7 @@ int RunBuildCommand(int argc, const char* const* argv)
     if (options.helpFields) {
         const HostCommand* command = table->command(options.code);
         if (command == nullptr) {
-            std::cerr << "vaultcheck-cli: " << DescribeRefusal({options.code, FieldProblem::UnknownCommand, {}, {}, {}}) << "\n";
+            Complain(DescribeRefusal({options.code, FieldProblem::UnknownCommand, {}, {}, {}}));
             return kBadArguments;
         }
         return Printed(fieldsOf(*command, options.format), 0);

@@ -1,7 +1,7 @@
 #include "checked_inputs.h"
+#include "complaint.h"
 
 #include <cerrno>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,7 +36,7 @@ bool fillFits(const std::optional<std::string>& text, std::int32_t length, const
     if (!text || text->size() == static_cast<std::size_t>(length)) {
         return true;
     }
-    std::cerr << vaultcheck::texts::format(Say(prompt), {std::to_string(length), std::to_string(text->size())}) << "\n";
+    Complain(vaultcheck::texts::format(Say(prompt), {std::to_string(length), std::to_string(text->size())}));
     return false;
 }
 
@@ -48,7 +48,7 @@ bool readRacalFill(const Options& options, ExchangeInputs& inputs)
         return false;
     }
     if (options.headerSequence && inputs.headerLength == 0) {
-        std::cerr << Say(kSequenceWithoutHeader) << "\n";
+        Complain(Say(kSequenceWithoutHeader));
         return false;
     }
     inputs.headerText = options.headerText.value_or("");
@@ -65,7 +65,7 @@ bool readRacalFill(const Options& options, ExchangeInputs& inputs)
 std::optional<std::int32_t> integerOption(const std::string& text, const FieldRule& rule, std::string_view option)
 {
     const auto refuse = [option](const std::string& said) {
-        std::cerr << fieldrules::Said(kOptionRefused, {option, said}) << "\n";
+        Complain(fieldrules::Said(kOptionRefused, {option, said}));
         return std::nullopt;
     };
     const auto value =
@@ -135,13 +135,13 @@ bool readRequest(const Options& options, const FieldRule& rule, ExchangeInputs& 
         text = request == "-" ? readStandardInput(readError) : request;
     }
     if (readError != 0) {
-        std::cerr << vaultcheck::texts::format(Say(texts::kStdinUnreadable), {SystemErrorText(readError)}) << "\n";
+        Complain(vaultcheck::texts::format(Say(texts::kStdinUnreadable), {SystemErrorText(readError)}));
         return false;
     }
     // Standard input past the limit was left unread: its length is unknown.
     const std::size_t length = text ? text->size() : static_cast<std::size_t>(rule.high) + 1;
     if (const auto refusal = fieldrules::CheckMaxChars(length, static_cast<std::size_t>(rule.high))) {
-        std::cerr << refusal->prompt << "\n";
+        Complain(refusal->prompt);
         return false;
     }
     inputs.request = std::move(*text);
@@ -191,12 +191,12 @@ bool makeTlsClient(const Options& options, ExchangeInputs& inputs)
 {
     auto client = TlsClient::Create(options.tlsSettings);
     if (const auto* refusal = std::get_if<fieldrules::Refusal>(&client)) {
-        std::cerr << "vaultcheck-cli: " << refusal->prompt << "\n";
+        Complain(refusal->prompt);
         return false;
     }
     inputs.tls = std::get<std::shared_ptr<const TlsClient>>(std::move(client));
     if (!options.tlsSettings.verify) {
-        std::cerr << Say(texts::kInsecure) << "\n";
+        Complain(Say(texts::kInsecure));
     }
     return true;
 }
@@ -208,15 +208,14 @@ std::optional<ExchangeInputs> CheckedInputs(const Options& given)
     ExchangeInputs inputs;
     const auto target = ParseTargetText(given.address);
     if (const auto* refusal = std::get_if<TargetRefusal>(&target)) {
-        std::cerr << Say({refusal->zh, refusal->en}) << "\n";
+        Complain(Say({refusal->zh, refusal->en}));
         return std::nullopt;
     }
     const auto& [host, port] = std::get<TargetText>(target);
     Options options = given;
     if (port) {
         if (options.portGiven) {
-            std::cerr << Say({"ADDRESS已带端口，不能再用--port。", "ADDRESS carries a port: --port cannot be given too."})
-                      << "\n";
+            Complain(Say({"ADDRESS已带端口，不能再用--port。", "ADDRESS carries a port: --port cannot be given too."}));
             return std::nullopt;
         }
         options.port = *port;

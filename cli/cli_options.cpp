@@ -1,4 +1,5 @@
 #include "cli_options.h"
+#include "complaint.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -22,7 +23,6 @@
 #include "load_thresholds.h"
 #include "threshold_texts.h"
 #include "outcome.h"
-#include "version_text.h"
 
 namespace vaultcheck::cli {
 
@@ -182,7 +182,7 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv, std::
 {
     CLI::App app{std::string(Say(help::kIntro)) + std::string(subcommandsHelp) + exitStatusHelp() +
                  std::string(Say(help::kLoadMode))};
-    SpeakProcessLanguage(app, VersionText("vaultcheck-cli"));
+    SpeakProcessLanguage(app, kProgram);
     const auto say = [](const Bilingual& text) { return std::string(Say(text)); };
     Options options;
     bool insecure = false;

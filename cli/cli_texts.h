@@ -13,33 +13,33 @@ namespace vaultcheck::cli::texts {
 // Checks before any exchange.
 inline constexpr Bilingual kBadAddress{"“%1”不是点分十进制的IPv4地址。", "\"%1\" is not a dotted-decimal IPv4 address."};
 inline constexpr Bilingual kInsecure{
-    "vaultcheck-cli: 警告：--insecure：不验证加密机的证书；传输路径上的任何人都能读取和篡改这些数据",
-    "vaultcheck-cli: warning: --insecure: the HSM's certificate is not verified; anyone on the path can read and "
+    "警告：--insecure：不验证加密机的证书；传输路径上的任何人都能读取和篡改这些数据",
+    "warning: --insecure: the HSM's certificate is not verified; anyone on the path can read and "
     "change this traffic"};
-inline constexpr Bilingual kDecodeRacalOnly{"vaultcheck-cli: --decode 只能解读 RACAL 应答",
-                                            "vaultcheck-cli: --decode reads RACAL replies only"};
+inline constexpr Bilingual kDecodeRacalOnly{"--decode 只能解读 RACAL 应答",
+                                            "--decode reads RACAL replies only"};
 inline constexpr Bilingual kNoTrx48Pipeline{
-    "vaultcheck-cli: TRX48 应答不带长度，不能流水线发送（--pipeline 1）",
-    "vaultcheck-cli: TRX48 replies carry no length, so they cannot be pipelined (--pipeline 1)"};
-inline constexpr Bilingual kPipelineNeedsKeep{"vaultcheck-cli: --pipeline 需要 --connection keep",
-                                              "vaultcheck-cli: --pipeline needs --connection keep"};
+    "TRX48 应答不带长度，不能流水线发送（--pipeline 1）",
+    "TRX48 replies carry no length, so they cannot be pipelined (--pipeline 1)"};
+inline constexpr Bilingual kPipelineNeedsKeep{"--pipeline 需要 --connection keep",
+                                              "--pipeline needs --connection keep"};
 // %1 the option, %2 its file, %3 the system's reason.
-inline constexpr Bilingual kCannotWriteFile{"vaultcheck-cli: %1 %2：无法写入（%3）",
-                                            "vaultcheck-cli: %1 %2: cannot write it (%3)"};
-inline constexpr Bilingual kOneFileTwice{"vaultcheck-cli: %1 和 %2 指向同一个文件 %3，只会留下后写的内容",
-                                         "vaultcheck-cli: %1 and %2 name one file, %3, which would keep only "
+inline constexpr Bilingual kCannotWriteFile{"%1 %2：无法写入（%3）",
+                                            "%1 %2: cannot write it (%3)"};
+inline constexpr Bilingual kOneFileTwice{"%1 和 %2 指向同一个文件 %3，只会留下后写的内容",
+                                         "%1 and %2 name one file, %3, which would keep only "
                                          "the one written last"};
 // %1 the option, %2 its file, %3 what the command reads it as (kInputSuite...).
-inline constexpr Bilingual kOutputIsInput{"vaultcheck-cli: %1 %2 是本次运行要读取的%3，不能用结果覆盖它",
-                                          "vaultcheck-cli: %1 %2 is the %3 this run reads: the results would "
+inline constexpr Bilingual kOutputIsInput{"%1 %2 是本次运行要读取的%3，不能用结果覆盖它",
+                                          "%1 %2 is the %3 this run reads: the results would "
                                           "replace it"};
 inline constexpr Bilingual kInputSuite{"套件", "suite"};
 inline constexpr Bilingual kInputCommands{"命令文件", "commands file"};
 inline constexpr Bilingual kInputTls{"TLS 文件", "TLS file"};
-inline constexpr Bilingual kStdinUnreadable{"vaultcheck-cli: 无法读取标准输入：%1",
-                                            "vaultcheck-cli: standard input cannot be read: %1"};
-inline constexpr Bilingual kStdoutFailed{"vaultcheck-cli: 应答无法写到标准输出：%1",
-                                         "vaultcheck-cli: the reply could not be written to standard output: %1"};
+inline constexpr Bilingual kStdinUnreadable{"无法读取标准输入：%1",
+                                            "standard input cannot be read: %1"};
+inline constexpr Bilingual kStdoutFailed{"应答无法写到标准输出：%1",
+                                         "the reply could not be written to standard output: %1"};
 
 // The load report's text; machine names (outcomes, p50...) stay as they are.
 inline constexpr Bilingual kReportExchanges{"交换：%1次，用时%2秒，%3个并发，",

@@ -1,6 +1,6 @@
 #include "field_arguments.h"
+#include "complaint.h"
 
-#include <iostream>
 #include <variant>
 
 #include "build_texts.h"
@@ -24,7 +24,7 @@ std::optional<CommandTable> LoadCommandsFile(const std::string& path)
 {
     auto loaded = CommandTable::Load(path.empty() ? DefaultCommandsPath() : path);
     if (const auto* error = std::get_if<TableError>(&loaded)) {
-        std::cerr << "vaultcheck-cli: " << error->message << "\n";
+        Complain(error->message);
         return std::nullopt;
     }
     return std::get<CommandTable>(std::move(loaded));
@@ -37,14 +37,14 @@ std::optional<BuiltRequest> BuildFromArguments(const CommandTable& table, const 
     for (const std::string& argument : arguments) {
         const auto equals = argument.find('=');
         if (equals == std::string::npos) {
-            std::cerr << "vaultcheck-cli: " << fieldrules::Said(help::kNotAField, {forErrors(argument)}) << "\n";
+            Complain(fieldrules::Said(help::kNotAField, {forErrors(argument)}));
             return std::nullopt;
         }
         given.emplace_back(argument.substr(0, equals), argument.substr(equals + 1));
     }
     auto built = BuildRequest(table, code, given);
     if (const auto* refusal = std::get_if<FieldRefusal>(&built)) {
-        std::cerr << "vaultcheck-cli: " << forErrors(DescribeRefusal(*refusal)) << "\n";
+        Complain(forErrors(DescribeRefusal(*refusal)));
         return std::nullopt;
     }
     return std::get<BuiltRequest>(std::move(built));

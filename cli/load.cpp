@@ -1,9 +1,9 @@
 #include "load.h"
+#include "complaint.h"
 
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <iostream>
 #include <utility>
 
 #include "cli_texts.h"
@@ -33,11 +33,11 @@ using ProgressLine = std::function<void(const LoadProgress&)>;
 bool runnable(const Options& options)
 {
     if (options.connection == Connection::Keep && options.pipeline > 1 && options.type == CommandType::Trx48) {
-        std::cerr << Say(texts::kNoTrx48Pipeline) << "\n";
+        Complain(Say(texts::kNoTrx48Pipeline));
         return false;
     }
     if (options.connection == Connection::New && options.pipeline > 1) {
-        std::cerr << Say(texts::kPipelineNeedsKeep) << "\n";
+        Complain(Say(texts::kPipelineNeedsKeep));
         return false;
     }
     return true;
@@ -130,7 +130,7 @@ int RunLoadMode(const Options& options, const ExchangeInputs& inputs)
                 terminal ? ProgressLine([&](const LoadProgress& now) { progress.draw(now); }) : ProgressLine(), &stop);
     progress.finish();
     if (const auto* refusal = std::get_if<LoadRefusal>(&ran)) {
-        std::cerr << "vaultcheck-cli: " << refusal->message << "\n";
+        Complain(refusal->message);
         return kBadArguments;
     }
     const auto& report = std::get<LoadReport>(ran);

@@ -1,9 +1,9 @@
 #include "output_file.h"
+#include "complaint.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <iostream>
 #include <random>
 #include <utility>
 #ifdef _WIN32
@@ -149,7 +149,7 @@ bool OutputFile::write(const std::string& text)
 
 void OutputFile::complain(int error) const
 {
-    std::cerr << fieldrules::Said(texts::kCannotWriteFile, {option_, path_, SystemErrorText(error)}) << "\n";
+    Complain(fieldrules::Said(texts::kCannotWriteFile, {option_, path_, SystemErrorText(error)}));
 }
 
 std::vector<InputFile> TlsInputFiles(const TlsSettings& settings)
@@ -170,8 +170,7 @@ bool isAnInput(const char* option, const std::string& file, const std::vector<In
 {
     for (const InputFile& input : inputs) {
         if (NameOneFile(file, input.path)) {
-            std::cerr << fieldrules::Said(texts::kOutputIsInput, {option, file, std::string(Say(input.what))})
-                      << "\n";
+            Complain(fieldrules::Said(texts::kOutputIsInput, {option, file, std::string(Say(input.what))}));
             return true;
         }
     }
@@ -185,7 +184,7 @@ OutputFiles::OutputFiles(const char* firstOption, const std::string& first, cons
 {
     // Checked before either is opened, which may make it.
     if (NameOneFile(first, second)) {
-        std::cerr << fieldrules::Said(texts::kOneFileTwice, {firstOption, secondOption, first}) << "\n";
+        Complain(fieldrules::Said(texts::kOneFileTwice, {firstOption, secondOption, first}));
         return;
     }
     if (isAnInput(firstOption, first, inputs) || isAnInput(secondOption, second, inputs)) {

@@ -1,4 +1,5 @@
 #include "run_options.h"
+#include "complaint.h"
 
 #include <CLI/CLI.hpp>
 
@@ -10,7 +11,6 @@
 #include "field_rules.h"
 #include "named_option.h"
 #include "run_help_texts.h"
-#include "version_text.h"
 
 namespace vaultcheck::cli {
 
@@ -52,7 +52,7 @@ TlsSettings TlsOverrides::over(TlsSettings settings) const
 std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv)
 {
     CLI::App app{std::string(Say(help::kRunIntro)), "vaultcheck-cli run"};
-    SpeakProcessLanguage(app, VersionText("vaultcheck-cli"));
+    SpeakProcessLanguage(app, kProgram);
     const auto say = [](const Bilingual& text) { return std::string(Say(text)); };
     RunOptions options;
     app.add_option("SUITE", options.suite, say(help::kSuite))->required();

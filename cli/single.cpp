@@ -1,4 +1,5 @@
 #include "single.h"
+#include "complaint.h"
 
 #include <algorithm>
 #include <chrono>
@@ -53,12 +54,12 @@ std::size_t displayWidth(const std::string& text)
 std::optional<CommandTable> decodingTable(const Options& options)
 {
     if (options.type != CommandType::Racal) {
-        std::cerr << Say(texts::kDecodeRacalOnly) << "\n";
+        Complain(Say(texts::kDecodeRacalOnly));
         return std::nullopt;
     }
     auto loaded = CommandTable::Load(options.commandsFile.empty() ? DefaultCommandsPath() : options.commandsFile);
     if (const auto* error = std::get_if<TableError>(&loaded)) {
-        std::cerr << "vaultcheck-cli: " << error->message << "\n";
+        Complain(error->message);
         return std::nullopt;
     }
     return std::get<CommandTable>(std::move(loaded));
@@ -121,8 +122,8 @@ std::string messageOf(const ExchangeResult& result)
 // A RACAL reply's text ends at a zero byte of its body, as the dialog shows
 // it; what it leaves out is said, with where to see it.
 constexpr Bilingual kBytesNotShown{
-    "vaultcheck-cli: 应答在第一个零字节处截止，之后的%1个字节（含该零字节）没有显示；--format json 或 -v 显示全部字节。",
-    "vaultcheck-cli: the reply text ends at a zero byte; %1 bytes from it on are not shown (--format json or -v shows "
+    "应答在第一个零字节处截止，之后的%1个字节（含该零字节）没有显示；--format json 或 -v 显示全部字节。",
+    "the reply text ends at a zero byte; %1 bytes from it on are not shown (--format json or -v shows "
     "every byte)."};
 
 // A header as JSON carries it: the text when every byte prints, else null
@@ -282,13 +283,13 @@ int RunSingle(const Options& options, const ExchangeInputs& inputs, TraceClock::
     const int written = out.empty() ? status : Printed(out, status);
     // -q keeps the note beside a good reply to itself, never a failure.
     if (const std::string message = messageOf(result); !message.empty() && !(options.quiet && status == 0)) {
-        std::cerr << message << "\n";
+        Complain(message);
     }
     if (CarriesReply(result.outcome) && result.hiddenBytes > 0) {
-        std::cerr << vaultcheck::texts::format(Say(kBytesNotShown), {std::to_string(result.hiddenBytes)}) << "\n";
+        Complain(vaultcheck::texts::format(Say(kBytesNotShown), {std::to_string(result.hiddenBytes)}));
     }
     if (!unexpected.empty()) {
-        std::cerr << "vaultcheck-cli: " << unexpected << "\n";
+        Complain(unexpected);
     }
     return written;
 }

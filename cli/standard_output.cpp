@@ -1,7 +1,7 @@
 #include "standard_output.h"
+#include "complaint.h"
 
 #include <cerrno>
-#include <iostream>
 
 #include "cli_texts.h"
 #include "console.h"
@@ -15,7 +15,7 @@ namespace vaultcheck::cli {
 int Printed(std::string_view text, int status)
 {
     if (!WriteAll(console::kOutput, text)) {
-        std::cerr << fieldrules::Said(texts::kStdoutFailed, {SystemErrorText(errno)}) << "\n";
+        Complain(fieldrules::Said(texts::kStdoutFailed, {SystemErrorText(errno)}));
         return kOutputNotWritten;
     }
     return status;

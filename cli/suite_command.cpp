@@ -1,4 +1,5 @@
 #include "suite_command.h"
+#include "complaint.h"
 
 #include <charconv>
 #include <filesystem>
@@ -69,7 +70,7 @@ std::optional<Suite> loadSuite(const RunOptions& options)
 {
     auto read = ReadSuiteFile(options.suite);
     if (const auto* error = std::get_if<SuiteError>(&read)) {
-        std::cerr << "vaultcheck-cli: " << SuiteErrorMessage(options.suite, *error) << "\n";
+        Complain(SuiteErrorMessage(options.suite, *error));
         return std::nullopt;
     }
     const std::string& text = std::get<std::string>(read);
@@ -78,14 +79,14 @@ std::optional<Suite> loadSuite(const RunOptions& options)
 #ifdef VAULTCHECK_SUITE_YAML
         parsed = ParseSuiteYaml(text);
 #else
-        std::cerr << "vaultcheck-cli: " << NoYamlMessage(options.suite) << "\n";
+        Complain(NoYamlMessage(options.suite));
         return std::nullopt;
 #endif
     } else {
         parsed = ParseRequestLines(text, ExpectationsOf(options.expectErrors, options.expectReply));
     }
     if (const auto* error = std::get_if<SuiteError>(&parsed)) {
-        std::cerr << "vaultcheck-cli: " << SuiteErrorMessage(options.suite, *error) << "\n";
+        Complain(SuiteErrorMessage(options.suite, *error));
         return std::nullopt;
     }
     Suite suite = std::get<Suite>(std::move(parsed));
@@ -121,7 +122,7 @@ SuiteTarget mergedTarget(const RunOptions& options, const SuiteTarget& file)
 std::optional<ExchangeInputs> baseInputs(const RunOptions& run, const SuiteTarget& target, const SuiteTarget& file)
 {
     if (!target.address) {
-        std::cerr << "vaultcheck-cli: " << NoAddressMessage() << "\n";
+        Complain(NoAddressMessage());
         return std::nullopt;
     }
     Options options;
@@ -143,7 +144,7 @@ std::optional<ExchangeInputs> baseInputs(const RunOptions& run, const SuiteTarge
     if (target.tls) {
         options.tlsSettings = *target.tls;
         if (!target.tls->keyPassFile.empty() && target.tls->keyFile.empty()) {
-            std::cerr << "vaultcheck-cli: " << PassFileWithoutKeyMessage() << "\n";
+            Complain(PassFileWithoutKeyMessage());
             return std::nullopt;
         }
     }
@@ -197,11 +198,11 @@ std::optional<std::string> loadedRequest(const SuiteStep& step, const CommandTab
 bool keepRecording(const std::string& path, SuiteRecorder& recorder, OutputFile& file, const CommandTable* table)
 {
     if (recorder.steps() == 0) {
-        std::cerr << "vaultcheck-cli: " << RecordingEmptyMessage(path) << "\n";
+        Complain(RecordingEmptyMessage(path));
         return true;
     }
     if (recorder.tooLarge()) {
-        std::cerr << "vaultcheck-cli: " << RecordingTooLargeMessage(path) << "\n";
+        Complain(RecordingTooLargeMessage(path));
         return false;
     }
     // What is written is read back as a suite whose requests are the ones
@@ -221,7 +222,7 @@ bool keepRecording(const std::string& path, SuiteRecorder& recorder, OutputFile&
         }
     }
     if (!why.empty()) {
-        std::cerr << "vaultcheck-cli: " << RecordingUnreadableMessage(path, why) << "\n";
+        Complain(RecordingUnreadableMessage(path, why));
         return false;
     }
     return file.write(recording);
@@ -243,7 +244,7 @@ bool runsAtItsHeader(const RunOptions& options, const Suite& suite, const SuiteT
     if (failed != std::errc() || end != text.data() + text.size() || given == *suite.target.header) {
         return true;
     }
-    std::cerr << "vaultcheck-cli: " << RecordedHeaderMessage(options.suite, *suite.target.header, given) << "\n";
+    Complain(RecordedHeaderMessage(options.suite, *suite.target.header, given));
     return false;
 }
 
@@ -266,7 +267,7 @@ int RunSuiteCommand(int argc, const char* const* argv)
     const RunOptions& options = std::get<RunOptions>(parsed);
 #ifndef VAULTCHECK_SUITE_YAML
     if (!options.recordFile.empty()) {
-        std::cerr << "vaultcheck-cli: " << NoYamlMessage(options.recordFile) << "\n";
+        Complain(NoYamlMessage(options.recordFile));
         return kBadArguments;
     }
 #endif
@@ -288,17 +289,17 @@ int RunSuiteCommand(int argc, const char* const* argv)
     if (suite->needsDecoding() || !options.volatileFields.empty()) {
         auto loaded = CommandTable::Load(commandsFile);
         if (const auto* error = std::get_if<TableError>(&loaded)) {
-            std::cerr << "vaultcheck-cli: " << error->message << "\n";
+            Complain(error->message);
             return kBadArguments;
         }
         table = std::get<CommandTable>(std::move(loaded));
         if (auto error = CheckVolatileFields(*suite, *table)) {
-            std::cerr << "vaultcheck-cli: " << SuiteErrorMessage(options.suite, *error) << "\n";
+            Complain(SuiteErrorMessage(options.suite, *error));
             return kBadArguments;
         }
         for (const std::string& name : options.volatileFields) {
             if (!AnyReplyHas(*suite, *table, name)) {
-                std::cerr << "vaultcheck-cli: " << VolatileUnknownMessage(name) << "\n";
+                Complain(VolatileUnknownMessage(name));
                 return kBadArguments;
             }
         }

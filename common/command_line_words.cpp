@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "field_rules.h"
+#include "version_text.h"
 
 namespace vaultcheck {
 
@@ -227,14 +228,17 @@ std::string WordParserError(std::string_view parserText, Language language)
     return fieldrules::format(In(language, kBadCommandLine), {parserText});
 }
 
-void SpeakProcessLanguage(CLI::App& app, const std::string& version)
+void SpeakProcessLanguage(CLI::App& app, std::string_view program)
 {
     app.formatter(std::make_shared<Formatter>());
     app.option_defaults()->group(std::string(Say(kOptionsGroup)));
     app.set_help_flag("-h,--help", std::string(Say(kHelpFlag)));
-    app.set_version_flag("--version", version, std::string(Say(kVersionFlag)));
-    app.failure_message([](const CLI::App*, const CLI::Error& error) {
-        return WordParserError(error.what(), ProcessLanguage()) + "\n" + std::string(Say(kRunWithHelp)) + "\n";
+    app.set_version_flag("--version", VersionText(program), std::string(Say(kVersionFlag)));
+    // A refusal starts with the program's name, as every other message of
+    // the program on standard error does.
+    app.failure_message([program = std::string(program)](const CLI::App*, const CLI::Error& error) {
+        return program + ": " + WordParserError(error.what(), ProcessLanguage()) + "\n" +
+            std::string(Say(kRunWithHelp)) + "\n";
     });
 }
 

@@ -56,7 +56,7 @@ std::string WordParserError(std::string_view parserText, Language language);
 // and version flags' descriptions (version: the text --version prints),
 // the group of its options, and refusals worded by WordParserError with
 // kRunWithHelp after them.
-void SpeakProcessLanguage(CLI::App& app, const std::string& version);
+void SpeakProcessLanguage(CLI::App& app, std::string_view program);
 
 // Checks whose refusals are worded in the process's language.
 CLI::Validator IntegerIn(long long least, long long most);

@@ -10,7 +10,6 @@
 #include "hsmsim_texts.h"
 #include "named_option.h"
 #include "same_file.h"
-#include "version_text.h"
 
 namespace hsmsim {
 
@@ -60,7 +59,7 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
 {
     const auto say = [](const vaultcheck::Bilingual& text) { return std::string(vaultcheck::Say(text)); };
     CLI::App app{say(texts::kIntro)};
-    vaultcheck::SpeakProcessLanguage(app, vaultcheck::VersionText("hsmsim"));
+    vaultcheck::SpeakProcessLanguage(app, "hsmsim");
     Options options;
 
     app.add_option("--bind", options.bind, say(texts::kBind))->capture_default_str();

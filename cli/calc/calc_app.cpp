@@ -11,7 +11,6 @@
 #include "calculators.h"
 #include "command_line_words.h"
 #include "problems.h"
-#include "vaultcheck_version.h"
 
 namespace vaultcheck::cli::calc {
 
@@ -221,7 +220,7 @@ std::string CommandOf(const CLI::App* leaf)
 int CalcMain(int argc, const char* const* argv)
 {
     CLI::App app{S(kIntro), "vaultcheck-cli calc"};
-    SpeakProcessLanguage(app, "vaultcheck-cli " VAULTCHECK_VERSION);
+    SpeakProcessLanguage(app, "vaultcheck-cli");
     app.require_subcommand(1);
     CalcArgs args;
     std::vector<Leaf> leaves;

@@ -109,7 +109,7 @@ TEST_P(CliOptionsRefused, EndWithBadArgumentsAndTheCommandLinesMessage)
     const std::string error = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(std::holds_alternative<int>(parsed));
     EXPECT_EQ(std::get<int>(parsed), vaultcheck::cli::kBadArguments);
-    EXPECT_EQ(error.substr(0, error.find('\n')), c.message);
+    EXPECT_EQ(error.substr(0, error.find('\n')), "vaultcheck-cli: " + std::string(c.message));
 }
 
 // clang-format off
@@ -262,7 +262,7 @@ TEST_P(CliOptionsTraceRefused, EndWithBadArgumentsAndAMessageInTheLanguage)
     const std::string error = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(std::holds_alternative<int>(parsed));
     EXPECT_EQ(std::get<int>(parsed), vaultcheck::cli::kBadArguments);
-    EXPECT_EQ(error.substr(0, error.find('\n')), c.message);
+    EXPECT_EQ(error.substr(0, error.find('\n')), "vaultcheck-cli: " + std::string(c.message));
 }
 
 constexpr auto kEnglish = vaultcheck::Language::English;

@@ -2,6 +2,7 @@
 // every kind of message: an option refused, the help, an outcome on
 // standard error and the JSON message beside its machine names. LC_ALL
 // wins over LANG; no locale at all is English.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -86,10 +87,14 @@ TEST_P(ProgramLanguage, FollowsTheLocale)
         EXPECT_EQ(object.at("outcome"), "connect_failed");
         said = object.at("message").get<std::string>();
     }
-    const std::string_view expected = In(locale.expected, probe.expected);
+    // A message on standard error starts with the program's name; a help
+    // or a JSON object on standard output does not.
+    const std::string program = std::filesystem::path(probe.program).filename().string();
+    const std::string expected =
+        (run.status != 0 && !probe.json ? program + ": " : std::string()) + std::string(In(locale.expected, probe.expected));
     // Each probe's words are whole lines but for the refused connect, whose
     // line goes on with the port.
-    if (expected == In(locale.expected, kRefusedAt)) {
+    if (expected.ends_with(In(locale.expected, kRefusedAt))) {
         EXPECT_EQ(said.substr(0, expected.size()), expected) << run.out;
     } else {
         EXPECT_EQ(said, expected) << run.out;

@@ -19,6 +19,7 @@
 #include "plot_texts.h"
 #include "prompts.h"
 #include "run_help_texts.h"
+#include "scoped_language.h"
 #include "suite_messages.h"
 #include "threshold_texts.h"
 #include "result_messages.h"

@@ -121,7 +121,7 @@ check unreachable-is-not-8 "$([ "$status" != 0 ] && [ "$status" != 1 ]; echo $?)
 # field by field beside it, and header texts only where a step set one.
 check record-keeps-expectations-and-captures "$(grep -q 'max_ms: 5000' "$work/recorded.yaml" &&
   grep -qF '"Firmware number": "^0007-"' "$work/recorded.yaml" && grep -qF '"firmware": "field:Firmware number"' "$work/recorded.yaml" &&
-  grep -qF '"LMK check value": "^7B4D1C9E2F6A8035$"' "$work/recorded.yaml"; echo $?)" "$(cat "$work/recorded.yaml")"
+  grep -qF '"LMK check value": "^7D22274C5745C5A1$"' "$work/recorded.yaml"; echo $?)" "$(cat "$work/recorded.yaml")"
 check record-header-text-only-where-a-step-set-it "$([ "$(grep -c '^    header_text:' "$work/recorded.yaml")" = 3 ]; echo $?)" \
   "$(grep -n 'header_text' "$work/recorded.yaml")"
 # Run at another header length, a recording is a suite that option cannot be used with.
@@ -138,7 +138,7 @@ expect volatile-unknown-field-refused 1 "" \
   run "$work/volatile-unknown.yaml" -p "$good"
 expect volatile-option-unknown-field-refused 1 "" "--volatile nosuch: no step's reply has such a field" -- \
   run "$work/plain.yaml" -p "$good" --record "$work/never.yaml" --volatile nosuch
-expect volatile-option-needs-record 1 "" "--volatile requires --record" -- run "$work/plain.yaml" -p "$good" --volatile "firmware number"
+expect volatile-option-needs-record 1 "" "--volatile needs --record as well" -- run "$work/plain.yaml" -p "$good" --volatile "firmware number"
 [ ! -e "$work/never.yaml" ]; check volatile-refused-records-nothing $? "$(ls "$work")"
 
 # What --record writes loads back as run, or it is not written: an error
@@ -258,7 +258,9 @@ check sub-millisecond-limit-is-a-limit $? "status $status: $(cat "$work/sub-mill
 
 # A failed exchange reads the same wherever it is shown: the single
 # exchange's words, with target and cause, in text, JSON and JUnit.
+# (The single exchange says it on standard error after the program's name.)
 single=$(LC_ALL=C "$cli" --type racal --header 4 -p 1 127.0.0.1 NC 2>&1 >/dev/null)
+single=${single#vaultcheck-cli: }
 LC_ALL=C "$cli" run "$work/own.yaml" -p 1 --report junit "$work/refused.xml" > "$work/refused" 2>&1; status=$?
 LC_ALL=C "$cli" run "$work/own.yaml" -p 1 --format json > "$work/refused.json" 2>&1
 [ "$single" = "cannot connect to the HSM at 127.0.0.1:1: connection refused" ] && [ "$status" = 3 ] &&

@@ -36,7 +36,7 @@ done
 # Named values by their names, never the enum's numbers, and a refusal in those names.
 check "help names the faults, no numbers" 'grep -qF -- "--fault TEXT:{none,silent,close,reset,split,short,long,delay,wrong-header}=none" "$work/help" && ! grep -qE -- "->[0-9]" "$work/help"'
 "$hsmsim" --fault slow >"$work/out" 2>&1
-check "an unknown fault is refused in the faults' names" 'grep -qxF -- "--fault: slow not in {none,silent,close,reset,split,short,long,delay,wrong-header}" "$work/out"'
+check "an unknown fault is refused in the faults' names" 'grep -qxF -- "hsmsim: --fault: slow not in {none,silent,close,reset,split,short,long,delay,wrong-header}" "$work/out"'
 "$hsmsim" --version >"$work/out" 2>&1; status=$?
 check "version exits 0 with the one version, then the build" '[ "$status" = 0 ] && [ "$(head -n 1 "$work/out")" = "hsmsim $(cat "$(dirname "$0")/../../VERSION")" ] && grep -q "^TLS: " "$work/out"'
 
