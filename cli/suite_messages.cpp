@@ -52,6 +52,8 @@ Bilingual problemText(SuiteProblem problem)
         return {"%1 应当是成对的十六进制数字", "%1 must be hex digits, two a byte"};
     case SuiteProblem::TooLong:
         return {"%1 超过 %2 字节", "%1 holds more than %2 bytes"};
+    case SuiteProblem::UnknownField:
+        return {"应答中没有字段 %1", "the reply has no field %1"};
     }
     return {"", ""};
 }

@@ -64,6 +64,12 @@ struct SuiteStep {
     std::vector<Capture> captures;
     std::uint32_t repeat = 1;
     bool counted = false; // has a repeat key: ${i} is its counter
+    // Reply fields an HSM fills anew each time (a generated key, a random
+    // fill): a comparison of two HSMs takes any value of the field's kind
+    // and length as the same. Names as the commands file's, matched the
+    // forgiving way; volatileAt: where each stands.
+    std::vector<std::string> volatileFields;
+    std::vector<FilePlace> volatileAt;
     // Where the step begins in its file, and where its request's and
     // header text's values do, for messages; 0: unknown.
     int line = 0;
@@ -98,6 +104,7 @@ enum class SuiteProblem {
     EitherKey,        // detail: the two keys, of which one only may be given
     NotHex,           // detail: the key
     TooLong,          // detail: the key and the bound in bytes
+    UnknownField,     // detail: the field and the command whose reply has none of that name, in one
 };
 
 struct SuiteError {

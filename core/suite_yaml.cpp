@@ -350,7 +350,7 @@ SuiteStep stepOf(const YAML::Node& node, std::size_t index, PatternBudget& budge
 {
     requireMap(node, "steps");
     onlyKeys(node, {"name", "request", "request_hex", "command", "fields", "header_text", "expect", "capture", "repeat",
-                    "recorded"});
+                    "recorded", "volatile"});
     eitherOf(node, "request", "request_hex");
     SuiteStep step;
     step.line = node.Mark().line + 1;
@@ -376,6 +376,17 @@ SuiteStep stepOf(const YAML::Node& node, std::size_t index, PatternBudget& budge
     }
     if (node["capture"]) {
         step.captures = capturesOf(node["capture"], budget);
+    }
+    if (const YAML::Node names = node["volatile"]) {
+        if (!names.IsSequence()) {
+            refuse(SuiteProblem::WrongType, "volatile", names);
+        }
+        std::set<std::string> seen;
+        for (const YAML::Node& name : names) {
+            step.volatileFields.push_back(text(name, "volatile"));
+            once(seen, step.volatileFields.back(), name);
+            step.volatileAt.push_back(placeOf(name));
+        }
     }
     // What a recording saw, for hsmsim --replay; a run checks its shape only.
     if (const YAML::Node recorded = node["recorded"]) {
