@@ -158,6 +158,12 @@ std::optional<FieldRefusal> CheckFieldValue(const TableField& field, std::string
     return std::nullopt;
 }
 
+bool FitsFieldKind(const TableField& field, std::string_view value)
+{
+    const std::optional<FieldRefusal> refusal = CheckFieldValue(field, value);
+    return !refusal || refusal->problem == FieldProblem::NotAllowed;
+}
+
 std::string DescribeKind(const TableField& field)
 {
     std::string kind;

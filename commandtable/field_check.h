@@ -68,6 +68,11 @@ std::string DescribeRefusal(const FieldRefusal& refusal);
 // or nothing when it does. A Length field is checked as its digits.
 std::optional<FieldRefusal> CheckFieldValue(const TableField& field, std::string_view value);
 
+// Whether value is of the field's kind and length (and, a key, of a key
+// form), whatever the values the table lists: what a field an HSM fills
+// anew each time is held to.
+bool FitsFieldKind(const TableField& field, std::string_view value);
+
 // What the field takes, in the process's language: "2 digits", "a key:
 // 16 hex, U/X + 32 hex or T/Y + 48 hex", "digits up to ';' (1 to 19)".
 std::string DescribeKind(const TableField& field);
