@@ -75,6 +75,8 @@ struct SuiteStep {
     int line = 0;
     FilePlace requestAt;
     FilePlace headerTextAt;
+    // A recording's recorded.reply_hex, as its digits; empty: none.
+    std::string recordedReplyHex;
 };
 
 struct Suite {

@@ -397,6 +397,9 @@ SuiteStep stepOf(const YAML::Node& node, std::size_t index, PatternBudget& budge
                 text(recorded[key], key);
             }
         }
+        if (recorded["reply_hex"]) {
+            step.recordedReplyHex = text(recorded["reply_hex"], "reply_hex");
+        }
     }
     if (node["repeat"]) {
         step.repeat = number<std::uint32_t>(node["repeat"], "repeat", 1, kMaxStepRepeat);
