@@ -150,6 +150,8 @@ CompareRun RunComparison(const Suite& suite, const CompareSetup& setup,
             if (sideA.unreachable() || sideB.unreachable()) {
                 run.unreachableSide = sideA.unreachable() ? Side::A : Side::B;
                 run.unreachable = sideA.unreachable() ? sideA.unreachable() : sideB.unreachable();
+                // The exchange that found it, for the message.
+                (sideA.unreachable() ? tally.failureA : tally.failureB) = sideA.unreachable() ? pair.a : pair.b;
                 break;
             }
             ++tally.runs;

@@ -52,7 +52,8 @@ struct ComparedStep {
     std::uint32_t differing = 0; // pairs whose replies differ
     LatencyHistogram latencyA;   // microseconds
     LatencyHistogram latencyB;
-    // The first run that did not pass on each side, and the first pair
+    // The first run that did not pass on each side (on a side that could
+    // not be reached: the exchange that found it), and the first pair
     // whose replies differ, whole, for the reports.
     std::optional<StepResult> failureA;
     std::optional<StepResult> failureB;
