@@ -252,7 +252,10 @@ std::string CompareJson(const CompareFacts& facts, const CompareRun& run, const 
             const StepPair& pair = *step.firstDifference;
             json fields = json::array();
             for (const FieldDifference& field : pair.comparison.fields) {
-                fields.push_back({{"name", partName(field)}, {"a", field.a}, {"b", field.b}});
+                const std::string name = field.part == ReplyPart::ResponseCode ? "response_code"
+                    : field.part == ReplyPart::ErrorCode                        ? "error_code"
+                                                                                : field.name;
+                fields.push_back({{"name", name}, {"a", field.a}, {"b", field.b}});
             }
             json difference{{"fields", fields},
                             {"a_reply", pair.a.exchange.replyText},
