@@ -31,8 +31,8 @@ inline constexpr Bilingual kAgainstTarget{
     "Take B's target from this file's target: map (written as a suite's) in place of the suite's"};
 inline constexpr Bilingual kAgainstTls{"和 B 之间用 TLS，保留 B 目标的 TLS 设置",
                                        "Speak TLS to B, keeping the TLS settings of B's target"};
-inline constexpr Bilingual kHeaderTextA{"RACAL：A 的报文头的字节，代替目标的 header_text",
-                                        "RACAL: A's header bytes, in place of the target's header_text"};
+inline constexpr Bilingual kHeaderTextA{"RACAL：报文头的字节，代替目标的 header_text",
+                                        "RACAL: the header's bytes, in place of the target's header_text"};
 inline constexpr Bilingual kRepeat{"每个步骤给每一边发送 N 次，比较 p50 和 p99（1 到 100000）",
                                    "Send each step N times to each side and compare p50 and p99 (1 to 100000)"};
 inline constexpr Bilingual kMaxSlowdown{
