@@ -44,6 +44,29 @@ SuiteTarget sideTarget(const RunOptions& options, const SuiteTarget& file, const
     return target;
 }
 
+// B's target file over the suite's target: what the file leaves unset, the
+// suite's framing, header and limits, still holds for B.
+SuiteTarget over(const SuiteTarget& file, SuiteTarget target)
+{
+    const auto keep = [](auto& into, const auto& given) {
+        if (given) {
+            into = given;
+        }
+    };
+    keep(target.address, file.address);
+    keep(target.port, file.port);
+    keep(target.type, file.type);
+    keep(target.header, file.header);
+    keep(target.trailer, file.trailer);
+    keep(target.headerText, file.headerText);
+    keep(target.trailerText, file.trailerText);
+    keep(target.headerSeq, file.headerSeq);
+    keep(target.timeoutSeconds, file.timeoutSeconds);
+    keep(target.connectTimeoutSeconds, file.connectTimeoutSeconds);
+    keep(target.tls, file.tls);
+    return target;
+}
+
 std::string named(const ExchangeInputs& inputs)
 {
     const std::string host = inputs.destination ? inputs.destination->host : BuildDottedAddress(inputs.octets);
@@ -93,17 +116,16 @@ int RunCompareCommand(int argc, const char* const* argv)
     if (!suite) {
         return kBadArguments;
     }
-    // B starts from the suite's target (or its own file's), never from the
-    // suite's address: B is named on the command line or in its file.
+    // B starts from the suite's target (its own file's keys over it), never
+    // from the suite's address: B is named on the command line or in its file.
     SuiteTarget fileB = suite->target;
+    fileB.address.reset();
     if (!options.againstTarget.empty()) {
         const std::optional<SuiteTarget> loaded = LoadTargetFile(options.againstTarget);
         if (!loaded) {
             return kBadArguments;
         }
-        fileB = *loaded;
-    } else {
-        fileB.address.reset();
+        fileB = over(*loaded, fileB);
     }
     options.b.type = options.b.type ? options.b.type : options.a.type;
     SuiteTarget targetA = sideTarget(options.a, suite->target, options.headerTextA);

@@ -106,6 +106,26 @@ TEST(ComparedHsms, NameTheSideThatCannotBeReached)
     EXPECT_NE(noA.out.find("A (127.0.0.1:" + std::to_string(nobody) + ") cannot be reached"), std::string::npos) << noA.out;
 }
 
+// B's own file names its address and port; the suite's type and header
+// still hold for B where the file leaves them out.
+TEST(ComparedHsms, TakeBsTargetFromItsOwnFile)
+{
+    const Folder folder("target_file");
+    const testsupport::ServerProcess a(HSMSIM, racalOnly());
+    const testsupport::ServerProcess b(HSMSIM, racalOnly());
+    std::ofstream(folder.path / "b.yaml") << "target: {address: 127.0.0.1, port: " << b.port() << "}\n";
+    const auto run = testsupport::runProgram(VAULTCHECK_CLI, "compare '" + folder.file("suite.yaml") +
+                                                                 "' --address 127.0.0.1 -p " + std::to_string(a.port()) +
+                                                                 " --against-target '" + folder.file("b.yaml") + "' 2>&1");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("B: 127.0.0.1:" + std::to_string(b.port()) + "\n"), std::string::npos) << run.out;
+    const auto noAddress = testsupport::runProgram(VAULTCHECK_CLI, "compare '" + folder.file("suite.yaml") +
+                                                                       "' --address 127.0.0.1 -p " +
+                                                                       std::to_string(a.port()) + " 2>&1");
+    EXPECT_EQ(noAddress.status, 1) << noAddress.out;
+    EXPECT_NE(noAddress.out.find("B has no address"), std::string::npos) << noAddress.out;
+}
+
 TEST(ComparedHsms, WriteAReportAndAPlotThatNameBothTargets)
 {
     const Folder folder("reports");
