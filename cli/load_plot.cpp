@@ -10,119 +10,29 @@
 #include "field_rules.h"
 #include "net/endpoint.h"
 #include "plot_texts.h"
+#include "svg_pieces.h"
 #include "utc_time.h"
 
 namespace vaultcheck {
 
 namespace {
 
+using namespace svg;
+
 constexpr double kWidth = 900;
 constexpr double kHeight = 950;
-constexpr double kLeft = 80;
-constexpr double kRight = 870;
-
-// A panel's area on the canvas; y grows downwards.
-struct Area {
-    double top;
-    double bottom;
-};
-constexpr double kLegendTop = 48;
-constexpr double kLegendRow = 18;
 constexpr Area kRatePanel{110, 320};
 constexpr Area kLatencyPanel{400, 610};
 constexpr Area kSecondsPanel{690, 900};
 
-// The percentile axis: x is log10(1 / (1 - p)), from 50% to 99.99%.
-constexpr double kLeastNines = 0.30103; // log10(2): 50%
-constexpr double kMostNines = 4;        // 99.99%
-constexpr int kCurvePoints = 160;
 // A last second shorter than this, after whole ones, is not drawn as a rate.
 constexpr double kShortestBin = 0.2;
 
-std::string number(double value, const char* format = "%.1f")
-{
-    char text[48];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 using fieldrules::Said;
-
-std::string escaped(const std::string& text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-// The least of 1, 2 or 5 times a power of ten at or above value.
-double niceCeiling(double value)
-{
-    if (value <= 0) {
-        return 1;
-    }
-    const double power = std::pow(10.0, std::floor(std::log10(value)));
-    for (const double step : {1.0, 2.0, 5.0, 10.0}) {
-        if (step * power >= value * (1 - 1e-9)) {
-            return step * power;
-        }
-    }
-    return 10 * power;
-}
 
 double xOfSecond(double second, double span)
 {
     return kLeft + (kRight - kLeft) * second / span;
-}
-
-double yOf(double value, double top, Area area)
-{
-    return area.bottom - (area.bottom - area.top) * value / top;
-}
-
-double xOfNines(double nines)
-{
-    return kLeft + (kRight - kLeft) * (nines - kLeastNines) / (kMostNines - kLeastNines);
-}
-
-std::string text(double x, double y, const std::string& words, const char* anchor = "start")
-{
-    return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" text-anchor=\"" + anchor + "\">" + escaped(words) +
-        "</text>\n";
-}
-
-std::string line(double x1, double y1, double x2, double y2, const char* style)
-{
-    return "<line x1=\"" + number(x1) + "\" y1=\"" + number(y1) + "\" x2=\"" + number(x2) + "\" y2=\"" + number(y2) +
-        "\" class=\"" + style + "\"/>\n";
-}
-
-std::string rect(double x, double y, double width, double height, const char* style, const std::string& title = {})
-{
-    const std::string open = "<rect x=\"" + number(x) + "\" y=\"" + number(y) + "\" width=\"" + number(width) +
-        "\" height=\"" + number(height) + "\" class=\"" + style + "\"";
-    return title.empty() ? open + "/>\n" : open + "><title>" + escaped(title) + "</title></rect>\n";
-}
-
-// Axes, with value labels on the left at five even steps from 0 to top.
-std::string frame(Area area, double top, const char* format, const std::string& title)
-{
-    std::string svg = rect(kLeft, area.top, kRight - kLeft, area.bottom - area.top, "panel");
-    for (int i = 0; i <= 5; ++i) {
-        const double value = top * i / 5;
-        const double y = yOf(value, top, area);
-        svg += line(kLeft, y, kRight, y, "grid");
-        svg += text(kLeft - 6, y + 4, number(value, format), "end");
-    }
-    return svg + text(kLeft, area.top - 10, title);
 }
 
 // Seconds along the bottom of a panel over the run: about ten labels.
@@ -169,60 +79,6 @@ std::vector<std::uint64_t> failedBySecondSent(const LoadReport& report)
         failed[std::min(s, lastBin)] += report.sentFailureTimeline[s];
     }
     return failed;
-}
-
-// The kinds of mark a legend entry shows.
-enum class Swatch { Line, Band, Area, Point };
-
-struct LegendEntry {
-    Swatch swatch;
-    const char* style;
-    std::string words;
-};
-
-// About how wide words are drawn at 12 px: CJK characters (three bytes in
-// UTF-8) twice as wide as Latin ones.
-double widthOf(const std::string& words)
-{
-    double width = 0;
-    for (std::size_t i = 0; i < words.size();) {
-        const auto lead = static_cast<unsigned char>(words[i]);
-        const std::size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        width += bytes >= 3 ? 12 : 6.6;
-        i += bytes;
-    }
-    return width;
-}
-
-// The entries left to right, in rows as wide as the panels.
-std::string legend(const std::vector<LegendEntry>& entries)
-{
-    std::string svg = "<g class=\"legend\">\n";
-    double x = kLeft;
-    double y = kLegendTop;
-    for (const LegendEntry& entry : entries) {
-        const double width = 24 + widthOf(entry.words);
-        if (x > kLeft && x + width > kRight) {
-            x = kLeft;
-            y += kLegendRow;
-        }
-        switch (entry.swatch) {
-        case Swatch::Line:
-        case Swatch::Band:
-            svg += line(x, y - 4, x + 18, y - 4, entry.style);
-            break;
-        case Swatch::Area:
-            svg += rect(x, y - 10, 18, 12, entry.style);
-            break;
-        case Swatch::Point:
-            svg += "<circle cx=\"" + number(x + 9) + "\" cy=\"" + number(y - 4) + "\" r=\"4\" class=\"" +
-                entry.style + "\"/>\n";
-            break;
-        }
-        svg += text(x + 24, y, entry.words);
-        x += width + 18;
-    }
-    return svg + "</g>\n";
 }
 
 std::vector<LegendEntry> legendEntries(const LoadReport& report, std::uint64_t failures)
@@ -310,25 +166,12 @@ std::string latencyPanel(const LatencyHistogram& latency)
     if (latency.count() == 0) {
         return noLatency(kLatencyPanel);
     }
-    std::vector<std::pair<double, double>> curve; // (nines, ms)
-    for (int i = 0; i <= kCurvePoints; ++i) {
-        const double nines = kLeastNines + (kMostNines - kLeastNines) * i / kCurvePoints;
-        curve.emplace_back(nines, latency.percentile(1 - std::pow(10.0, -nines)) / 1000);
-    }
+    const std::vector<std::pair<double, double>> curve = percentileCurve(latency); // (nines, ms)
     const double maxMs = latency.max() / 1000;
     const double top = niceCeiling(std::max(curve.back().second, maxMs) * 1.1);
     std::string svg = frame(kLatencyPanel, top, "%g", Said(cli::plot::kLatencyTitle, {std::to_string(latency.count())}));
-    std::string points;
-    for (const auto& [nines, ms] : curve) {
-        points += number(xOfNines(nines)) + "," + number(yOf(ms, top, kLatencyPanel)) + " ";
-    }
-    svg += "<polyline points=\"" + points + "\" class=\"latency\"/>\n";
-    for (const auto& [nines, label] :
-         {std::pair{kLeastNines, "50%"}, {1.0, "90%"}, {2.0, "99%"}, {3.0, "99.9%"}, {4.0, "99.99%"}}) {
-        const double x = xOfNines(nines);
-        svg += line(x, kLatencyPanel.top, x, kLatencyPanel.bottom, "grid");
-        svg += text(x, kLatencyPanel.bottom + 16, label, "middle");
-    }
+    svg += curveLine(curve, top, kLatencyPanel, "latency");
+    svg += ninesAxis(kLatencyPanel);
     // The maximum, beyond any percentile the axis reaches, at its end.
     const std::string maxWords = Said(cli::plot::kMaxLatency, {cli::DurationText(latency.max() / 1e6)});
     const double y = yOf(maxMs, top, kLatencyPanel);
@@ -385,20 +228,14 @@ std::string LoadPlotSvg(const LoadReport& report, const LoadSetup& setup)
     for (const std::uint64_t each : failed) {
         failures += each;
     }
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-        number(kWidth, "%g") + "\" height=\"" + number(kHeight, "%g") + "\" viewBox=\"0 0 " + number(kWidth, "%g") +
-        " " + number(kHeight, "%g") +
-        "\">\n"
-        "<style>text{font:12px sans-serif;fill:#222} .panel{fill:#fff;stroke:#888} .grid{stroke:#ddd}"
-        " .rate{fill:none;stroke:#1f5fbf;stroke-width:2} .latency{fill:none;stroke:#7a3fb0;stroke-width:2}"
-        " .requested{stroke:#2a8a2a;stroke-opacity:0.35;stroke-width:8} .failed{fill:#d62728;fill-opacity:0.25}"
-        " .max{fill:#7a3fb0;stroke:#fff;stroke-width:1} .p50{fill:none;stroke:#1f9f8f;stroke-width:1.5}"
-        " .p99{fill:none;stroke:#d9822b;stroke-width:2}"
-        "</style>\n"
-        "<rect width=\"100%\" height=\"100%\" fill=\"#fafafa\"/>\n" +
-        title(report, setup) + legend(legendEntries(report, failures)) + ratePanel(report, failed) +
-        latencyPanel(report.latency) + secondsPanel(report) + "</svg>\n";
+    return document(kWidth, kHeight,
+                    "text{font:12px sans-serif;fill:#222} .panel{fill:#fff;stroke:#888} .grid{stroke:#ddd}"
+                    " .rate{fill:none;stroke:#1f5fbf;stroke-width:2} .latency{fill:none;stroke:#7a3fb0;stroke-width:2}"
+                    " .requested{stroke:#2a8a2a;stroke-opacity:0.35;stroke-width:8} .failed{fill:#d62728;fill-opacity:0.25}"
+                    " .max{fill:#7a3fb0;stroke:#fff;stroke-width:1} .p50{fill:none;stroke:#1f9f8f;stroke-width:1.5}"
+                    " .p99{fill:none;stroke:#d9822b;stroke-width:2}",
+                    title(report, setup) + legend(legendEntries(report, failures)) + ratePanel(report, failed) +
+                        latencyPanel(report.latency) + secondsPanel(report));
 }
 
 } // namespace vaultcheck

@@ -49,6 +49,56 @@ TlsSettings TlsOverrides::over(TlsSettings settings) const
     return settings;
 }
 
+void AddTargetOptions(CLI::App& app, RunOptions& options, const TargetOptionNames& names)
+{
+    const auto say = [&names](const Bilingual& text) {
+        return names.prefix.empty() ? std::string(Say(text)) : fieldrules::Said(names.help, {std::string(Say(text))});
+    };
+    // "--port" for A, "--against-port" for B; the address alone is "--against".
+    const auto flag = [&names](const std::string& name, const char* shortName = nullptr) {
+        if (names.prefix.empty()) {
+            return shortName != nullptr ? std::string(shortName) + ",--" + name : "--" + name;
+        }
+        return "--" + names.prefix + "-" + name;
+    };
+    addOptional(app, names.prefix.empty() ? "--address" : "--" + names.prefix, options.address,
+                names.prefix.empty() ? say(help::kAddress) : std::string(Say(names.address)));
+    // Integers kept as text: the field rules check them with their prompts.
+    addOptional(app, flag("port", "-p"), options.port, say(help::kPort))->type_name("INT");
+    addOptional(app, flag("header"), options.header, say(help::kHeader))->type_name("INT");
+    addOptional(app, flag("trailer"), options.trailer, say(help::kTrailer))->type_name("INT");
+    // Durations as a suite's timeout takes them, unset unless given.
+    AddDurationOption(app, flag("timeout", "-t"), [&options](double seconds) { options.timeoutSeconds = seconds; },
+                      kLimitRange, help::kRunTimeout)
+        ->description(say(help::kRunTimeout));
+    AddDurationOption(app, flag("connect-timeout"),
+                      [&options](double seconds) { options.connectTimeoutSeconds = seconds; }, kLimitRange,
+                      help::kConnectTimeout)
+        ->description(say(help::kConnectTimeout));
+    // A suite's target may bring any TLS setting: the options need neither
+    // --tls nor one another, each replaces its own setting.
+    app.add_flag(flag("tls"), options.tls, names.prefix.empty() ? say(help::kRunTls) : std::string(Say(names.tls)));
+    TlsOverrides& tls = options.tlsOptions;
+    addFile(app, flag("ca-file"), tls.caFile, say(help::kCaFile));
+    addFile(app, flag("cert"), tls.certFile, say(help::kCert));
+    addFile(app, flag("key"), tls.keyFile, say(help::kKey));
+    addFile(app, flag("key-pass-file"), tls.keyPassFile, say(help::kKeyPassFile));
+    addOptional(app, flag("server-name"), tls.serverName, say(help::kServerName));
+    app.add_option_function<std::string>(
+           flag("tls-min"),
+           [&tls](const std::string& name) {
+               for (const auto& [text, version] : kTlsVersionNames) {
+                   if (name == text) {
+                       tls.minVersion = version;
+                   }
+               }
+           },
+           say(help::kTlsMin))
+        ->type_name("TEXT")
+        ->check(OneOfNames(kTlsVersionNames));
+    app.add_flag(flag("insecure"), tls.insecure, say(help::kInsecure));
+}
+
 std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv)
 {
     CLI::App app{std::string(Say(help::kRunIntro)), "vaultcheck-cli run"};
@@ -56,9 +106,7 @@ std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv)
     const auto say = [](const Bilingual& text) { return std::string(Say(text)); };
     RunOptions options;
     app.add_option("SUITE", options.suite, say(help::kSuite))->required();
-    addOptional(app, "--address", options.address, say(help::kAddress));
-    // Integers kept as text: the field rules check them with their prompts.
-    addOptional(app, "-p,--port", options.port, say(help::kPort))->type_name("INT");
+    AddTargetOptions(app, options, {});
     app.add_option_function<std::string>(
         "--type",
         [&options](const std::string& name) { options.type = CommandTypeNamed(name); },
@@ -69,14 +117,6 @@ std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv)
                                                : fieldrules::Said(help::kNotCommandType, {value});
             },
             "trx48|racal|cpcc"));
-    addOptional(app, "--header", options.header, say(help::kHeader))->type_name("INT");
-    addOptional(app, "--trailer", options.trailer, say(help::kTrailer))->type_name("INT");
-    // Durations as a suite's timeout takes them, unset unless given.
-    AddDurationOption(app, "-t,--timeout", [&options](double seconds) { options.timeoutSeconds = seconds; },
-                      kLimitRange, help::kRunTimeout);
-    AddDurationOption(app, "--connect-timeout",
-                      [&options](double seconds) { options.connectTimeoutSeconds = seconds; }, kLimitRange,
-                      help::kConnectTimeout);
     AddExpectationOptions(app, options.expectErrors, options.expectReply);
     const std::vector<std::pair<std::string, OutputFormat>> formats{{"text", OutputFormat::Text},
                                                                     {"json", OutputFormat::Json}};
@@ -91,28 +131,6 @@ std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv)
     auto* verbose = app.add_flag("-v,--verbose", options.verbose, say(help::kRunVerbose));
     app.add_flag("-q,--quiet", options.quiet, say(help::kRunQuiet))->excludes(verbose);
     app.add_option("--commands", options.commandsFile, say(help::kRunCommands))->check(FileName());
-    // A suite's target may bring any TLS setting: the options need neither
-    // --tls nor one another, each replaces its own setting.
-    app.add_flag("--tls", options.tls, say(help::kRunTls));
-    TlsOverrides& tls = options.tlsOptions;
-    addFile(app, "--ca-file", tls.caFile, say(help::kCaFile));
-    addFile(app, "--cert", tls.certFile, say(help::kCert));
-    addFile(app, "--key", tls.keyFile, say(help::kKey));
-    addFile(app, "--key-pass-file", tls.keyPassFile, say(help::kKeyPassFile));
-    addOptional(app, "--server-name", tls.serverName, say(help::kServerName));
-    app.add_option_function<std::string>(
-           "--tls-min",
-           [&tls](const std::string& name) {
-               for (const auto& [text, version] : kTlsVersionNames) {
-                   if (name == text) {
-                       tls.minVersion = version;
-                   }
-               }
-           },
-           say(help::kTlsMin))
-        ->type_name("TEXT")
-        ->check(OneOfNames(kTlsVersionNames));
-    app.add_flag("--insecure", tls.insecure, say(help::kInsecure));
     try {
         app.parse(argc - 1, argv + 1);
         if (!report.empty()) {

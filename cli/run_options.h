@@ -11,7 +11,12 @@
 
 #include "cli_options.h"
 #include "command_type.h"
+#include "language.h"
 #include "tls_settings.h"
+
+namespace CLI {
+class App;
+}
 
 namespace vaultcheck::cli {
 
@@ -56,6 +61,22 @@ struct RunOptions {
     bool verbose = false;
     bool quiet = false;
 };
+
+// The names the target options go by: none for the target a run or a
+// comparison's side A reaches; for another, a prefix ("against": the
+// address is --against, the port --against-port) and the help words that
+// put each option's own to that side (%1: its help), the address's and
+// --tls's.
+struct TargetOptionNames {
+    std::string prefix;
+    Bilingual help{"", ""};
+    Bilingual address{"", ""};
+    Bilingual tls{"", ""};
+};
+
+// The options that say where a target is and how it is reached: address,
+// port, header and trailer lengths, the limits and TLS.
+void AddTargetOptions(CLI::App& app, RunOptions& options, const TargetOptionNames& names);
 
 // argv starts at "run". The options, or the exit status to end with.
 std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv);

@@ -4,6 +4,7 @@
 
 #include "build_command.h"
 #include "calc_main.h"
+#include "compare_command.h"
 #include "suite_command.h"
 
 namespace vaultcheck::cli {
@@ -14,6 +15,9 @@ constexpr std::array kSubcommands{
     Subcommand{"run", "run SUITE [OPTIONS]",
                {"按顺序发送一个测试套件的各步并检查每个应答", "send a suite's steps in order and check each reply"},
                RunSuiteCommand},
+    Subcommand{"compare", "compare SUITE --against B [OPTIONS]",
+               {"把一个测试套件发给两台加密机，逐字段比较应答和延迟", "send a suite to two HSMs and compare their replies field by field, and their latency"},
+               RunCompareCommand},
     Subcommand{"build", "build CODE NAME=VALUE... | build --list",
                {"按主机命令表的字段构造一个 RACAL 请求并输出它", "build a RACAL request from the host command table's fields and print it"},
                RunBuildCommand},

@@ -60,6 +60,9 @@ struct TableField {
     std::string error = "15";         // what an HSM answers to a value that does not fit
     std::optional<std::string> byDefault;
     bool optional = false; // may be left off when nothing follows
+    // A reply field: the check value of the keys the reply carries, which
+    // tells two encryptions of one key apart from two keys.
+    bool checkValue = false;
     std::optional<Condition> when;
     std::size_t line = 0; // where it stands in the commands file
     std::size_t column = 0;

@@ -165,6 +165,12 @@ private:
             }
             field.optional = optional->get<bool>();
         }
+        if (const json* kcv = member(entry_, "kcv")) {
+            if (!kcv->is_boolean()) {
+                return flaw(words::kMustBeFlag, {at_, "kcv"}, joined(path_, "kcv"));
+            }
+            field.checkValue = kcv->get<bool>();
+        }
         if (const json* values = member(entry_, "values")) {
             if (!values->is_array()) {
                 return flaw(words::kBadValues, {at_}, joined(path_, "values"));

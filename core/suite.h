@@ -63,7 +63,9 @@ struct SuiteStep {
     Expectations expect;
     std::vector<Capture> captures;
     // Reply fields whose value changes from run to run (a generated key, a
-    // random fill): checked for their kind and length only.
+    // random fill): checked for their kind and length only, and a
+    // comparison of two HSMs takes any such value on either side as the
+    // same. Names as the commands file's, matched the forgiving way.
     std::vector<std::string> volatileFields;
     std::vector<FilePlace> volatileAt; // where each name is
     std::uint32_t repeat = 1;
@@ -73,6 +75,8 @@ struct SuiteStep {
     int line = 0;
     FilePlace requestAt;
     FilePlace headerTextAt;
+    // A recording's recorded.reply_hex, as its digits; empty: none.
+    std::string recordedReplyHex;
 };
 
 struct Suite {

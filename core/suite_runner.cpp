@@ -101,13 +101,13 @@ std::string ReplyBytesOf(CommandType type, const std::string& raw, std::int32_t 
 }
 
 namespace {
-
 using Clock = std::chrono::steady_clock;
+} // namespace
 
-class Runner {
+class StepRunner::Impl {
 public:
-    Runner(const ExchangeInputs& base, const CommandTable* table, bool traced)
-        : base_(base), table_(table), traced_(traced)
+    Impl(const ExchangeInputs& base, const CommandTable* table, bool traced, StepExchange exchange)
+        : base_(base), table_(table), traced_(traced), exchange_(std::move(exchange))
     {
     }
 
@@ -158,7 +158,8 @@ public:
         if (traced_) {
             result.trace.emplace(began_);
         }
-        result.exchange = RunTestExchange(inputs, result.trace ? &*result.trace : nullptr);
+        ExchangeTrace* trace = result.trace ? &*result.trace : nullptr;
+        result.exchange = exchange_ ? exchange_(inputs, trace) : RunTestExchange(inputs, trace);
         result.latency = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
         result.sent = result.exchange.outcome != Outcome::Refused;
         judge(step, inputs, result);
@@ -258,20 +259,36 @@ private:
     std::uint64_t numbered_ = 0;
     const CommandTable* table_;
     bool traced_;
+    StepExchange exchange_;
     TraceClock::time_point began_ = TraceClock::now();
     std::map<std::string, std::string> variables_;
     bool reached_ = false;
     std::optional<Outcome> unreachable_;
 };
 
-} // namespace
+StepRunner::StepRunner(const ExchangeInputs& base, const CommandTable* table, bool traced, StepExchange exchange)
+    : impl_(std::make_unique<Impl>(base, table, traced, std::move(exchange)))
+{
+}
+
+StepRunner::~StepRunner() = default;
+
+StepResult StepRunner::run(const SuiteStep& step, std::size_t index, std::optional<std::uint32_t> count)
+{
+    return impl_->run(step, index, count);
+}
+
+std::optional<Outcome> StepRunner::unreachable() const
+{
+    return impl_->unreachable();
+}
 
 SuiteRun RunSuite(const Suite& suite, const ExchangeInputs& base, const CommandTable* table,
                   const std::function<void(const StepResult&)>& each, const LoadStop* stop, bool failFast,
                   bool traced)
 {
     SuiteRun run;
-    Runner runner(base, table, traced);
+    StepRunner runner(base, table, traced);
     run.steps.reserve(suite.steps.size());
     for (const SuiteStep& step : suite.steps) {
         StepTally& tally = run.steps.emplace_back();

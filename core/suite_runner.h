@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,6 +82,32 @@ struct SuiteRun {
     std::size_t passed() const; // runs
     std::size_t failed() const;  // runs failed and not run
     std::size_t skipped() const; // runs a stop or fail fast left unmade
+};
+
+// How a step's request reaches its target: RunTestExchange, unless the
+// replies come from elsewhere (a recording).
+using StepExchange = std::function<ExchangeResult(const ExchangeInputs&, ExchangeTrace*)>;
+
+// One target's side of a run, a step run at a time: its captures, its
+// numbered headers and whether it was ever reached carry from one step to
+// the next, so two targets can be run side by side in turn.
+class StepRunner {
+public:
+    // As RunSuite's; exchange: how a request goes out (empty: RunTestExchange).
+    StepRunner(const ExchangeInputs& base, const CommandTable* table, bool traced, StepExchange exchange = {});
+    StepRunner(const StepRunner&) = delete;
+    StepRunner& operator=(const StepRunner&) = delete;
+    ~StepRunner();
+
+    // One run of step, the suite's step index (from 0); count: a repeated
+    // step's ${i}.
+    StepResult run(const SuiteStep& step, std::size_t index, std::optional<std::uint32_t> count);
+    // Set once the target could not be reached at its first exchange.
+    std::optional<Outcome> unreachable() const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 // base: the target as checked (address, port, type, lengths, limits, TLS),

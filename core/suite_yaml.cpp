@@ -409,6 +409,9 @@ SuiteStep stepOf(const YAML::Node& node, std::size_t index, PatternBudget& budge
                 text(recorded[key], key);
             }
         }
+        if (recorded["reply_hex"]) {
+            step.recordedReplyHex = text(recorded["reply_hex"], "reply_hex");
+        }
     }
     if (node["repeat"]) {
         step.repeat = number<std::uint32_t>(node["repeat"], "repeat", 1, kMaxStepRepeat);
@@ -450,7 +453,37 @@ Suite suiteOf(const YAML::Node& root)
     return suite;
 }
 
+SuiteError syntaxError(const YAML::Exception& error)
+{
+    const bool known = !error.mark.is_null();
+    return SuiteError{SuiteProblem::Syntax, YamlWords(error.msg), known ? error.mark.line + 1 : 0,
+                      known ? error.mark.column + 1 : 0};
+}
+
 } // namespace
+
+std::variant<SuiteTarget, SuiteError> ParseTargetYaml(const std::string& text)
+{
+    if (text.size() > kMaxSuiteBytes) {
+        return SuiteError{SuiteProblem::TooLarge, std::to_string(kMaxSuiteBytes), 0, 0};
+    }
+    try {
+        if (auto error = CheckSuiteExpansion(text)) {
+            return *error;
+        }
+        const YAML::Node root = YAML::Load(text);
+        requireMap(root, "suite");
+        onlyKeys(root, {"target"});
+        if (!root["target"]) {
+            refuse(SuiteProblem::MissingKey, "target", root);
+        }
+        return targetOf(root["target"]);
+    } catch (const Refused& refused) {
+        return refused.error;
+    } catch (const YAML::Exception& error) {
+        return syntaxError(error);
+    }
+}
 
 std::variant<Suite, SuiteError> ParseSuiteYaml(const std::string& text)
 {
@@ -471,9 +504,7 @@ std::variant<Suite, SuiteError> ParseSuiteYaml(const std::string& text)
     } catch (const Refused& refused) {
         return refused.error;
     } catch (const YAML::Exception& error) {
-        const bool known = !error.mark.is_null();
-        return SuiteError{SuiteProblem::Syntax, YamlWords(error.msg), known ? error.mark.line + 1 : 0,
-                          known ? error.mark.column + 1 : 0};
+        return syntaxError(error);
     }
 }
 

@@ -14,6 +14,10 @@ namespace vaultcheck {
 
 std::variant<Suite, SuiteError> ParseSuiteYaml(const std::string& text);
 
+// A document holding a suite's target: map alone (a second HSM's, beside
+// the suite's own), checked as a suite's is.
+std::variant<SuiteTarget, SuiteError> ParseTargetYaml(const std::string& text);
+
 } // namespace vaultcheck
 
 #endif

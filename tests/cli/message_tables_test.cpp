@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "compare_texts.h"
 #include "cli_help_texts.h"
 #include "cli_texts.h"
 #include "command_line_words.h"
@@ -88,6 +89,7 @@ std::vector<TableCase> tables()
         {"cli_help", {cli::help::kAll.begin(), cli::help::kAll.end()}},
         {"run_help", {cli::help::kRunAll.begin(), cli::help::kRunAll.end()}},
         {"plot", {cli::plot::kAll.begin(), cli::plot::kAll.end()}},
+        {"compare", {cli::compare::kAll.begin(), cli::compare::kAll.end()}},
         {"thresholds", {cli::thresholds::kAll.begin(), cli::thresholds::kAll.end()}},
         {"commands_file", {texts::commands::kAll.begin(), texts::commands::kAll.end()}},
         {"request_fields", {texts::request::kAll.begin(), texts::request::kAll.end()}},

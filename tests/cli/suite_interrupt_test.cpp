@@ -262,4 +262,34 @@ TEST(SuiteCli, ASecondSignalEndsTheRunAtOnceAndLeavesNoEarlierReport)
     EXPECT_TRUE(work.strays().empty()) << work.strays().front();
 }
 
+// compare stopped the same way: the pair in flight finishes on both
+// sides, no later step goes to either, and the table, the report (the
+// steps not compared skipped) and the plot hold what was compared.
+TEST_P(SuiteCliInterrupted, ACompareEndsWithWhatWasCompared)
+{
+    const SignalCase& c = GetParam();
+    HoldingPeer a(1000);
+    HoldingPeer b(3);
+    const Workspace work(a.port());
+    const std::string plot = (work.folder / "plot.svg").string();
+    testsupport::ProgramChild cli(VAULTCHECK_CLI,
+                                  {"compare", (work.folder / "six.yaml").string(), "--against", "127.0.0.1",
+                                   "--against-port", std::to_string(b.port()), "--report", "junit",
+                                   (work.folder / "report.xml").string(), "--plot", plot});
+    ASSERT_TRUE(b.requestsReach(3));
+    cli.signal(c.signal);
+    ASSERT_TRUE(cli.waitForError("interrupted", 30s));
+    b.release();
+    const testsupport::ProgramRun run = cli.finish(60s);
+    EXPECT_EQ(run.status, c.status) << run.out;
+    EXPECT_EQ(a.requests(), 3) << "no step goes to A after the signal";
+    EXPECT_EQ(b.requests(), 3) << "no step goes to B after the signal";
+    EXPECT_NE(run.out.find("s3  PASS      PASS      same"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("s4  NOT RUN   NOT RUN   not compared"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("interrupted: the steps after were not compared"), std::string::npos) << run.out;
+    const std::string report = contentOf(work.folder / "report.xml");
+    EXPECT_NE(report.find("tests=\"6\" failures=\"0\" skipped=\"3\""), std::string::npos) << report;
+    EXPECT_NE(contentOf(plot).find("</svg>"), std::string::npos);
+}
+
 } // namespace

@@ -108,6 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SuiteProblem::DuplicateKey, "data", 3, 23},
         RefusedCase{"FieldVariableNeverCaptured", "steps:\n  - command: B2\n    fields: {data: \"${x}\"}\n",
                     SuiteProblem::UnknownVariable, "x", 3, 20},
+        RefusedCase{"VolatileNameAMap", "steps:\n  - request: A0\n    volatile: [{a: 1}]\n",
+                    SuiteProblem::WrongType, "volatile", 3, 16},
+        RefusedCase{"VolatileNameTwice", "steps:\n  - request: A0\n    volatile: [x, y, x]\n",
+                    SuiteProblem::DuplicateKey, "x", 3, 22},
         RefusedCase{"PortNotANumber", "target: {port: http}\nsteps: [{request: NC}]\n", SuiteProblem::WrongType,
                     "port", 1, 16},
         RefusedCase{"PortOutOfRange", "target: {port: 70000}\nsteps: [{request: NC}]\n", SuiteProblem::BadValue,
@@ -233,6 +237,7 @@ steps:
     repeat: 3
     expect: {error: ["00", "01"]}
     recorded: {request_hex: "4E43", reply_hex: "4E44"}
+    volatile: [Key under LMK, "key check value"]
 )yaml");
     const auto* suite = std::get_if<Suite>(&loaded);
     ASSERT_NE(suite, nullptr) << std::get<SuiteError>(loaded).detail;
@@ -270,6 +275,11 @@ steps:
     EXPECT_EQ(second.repeat, 3u);
     EXPECT_TRUE(second.counted);
     EXPECT_EQ(second.headerText, "000${i}");
+    EXPECT_EQ(second.volatileFields, (std::vector<std::string>{"Key under LMK", "key check value"}));
+    ASSERT_EQ(second.volatileAt.size(), 2u);
+    EXPECT_EQ(second.volatileAt[1].line, 15);
+    EXPECT_EQ(second.volatileAt[1].column, 31);
+    EXPECT_TRUE(first.volatileFields.empty());
     EXPECT_TRUE(suite->needsDecoding());
     EXPECT_TRUE(suite->recorded);
 }

@@ -19,6 +19,7 @@ help_texts() {
   "$1" --help
   if [ "$(basename "$1")" = vaultcheck-cli ]; then
     "$1" run --help
+    "$1" compare --help
     "$1" build --help
     # shellcheck disable=SC2086
     for leaf in "${calc_leaves[@]}"; do "$1" calc $leaf --help; done
@@ -75,6 +76,7 @@ _hsmsim|hsmsim --repl|--replay --replay-miss
 _vaultcheck_cli|vaultcheck-cli --header-|--header-text --header-seq
 _hsmsim|hsmsim --tls-m|--tls-max
 _vaultcheck_cli|vaultcheck-cli build --help-f|--help-fields
+_vaultcheck_cli|vaultcheck-cli compare s.yaml --against-t|--against-trailer --against-timeout --against-tls --against-tls-min --against-target
 CASES
 # Every subcommand the top-level help lists runs its own --help, is offered
 # as the first word by completion and has its place in the manual page.
