@@ -153,7 +153,7 @@ void refuseOutOfMode(const CLI::App& app, const Options& options)
     refuseTraceChoices(app, options);
     if (!options.loadMode()) {
         for (const char* flag :
-             {"--concurrency", "--rate", "--pipeline", "--connection", "--warmup", "--min-rate-ratio", "--histogram",
+             {"--concurrency", "--rate", "--pipeline", "--threads", "--connection", "--warmup", "--min-rate-ratio", "--histogram",
               "--plot", "--max-unexpected", "--threshold"}) {
             if (app.count(flag) > 0) {
                 throw CLI::ValidationError(flag, std::string(Say(help::kOnlyLoadMode)));
@@ -249,6 +249,7 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv, std::
     app.add_option("--pipeline", options.pipeline, say(help::kPipeline))
         ->capture_default_str()
         ->check(IntegerIn(1, 16));
+    app.add_option("--threads", options.threads, say(help::kThreads))->check(IntegerIn(1, 1024));
     auto* rateOption =
         app.add_option("--rate", options.rate, say(help::kRate))->check(NumberIn(0.001, 10000000.0));
     app.add_option("--min-rate-ratio", options.minRateRatio,
@@ -269,7 +270,7 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv, std::
                 help::kWarmup);
     app.add_option("--concurrency", options.concurrency, say(help::kConcurrency))
         ->capture_default_str()
-        ->check(IntegerIn(1, 1024));
+        ->check(IntegerIn(1, 10000000));
     app.add_option("--histogram", options.histogramFile,
                    say(help::kHistogram))
         ->type_name("FILE");

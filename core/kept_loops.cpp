@@ -53,6 +53,7 @@ struct Kept {
     unsigned interest = 0;
     bool sending = true;   // may take more requests
     bool scheduled = false; // open loop: waiting in the loop's timetable
+    bool retrying = false;  // closed loop: to connect again at the next turn
     bool finished = false;
     // Over TLS the server may still refuse the connection at the first
     // read; it counts once that has come.
@@ -127,6 +128,19 @@ public:
                 finishIfDone(c);
             }
             onTime();
+            retryConnects();
+        }
+    }
+
+    void retryConnects()
+    {
+        std::vector<std::uint32_t> now;
+        now.swap(retry_);
+        for (const std::uint32_t c : now) {
+            connections_[c].retrying = false;
+            fill(c, Clock::now());
+            flush(c);
+            finishIfDone(c);
         }
     }
 
@@ -138,6 +152,9 @@ private:
     // the replies in flight, or soon enough to see a stop.
     Deadline nextWake() const
     {
+        if (!retry_.empty()) {
+            return Deadline::at(Clock::now());
+        }
         Deadline wake = Deadline::after(std::chrono::duration_cast<std::chrono::milliseconds>(kLookForStop));
         if (!slots_.empty()) {
             wake = Deadline::earlier(wake, Deadline::at(slots_.top().at - LoadStop::kSpin));
@@ -237,6 +254,12 @@ private:
             }
             if (!kept.link.isOpen() && !open(c, slot, counts)) {
                 now = Clock::now();
+                if (!openLoop()) {
+                    // Tried again after the loop's other connections have
+                    // had their turn: one that cannot connect holds up none.
+                    again(c);
+                    break;
+                }
                 continue;
             }
             kept.inFlight.push_back({slot, counts, numbered_ ? schedule_.nextHeader(headerWidth_) : std::string()});
@@ -283,6 +306,14 @@ private:
             settle(kept, Outcome::Reply);
         }
         return true;
+    }
+
+    void again(std::uint32_t c)
+    {
+        if (!connections_[c].retrying) {
+            connections_[c].retrying = true;
+            retry_.push_back(c);
+        }
     }
 
     // The request just put in flight, after those queued.
@@ -534,6 +565,7 @@ private:
     std::vector<unsigned char> copies_;
     std::priority_queue<Slot, std::vector<Slot>, std::greater<>> slots_;
     std::deque<Due> dues_;
+    std::vector<std::uint32_t> retry_;
     std::size_t inFlight_ = 0;
     std::size_t live_ = 0;
     std::string errorCode_;

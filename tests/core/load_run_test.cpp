@@ -893,6 +893,28 @@ TEST(LoadCli, OutOfLocalSocketsIsCountedApartAndTheRateStaysHonest)
     EXPECT_NEAR(report["rate"].get<double>(), replies / report["seconds"].get<double>(), 1.0);
 }
 
+// Kept connections share a loop: those that cannot have a socket are
+// tried again in turn, and hold up none of those that opened, which go on
+// exchanging.
+TEST(LoadCli, KeptConnectionsWithoutASocketHoldUpNoneOfTheirLoop)
+{
+    if (testsupport::underAddressSanitizer()) {
+        GTEST_SKIP() << "descriptor exhaustion is tested in the plain build";
+    }
+    hsmsim::Server server(testsupport::threeListeners());
+    const testsupport::ProgramRun run =
+        runCli("--duration 0.5 --concurrency 40 --threads 1 --connection keep --format json --port " +
+                   std::to_string(server.port(0)) + " 127.0.0.1 01",
+               "ulimit -n 24; exec ");
+    EXPECT_EQ(run.status, 4) << run.out;
+    const auto report = nlohmann::json::parse(run.out);
+    const auto opened = report["connections_opened"].get<std::uint64_t>();
+    EXPECT_GT(opened, 0u) << run.out;
+    EXPECT_GT(report["outcomes"]["no_local_socket"].get<std::uint64_t>(), 0u) << run.out;
+    // Each connection that opened made more than its first exchange.
+    EXPECT_GT(report["outcomes"]["reply"].get<std::uint64_t>(), 2 * opened) << run.out;
+}
+
 } // namespace
 
 namespace {
