@@ -12,6 +12,7 @@
 #include "kept_connection.h"
 #include "net/socket.h"
 #include "precise_wakeups.h"
+#include "usable_cores.h"
 
 namespace vaultcheck::load {
 
@@ -576,7 +577,7 @@ private:
 
 unsigned LoopsFor(const LoadOptions& options)
 {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = UsableCores();
     const unsigned asked = options.threads > 0 ? options.threads : cores;
     return std::max(1u, std::min(asked, std::max(1u, options.concurrency)));
 }
