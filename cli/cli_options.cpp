@@ -164,10 +164,13 @@ void refuseTraceChoices(const CLI::App& app, const Options& options)
 
 // Options that mean something in one mode only are refused in the other
 // rather than silently left unused.
-void refuseOutOfMode(const CLI::App& app, const Options& options)
+void refuseOutOfMode(const CLI::App& app, const Options& options, bool loadOptionsBuilt)
 {
     refuseTraceChoices(app, options);
     if (!options.loadMode()) {
+        if (!loadOptionsBuilt) {
+            return; // none of them was named
+        }
         for (const std::string_view flag : kLoadOnlyOptions) {
             if (given(app, flag)) {
                 throw CLI::ValidationError(std::string(flag), std::string(Say(help::kOnlyLoadMode)));
@@ -399,7 +402,7 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv, std::
     app.add_option("--field", options.fields, say(help::kFieldOption))->type_name("NAME=VALUE")->needs(command)->allow_extra_args(false);
     try {
         app.parse(argc, argv);
-        refuseOutOfMode(app, options);
+        refuseOutOfMode(app, options, named.load);
         options.portGiven = app.count("--port") > 0;
         refuseOutOfType(app, options);
     } catch (const CLI::ParseError& error) {
