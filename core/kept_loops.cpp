@@ -50,8 +50,12 @@ struct Kept {
     net::Native socket = net::kNoSocket;
     std::uint32_t pending = 0; // bytes queued, not yet taken by the socket
     std::uint32_t trying = 0;  // over TLS: a write to make again at this size
-    std::uint32_t stamp = 0;   // which reply limit is the one that counts
-    unsigned interest = 0;
+    // When the oldest reply in flight is given up, and whether the loop's
+    // timetable of limits holds the connection (once, however often its
+    // limit moves on).
+    Clock::time_point dueAt{};
+    bool dueHeld = false;
+    unsigned interest = 0; // 0: the socket is not watched
     bool sending = true;   // may take more requests
     bool scheduled = false; // open loop: waiting in the loop's timetable
     bool retrying = false;  // closed loop: to connect again at the next turn
@@ -62,15 +66,8 @@ struct Kept {
     bool unsettledCounts = false;
 };
 
-// When the oldest reply in flight on a connection is given up. Each limit
-// is the same length from when it began, so they fall due in the order
-// they were set: a queue, with those a later one replaced left to lapse.
-struct Due {
-    Clock::time_point at;
-    std::uint32_t connection;
-    std::uint32_t stamp;
-};
-
+// A time a connection is looked at: its slot comes (open loop), or the
+// reply limit it had then passes (which it may have moved on since).
 struct Slot {
     Clock::time_point at;
     std::uint32_t connection;
@@ -161,7 +158,7 @@ private:
             wake = Deadline::earlier(wake, Deadline::at(slots_.top().at - LoadStop::kSpin));
         }
         if (!dues_.empty()) {
-            wake = Deadline::earlier(wake, Deadline::at(dues_.front().at));
+            wake = Deadline::earlier(wake, Deadline::at(dues_.top().at));
         }
         if (inFlight_ > 0) {
             wake = Deadline::earlier(wake, schedule_.drainDeadline());
@@ -202,22 +199,28 @@ private:
             }
         }
         const Clock::time_point now = Clock::now();
-        while (!dues_.empty() && dues_.front().at <= now) {
-            const Due due = dues_.front();
-            dues_.pop_front();
-            Kept& kept = connections_[due.connection];
-            if (due.stamp != kept.stamp || kept.inFlight.empty()) {
+        while (!dues_.empty() && dues_.top().at <= now) {
+            const std::uint32_t c = dues_.top().connection;
+            dues_.pop();
+            Kept& kept = connections_[c];
+            kept.dueHeld = false;
+            if (kept.inFlight.empty()) {
+                continue;
+            }
+            if (kept.dueAt > now) {
+                // A reply came since, and the limit moved on with it.
+                holdDue(c);
                 continue;
             }
             // Nothing whole came within the reply limit.
             const Outcome outcome = kept.link.endAtLimit();
-            lost(due.connection);
+            lost(c);
             settle(kept, outcome);
-            takeReply(due.connection, 0, outcome, {}, Clock::now());
-            failAll(due.connection, kept.link.failureCause());
-            fill(due.connection, Clock::now());
-            flush(due.connection);
-            finishIfDone(due.connection);
+            takeReply(c, 0, outcome, {}, Clock::now());
+            failAll(c, HasCause(outcome) ? kept.link.failureCause() : kOutOfStepCause);
+            fill(c, Clock::now());
+            flush(c);
+            finishIfDone(c);
         }
     }
 
@@ -358,13 +361,23 @@ private:
         }
     }
 
+    // What the loop waits for on a connection's socket; none: the socket
+    // is not watched at all (a hang-up is then not reported again and again
+    // while nothing is in flight).
     void want(std::uint32_t c, unsigned interest)
     {
         Kept& kept = connections_[c];
-        if (kept.interest != interest && kept.socket != net::kNoSocket) {
-            kept.interest = interest;
+        if (kept.interest == interest || kept.socket == net::kNoSocket) {
+            return;
+        }
+        if (interest == 0) {
+            poller_.forget(kept.socket);
+        } else if (kept.interest == 0) {
+            poller_.watch(kept.socket, c, interest);
+        } else {
             poller_.change(kept.socket, c, interest);
         }
+        kept.interest = interest;
     }
 
     // Reads the replies the socket has and counts them. A stray reply
@@ -482,10 +495,18 @@ private:
     // The oldest reply in flight has the reply limit from now.
     void armLimit(std::uint32_t c, Clock::time_point now)
     {
-        Kept& kept = connections_[c];
-        ++kept.stamp;
         if (inputs_.limits.reply.count() > 0) {
-            dues_.push_back({now + inputs_.limits.reply, c, kept.stamp});
+            connections_[c].dueAt = now + inputs_.limits.reply;
+            holdDue(c);
+        }
+    }
+
+    void holdDue(std::uint32_t c)
+    {
+        Kept& kept = connections_[c];
+        if (!kept.dueHeld) {
+            kept.dueHeld = true;
+            dues_.push({kept.dueAt, c});
         }
     }
 
@@ -516,7 +537,6 @@ private:
         }
         inFlight_ -= kept.inFlight.size();
         kept.inFlight.clear();
-        ++kept.stamp;
         fill(c, now);
     }
 
@@ -526,10 +546,10 @@ private:
     {
         Kept& kept = connections_[c];
         kept.link.close();
-        if (kept.socket != net::kNoSocket) {
+        if (kept.socket != net::kNoSocket && kept.interest != 0) {
             poller_.forget(kept.socket);
-            kept.socket = net::kNoSocket;
         }
+        kept.socket = net::kNoSocket;
         kept.interest = 0;
         kept.pending = 0;
         kept.trying = 0;
@@ -565,7 +585,9 @@ private:
     // every connection's writes take their bytes from.
     std::vector<unsigned char> copies_;
     std::priority_queue<Slot, std::vector<Slot>, std::greater<>> slots_;
-    std::deque<Due> dues_;
+    // The connections with replies in flight, by when their limits pass:
+    // one entry each.
+    std::priority_queue<Slot, std::vector<Slot>, std::greater<>> dues_;
     std::vector<std::uint32_t> retry_;
     std::size_t inFlight_ = 0;
     std::size_t live_ = 0;
