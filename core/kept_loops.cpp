@@ -545,10 +545,15 @@ private:
     void lost(std::uint32_t c)
     {
         Kept& kept = connections_[c];
-        kept.link.close();
-        if (kept.socket != net::kNoSocket && kept.interest != 0) {
+        if (kept.socket != net::kNoSocket && kept.interest != 0 && kept.link.isOpen()) {
             poller_.forget(kept.socket);
         }
+        // A socket closed is out of the system's wait by itself; the
+        // poller's own list (Windows) still names it.
+        if (kept.socket != net::kNoSocket && kept.interest != 0 && !kept.link.isOpen()) {
+            poller_.forgetClosed(kept.socket);
+        }
+        kept.link.close();
         kept.socket = net::kNoSocket;
         kept.interest = 0;
         kept.pending = 0;

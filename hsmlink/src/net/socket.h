@@ -168,6 +168,9 @@ public:
     bool change(Native handle, std::uint64_t token, unsigned interest);
     // Before the socket is closed.
     void forget(Native handle);
+    // After it was closed: epoll has let it go by itself, a list of
+    // sockets (WSAPoll, poll) still names it.
+    void forgetClosed(Native handle);
     // Until a socket watched is ready or the deadline passes (to the
     // microsecond where the system allows); the count put in ready, at
     // most most, or 0 at the deadline or a signal.

@@ -409,6 +409,7 @@ long SendNow(Native handle, const void* data, std::size_t size)
 struct Poller::State {
     int epoll = -1;
     std::vector<epoll_event> events;
+    bool millisecondsOnly = false;
 };
 
 namespace {
@@ -457,19 +458,30 @@ void Poller::forget(Native handle)
     ::epoll_ctl(state_->epoll, EPOLL_CTL_DEL, descriptorOf(handle), nullptr);
 }
 
+void Poller::forgetClosed(Native /*handle*/) { }
+
 int Poller::wait(Ready* ready, int most, const Deadline& deadline)
 {
     if (state_->events.size() < static_cast<std::size_t>(most)) {
         state_->events.resize(static_cast<std::size_t>(most));
     }
-    timespec left{};
-    if (!deadline.isNone()) {
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.left()).count();
-        left.tv_sec = static_cast<time_t>(ns / 1000000000);
-        left.tv_nsec = static_cast<long>(ns % 1000000000);
+    int count = -1;
+    if (!state_->millisecondsOnly) {
+        timespec left{};
+        if (!deadline.isNone()) {
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.left()).count();
+            left.tv_sec = static_cast<time_t>(ns / 1000000000);
+            left.tv_nsec = static_cast<long>(ns % 1000000000);
+        }
+        count = ::epoll_pwait2(state_->epoll, state_->events.data(), most, deadline.isNone() ? nullptr : &left,
+                               nullptr);
+        // Before Linux 5.11 (or under a tool that does not know the call)
+        // the wait is to the millisecond.
+        state_->millisecondsOnly = count < 0 && errno == ENOSYS;
     }
-    const int count = ::epoll_pwait2(state_->epoll, state_->events.data(), most, deadline.isNone() ? nullptr : &left,
-                                     nullptr);
+    if (state_->millisecondsOnly) {
+        count = ::epoll_wait(state_->epoll, state_->events.data(), most, pollTimeout(deadline));
+    }
     for (int i = 0; i < count; ++i) {
         const epoll_event& event = state_->events[static_cast<std::size_t>(i)];
         ready[i] = {event.data.u64, (event.events & (EPOLLIN | EPOLLERR | EPOLLHUP | EPOLLRDHUP)) != 0,
@@ -524,6 +536,11 @@ void Poller::forget(Native handle)
             return;
         }
     }
+}
+
+void Poller::forgetClosed(Native handle)
+{
+    forget(handle);
 }
 
 int Poller::wait(Ready* ready, int most, const Deadline& deadline)

@@ -376,6 +376,11 @@ void Poller::forget(Native handle)
     }
 }
 
+void Poller::forgetClosed(Native handle)
+{
+    forget(handle);
+}
+
 int Poller::wait(Ready* ready, int most, const Deadline& deadline)
 {
     int timeout = -1;
