@@ -133,10 +133,6 @@ public:
         // A write an event loop makes again may come from another place
         // in memory, with the same bytes.
         SSL_set_mode(ssl_.get(), SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
-        // A record is read with what follows it in one read, not its
-        // header first and its body after: what is read ahead is held in
-        // the session (holdsMore).
-        SSL_set_read_ahead(ssl_.get(), 1);
 
         int ignored = 0;
         if (const auto failed =
