@@ -115,7 +115,13 @@ inline constexpr Bilingual kMinRateRatio{
 inline constexpr Bilingual kWarmup{"负载模式：先交换这么久且不计入（秒数，或带 ms、s、m、h）",
                                    "Load mode: exchanges made first for this long and not counted (seconds, or "
                                    "with\nms, s, m or h)"};
-inline constexpr Bilingual kConcurrency{"负载模式：并发数", "Load mode: parallel workers"};
+inline constexpr Bilingual kConcurrency{
+    "负载模式：并发数（keep：连接数，最多到描述符上限允许的数目；new：最多 1024 个线程）",
+    "Load mode: parallel workers (keep: connections, as many as the descriptor limit allows; new: up to 1024 "
+    "threads)"};
+inline constexpr Bilingual kThreads{"负载模式，用 keep 时：连接共用的事件循环（线程）数，默认每个核一个",
+                                    "Load mode with keep: event loops (threads) the connections share; default one "
+                                    "per core"};
 inline constexpr Bilingual kHistogram{
     "负载模式：把延迟分布以 HdrHistogram 的百分位文本写到这个文件\n（Value 单位 ms、Percentile、TotalCount、"
     "1/(1-Percentile)）",
@@ -208,7 +214,7 @@ inline constexpr std::array kAll{
     kIntro,          kLoadMode,      kExitStatus, kExitBadArguments, kExitLoadFailures, kExitNotWritten,
     kExitRateBelow,  kExitSigint,    kExitSigterm, kType,            kPort,             kHeader,
     kTrailer,        kTimeout,       kRepeat,     kDuration,         kConnection,       kPipeline,
-    kRate,           kMinRateRatio,  kWarmup,     kConcurrency,      kHistogram,        kPlot,
+    kRate,           kMinRateRatio,  kWarmup,     kConcurrency, kThreads,      kHistogram,        kPlot,
     kFormat,         kDecode,        kCommands,   kTls,              kCaFile,           kCert,
     kKey,            kKeyPassFile,   kServerName, kTlsMin,           kInsecure,         kAddress,
     kConnectTimeout, kVerbose, kQuiet, kMaxUnexpected, kNotUnexpectedLimit, kHeaderText, kTrailerText, kHeaderSeq,

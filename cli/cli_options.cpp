@@ -110,6 +110,22 @@ constexpr Bilingual kTraceNotInLoadMode{"负载模式不支持 -v 和 -q：跟�
                                         "not in load mode: -v traces a single exchange, and load mode prints its "
                                         "report only"};
 
+// The options that mean something in load mode only (--repeat and
+// --duration, which choose it, aside).
+constexpr std::string_view kLoadOnlyOptions[] = {
+    "--concurrency", "--rate", "--pipeline", "--threads", "--connection", "--warmup", "--min-rate-ratio",
+    "--histogram", "--plot", "--max-unexpected", "--threshold"};
+// The options of TLS.
+constexpr std::string_view kTlsOptions[] = {"--tls",           "--ca-file",     "--cert",    "--key",
+                                            "--key-pass-file", "--server-name", "--tls-min", "--insecure"};
+
+// Whether the command line gave the option; false for one not built.
+bool given(const CLI::App& app, std::string_view flag)
+{
+    const CLI::Option* option = app.get_option_no_throw(std::string(flag));
+    return option != nullptr && option->count() > 0;
+}
+
 // How much single mode says: -v and -q ask for opposites, -q and --decode
 // too, and load mode has a report instead of either.
 void refuseTraceChoices(const CLI::App& app, const Options& options)
@@ -129,20 +145,21 @@ void refuseTraceChoices(const CLI::App& app, const Options& options)
 
 // Options that mean something in one mode only are refused in the other
 // rather than silently left unused.
-void refuseOutOfMode(const CLI::App& app, const Options& options)
+void refuseOutOfMode(const CLI::App& app, const Options& options, bool loadOptionsBuilt)
 {
     refuseTraceChoices(app, options);
     if (!options.loadMode()) {
-        for (const char* flag :
-             {"--concurrency", "--rate", "--pipeline", "--connection", "--warmup", "--min-rate-ratio", "--histogram",
-              "--plot", "--max-unexpected", "--threshold"}) {
-            if (app.count(flag) > 0) {
-                throw CLI::ValidationError(flag, std::string(Say(help::kOnlyLoadMode)));
+        if (!loadOptionsBuilt) {
+            return; // none of them was named
+        }
+        for (const std::string_view flag : kLoadOnlyOptions) {
+            if (given(app, flag)) {
+                throw CLI::ValidationError(std::string(flag), std::string(Say(help::kOnlyLoadMode)));
             }
         }
         return;
     }
-    if (app.count("--max-unexpected") > 0) {
+    if (given(app, "--max-unexpected")) {
         if (options.expectErrors.empty() && options.expectReply.empty()) {
             throw CLI::ValidationError("--max-unexpected", "needs --expect-error or --expect-reply");
         }
@@ -176,16 +193,137 @@ void refuseOutOfType(const CLI::App& app, const Options& options)
     }
 }
 
+// Which groups of options a command line may need: those it names (by
+// an option's name, before any "=" and before a lone "--"), and all of
+// them for the help.
+struct Named {
+    bool help = false;
+    bool load = false;
+    bool tls = false;
+};
+
+Named namedIn(int argc, const char* const* argv)
+{
+    Named named;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--") {
+            break;
+        }
+        const std::string_view name = word.substr(0, word.find('='));
+        const auto among = [&](const auto& names) {
+            return std::find(std::begin(names), std::end(names), name) != std::end(names);
+        };
+        named.help = named.help || name == "-h" || name == "--help";
+        named.load = named.load || among(kLoadOnlyOptions);
+        named.tls = named.tls || among(kTlsOptions);
+    }
+    named.load = named.load || named.help;
+    named.tls = named.tls || named.help;
+    return named;
+}
+
+// The options of load mode but --repeat and --duration, which choose it.
+void addLoadOptions(CLI::App& app, Options& options)
+{
+    const auto say = [](const Bilingual& text) { return std::string(Say(text)); };
+    AddNamedOption(app, "--connection", options.connection, connectionNames(), OneOfNames(connectionNames()),
+             say(help::kConnection));
+    app.add_option("--pipeline", options.pipeline, say(help::kPipeline))
+        ->capture_default_str()
+        ->check(IntegerIn(1, 16));
+    app.add_option("--threads", options.threads, say(help::kThreads))->check(IntegerIn(1, 1024));
+    auto* rateOption =
+        app.add_option("--rate", options.rate, say(help::kRate))->check(NumberIn(0.001, 10000000.0));
+    app.add_option("--min-rate-ratio", options.minRateRatio,
+                   say(help::kMinRateRatio))
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                double ratio = 0;
+                try {
+                    ratio = std::stod(value);
+                } catch (const std::exception&) {
+                    return fieldrules::Said(kNotNumber, {value});
+                }
+                return ratio > 0 && ratio <= 1 ? std::string() : fieldrules::Said(help::kRatioRange, {value});
+            },
+            "(0,1]"))
+        ->needs(rateOption);
+    addDuration(app, "--warmup", options.warmup, {0, 3600, "0 to 1h"},
+                help::kWarmup);
+    app.add_option("--concurrency", options.concurrency, say(help::kConcurrency))
+        ->capture_default_str()
+        ->check(IntegerIn(1, 10000000));
+    app.add_option("--histogram", options.histogramFile,
+                   say(help::kHistogram))
+        ->type_name("FILE");
+    app.add_option("--plot", options.plotFile,
+                   say(help::kPlot))
+        ->type_name("FILE");
+    app.add_option("--max-unexpected", options.maxUnexpected, say(help::kMaxUnexpected))
+        ->type_name("N|P%")
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                return UnexpectedLimitOf(value) ? std::string() : std::string(Say(help::kNotUnexpectedLimit)) + value;
+            },
+            "N|P%"));
+    app.add_option("--threshold", options.thresholds, say(thresholds::kHelp))
+        ->type_name("EXPR")
+        ->allow_extra_args(false)
+        ->check(CLI::Validator(
+            [](const std::string& expression) {
+                const auto parsed = ParseThreshold(expression);
+                const auto* refusal = std::get_if<std::string>(&parsed);
+                return refusal != nullptr ? *refusal : std::string();
+            },
+            ""));
+}
+
+void addTlsOptions(CLI::App& app, Options& options, bool& insecure)
+{
+    TlsSettings& tls = options.tlsSettings;
+    const auto say = [](const Bilingual& text) { return std::string(Say(text)); };
+    auto* tlsFlag = app.add_flag("--tls", options.tls, say(help::kTls));
+    app.add_option("--ca-file", tls.caFile, say(help::kCaFile))
+        ->check(FileName())
+        ->needs(tlsFlag);
+    app.add_option("--cert", tls.certFile, say(help::kCert))
+        ->check(FileName())
+        ->needs(tlsFlag);
+    auto* keyOption = app.add_option("--key", tls.keyFile, say(help::kKey))->check(FileName())->needs(tlsFlag);
+    app.add_option("--key-pass-file", tls.keyPassFile,
+                   say(help::kKeyPassFile))
+        ->check(FileName())
+        ->needs(keyOption);
+    app.add_option("--server-name", tls.serverName,
+                   say(help::kServerName))
+        ->needs(tlsFlag);
+    AddNamedOption(app, "--tls-min", tls.minVersion, kTlsVersionNames, OneOfNames(kTlsVersionNames),
+             say(help::kTlsMin))
+        ->needs(tlsFlag);
+    app.add_flag("--insecure", insecure, say(help::kInsecure))
+        ->needs(tlsFlag);
+}
+
 } // namespace
 
 std::variant<Options, int> ParseOptions(int argc, const char* const* argv, std::string_view subcommandsHelp)
 {
-    CLI::App app{std::string(Say(help::kIntro)) + std::string(subcommandsHelp) + exitStatusHelp() +
-                 std::string(Say(help::kLoadMode))};
+    const Named named = namedIn(argc, argv);
+    CLI::App app;
+    if (named.help) {
+        // The help's texts, the exit statuses among them, only for the help.
+        app.description(std::string(Say(help::kIntro)) + std::string(subcommandsHelp) + exitStatusHelp() +
+                        std::string(Say(help::kLoadMode)));
+    }
     SpeakProcessLanguage(app, kProgram);
     const auto say = [](const Bilingual& text) { return std::string(Say(text)); };
     Options options;
     bool insecure = false;
+    // Options of load mode and of TLS are built only when the command line
+    // names one of them (or asks for the help): a single exchange over
+    // plain TCP builds neither, and a refusal of one out of its mode still
+    // names it.
 
     AddNamedOption(app, "--type", options.type, commandTypeNames(),
              CLI::Validator(
@@ -222,38 +360,9 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv, std::
         ->check(IntegerIn(1, 1000000000));
     addDuration(app, "--duration", options.duration, {0.001, 31536000, "1ms to 8760h"},
                 help::kDuration);
-    AddNamedOption(app, "--connection", options.connection, connectionNames(), OneOfNames(connectionNames()),
-             say(help::kConnection));
-    app.add_option("--pipeline", options.pipeline, say(help::kPipeline))
-        ->capture_default_str()
-        ->check(IntegerIn(1, 16));
-    auto* rateOption =
-        app.add_option("--rate", options.rate, say(help::kRate))->check(NumberIn(0.001, 10000000.0));
-    app.add_option("--min-rate-ratio", options.minRateRatio,
-                   say(help::kMinRateRatio))
-        ->check(CLI::Validator(
-            [](const std::string& value) {
-                double ratio = 0;
-                try {
-                    ratio = std::stod(value);
-                } catch (const std::exception&) {
-                    return fieldrules::Said(kNotNumber, {value});
-                }
-                return ratio > 0 && ratio <= 1 ? std::string() : fieldrules::Said(help::kRatioRange, {value});
-            },
-            "(0,1]"))
-        ->needs(rateOption);
-    addDuration(app, "--warmup", options.warmup, {0, 3600, "0 to 1h"},
-                help::kWarmup);
-    app.add_option("--concurrency", options.concurrency, say(help::kConcurrency))
-        ->capture_default_str()
-        ->check(IntegerIn(1, 1024));
-    app.add_option("--histogram", options.histogramFile,
-                   say(help::kHistogram))
-        ->type_name("FILE");
-    app.add_option("--plot", options.plotFile,
-                   say(help::kPlot))
-        ->type_name("FILE");
+    if (named.load) {
+        addLoadOptions(app, options);
+    }
     AddNamedOption(app, "--format", options.format, kFormatNames, OneOfNames(kFormatNames), say(help::kFormat));
     app.add_flag("--decode", options.decode,
                  say(help::kDecode));
@@ -261,44 +370,9 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv, std::
     app.add_flag("-v,--verbose", options.verbose, say(help::kVerbose));
     app.add_flag("-q,--quiet", options.quiet, say(help::kQuiet));
     AddExpectationOptions(app, options.expectErrors, options.expectReply);
-    app.add_option("--max-unexpected", options.maxUnexpected, say(help::kMaxUnexpected))
-        ->type_name("N|P%")
-        ->check(CLI::Validator(
-            [](const std::string& value) {
-                return UnexpectedLimitOf(value) ? std::string() : std::string(Say(help::kNotUnexpectedLimit)) + value;
-            },
-            "N|P%"));
-    app.add_option("--threshold", options.thresholds, say(thresholds::kHelp))
-        ->type_name("EXPR")
-        ->allow_extra_args(false)
-        ->check(CLI::Validator(
-            [](const std::string& expression) {
-                const auto parsed = ParseThreshold(expression);
-                const auto* refusal = std::get_if<std::string>(&parsed);
-                return refusal != nullptr ? *refusal : std::string();
-            },
-            ""));
-    auto* tlsFlag = app.add_flag("--tls", options.tls, say(help::kTls));
-    TlsSettings& tls = options.tlsSettings;
-    app.add_option("--ca-file", tls.caFile, say(help::kCaFile))
-        ->check(FileName())
-        ->needs(tlsFlag);
-    app.add_option("--cert", tls.certFile, say(help::kCert))
-        ->check(FileName())
-        ->needs(tlsFlag);
-    auto* keyOption = app.add_option("--key", tls.keyFile, say(help::kKey))->check(FileName())->needs(tlsFlag);
-    app.add_option("--key-pass-file", tls.keyPassFile,
-                   say(help::kKeyPassFile))
-        ->check(FileName())
-        ->needs(keyOption);
-    app.add_option("--server-name", tls.serverName,
-                   say(help::kServerName))
-        ->needs(tlsFlag);
-    AddNamedOption(app, "--tls-min", tls.minVersion, kTlsVersionNames, OneOfNames(kTlsVersionNames),
-             say(help::kTlsMin))
-        ->needs(tlsFlag);
-    app.add_flag("--insecure", insecure, say(help::kInsecure))
-        ->needs(tlsFlag);
+    if (named.tls) {
+        addTlsOptions(app, options, insecure);
+    }
     app.add_option("ADDRESS", options.address, say(help::kAddress))->required();
     auto* request = app.add_option("REQUEST", options.request,
                    say(help::kRequest));
@@ -306,13 +380,13 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv, std::
     app.add_option("--field", options.fields, say(help::kFieldOption))->type_name("NAME=VALUE")->needs(command)->allow_extra_args(false);
     try {
         app.parse(argc, argv);
-        refuseOutOfMode(app, options);
+        refuseOutOfMode(app, options, named.load);
         options.portGiven = app.count("--port") > 0;
         refuseOutOfType(app, options);
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? 0 : kBadArguments;
     }
-    tls.verify = !insecure;
+    options.tlsSettings.verify = !insecure;
     return options;
 }
 

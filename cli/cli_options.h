@@ -62,6 +62,7 @@ struct Options {
     unsigned concurrency = 1;
     Connection connection = Connection::New;
     unsigned pipeline = 1;
+    unsigned threads = 0; // kept connections: event loops; 0: one per core
     double rate = 0;
     double warmup = 0;
     // Open loop: the least share of --rate to achieve; 0: no floor, the

@@ -23,6 +23,19 @@ inline constexpr Bilingual kNoTrx48Pipeline{
     "TRX48 replies carry no length, so they cannot be pipelined (--pipeline 1)"};
 inline constexpr Bilingual kPipelineNeedsKeep{"--pipeline 需要 --connection keep",
                                               "--pipeline needs --connection keep"};
+inline constexpr Bilingual kThreadsNeedsKeep{"--threads 需要 --connection keep",
+                                             "--threads needs --connection keep"};
+// %1 the most workers on threads.
+inline constexpr Bilingual kNewConcurrencyLimit{
+    "--connection new 每个并发占一个线程：--concurrency 最多 %1",
+    "--connection new runs a thread per worker: --concurrency at most %1"};
+// %1 the concurrency, %2 the descriptors it needs, %3 the soft limit, %4
+// the hard one.
+inline constexpr Bilingual kDescriptorLimit{
+    "--concurrency %1 需要约 %2 个描述符，本进程最多可用 %3 个（ulimit -n，硬上限 %4）：超出的连接"
+    "计为 no_local_socket",
+    "--concurrency %1 needs about %2 descriptors, but this process may hold %3 (ulimit -n, hard "
+    "limit %4): the connections beyond it count as no_local_socket"};
 // %1 the option, %2 its file, %3 the system's reason.
 inline constexpr Bilingual kCannotWriteFile{"%1 %2：无法写入（%3）",
                                             "%1 %2: cannot write it (%3)"};
@@ -79,7 +92,7 @@ inline constexpr Bilingual kReportNothing{"给定的时间内没有完成任何�
 
 // Every text above, for the check that none lacks a language.
 inline constexpr std::array kAll{
-    kBadAddress,        kInsecure,         kDecodeRacalOnly,   kNoTrx48Pipeline,   kPipelineNeedsKeep,
+    kBadAddress,        kInsecure,         kDecodeRacalOnly,   kNoTrx48Pipeline,   kPipelineNeedsKeep, kThreadsNeedsKeep, kNewConcurrencyLimit, kDescriptorLimit,
     kCannotWriteFile,   kOutputIsInput,    kInputSuite,        kInputCommands,     kInputTls,
     kStdoutFailed,      kReportExchanges,  kReportPerExchange, kReportKeptOpen,
     kReportOverTls,     kReportReplies,    kReportStrays,      kReportFailures,    kReportAbandoned,   kReportConnections,

@@ -8,6 +8,7 @@
 
 #include "cli_texts.h"
 #include "console.h"
+#include "descriptor_limit.h"
 #include "field_rules.h"
 #include "cryptolink.h"
 #include "exit_status.h"
@@ -29,6 +30,9 @@ namespace {
 
 using ProgressLine = std::function<void(const LoadProgress&)>;
 
+// A connection per exchange runs a thread per worker.
+constexpr unsigned kMostThreadWorkers = 1024;
+
 // Combinations the run cannot make; the reason goes to standard error.
 bool runnable(const Options& options)
 {
@@ -40,7 +44,34 @@ bool runnable(const Options& options)
         Complain(Say(texts::kPipelineNeedsKeep));
         return false;
     }
+    if (options.connection == Connection::New && options.threads > 0) {
+        Complain(Say(texts::kThreadsNeedsKeep));
+        return false;
+    }
+    if (options.connection == Connection::New && options.concurrency > kMostThreadWorkers) {
+        Complain(fieldrules::Said(texts::kNewConcurrencyLimit, {std::to_string(kMostThreadWorkers)}));
+        return false;
+    }
     return true;
+}
+
+// Kept connections hold a descriptor each: the process may hold as many
+// as the system lets it, and is told when that is still too few (the
+// connections beyond it then count as having no local socket).
+void makeRoomForConnections(const Options& options)
+{
+    const std::optional<DescriptorLimit> limit = RaiseDescriptorLimit();
+    if (!limit || options.connection != Connection::Keep) {
+        return;
+    }
+    // Standard streams, the loops' waits, the files a run writes.
+    constexpr std::uint64_t kBesideConnections = 64;
+    const std::uint64_t needed = options.concurrency + kBesideConnections;
+    if (needed > limit->soft) {
+        Complain(fieldrules::Said(texts::kDescriptorLimit,
+                                  {std::to_string(options.concurrency), std::to_string(needed),
+                                   std::to_string(limit->soft), std::to_string(limit->hard)}));
+    }
 }
 
 // The options' thresholds, each checked when the options were read.
@@ -60,6 +91,7 @@ LoadOptions loadOptions(const Options& options)
             .concurrency = options.concurrency,
             .connection = options.connection,
             .pipeline = options.pipeline,
+            .threads = options.threads,
             .rate = options.rate,
             .warmup = std::chrono::duration<double>(options.warmup),
             .expect = options.expectErrors.empty() && options.expectReply.empty()
@@ -121,6 +153,7 @@ int RunLoadMode(const Options& options, const ExchangeInputs& inputs)
     if (!figures.usable()) {
         return kBadArguments;
     }
+    makeRoomForConnections(options);
     Progress progress;
     const bool terminal = console::IsTerminal(console::kError);
     LoadStop stop;

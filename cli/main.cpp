@@ -1,5 +1,6 @@
 // vaultcheck-cli: the Test dialog's exchange from a shell, with the same
 // field checks, prompts and reply texts.
+#include <string_view>
 #include <variant>
 
 #include "checked_inputs.h"
@@ -8,7 +9,9 @@
 #include "exit_status.h"
 #include "load.h"
 #include "single.h"
+#include "standard_output.h"
 #include "subcommands.h"
+#include "version_text.h"
 
 int main(int argc, char** argv)
 {
@@ -16,6 +19,10 @@ int main(int argc, char** argv)
     const auto began = vaultcheck::TraceClock::now();
     // A reader that has gone is a failed write (status 7), not a silent death.
     vaultcheck::console::PrepareStandardStreams();
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        // Asked for on its own, it needs no options built.
+        return cli::Printed(vaultcheck::VersionText("vaultcheck-cli") + "\n", 0);
+    }
     if (argc > 1) {
         if (const cli::Subcommand* subcommand = cli::SubcommandNamed(argv[1])) {
             return subcommand->run(argc, argv);

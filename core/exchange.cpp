@@ -228,6 +228,7 @@ std::optional<ExchangeResult> exchangeOverTransport(const ExchangeInputs& inputs
     case Received::Kind::TlsFailed:
         return tlsFailed(read);
     case Received::Kind::Failed:
+    case Received::Kind::Pending: // only a read that does not wait gives it
         break;
     }
     return failedWith(Outcome::ExchangeFailed, FailedStep::Read, std::move(read.failure), inputs.limits.reply);

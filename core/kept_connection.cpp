@@ -135,6 +135,64 @@ Outcome KeptConnection::receive(std::string& errorCode, const Deadline& deadline
             return endWithPart(reader_.held());
         }
     }
+    return judgeFrame(frame, errorCode, replyText);
+}
+
+std::optional<Outcome> KeptConnection::receiveNow(std::string& errorCode, std::string* replyText,
+                                                  unsigned char* scratch, std::size_t scratchSize, bool mayRead,
+                                                  bool& writable)
+{
+    errorCode.clear();
+    replyHeader_.clear();
+    cause_ = {};
+    writable = false;
+    std::size_t frame = 0;
+    for (;;) {
+        const framing::FrameReader::Status status = reader_.next(frame);
+        if (status == framing::FrameReader::Status::Frame) {
+            return judgeFrame(frame, errorCode, replyText);
+        }
+        if (status == framing::FrameReader::Status::Oversized) {
+            return endWithPart(std::min(reader_.held(), kLargestReadSize));
+        }
+        if (!mayRead && !transport_->holdsMore()) {
+            return std::nullopt;
+        }
+        // What came is kept at its own size: a connection that waits holds
+        // no read's room.
+        const Received read = transport_->receiveNow(scratch, std::min(scratchSize, kLargestReadSize));
+        if (read.kind == Received::Kind::Pending) {
+            writable = read.writable;
+            return std::nullopt;
+        }
+        tlsRefused_ = read.kind == Received::Kind::TlsFailed;
+        if (read.kind != Received::Kind::Bytes) {
+            cause_ = CauseNameOf(read.failure, read.tls, read.kind == Received::Kind::Closed);
+            return endWithPart(reader_.held());
+        }
+        reader_.append(scratch, read.bytes);
+        mayRead = false;
+    }
+}
+
+Outcome KeptConnection::endAtLimit()
+{
+    cause_ = cryptolink::net::CauseName(cryptolink::net::Cause::TimedOut);
+    return endWithPart(reader_.held());
+}
+
+long KeptConnection::sendNow(const unsigned char* bytes, std::size_t size)
+{
+    const long sent = transport_->sendNow(bytes, size);
+    if (sent < 0) {
+        cause_ = CauseNameOf(cryptolink::net::LastFailure(), std::nullopt, false);
+        close();
+    }
+    return sent;
+}
+
+Outcome KeptConnection::judgeFrame(std::size_t frame, std::string& errorCode, std::string* replyText)
+{
     const std::string_view bytes = heldBytes(frame);
     const ReplyVerdict verdict = JudgeReply(type_, layout_, bytes);
     if (verdict.outcome == Outcome::Reply && type_ == CommandType::Racal) {

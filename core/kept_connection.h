@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,9 @@ namespace vaultcheck {
 
 class KeptConnection {
 public:
-    // The inputs' limits bound each connect and send, and each reply.
+    // The inputs' limits bound each connect and send, and each reply;
+    // they are the caller's and must outlive the connection (a load run
+    // holds thousands of connections to one target).
     explicit KeptConnection(const ExchangeInputs& inputs);
     ~KeptConnection();
     KeptConnection(const KeptConnection&) = delete;
@@ -53,6 +56,21 @@ public:
     // With replyText, a complete reply's text as the single exchange
     // prints it goes there too.
     Outcome receive(std::string& errorCode, const Deadline& deadline, std::string* replyText = nullptr);
+    // For an event loop. The socket, to wait on.
+    cryptolink::net::Native native() const { return transport_->native(); }
+    // The next reply from what is held and, when mayRead, one read of
+    // what the socket has now into scratch (more where the TLS session
+    // holds more): its outcome as receive() gives it, or none until the
+    // socket is ready again (writable: for writing). A read that ended the
+    // connection ends the reply as receive() does.
+    std::optional<Outcome> receiveNow(std::string& errorCode, std::string* replyText, unsigned char* scratch,
+                                      std::size_t scratchSize, bool mayRead, bool& writable);
+    // The reply limit passed on the reply being read: it is judged by
+    // what came, as receive() judges it then.
+    Outcome endAtLimit();
+    // What sendNow of the transport gives: bytes taken now, 0 for none
+    // yet, -1 when the connection failed (and is closed).
+    long sendNow(const unsigned char* bytes, std::size_t size);
     // RACAL: the header of the reply the last receive() took as a Reply.
     const std::string& replyHeader() const { return replyHeader_; }
     // Why the last open, send or receive failed, by its stable name
@@ -70,8 +88,11 @@ private:
     // size bytes held, if any, judged as the single exchange judges what
     // came, and the stream followed no further.
     Outcome endWithPart(std::size_t size);
+    // A whole frame of size bytes held: its verdict, and what receive()
+    // gives with it.
+    Outcome judgeFrame(std::size_t frame, std::string& errorCode, std::string* replyText);
 
-    ExchangeInputs inputs_;
+    const ExchangeInputs& inputs_;
     CommandType type_;
     framing::RacalLayout layout_;
     std::unique_ptr<Transport> transport_;

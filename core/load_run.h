@@ -32,6 +32,9 @@ struct LoadOptions {
     unsigned concurrency = 1;
     Connection connection = Connection::New;
     unsigned pipeline = 1; // requests in flight per kept connection
+    // Kept connections: the event loops (threads) they share; 0: one per
+    // core.
+    unsigned threads = 0;
     double rate = 0;       // requests per second in all; 0: closed loop
     std::chrono::duration<double> warmup{0};
     // Set: each complete reply is checked against these, and those that

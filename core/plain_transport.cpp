@@ -49,6 +49,28 @@ public:
 
     void close() override { socket_.close(); }
 
+    net::Native native() const override { return socket_.view().native(); }
+
+    Received receiveNow(unsigned char* into, std::size_t size) override
+    {
+        const long got = net::ReceiveNow(socket_.view().native(), into, size);
+        if (got == net::kNothingYet) {
+            return {.kind = Received::Kind::Pending};
+        }
+        if (got < 0) {
+            Received failed;
+            failed.failure = net::LastFailure();
+            return failed;
+        }
+        return {.kind = got == 0 ? Received::Kind::Closed : Received::Kind::Bytes,
+                .bytes = static_cast<std::size_t>(got)};
+    }
+
+    long sendNow(const unsigned char* data, std::size_t size) override
+    {
+        return net::SendNow(socket_.view().native(), data, size);
+    }
+
 private:
     net::Socket socket_;
     net::ReadLimit limit_;

@@ -43,6 +43,9 @@ public:
         return {};
     }
     void close() override { }
+    cryptolink::net::Native native() const override { return cryptolink::net::kNoSocket; }
+    Received receiveNow(unsigned char* /*into*/, std::size_t /*size*/) override { return {}; }
+    long sendNow(const unsigned char* /*data*/, std::size_t /*size*/) override { return -1; }
 };
 
 } // namespace

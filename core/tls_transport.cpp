@@ -130,6 +130,9 @@ public:
         verifyDepth_ = -1;
         SSL_set_ex_data(ssl_.get(), VerifyDepthIndex(), &verifyDepth_);
         SSL_set_connect_state(ssl_.get());
+        // A write an event loop makes again may come from another place
+        // in memory, with the same bytes.
+        SSL_set_mode(ssl_.get(), SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
 
         int ignored = 0;
         if (const auto failed =
@@ -171,16 +174,10 @@ public:
 
     Received receiveSome(unsigned char* into, std::size_t size, const Deadline& deadline) override
     {
-        // With nothing held in the session, the socket is waited on first:
-        // a reply that has not come yet costs a wait and a read, not a read
-        // that finds nothing before them.
+        // The read comes first, and the socket is waited on only when it
+        // would block: a reply already in costs one system call.
         if (!ssl_) {
             return {};
-        }
-        if (!SSL_has_pending(ssl_.get()) && !socket_.view().waitReadable(deadline)) {
-            Received none;
-            none.failure = {net::Cause::TimedOut, {}};
-            return none;
         }
         int got = 0;
         const auto failed = untilDone(
@@ -189,20 +186,48 @@ public:
         if (!failed) {
             return {.kind = Received::Kind::Bytes, .bytes = static_cast<std::size_t>(got)};
         }
-        if (failed->isClose()) {
-            return {.kind = Received::Kind::Closed};
-        }
-        if (!failed->timedOut && failed->kind == SSL_ERROR_SSL) {
-            return {.kind = Received::Kind::TlsFailed, .tls = problemOf(*failed)};
-        }
-        Received broken;
-        if (failed->timedOut) {
-            broken.failure = {net::Cause::TimedOut, {}};
-        } else if (failed->systemError == ECONNRESET) {
-            broken.failure = {net::Cause::Reset, {}};
-        }
-        return broken;
+        return receivedOf(*failed);
     }
+
+    net::Native native() const override { return socket_.view().native(); }
+
+    Received receiveNow(unsigned char* into, std::size_t size) override
+    {
+        if (!ssl_) {
+            return {};
+        }
+        ERR_clear_error();
+        errno = 0;
+        const int got = SSL_read(ssl_.get(), into, static_cast<int>(std::min<std::size_t>(size, INT_MAX)));
+        if (got > 0) {
+            return {.kind = Received::Kind::Bytes, .bytes = static_cast<std::size_t>(got)};
+        }
+        StepFailure failure{.kind = SSL_get_error(ssl_.get(), got)};
+        failure.systemError = errno;
+        if (failure.kind == SSL_ERROR_WANT_READ || failure.kind == SSL_ERROR_WANT_WRITE) {
+            return {.kind = Received::Kind::Pending, .writable = failure.kind == SSL_ERROR_WANT_WRITE};
+        }
+        failure.error = ERR_get_error();
+        ERR_clear_error();
+        return receivedOf(failure);
+    }
+
+    long sendNow(const unsigned char* data, std::size_t size) override
+    {
+        if (!ssl_ || size > INT_MAX) {
+            return -1;
+        }
+        ERR_clear_error();
+        const int written = SSL_write(ssl_.get(), data, static_cast<int>(size));
+        if (written > 0) {
+            return written;
+        }
+        const int kind = SSL_get_error(ssl_.get(), written);
+        ERR_clear_error();
+        return kind == SSL_ERROR_WANT_WRITE || kind == SSL_ERROR_WANT_READ ? 0 : -1;
+    }
+
+    bool holdsMore() const override { return ssl_ && SSL_has_pending(ssl_.get()) != 0; }
 
     void close() override
     {
@@ -267,6 +292,25 @@ private:
             ERR_clear_error();
             return failure;
         }
+    }
+
+    // What a read that did not complete brought: the peer's close, TLS's
+    // refusal, or a failure of the connection.
+    Received receivedOf(const StepFailure& failed) const
+    {
+        if (failed.isClose()) {
+            return {.kind = Received::Kind::Closed};
+        }
+        if (!failed.timedOut && failed.kind == SSL_ERROR_SSL) {
+            return {.kind = Received::Kind::TlsFailed, .tls = problemOf(failed)};
+        }
+        Received broken;
+        if (failed.timedOut) {
+            broken.failure = {net::Cause::TimedOut, {}};
+        } else if (failed.systemError == ECONNRESET) {
+            broken.failure = {net::Cause::Reset, {}};
+        }
+        return broken;
     }
 
     // Why the handshake (or the read that carries a late refusal) failed.

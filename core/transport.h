@@ -60,9 +60,14 @@ struct Received {
         // TLS refused the connection, as TLS 1.3 can only do after the
         // handshake (a missing client certificate): tls names the cause.
         TlsFailed,
+        // Nothing yet, from a read that does not wait (receiveNow):
+        // ready to read again once the socket is (over TLS, once it can
+        // be written when writable says so).
+        Pending,
     };
     Kind kind = Kind::Failed;
     std::size_t bytes = 0;
+    bool writable = false; // Pending: waits for the socket to take bytes
     std::optional<TlsProblem> tls;
     cryptolink::net::Failure failure;
 };
@@ -80,6 +85,19 @@ public:
     // deadline: however slowly the peer sends, the wait ends there.
     virtual Received receiveSome(unsigned char* into, std::size_t size, const Deadline& deadline) = 0;
     virtual void close() = 0;
+
+    // For an event loop that waits for many connections at once: the
+    // socket, and reads and writes that never wait.
+    virtual cryptolink::net::Native native() const = 0;
+    // What the socket (over TLS, the session) has now, up to size bytes.
+    virtual Received receiveNow(unsigned char* into, std::size_t size) = 0;
+    // Bytes taken now (0: none until the socket can take them), or -1
+    // when the connection failed. Over TLS a write that took none must be
+    // made again with the same size.
+    virtual long sendNow(const unsigned char* data, std::size_t size) = 0;
+    // Whether bytes are held beyond the socket (in a TLS session) that a
+    // wait on the socket would not show.
+    virtual bool holdsMore() const { return false; }
 
     // Set: each open tells it the address it chose, when it connected and
     // (over TLS) the session it got. Bytes are the caller's to record.

@@ -1,7 +1,8 @@
 // vaultcheck-cli making one TRX48 exchange, from start to exit, beside the
 // least C client making the same exchange (minimal_exchange.c), against the
 // same server, alternating the two in one run: wall time, processor time
-// and instructions.
+// and instructions; then vaultcheck-cli --version beside a C program that
+// prints a line, by wall time.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -25,7 +26,8 @@
 namespace {
 
 constexpr int kRuns = 21;
-constexpr double kTarget = 1.5;
+constexpr double kTarget = 1.3;
+constexpr double kVersionTarget = 1.2;
 
 struct Run {
     double wallMs;
@@ -125,11 +127,11 @@ template <typename Field> double median(const std::vector<Run>& runs, Field fiel
     return values[values.size() / 2];
 }
 
-void printRatio(const char* what, double subject, double baseline, bool judged)
+void printRatio(const char* what, double subject, double baseline, bool judged, double target = kTarget)
 {
     const double ratio = subject / baseline;
     std::printf("  %-38s %10.2f %10.2f %8.3f   %s\n", what, subject, baseline, ratio,
-                judged ? (ratio <= kTarget ? "met" : "MISSED") : "");
+                judged ? (ratio <= target ? "met" : "MISSED") : "");
 }
 
 } // namespace
@@ -165,5 +167,22 @@ int main()
         printRatio("instructions, millions (callgrind)", callgrindInstructions(cli) / 1e6,
                    callgrindInstructions(minimal) / 1e6, true);
     }
+
+    const std::vector<std::string> version = {VAULTCHECK_CLI, "--version"};
+    const std::vector<std::string> line = {PRINT_LINE};
+    runOnce(version);
+    runOnce(line);
+    std::vector<Run> versions;
+    std::vector<Run> lines;
+    for (int i = 0; i < kRuns; ++i) {
+        versions.push_back(runOnce(version));
+        lines.push_back(runOnce(line));
+    }
+    std::printf("vaultcheck-cli --version against a C program printing a line, %d runs each, alternating, medians "
+                "(target <= %.2f)\n",
+                kRuns, kVersionTarget);
+    std::printf("  %-38s %10s %10s %8s\n", "", "--version", "C line", "ratio");
+    printRatio("wall time, ms", median(versions, [](const Run& r) { return r.wallMs; }),
+               median(lines, [](const Run& r) { return r.wallMs; }), true, kVersionTarget);
     return 0;
 }

@@ -3,7 +3,7 @@
 // - a connection per exchange: vaultcheck-cli's load mode (--connection new)
 //   against the least blocking C client, both against baseline_server, at
 //   1, 4 and 16 workers, in alternating rounds (target >= 0.9);
-// - open loop at 1,000 requests per second: how late each request goes out
+// - open loop at 1,000 and 10,000 requests per second: how late each request goes out
 //   (schedule lag), beside a bare thread that sleeps to each slot with
 //   clock_nanosleep (target: p50 <= 20 us);
 // - resident memory of vaultcheck-cli with 1,024 kept-open workers, beside
@@ -149,13 +149,13 @@ bool connectionPerExchange(std::uint16_t port)
     return met;
 }
 
-// A bare thread sleeping to each slot of a 1,000-per-second schedule with
-// the system's absolute sleep, as a program would without any care: how
-// late it wakes, p50 in microseconds.
-double bareSleeperLagP50(std::chrono::seconds length)
+// A bare thread sleeping to each slot of a schedule of perSecond with the
+// system's absolute sleep, as a program would without any care: how late
+// it wakes, p50 in microseconds.
+double bareSleeperLagP50(std::chrono::seconds length, double perSecond)
 {
     vaultcheck::LatencyHistogram lag;
-    const auto interval = std::chrono::microseconds(1000);
+    const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / perSecond));
     auto slot = Clock::now() + interval;
     const auto end = slot + length;
     for (; slot < end; slot += interval) {
@@ -167,19 +167,19 @@ double bareSleeperLagP50(std::chrono::seconds length)
     return lag.percentile(0.5);
 }
 
-bool openLoopLag(std::uint16_t port)
+bool openLoopLag(std::uint16_t port, double perSecond)
 {
     constexpr auto kLength = std::chrono::seconds(2);
     std::vector<double> tool, bare;
     for (int round = 0; round < kRounds; ++round) {
-        bare.push_back(bareSleeperLagP50(kLength));
+        bare.push_back(bareSleeperLagP50(kLength, perSecond));
         const auto ran = vaultcheck::RunLoad(
             inputsAt(port),
-            {.duration = kLength, .concurrency = 4, .connection = vaultcheck::Connection::Keep, .rate = 1000});
+            {.duration = kLength, .concurrency = 4, .connection = vaultcheck::Connection::Keep, .rate = perSecond});
         tool.push_back(std::get<vaultcheck::LoadReport>(ran).scheduleLag.percentile(0.5));
     }
     const bool met = median(tool) <= 20;
-    std::printf("open loop at 1,000/s, 4 kept-open workers, %lld s, median of %d alternating rounds\n",
+    std::printf("open loop at %.0f/s, 4 kept-open connections, %lld s, median of %d alternating rounds\n", perSecond,
                 static_cast<long long>(kLength.count()), kRounds);
     std::printf("  schedule lag p50: load mode %.1f us, bare clock_nanosleep thread %.1f us, ratio %.3f "
                 "(target: load mode <= 20 us: %s)\n",
@@ -266,7 +266,8 @@ int main(int argc, char** argv)
     }
     testsupport::ServerProcess server(BASELINE_SERVER, {});
     const bool perExchange = connectionPerExchange(server.port());
-    const bool lag = openLoopLag(server.port());
+    const bool lagAt1000 = openLoopLag(server.port(), 1000);
+    const bool lag = openLoopLag(server.port(), 10000) && lagAt1000;
     // One thread serves every kept connection there.
     testsupport::ServerProcess epoll(EPOLL_SERVER, {});
     const bool resident = residentAt1024(epoll.port(), argv[0]);

@@ -534,6 +534,63 @@ TEST(LoadRun, PipelinedRequestsGoOutInOneWrite)
     EXPECT_EQ(peer.received(), requests);
 }
 
+// Reads from a connection until want bytes have come, or a poll of
+// limitMs finds nothing more; what came.
+testsupport::Bytes readUpTo(testsupport::Socket fd, std::size_t want, int limitMs)
+{
+    testsupport::Bytes got;
+    unsigned char buffer[256];
+    while (got.size() < want) {
+        testsupport::PollEntry entry{fd, POLLIN, 0};
+        if (testsupport::PollSockets(&entry, 1, limitMs) <= 0) {
+            break;
+        }
+        const auto n = ::recv(fd, reinterpret_cast<char*>(buffer), sizeof buffer, 0);
+        if (n <= 0) {
+            break;
+        }
+        got.insert(got.end(), buffer, buffer + n);
+    }
+    return got;
+}
+
+// The pipeline never drains: a peer that answers one of four requests in
+// flight, and holds the other three, gets the next request at once, not
+// once all four are answered.
+TEST(LoadRun, APipelineIsRefilledAsEachReplyIsRead)
+{
+    const testsupport::Bytes request = {0x00, 0x03, 0x0A, 0x0B, 0x0C};
+    const testsupport::Bytes reply = {0x00, 0x02, 0x0D, 0x0E};
+    std::uint16_t port = 0;
+    const testsupport::Socket listener = testsupport::listenOnLoopback(port);
+    ASSERT_NE(listener, testsupport::kNoSocket);
+    testsupport::Bytes refill;
+    std::thread peer([&] {
+        const testsupport::Socket fd = testsupport::AcceptFrom(listener);
+        const testsupport::Bytes first = readUpTo(fd, 4 * request.size(), 5000);
+        if (first.size() == 4 * request.size()) {
+            ::send(fd, reinterpret_cast<const char*>(reply.data()), reply.size(), 0);
+            refill = readUpTo(fd, request.size(), 5000);
+            // The rest answered, then the connection ends the run's wait.
+            for (int i = 0; i < 4; ++i) {
+                ::send(fd, reinterpret_cast<const char*>(reply.data()), reply.size(), 0);
+            }
+        }
+        testsupport::CloseSocket(fd);
+    });
+    vaultcheck::ExchangeInputs in;
+    in.octets = {127, 0, 0, 1};
+    in.port = port;
+    in.type = vaultcheck::CommandType::Cpcc;
+    in.request = "0A0B0C";
+    in.limits = {std::chrono::milliseconds(10000), std::chrono::milliseconds(10000)};
+    const LoadReport report = run(in, {.repeat = 5, .concurrency = 1, .connection = Connection::Keep, .pipeline = 4});
+    peer.join();
+    testsupport::CloseSocket(listener);
+    EXPECT_EQ(refill, request);
+    EXPECT_EQ(report.count(Outcome::Reply), 5u) << vaultcheck::FormatLoadReport(report);
+}
+
 vaultcheck::ExchangeInputs racalHeader4(std::uint16_t port)
 {
     vaultcheck::ExchangeInputs in;
@@ -891,6 +948,28 @@ TEST(LoadCli, OutOfLocalSocketsIsCountedApartAndTheRateStaysHonest)
     EXPECT_GT(report["outcomes"]["no_local_socket"].get<int>(), 0) << run.out;
     EXPECT_EQ(report["outcomes"]["connect_failed"], 0) << run.out;
     EXPECT_NEAR(report["rate"].get<double>(), replies / report["seconds"].get<double>(), 1.0);
+}
+
+// Kept connections share a loop: those that cannot have a socket are
+// tried again in turn, and hold up none of those that opened, which go on
+// exchanging.
+TEST(LoadCli, KeptConnectionsWithoutASocketHoldUpNoneOfTheirLoop)
+{
+    if (testsupport::underAddressSanitizer()) {
+        GTEST_SKIP() << "descriptor exhaustion is tested in the plain build";
+    }
+    hsmsim::Server server(testsupport::threeListeners());
+    const testsupport::ProgramRun run =
+        runCli("--duration 0.5 --concurrency 40 --threads 1 --connection keep --format json --port " +
+                   std::to_string(server.port(0)) + " 127.0.0.1 01",
+               "ulimit -n 24; exec ");
+    EXPECT_EQ(run.status, 4) << run.out;
+    const auto report = nlohmann::json::parse(run.out);
+    const auto opened = report["connections_opened"].get<std::uint64_t>();
+    EXPECT_GT(opened, 0u) << run.out;
+    EXPECT_GT(report["outcomes"]["no_local_socket"].get<std::uint64_t>(), 0u) << run.out;
+    // Each connection that opened made more than its first exchange.
+    EXPECT_GT(report["outcomes"]["reply"].get<std::uint64_t>(), 2 * opened) << run.out;
 }
 
 } // namespace

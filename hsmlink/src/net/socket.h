@@ -134,6 +134,53 @@ private:
     Native handle_;
 };
 
+// What a read without waiting brings when the socket has nothing yet.
+inline constexpr long kNothingYet = -2;
+
+// Reads and writes for a caller that waits for many sockets at once
+// (a Poller), on sockets of either mode: none of them waits.
+// The count read (0 at end of stream), kNothingYet, or -1 on failure.
+long ReceiveNow(Native handle, void* data, std::size_t size);
+// The count taken (0 when the socket has no room now), or -1 on failure.
+// Never raises SIGPIPE.
+long SendNow(Native handle, const void* data, std::size_t size);
+
+// Waits for many sockets at once, for an event loop: epoll on Linux,
+// WSAPoll on Windows. A socket is watched with a token of the caller's,
+// which each readiness gives back.
+class Poller {
+public:
+    enum Interest : unsigned { Read = 1, Write = 2 };
+    struct Ready {
+        std::uint64_t token = 0;
+        bool readable = false; // or closed, or failed: a read says which
+        bool writable = false;
+    };
+
+    Poller();
+    ~Poller();
+    Poller(const Poller&) = delete;
+    Poller& operator=(const Poller&) = delete;
+
+    // False when the system gave no way to wait (out of descriptors).
+    bool usable() const;
+    bool watch(Native handle, std::uint64_t token, unsigned interest);
+    bool change(Native handle, std::uint64_t token, unsigned interest);
+    // Before the socket is closed.
+    void forget(Native handle);
+    // After it was closed: epoll has let it go by itself, a list of
+    // sockets (WSAPoll, poll) still names it.
+    void forgetClosed(Native handle);
+    // Until a socket watched is ready or the deadline passes (to the
+    // microsecond where the system allows); the count put in ready, at
+    // most most, or 0 at the deadline or a signal.
+    int wait(Ready* ready, int most, const Deadline& deadline);
+
+private:
+    struct State;
+    State* state_;
+};
+
 // Why the last socket call of this thread failed, as the system said
 // (errno, or WSAGetLastError on Windows).
 Failure LastFailure();

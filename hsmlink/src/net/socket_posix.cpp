@@ -8,7 +8,11 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <optional>
+#include <vector>
 #include <poll.h>
+#ifdef __linux__
+#include <sys/epoll.h>
+#endif
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -373,5 +377,186 @@ bool SocketView::waitWritable(const Deadline& deadline) const
 {
     return waitFor(handle_, POLLOUT, deadline);
 }
+
+long ReceiveNow(Native handle, void* data, std::size_t size)
+{
+    for (;;) {
+        const ssize_t got = ::recv(descriptorOf(handle), data, size, MSG_DONTWAIT);
+        if (got >= 0) {
+            return static_cast<long>(got);
+        }
+        if (errno != EINTR) {
+            return errno == EAGAIN || errno == EWOULDBLOCK ? kNothingYet : -1;
+        }
+    }
+}
+
+long SendNow(Native handle, const void* data, std::size_t size)
+{
+    for (;;) {
+        const ssize_t sent = ::send(descriptorOf(handle), data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent >= 0) {
+            return static_cast<long>(sent);
+        }
+        if (errno != EINTR) {
+            return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+        }
+    }
+}
+
+#ifdef __linux__
+
+struct Poller::State {
+    int epoll = -1;
+    std::vector<epoll_event> events;
+    bool millisecondsOnly = false;
+};
+
+namespace {
+
+std::uint32_t epollEventsOf(unsigned interest)
+{
+    return ((interest & Poller::Read) != 0 ? EPOLLIN : 0u) | ((interest & Poller::Write) != 0 ? EPOLLOUT : 0u);
+}
+
+} // namespace
+
+Poller::Poller() : state_(new State)
+{
+    state_->epoll = ::epoll_create1(EPOLL_CLOEXEC);
+}
+
+Poller::~Poller()
+{
+    if (state_->epoll >= 0) {
+        ::close(state_->epoll);
+    }
+    delete state_;
+}
+
+bool Poller::usable() const
+{
+    return state_->epoll >= 0;
+}
+
+bool Poller::watch(Native handle, std::uint64_t token, unsigned interest)
+{
+    epoll_event event{epollEventsOf(interest), {}};
+    event.data.u64 = token;
+    return ::epoll_ctl(state_->epoll, EPOLL_CTL_ADD, descriptorOf(handle), &event) == 0;
+}
+
+bool Poller::change(Native handle, std::uint64_t token, unsigned interest)
+{
+    epoll_event event{epollEventsOf(interest), {}};
+    event.data.u64 = token;
+    return ::epoll_ctl(state_->epoll, EPOLL_CTL_MOD, descriptorOf(handle), &event) == 0;
+}
+
+void Poller::forget(Native handle)
+{
+    ::epoll_ctl(state_->epoll, EPOLL_CTL_DEL, descriptorOf(handle), nullptr);
+}
+
+void Poller::forgetClosed(Native /*handle*/) { }
+
+int Poller::wait(Ready* ready, int most, const Deadline& deadline)
+{
+    if (state_->events.size() < static_cast<std::size_t>(most)) {
+        state_->events.resize(static_cast<std::size_t>(most));
+    }
+    int count = -1;
+    if (!state_->millisecondsOnly) {
+        timespec left{};
+        if (!deadline.isNone()) {
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.left()).count();
+            left.tv_sec = static_cast<time_t>(ns / 1000000000);
+            left.tv_nsec = static_cast<long>(ns % 1000000000);
+        }
+        count = ::epoll_pwait2(state_->epoll, state_->events.data(), most, deadline.isNone() ? nullptr : &left,
+                               nullptr);
+        // Before Linux 5.11 (or under a tool that does not know the call)
+        // the wait is to the millisecond.
+        state_->millisecondsOnly = count < 0 && errno == ENOSYS;
+    }
+    if (state_->millisecondsOnly) {
+        count = ::epoll_wait(state_->epoll, state_->events.data(), most, pollTimeout(deadline));
+    }
+    for (int i = 0; i < count; ++i) {
+        const epoll_event& event = state_->events[static_cast<std::size_t>(i)];
+        ready[i] = {event.data.u64, (event.events & (EPOLLIN | EPOLLERR | EPOLLHUP | EPOLLRDHUP)) != 0,
+                    (event.events & (EPOLLOUT | EPOLLERR | EPOLLHUP)) != 0};
+    }
+    return count > 0 ? count : 0;
+}
+
+#else
+
+// Elsewhere (the BSDs, macOS): poll over the sockets watched.
+struct Poller::State {
+    std::vector<pollfd> entries;
+    std::vector<std::uint64_t> tokens;
+};
+
+Poller::Poller() : state_(new State) { }
+
+Poller::~Poller()
+{
+    delete state_;
+}
+
+bool Poller::usable() const
+{
+    return true;
+}
+
+bool Poller::watch(Native handle, std::uint64_t token, unsigned interest)
+{
+    state_->entries.push_back({descriptorOf(handle), static_cast<short>(((interest & Read) != 0 ? POLLIN : 0) |
+                                                                       ((interest & Write) != 0 ? POLLOUT : 0)),
+                               0});
+    state_->tokens.push_back(token);
+    return true;
+}
+
+bool Poller::change(Native handle, std::uint64_t token, unsigned interest)
+{
+    forget(handle);
+    return watch(handle, token, interest);
+}
+
+void Poller::forget(Native handle)
+{
+    for (std::size_t i = 0; i < state_->entries.size(); ++i) {
+        if (state_->entries[i].fd == descriptorOf(handle)) {
+            state_->entries[i] = state_->entries.back();
+            state_->entries.pop_back();
+            state_->tokens[i] = state_->tokens.back();
+            state_->tokens.pop_back();
+            return;
+        }
+    }
+}
+
+void Poller::forgetClosed(Native handle)
+{
+    forget(handle);
+}
+
+int Poller::wait(Ready* ready, int most, const Deadline& deadline)
+{
+    const int count = ::poll(state_->entries.data(), state_->entries.size(), pollTimeout(deadline));
+    int given = 0;
+    for (std::size_t i = 0; count > 0 && i < state_->entries.size() && given < most; ++i) {
+        const short events = state_->entries[i].revents;
+        if (events != 0) {
+            ready[given++] = {state_->tokens[i], (events & (POLLIN | POLLERR | POLLHUP)) != 0,
+                              (events & (POLLOUT | POLLERR | POLLHUP)) != 0};
+        }
+    }
+    return given;
+}
+
+#endif
 
 } // namespace cryptolink::net

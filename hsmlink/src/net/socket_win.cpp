@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 // Windows Sockets 2 before windows.h, which would bring the old one.
 #include <winsock2.h>
@@ -293,6 +294,114 @@ bool SocketView::waitReadable(const Deadline& deadline) const
 bool SocketView::waitWritable(const Deadline& deadline) const
 {
     return waitFor(handle_, true, deadline);
+}
+
+long ReceiveNow(Native handle, void* data, std::size_t size)
+{
+    const int got = ::recv(socketOf(handle), static_cast<char*>(data), static_cast<int>(std::min<std::size_t>(size, 1 << 30)), 0);
+    if (got >= 0) {
+        return got;
+    }
+    return ::WSAGetLastError() == WSAEWOULDBLOCK ? kNothingYet : -1;
+}
+
+long SendNow(Native handle, const void* data, std::size_t size)
+{
+    const int sent =
+        ::send(socketOf(handle), static_cast<const char*>(data), static_cast<int>(std::min<std::size_t>(size, 1 << 30)), 0);
+    if (sent >= 0) {
+        return sent;
+    }
+    return ::WSAGetLastError() == WSAEWOULDBLOCK ? 0 : -1;
+}
+
+// WSAPoll over the sockets watched: no limit on their count, as select
+// has (64 sockets unless rebuilt).
+struct Poller::State {
+    std::vector<WSAPOLLFD> entries;
+    std::vector<std::uint64_t> tokens;
+};
+
+namespace {
+
+SHORT pollEventsOf(unsigned interest)
+{
+    return static_cast<SHORT>(((interest & Poller::Read) != 0 ? POLLRDNORM : 0) |
+                              ((interest & Poller::Write) != 0 ? POLLWRNORM : 0));
+}
+
+} // namespace
+
+Poller::Poller() : state_(new State) { }
+
+Poller::~Poller()
+{
+    delete state_;
+}
+
+bool Poller::usable() const
+{
+    return true;
+}
+
+bool Poller::watch(Native handle, std::uint64_t token, unsigned interest)
+{
+    state_->entries.push_back({socketOf(handle), pollEventsOf(interest), 0});
+    state_->tokens.push_back(token);
+    return true;
+}
+
+bool Poller::change(Native handle, std::uint64_t token, unsigned interest)
+{
+    for (std::size_t i = 0; i < state_->entries.size(); ++i) {
+        if (state_->entries[i].fd == socketOf(handle)) {
+            state_->entries[i].events = pollEventsOf(interest);
+            state_->tokens[i] = token;
+            return true;
+        }
+    }
+    return watch(handle, token, interest);
+}
+
+void Poller::forget(Native handle)
+{
+    for (std::size_t i = 0; i < state_->entries.size(); ++i) {
+        if (state_->entries[i].fd == socketOf(handle)) {
+            state_->entries[i] = state_->entries.back();
+            state_->entries.pop_back();
+            state_->tokens[i] = state_->tokens.back();
+            state_->tokens.pop_back();
+            return;
+        }
+    }
+}
+
+void Poller::forgetClosed(Native handle)
+{
+    forget(handle);
+}
+
+int Poller::wait(Ready* ready, int most, const Deadline& deadline)
+{
+    int timeout = -1;
+    if (!deadline.isNone()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline.left()).count();
+        timeout = static_cast<int>(std::min<long long>(left, INT_MAX));
+    }
+    if (state_->entries.empty()) {
+        ::Sleep(timeout < 0 ? 50 : static_cast<DWORD>(timeout));
+        return 0;
+    }
+    const int count = ::WSAPoll(state_->entries.data(), static_cast<ULONG>(state_->entries.size()), timeout);
+    int given = 0;
+    for (std::size_t i = 0; count > 0 && i < state_->entries.size() && given < most; ++i) {
+        const SHORT events = state_->entries[i].revents;
+        if (events != 0) {
+            ready[given++] = {state_->tokens[i], (events & (POLLRDNORM | POLLERR | POLLHUP | POLLNVAL)) != 0,
+                              (events & (POLLWRNORM | POLLERR | POLLHUP)) != 0};
+        }
+    }
+    return given;
 }
 
 } // namespace cryptolink::net
