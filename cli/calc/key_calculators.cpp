@@ -36,6 +36,29 @@ void NameScheme(CalcOutput& out, KeyScheme scheme)
     out.json["scheme"] = row.tag == 0 ? std::string("none (32 hex, as X)") : std::string(1, row.tag);
 }
 
+// A key encrypted under the LMK or a ZMK: the line a request carries, its
+// scheme and the clear key's check value.
+CalcOutput Encrypted(CalcOutput& out, const EncryptedKey& encrypted, const ClearKey& key)
+{
+    out.lines.push_back(encrypted.text());
+    NameScheme(out, encrypted.scheme());
+    out.json["key"] = out.lines.back();
+    out.json["key_check_value"] = KeyCheckValue(key, 16);
+    return out;
+}
+
+// A key decrypted from what an HSM returned: the clear key and its check
+// value beside the form it came in.
+CalcOutput Decrypted(CalcOutput& out, const EncryptedKey& encrypted, const ClearKey& key)
+{
+    out.lines.push_back(key.hex());
+    NameScheme(out, encrypted.scheme());
+    out.json["key"] = encrypted.text();
+    out.json["clear_key"] = out.lines.back();
+    out.json["key_check_value"] = KeyCheckValue(key, 16);
+    return out;
+}
+
 } // namespace
 
 CalcOutput RunMac(const CalcArgs& args)
@@ -74,20 +97,10 @@ CalcOutput RunLmk(const CalcArgs& args, bool encrypt)
     if (encrypt) {
         const KeyScheme scheme = SchemeNamed(args.scheme, "--scheme");
         const ClearKey key = KeyOption(args.value, "KEY", KeyAlgorithm::Des, Parity::Odd);
-        out.lines.push_back(EncryptUnderLmk(lmk, type, scheme, key).text());
-        NameScheme(out, scheme);
-        out.json["key"] = out.lines.back();
-        out.json["key_check_value"] = KeyCheckValue(key, 16);
-        return out;
+        return Encrypted(out, EncryptUnderLmk(lmk, type, scheme, key), key);
     }
     const EncryptedKey encrypted = EncryptedArgument(args);
-    const ClearKey key = DecryptUnderLmk(lmk, type, encrypted, ParityRule::Check, "KEY");
-    out.lines.push_back(key.hex());
-    NameScheme(out, encrypted.scheme());
-    out.json["key"] = encrypted.text();
-    out.json["clear_key"] = out.lines.back();
-    out.json["key_check_value"] = KeyCheckValue(key, 16);
-    return out;
+    return Decrypted(out, encrypted, DecryptUnderLmk(lmk, type, encrypted, ParityRule::Check, "KEY"));
 }
 
 CalcOutput RunZmk(const CalcArgs& args, bool encrypt)
@@ -98,20 +111,10 @@ CalcOutput RunZmk(const CalcArgs& args, bool encrypt)
     if (encrypt) {
         const KeyScheme scheme = SchemeNamed(args.scheme, "--scheme");
         const ClearKey key = KeyOption(args.value, "KEY", KeyAlgorithm::Des, Parity::Odd);
-        out.lines.push_back(EncryptUnderZmk(zmk, scheme, key).text());
-        NameScheme(out, scheme);
-        out.json["key"] = out.lines.back();
-        out.json["key_check_value"] = KeyCheckValue(key, 16);
-        return out;
+        return Encrypted(out, EncryptUnderZmk(zmk, scheme, key), key);
     }
     const EncryptedKey encrypted = EncryptedArgument(args);
-    const ClearKey key = DecryptUnderZmk(zmk, encrypted, ParityRule::Check, "KEY");
-    out.lines.push_back(key.hex());
-    NameScheme(out, encrypted.scheme());
-    out.json["key"] = encrypted.text();
-    out.json["clear_key"] = out.lines.back();
-    out.json["key_check_value"] = KeyCheckValue(key, 16);
-    return out;
+    return Decrypted(out, encrypted, DecryptUnderZmk(zmk, encrypted, ParityRule::Check, "KEY"));
 }
 
 CalcOutput RunTr31(const CalcArgs& args, bool wrap)

@@ -13,6 +13,7 @@
 
 #include "loopback_peer.h"
 #include "program_run.h"
+#include "scratch_folder.h"
 #include "server_process.h"
 
 namespace {
@@ -20,28 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::Bytes;
 
-struct Folder {
-    explicit Folder(const std::string& name)
-        : path(fs::temp_directory_path() / ("vaultcheck-record-bytes-" + name + "-" + std::to_string(::getpid())))
-    {
-        fs::create_directories(path);
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-    fs::path path;
-};
-
-std::string contentOf(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::ContentOf;
+using testsupport::ScratchFolder;
 
 testsupport::PeerScript replying(Bytes reply)
 {
@@ -87,7 +68,7 @@ class RecordingBytes : public testing::TestWithParam<BytesCase> { };
 TEST_P(RecordingBytes, LoadBackAndPassAgainstTheSamePeer)
 {
     const BytesCase& c = GetParam();
-    const Folder folder(c.name);
+    const ScratchFolder folder("record-bytes-" + std::string(c.name));
     std::ofstream(folder.file("requests.txt"), std::ios::binary) << c.request << "\n";
     testsupport::LoopbackPeer peer(replying(c.reply));
     const std::string target = std::string(c.options) + " --address 127.0.0.1 -p " + std::to_string(peer.port());
@@ -96,7 +77,7 @@ TEST_P(RecordingBytes, LoadBackAndPassAgainstTheSamePeer)
         VAULTCHECK_CLI, "run " + folder.file("requests.txt") + " " + target + " --record " + folder.file("rec.yaml") +
             " 2>&1");
     ASSERT_EQ(recorded.status, 0) << recorded.out;
-    const std::string recording = contentOf(folder.file("rec.yaml"));
+    const std::string recording = ContentOf(folder.file("rec.yaml"));
     EXPECT_NE(recording.find(c.written), std::string::npos) << recording;
     const Bytes firstRequest = peer.received();
 

@@ -13,34 +13,15 @@
 
 #include "loopback_peer.h"
 #include "program_run.h"
+#include "scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testsupport::Bytes;
 
-struct Folder {
-    explicit Folder(const std::string& name)
-        : path(fs::temp_directory_path() / ("vaultcheck-record-volatile-" + name + "-" + std::to_string(::getpid())))
-    {
-        fs::create_directories(path);
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-    fs::path path;
-};
-
-std::string contentOf(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::ContentOf;
+using testsupport::ScratchFolder;
 
 // A RACAL reply without header: "A100", the key under LMK, its check value.
 testsupport::PeerScript generated(const std::string& key, const std::string& check = "9E2F6A")
@@ -89,7 +70,7 @@ class RecordingVolatile : public testing::TestWithParam<VolatileCase> { };
 TEST_P(RecordingVolatile, RerunAgainstAFreshReply)
 {
     const VolatileCase& c = GetParam();
-    const Folder folder(c.name);
+    const ScratchFolder folder("record-volatile-" + std::string(c.name));
     const std::string commands = std::string(" --commands ") + COMMANDS_JSON;
     std::ofstream(folder.file("suite.yaml")) << "target: {address: 127.0.0.1, type: racal, header: 0}\n"
                                              << "steps:\n  - name: generate\n    command: A0\n"
@@ -102,7 +83,7 @@ TEST_P(RecordingVolatile, RerunAgainstAFreshReply)
         VAULTCHECK_CLI, "run " + folder.file("suite.yaml") + " -p " + std::to_string(peer.port()) + commands +
                             " --record " + folder.file("rec.yaml") + " " + c.recordOptions + " 2>&1");
     ASSERT_EQ(recorded.status, 0) << recorded.out;
-    const std::string recording = contentOf(folder.file("rec.yaml"));
+    const std::string recording = ContentOf(folder.file("rec.yaml"));
     // The step's own expectation and capture, and the reply field by field.
     for (const char* kept : {"max_ms: 60000", "\"key\": \"field:Key under LMK\"", "volatile: [\"",
                              "\"Key check value\": \"^9E2F6A$\""}) {
