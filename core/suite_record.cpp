@@ -168,10 +168,10 @@ void emitFields(YAML::Emitter& out, const Expectations& source, const std::optio
     for (const auto& [name, pattern] : source.fields) {
         fields.emplace_back(name, pattern.source);
     }
-    for (const auto& [name, value] : reply.value_or(Fields{})) {
-        const auto named = [&](const auto& field) { return field.first == name; };
+    for (const auto& field : reply.value_or(Fields{})) {
+        const auto named = [&field](const auto& kept) { return kept.first == field.first; };
         if (std::none_of(fields.begin(), fields.end(), named)) {
-            fields.emplace_back(name, AnchoredPattern(value));
+            fields.emplace_back(field.first, AnchoredPattern(field.second));
         }
     }
     if (fields.empty()) {
