@@ -49,6 +49,39 @@ Outcome KeptConnection::open()
     return opened.outcome;
 }
 
+std::size_t KeptConnection::addresses() const
+{
+    return AddressesOf(Target{inputs_.octets, inputs_.port, inputs_.destination.get(), {}});
+}
+
+std::optional<Outcome> KeptConnection::startOpen(std::size_t address)
+{
+    reader_.consume(reader_.held());
+    tlsRefused_ = false;
+    const Target target{inputs_.octets, inputs_.port, inputs_.destination.get(), {}};
+    const std::optional<Opened> opened = transport_->startOpen(target, address);
+    if (!opened) {
+        cause_ = {};
+        return std::nullopt;
+    }
+    cause_ = opened->outcome == Outcome::Reply ? std::string_view() : CauseNameOf(opened->failure, std::nullopt, false);
+    return opened->outcome;
+}
+
+Outcome KeptConnection::finishOpen()
+{
+    const Opened opened = transport_->finishOpen();
+    cause_ = opened.outcome == Outcome::Reply ? std::string_view() : CauseNameOf(opened.failure, std::nullopt, false);
+    return opened.outcome;
+}
+
+Outcome KeptConnection::abandonOpen()
+{
+    close();
+    cause_ = cryptolink::net::CauseName(cryptolink::net::Cause::TimedOut);
+    return Outcome::ConnectFailed;
+}
+
 bool KeptConnection::send(const RequestFrame& frame, std::size_t count)
 {
     const auto size = static_cast<std::size_t>(frame.length);

@@ -56,7 +56,17 @@ public:
     // With replyText, a complete reply's text as the single exchange
     // prints it goes there too.
     Outcome receive(std::string& errorCode, const Deadline& deadline, std::string* replyText = nullptr);
-    // For an event loop. The socket, to wait on.
+    // For an event loop: an open that does not wait, where the transport
+    // can make one, address by address of the target's. startOpen gives
+    // Reply (open), a failure (ConnectFailed, NoLocalSocket), or none
+    // while the connect goes on; finishOpen ends it once the socket can
+    // be written, and abandonOpen when the connect limit passed.
+    bool opensWithoutWaiting() const { return transport_->opensWithoutWaiting(); }
+    std::size_t addresses() const;
+    std::optional<Outcome> startOpen(std::size_t address);
+    Outcome finishOpen();
+    Outcome abandonOpen();
+    // The socket, to wait on.
     cryptolink::net::Native native() const { return transport_->native(); }
     // The next reply from what is held and, when mayRead, one read of
     // what the socket has now into scratch (more where the TLS session

@@ -54,7 +54,13 @@ struct Kept {
     // timetable of limits holds the connection (once, however often its
     // limit moves on).
     Clock::time_point dueAt{};
+    Clock::time_point heldAt{}; // the time of the timetable's entry
+    std::uint32_t dueStamp = 0; // which entry is the one that counts
     bool dueHeld = false;
+    // A connect that does not wait goes on (plain TCP), to the address-th
+    // of the target's addresses, for the one request in flight.
+    bool connecting = false;
+    std::uint32_t address = 0;
     unsigned interest = 0; // 0: the socket is not watched
     bool sending = true;   // may take more requests
     bool scheduled = false; // open loop: waiting in the loop's timetable
@@ -71,6 +77,7 @@ struct Kept {
 struct Slot {
     Clock::time_point at;
     std::uint32_t connection;
+    std::uint32_t stamp = 0;
     bool operator>(const Slot& other) const { return at > other.at; }
 };
 
@@ -117,6 +124,11 @@ public:
             const int count = poller_.wait(ready.data(), kReadyAtOnce, nextWake());
             for (int i = 0; i < count; ++i) {
                 const auto c = static_cast<std::uint32_t>(ready[static_cast<std::size_t>(i)].token);
+                if (connections_[c].connecting) {
+                    connectEnded(c, false);
+                    finishIfDone(c);
+                    continue;
+                }
                 if (ready[static_cast<std::size_t>(i)].writable && connections_[c].pending > 0) {
                     flush(c);
                 }
@@ -200,9 +212,13 @@ private:
         }
         const Clock::time_point now = Clock::now();
         while (!dues_.empty() && dues_.top().at <= now) {
-            const std::uint32_t c = dues_.top().connection;
+            const Slot due = dues_.top();
+            const std::uint32_t c = due.connection;
             dues_.pop();
             Kept& kept = connections_[c];
+            if (due.stamp != kept.dueStamp) {
+                continue; // one that came before it took its place
+            }
             kept.dueHeld = false;
             if (kept.inFlight.empty()) {
                 continue;
@@ -210,6 +226,11 @@ private:
             if (kept.dueAt > now) {
                 // A reply came since, and the limit moved on with it.
                 holdDue(c);
+                continue;
+            }
+            if (kept.connecting) {
+                connectEnded(c, true);
+                finishIfDone(c);
                 continue;
             }
             // Nothing whole came within the reply limit.
@@ -232,7 +253,7 @@ private:
     {
         Kept& kept = connections_[c];
         const bool wasIdle = kept.inFlight.empty();
-        while (kept.sending && kept.inFlight.size() < pipeline_) {
+        while (kept.sending && !kept.connecting && kept.inFlight.size() < pipeline_) {
             if (openLoop() && kept.next > now) {
                 if (!kept.scheduled) {
                     kept.scheduled = true;
@@ -256,7 +277,7 @@ private:
                     recorder_.sentLate(slot, now);
                 }
             }
-            if (!kept.link.isOpen() && !open(c, slot, counts)) {
+            if (!kept.link.isOpen() && open(c, slot, counts) == Opening::Failed) {
                 now = Clock::now();
                 if (!openLoop()) {
                     // Tried again after the loop's other connections have
@@ -268,48 +289,174 @@ private:
             }
             kept.inFlight.push_back({slot, counts, numbered_ ? schedule_.nextHeader(headerWidth_) : std::string()});
             ++inFlight_;
-            queue(kept);
+            if (!kept.connecting) {
+                // While the connect goes on, its request waits unwritten.
+                queue(kept);
+            }
         }
         if (wasIdle && !kept.inFlight.empty()) {
-            armLimit(c, now);
+            if (kept.connecting) {
+                armConnect(c, now);
+            } else {
+                armLimit(c, now);
+            }
         }
         return now;
     }
 
-    // Opens a connection for a request due at slot: false, and the
-    // request counted, when it did not open. Blocking, within the connect
+    enum class Opening { Open, Failed, Going };
+
+    // Opens a connection for a request due at slot: Failed, and the
+    // request counted, when it did not open. Where the transport can, the
+    // connect does not wait (Going, ended by connectEnded); else (TLS,
+    // whose handshake follows; Windows) it waits, within the connect
     // limit and the run's end.
-    bool open(std::uint32_t c, Clock::time_point slot, bool counts)
+    Opening open(std::uint32_t c, Clock::time_point slot, bool counts)
     {
         Kept& kept = connections_[c];
         // Nothing is in flight on a connection that is not open.
         settle(kept, Outcome::Reply);
         kept.answered.clear();
+        if (kept.link.opensWithoutWaiting()) {
+            kept.address = 0;
+            return startConnect(c, slot, counts);
+        }
         const Outcome opened = kept.link.open();
-        if (opened != Outcome::Reply && schedule_.drainDeadline().passed()) {
+        if (opened != Outcome::Reply) {
+            return failedOpen(slot, counts, opened, kept.link.failureCause());
+        }
+        return watchOpened(c, slot, counts);
+    }
+
+    // Starts the connect to the connection's address, and to each after
+    // it that refuses at once.
+    Opening startConnect(std::uint32_t c, Clock::time_point slot, bool counts)
+    {
+        Kept& kept = connections_[c];
+        for (;;) {
+            const std::optional<Outcome> started = kept.link.startOpen(kept.address);
+            if (!started) {
+                kept.socket = kept.link.native();
+                kept.interest = net::Poller::Write;
+                if (!poller_.watch(kept.socket, c, kept.interest)) {
+                    kept.interest = 0;
+                    lost(c);
+                    return failedOpen(slot, counts, Outcome::NoLocalSocket, kUnknownCause);
+                }
+                kept.connecting = true;
+                return Opening::Going;
+            }
+            if (*started == Outcome::Reply) {
+                return watchOpened(c, slot, counts);
+            }
+            if (!mayTryNextAddress(kept, *started)) {
+                return failedOpen(slot, counts, *started, kept.link.failureCause());
+            }
+            ++kept.address;
+        }
+    }
+
+    bool mayTryNextAddress(const Kept& kept, Outcome failed) const
+    {
+        return failed == Outcome::ConnectFailed && kept.address + 1 < kept.link.addresses() &&
+            !schedule_.drainDeadline().passed();
+    }
+
+    // A connect for a request due at slot failed for good.
+    Opening failedOpen(Clock::time_point slot, bool counts, Outcome outcome, std::string_view cause)
+    {
+        if (schedule_.drainDeadline().passed()) {
             // Given up at the run's end, as a request in flight is.
             recorder_.abandon(slot, counts, Clock::now());
-            return false;
+        } else {
+            recorder_.connected(counts, outcome);
+            recorder_.record(slot, counts, outcome, cause, Clock::now());
         }
-        if (opened != Outcome::Reply) {
-            recorder_.connected(counts, opened);
-            recorder_.record(slot, counts, opened, kept.link.failureCause(), Clock::now());
-            return false;
-        }
+        return Opening::Failed;
+    }
+
+    // The connection just opened: watched for its replies, and counted as
+    // opened (over TLS, once its first read has not refused it).
+    Opening watchOpened(std::uint32_t c, Clock::time_point slot, bool counts)
+    {
+        Kept& kept = connections_[c];
         kept.socket = kept.link.native();
         kept.interest = net::Poller::Read;
         if (!poller_.watch(kept.socket, c, kept.interest)) {
             kept.link.close();
             kept.socket = net::kNoSocket;
+            kept.interest = 0;
             recorder_.record(slot, counts, Outcome::NoLocalSocket, kUnknownCause, Clock::now());
-            return false;
+            return Opening::Failed;
         }
         kept.unsettled = true;
         kept.unsettledCounts = counts;
         if (!tls_) {
             settle(kept, Outcome::Reply);
         }
-        return true;
+        return Opening::Open;
+    }
+
+    // The connect the request in flight waits on ended (the socket can be
+    // written), or its limit passed: the request goes out, or the next
+    // address is tried, or the request is counted and the connection
+    // tried again as one whose connect failed at once.
+    void connectEnded(std::uint32_t c, bool limitPassed)
+    {
+        Kept& kept = connections_[c];
+        const Outcome outcome = limitPassed ? kept.link.abandonOpen() : kept.link.finishOpen();
+        const Clock::time_point now = Clock::now();
+        if (outcome == Outcome::Reply) {
+            kept.connecting = false;
+            want(c, net::Poller::Read);
+            kept.unsettled = true;
+            kept.unsettledCounts = kept.inFlight.front().counts;
+            settle(kept, Outcome::Reply);
+            queue(kept);
+            armLimit(c, now);
+            // The rest of the pipeline goes out with it.
+            fill(c, now);
+            flush(c);
+            return;
+        }
+        const InFlight waiting = std::move(kept.inFlight.front());
+        kept.inFlight.clear();
+        --inFlight_;
+        lost(c);
+        Opening next = Opening::Failed;
+        if (mayTryNextAddress(kept, outcome)) {
+            ++kept.address;
+            next = startConnect(c, waiting.slot, waiting.counts);
+        } else {
+            failedOpen(waiting.slot, waiting.counts, outcome, kept.link.failureCause());
+        }
+        if (next != Opening::Failed) {
+            kept.inFlight.push_back(waiting);
+            ++inFlight_;
+            if (next == Opening::Going) {
+                armConnect(c, now);
+            } else {
+                queue(kept);
+                armLimit(c, now);
+                flush(c);
+            }
+            return;
+        }
+        if (openLoop()) {
+            fill(c, now);
+            flush(c);
+        } else {
+            again(c);
+        }
+    }
+
+    // The connect going on has the connect limit from now.
+    void armConnect(std::uint32_t c, Clock::time_point now)
+    {
+        if (inputs_.limits.connect.count() > 0) {
+            connections_[c].dueAt = now + inputs_.limits.connect;
+            holdDue(c);
+        }
     }
 
     void again(std::uint32_t c)
@@ -337,6 +484,9 @@ private:
     void flush(std::uint32_t c)
     {
         Kept& kept = connections_[c];
+        if (kept.connecting) {
+            return; // its request goes out once it is connected
+        }
         while (kept.pending > 0 && kept.link.isOpen()) {
             const std::size_t size = kept.trying > 0 ? kept.trying : kept.pending;
             const unsigned char* bytes = numbered_ ? kept.out.data() + (kept.out.size() - kept.pending)
@@ -501,12 +651,16 @@ private:
         }
     }
 
+    // The timetable holds one entry a connection, for its limit or an
+    // earlier time; a limit that comes before the entry's (a reply limit
+    // shorter than what was left of the connect limit) takes its place.
     void holdDue(std::uint32_t c)
     {
         Kept& kept = connections_[c];
-        if (!kept.dueHeld) {
+        if (!kept.dueHeld || kept.dueAt < kept.heldAt) {
             kept.dueHeld = true;
-            dues_.push({kept.dueAt, c});
+            kept.heldAt = kept.dueAt;
+            dues_.push({kept.dueAt, c, ++kept.dueStamp});
         }
     }
 
@@ -556,6 +710,7 @@ private:
         kept.link.close();
         kept.socket = net::kNoSocket;
         kept.interest = 0;
+        kept.connecting = false;
         kept.pending = 0;
         kept.trying = 0;
         kept.out.clear();

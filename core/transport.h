@@ -5,6 +5,7 @@
 #ifndef VAULTCHECK_TRANSPORT_H
 #define VAULTCHECK_TRANSPORT_H
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -95,6 +96,14 @@ public:
     // when the connection failed. Over TLS a write that took none must be
     // made again with the same size.
     virtual long sendNow(const unsigned char* data, std::size_t size) = 0;
+    // A connect that does not wait, where the transport can make one
+    // (plain TCP, where the socket layer's poller reports connects): it
+    // starts with the address-th of the target's addresses and gives how
+    // it ended, or none while it goes on, to be ended by finishOpen once
+    // the socket can be written.
+    virtual bool opensWithoutWaiting() const { return false; }
+    virtual std::optional<Opened> startOpen(const Target& /*target*/, std::size_t /*address*/) { return Opened{}; }
+    virtual Opened finishOpen() { return {}; }
     // Whether bytes are held beyond the socket (in a TLS session) that a
     // wait on the socket would not show.
     virtual bool holdsMore() const { return false; }
@@ -111,6 +120,12 @@ protected:
 
     ExchangeTrace* trace_ = nullptr;
 };
+
+// The addresses a connect to target may try, in order.
+inline std::size_t AddressesOf(const Target& target)
+{
+    return target.destination == nullptr ? 1 : std::max<std::size_t>(1, target.destination->endpoints.size());
+}
 
 // A TCP connection to target by the deadline, into connected: the first
 // step of every transport. Each address of a destination is given as long

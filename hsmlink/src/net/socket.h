@@ -108,6 +108,13 @@ public:
     // saying why when it fails: TimedOut when the deadline (or the cut,
     // looked at as the connect goes on) came first.
     Failure connect(const Endpoint& endpoint, const Deadline& deadline, const Cut& cut = {}) const;
+    // A connect to endpoint that does not wait (on a non-blocking socket):
+    // made, failed at once, or going on, to be read by connectResult once
+    // the socket can be written.
+    enum class ConnectStart { Made, Failed, Going };
+    ConnectStart connectNow(const Endpoint& endpoint, Failure& failure) const;
+    // How a connect that went on ended: no cause when it was made.
+    Failure connectResult() const;
     // Sends each write at once instead of waiting to fill a segment.
     void sendAtOnce() const;
     // Sends all size bytes unless the deadline comes first; returns the
@@ -144,6 +151,11 @@ long ReceiveNow(Native handle, void* data, std::size_t size);
 // The count taken (0 when the socket has no room now), or -1 on failure.
 // Never raises SIGPIPE.
 long SendNow(Native handle, const void* data, std::size_t size);
+
+// Whether a poller reports a connect that failed as it does one made, so
+// that an event loop may connect without waiting: not with WSAPoll,
+// which on older Windows reports neither.
+bool PollerReportsConnects();
 
 // Waits for many sockets at once, for an event loop: epoll on Linux,
 // WSAPoll on Windows. A socket is watched with a token of the caller's,

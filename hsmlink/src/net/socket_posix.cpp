@@ -300,6 +300,40 @@ Failure SocketView::connect(const Endpoint& endpoint, const Deadline& deadline, 
     }
 }
 
+SocketView::ConnectStart SocketView::connectNow(const Endpoint& endpoint, Failure& failure) const
+{
+    sockaddr_storage peer{};
+    const socklen_t size = socketAddressOf(endpoint, peer);
+    for (;;) {
+        if (::connect(descriptorOf(handle_), reinterpret_cast<const sockaddr*>(&peer), size) == 0) {
+            return ConnectStart::Made;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno == EINPROGRESS || errno == EALREADY) {
+            return ConnectStart::Going;
+        }
+        failure = LastFailure();
+        return ConnectStart::Failed;
+    }
+}
+
+Failure SocketView::connectResult() const
+{
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(descriptorOf(handle_), SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
+        return LastFailure();
+    }
+    return error == 0 ? Failure{} : failureOf(error);
+}
+
+bool PollerReportsConnects()
+{
+    return true;
+}
+
 void SocketView::sendAtOnce() const
 {
     const int on = 1;

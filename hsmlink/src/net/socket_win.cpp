@@ -296,6 +296,28 @@ bool SocketView::waitWritable(const Deadline& deadline) const
     return waitFor(handle_, true, deadline);
 }
 
+SocketView::ConnectStart SocketView::connectNow(const Endpoint& /*endpoint*/, Failure& failure) const
+{
+    // Not used here (PollerReportsConnects): the loops connect with connect().
+    failure = {Cause::Other, "not on Windows"};
+    return ConnectStart::Failed;
+}
+
+Failure SocketView::connectResult() const
+{
+    int error = 0;
+    int length = sizeof error;
+    if (::getsockopt(socketOf(handle_), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0) {
+        return LastFailure();
+    }
+    return error == 0 ? Failure{} : failureOf(error);
+}
+
+bool PollerReportsConnects()
+{
+    return false;
+}
+
 long ReceiveNow(Native handle, void* data, std::size_t size)
 {
     const int got = ::recv(socketOf(handle), static_cast<char*>(data), static_cast<int>(std::min<std::size_t>(size, 1 << 30)), 0);
