@@ -1,5 +1,5 @@
 // The host commands hsmsim answers under the test LMK, one table of named
-// cases per family: the worked examples of the facts sheet and answers
+// cases per family: published worked examples and answers
 // worked out with the openssl command line (AE, GG, A4, MA), verification
 // commands with a right and a wrong value (00, 01), and each refusal code.
 // Answers with random parts are checked by their form and by a round trip
