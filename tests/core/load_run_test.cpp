@@ -924,9 +924,10 @@ TEST(LoadCli, AHugeRepeatWithADurationStaysSmall)
     std::printf("--repeat 1000000000 --duration 1: %s exchanges, peak resident memory %ld KiB\n",
                 nlohmann::json::parse(run.out)["exchanges"].dump().c_str(), run.peakKiB);
     // A slot held in memory each would take gigabytes. Under the sanitizers
-    // the figure is mostly their shadow and the quarantine of freed memory,
-    // which grows with the exchanges made, so the bound is theirs.
-    const long limitKiB = testsupport::underAddressSanitizer() ? 256 * 1024 : 64 * 1024;
+    // the figure is mostly their shadow and the quarantine of freed memory
+    // (up to 256 MiB of it, reached the sooner the more exchanges a second
+    // the run makes), so the bound is theirs: still far below gigabytes.
+    const long limitKiB = testsupport::underAddressSanitizer() ? 512 * 1024 : 64 * 1024;
     EXPECT_LT(run.peakKiB, limitKiB);
 }
 
