@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "cause_messages.h"
 #include "cli_texts.h"
 #include "connection_names.h"
 #include "duration_text.h"
@@ -61,6 +62,23 @@ std::string failuresText(const LoadReport& r)
     return text.empty() ? std::string(Say(t::kReportNoFailures)) : text;
 }
 
+// Each outcome's causes in the single exchange's words, a line each with
+// its count: "  cannot connect to the HSM at 127.0.0.1:1: connection refused (100)".
+std::string failureMessagesText(const LoadReport& r)
+{
+    std::string text;
+    for (const OutcomeInfo& info : kOutcomes) {
+        for (const auto& [cause, count] : r.causesOf(info.outcome)) {
+            const std::string message =
+                LoadFailureMessage(info.outcome, cause, r.target, r.limits, r.tls, ProcessLanguage());
+            if (!message.empty()) {
+                text += "  " + message + " (" + std::to_string(count) + ")\n";
+            }
+        }
+    }
+    return text;
+}
+
 // A heading, then each threshold: met with its value, or missed with its
 // value and limit.
 std::string thresholdsText(const std::vector<cli::ThresholdVerdict>& verdicts)
@@ -105,7 +123,7 @@ std::string FormatLoadReport(const LoadReport& r, double minRateRatio,
         (r.tls ? std::string(Say(t::kReportOverTls)) : "") + "\n" +
         format(Say(t::kReportReplies), {n(r.count(Outcome::Reply))}) +
         (r.strayReplies > 0 ? format(Say(t::kReportStrays), {n(r.strayReplies)}) : "") + "\n" +
-        std::string(Say(t::kReportFailures)) + " " + failuresText(r) + "\n";
+        std::string(Say(t::kReportFailures)) + " " + failuresText(r) + "\n" + failureMessagesText(r);
     text += format(Say(t::kReportConnections), {n(r.connectionsOpened), n(r.connectFailures)}) +
         (r.tls ? format(Say(t::kReportHandshakes), {n(r.handshakes)}) : "") + "\n";
     if (r.expectations) {
@@ -223,10 +241,19 @@ void to_json(nlohmann::json& out, const LoadReport& r)
 {
     nlohmann::json outcomes = nlohmann::json::object();
     nlohmann::json causes = nlohmann::json::object();
+    // Beside the counts, each cause in the single exchange's words.
+    nlohmann::json messages = nlohmann::json::object();
     for (const OutcomeInfo& info : kOutcomes) {
         outcomes[std::string(info.name)] = r.count(info.outcome);
         if (!r.causesOf(info.outcome).empty()) {
             causes[std::string(info.name)] = r.causesOf(info.outcome);
+        }
+        for (const auto& [cause, count] : r.causesOf(info.outcome)) {
+            const std::string message =
+                LoadFailureMessage(info.outcome, cause, r.target, r.limits, r.tls, ProcessLanguage());
+            if (!message.empty()) {
+                messages[std::string(info.name)][cause] = message;
+            }
         }
     }
     out = {
@@ -241,6 +268,7 @@ void to_json(nlohmann::json& out, const LoadReport& r)
         {"tls", r.tls},
         {"outcomes", outcomes},
         {"causes", causes},
+        {"failure_messages", messages},
         {"connect_failures", r.connectFailures},
         {"tls_handshakes", r.handshakes},
         {"latency_us", r.latency.count() > 0 ? nlohmann::json(r.latency) : nlohmann::json()},

@@ -221,6 +221,10 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
     report.stopped = schedule.stop->requested();
     report.startedAt = startedAt;
     report.requestBytes = prepared.frame().length;
+    report.target = inputs.destination
+        ? inputs.destination->text()
+        : cryptolink::net::HostPortText(BuildDottedAddress(inputs.octets), static_cast<std::uint16_t>(inputs.port));
+    report.limits = inputs.limits;
     Clock::time_point last = schedule.countFrom;
     Clock::time_point lastSlot = schedule.countFrom;
     Clock::time_point lastSent = schedule.countFrom;

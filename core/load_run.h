@@ -116,6 +116,10 @@ struct LoadReport {
     bool stopped = false;                            // ended early by a LoadStop
     std::chrono::system_clock::time_point startedAt; // when the run (its warm-up) began
     std::int32_t requestBytes = 0;                   // each request as framed on the wire
+    // What the run went to (host:port, as a single exchange names it) and
+    // its limits, for the failures' messages.
+    std::string target;
+    ExchangeLimits limits;
 
     std::uint64_t count(Outcome outcome) const { return outcomes[static_cast<std::size_t>(outcome)]; }
     const std::map<std::string, std::uint64_t>& causesOf(Outcome outcome) const

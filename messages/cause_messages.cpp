@@ -179,4 +179,33 @@ std::string ExchangeMessage(const ExchangeResult& result, Language language)
     return MessageOf(result, language);
 }
 
+std::string LoadFailureMessage(Outcome outcome, std::string_view cause, const std::string& target,
+                               const ExchangeLimits& limits, bool overTls, Language language)
+{
+    ExchangeResult failed;
+    failed.outcome = outcome;
+    failed.target = target;
+    failed.overTls = overTls;
+    if (outcome == Outcome::ExchangeFailed && cause == "closed") {
+        failed.step = FailedStep::ClosedWithoutReply;
+        return ExchangeMessage(failed, language);
+    }
+    // No socket of one's own is said by its outcome already.
+    constexpr Cause kSystemCauses[] = {Cause::Refused, Cause::TimedOut, Cause::NoRoute, Cause::NameNotFound,
+                                       Cause::Reset};
+    for (const Cause known : kSystemCauses) {
+        if (cryptolink::net::CauseName(known) != cause) {
+            continue;
+        }
+        failed.failure.cause = known;
+        const bool connecting = outcome != Outcome::ExchangeFailed;
+        failed.step = connecting ? FailedStep::Connect : FailedStep::Read;
+        if (known == Cause::TimedOut) {
+            failed.waited = connecting ? limits.connect : limits.reply;
+        }
+        return ExchangeMessage(failed, language);
+    }
+    return {};
+}
+
 } // namespace vaultcheck

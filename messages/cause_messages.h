@@ -34,6 +34,13 @@ std::optional<CauseMessage> CauseMessageOf(const ExchangeResult& result, bool ov
 // limit that ran out when they are known, else MessageOf's.
 std::string ExchangeMessage(const ExchangeResult& result, Language language);
 
+// A load run's failures of one outcome and cause in the single exchange's
+// words: the target, the cause and, for a time-out, the limit that ran
+// out. Empty where the cause is none of the system's nor closed (TLS's
+// causes and the load run's own are named by their cause alone).
+std::string LoadFailureMessage(Outcome outcome, std::string_view cause, const std::string& target,
+                               const ExchangeLimits& limits, bool overTls, Language language);
+
 } // namespace vaultcheck
 
 #endif

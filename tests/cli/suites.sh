@@ -271,6 +271,19 @@ LC_ALL=C "$cli" run "$work/own.yaml" -p 1 --format json > "$work/refused.json" 2
 check failed-exchange-one-message "$?" "[$single] $(cat "$work/refused" "$work/refused.xml" "$work/refused.json")"
 LC_ALL=zh_CN.UTF-8 "$cli" run "$work/own.yaml" -p 1 > "$work/refused-zh" 2>&1
 grep -qF "连接加密机失败！（127.0.0.1:1：连接被拒绝）" "$work/refused-zh"; check failed-exchange-one-message-zh $? "$(cat "$work/refused-zh")"
+# Load mode says each cause in the same words beside its count, in text
+# and JSON: a refused connect, and a reply that did not come within -t.
+LC_ALL=C "$cli" --type racal --header 4 -p 1 --repeat 3 127.0.0.1 NC > "$work/load-refused" 2>&1; status=$?
+LC_ALL=C "$cli" --type racal --header 4 -p 1 --repeat 3 --format json 127.0.0.1 NC > "$work/load-refused.json" 2>&1
+[ "$status" = 4 ] && grep -qxF "  $single (3)" "$work/load-refused" &&
+  python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); assert d["failure_messages"] == {"connect_failed": {"refused": sys.argv[2]}}, d["failure_messages"]' \
+    "$work/load-refused.json" "$single"
+check load-failure-one-message "$?" "[$single] $(cat "$work/load-refused" "$work/load-refused.json")"
+timed=$(LC_ALL=C "$cli" --type racal --header 4 -p "$silent" -t 0.2 127.0.0.1 NC 2>&1 >/dev/null)
+timed=${timed#vaultcheck-cli: }
+LC_ALL=C "$cli" --type racal --header 4 -p "$silent" -t 0.2 --repeat 2 --connection keep 127.0.0.1 NC > "$work/load-timed" 2>&1
+grep -qxF "  $timed (2)" "$work/load-timed"
+check load-failure-one-message-timed-out "$?" "[$timed] $(cat "$work/load-timed")"
 
 # Suites that cannot be run: a message naming the place, exit 1, nothing sent.
 bad_suite() { # NAME TEXT WANT-IN-STDERR
