@@ -289,15 +289,19 @@ INSTANTIATE_TEST_SUITE_P(Table, LoadDurationIsAClockLimit, testing::ValuesIn(kLa
 // one after another, 600 ms each; the run ends at 500 ms and replies then
 // get the reply limit of 1 s: the third and fourth, due at 1.8 s and
 // 2.4 s at the earliest, are abandoned, not failed.
-TEST(LoadRun, RepliesDueAfterTheReplyLimitPastTheEndAreAbandoned)
+LoadReport fourInFlightPastTheEnd()
 {
     auto config = testsupport::threeListeners(hsmsim::Fault::Delay);
     config.delay = 600ms;
     hsmsim::Server server(config);
     vaultcheck::ExchangeInputs in = inputsFor(server, 2);
     in.limits.reply = 1000ms;
-    const LoadReport report =
-        run(in, {.duration = 500ms, .concurrency = 1, .connection = Connection::Keep, .pipeline = 4});
+    return run(in, {.duration = 500ms, .concurrency = 1, .connection = Connection::Keep, .pipeline = 4});
+}
+
+TEST(LoadRun, RepliesDueAfterTheReplyLimitPastTheEndAreAbandoned)
+{
+    const LoadReport report = fourInFlightPastTheEnd();
     ASSERT_EQ(report.exchanges, 4u) << vaultcheck::FormatLoadReport(report);
     EXPECT_GE(report.abandoned, 2u) << vaultcheck::FormatLoadReport(report);
     EXPECT_EQ(report.count(Outcome::Reply) + report.abandoned, 4u) << vaultcheck::FormatLoadReport(report);
@@ -386,13 +390,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LoadHangingConnects, testing::ValuesIn(kHangingC
 // given up 1.5 s in.
 TEST(LoadRun, FailuresAreTimedByTheSecondTheirRequestsWentOut)
 {
-    auto config = testsupport::threeListeners(hsmsim::Fault::Delay);
-    config.delay = 600ms;
-    hsmsim::Server server(config);
-    vaultcheck::ExchangeInputs in = inputsFor(server, 2);
-    in.limits.reply = 1000ms;
-    const LoadReport report =
-        run(in, {.duration = 500ms, .concurrency = 1, .connection = Connection::Keep, .pipeline = 4});
+    const LoadReport report = fourInFlightPastTheEnd();
     ASSERT_GE(report.abandoned, 1u) << vaultcheck::FormatLoadReport(report);
     EXPECT_EQ(report.sentFailureTimeline, std::vector<std::uint64_t>{report.abandoned});
     ASSERT_GE(report.failureTimeline.size(), 2u);
