@@ -3,13 +3,13 @@
 #include <string_view>
 #include <variant>
 
-#include "checked_inputs.h"
-#include "cli_options.h"
-#include "console.h"
+#include "exchange/checked_inputs.h"
+#include "options/cli_options.h"
+#include "console/console.h"
 #include "exit_status.h"
-#include "load.h"
-#include "single.h"
-#include "standard_output.h"
+#include "load/load.h"
+#include "single/single.h"
+#include "console/standard_output.h"
 #include "subcommands.h"
 #include "version_text.h"
 

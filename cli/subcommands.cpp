@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "build_command.h"
+#include "build_request/build_command.h"
 #include "calc_main.h"
-#include "compare_command.h"
-#include "suite_command.h"
+#include "compare/compare_command.h"
+#include "run/suite_command.h"
 
 namespace vaultcheck::cli {
 

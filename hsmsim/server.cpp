@@ -27,7 +27,7 @@
 #include "listenable.h"
 #include "passphrase_file.h"
 #include "replay.h"
-#include "terminal_text.h"
+#include "console/terminal_text.h"
 
 namespace hsmsim {
 

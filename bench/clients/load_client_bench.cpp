@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "latency_histogram.h"
-#include "load_report.h"
+#include "report/load_report.h"
 #include "load_run.h"
 #include "server_process.h"
 

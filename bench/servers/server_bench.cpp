@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "load_report.h"
+#include "report/load_report.h"
 #include "load_run.h"
 #include "server_process.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "load_report.h"
+#include "report/load_report.h"
 #include "load_run.h"
 #include "server_process.h"
 #include "test_pki.h"

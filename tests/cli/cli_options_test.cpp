@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "cli_options.h"
+#include "options/cli_options.h"
 #include "exit_status.h"
 #include "language.h"
 #include "outcome.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "compare_output.h"
+#include "report/compare_output.h"
 #include "loopback_peer.h"
 #include "program_run.h"
 #include "server_process.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "duration_text.h"
+#include "options/duration_text.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "junit_report.h"
+#include "report/junit/junit_report.h"
 #include "language.h"
-#include "suite_output.h"
+#include "report/suite_output.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "exit_status.h"
-#include "load_exit_status.h"
+#include "load/load_exit_status.h"
 
 namespace {
 

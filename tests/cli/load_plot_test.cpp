@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "load_plot.h"
+#include "report/svg/load_plot.h"
 #include "xml_reader.h"
 #include "scoped_language.h"
 

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "load_report.h"
+#include "report/load_report.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "load_thresholds.h"
+#include "load/load_thresholds.h"
 
 namespace {
 

@@ -10,19 +10,19 @@
 #include <system_error>
 #include <vector>
 
-#include "compare_texts.h"
-#include "cli_help_texts.h"
+#include "compare/compare_texts.h"
+#include "options/cli_help_texts.h"
 #include "cli_texts.h"
 #include "command_line_words.h"
 #include "command_table_texts.h"
 #include "request_texts.h"
 #include "hsmsim_texts.h"
-#include "plot_texts.h"
+#include "report/svg/plot_texts.h"
 #include "prompts.h"
-#include "run_help_texts.h"
+#include "run/run_help_texts.h"
 #include "scoped_language.h"
-#include "suite_messages.h"
-#include "threshold_texts.h"
+#include "run/suite_messages.h"
+#include "load/threshold_texts.h"
 #include "result_messages.h"
 #include "system_error_text.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "percentile_distribution.h"
+#include "report/hdr/percentile_distribution.h"
 
 namespace vaultcheck {
 namespace {

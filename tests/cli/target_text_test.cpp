@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "target_text.h"
+#include "exchange/target_text.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "expectation_messages.h"
+#include "exchange/expectation_messages.h"
 #include "language.h"
-#include "suite_output.h"
-#include "terminal_text.h"
+#include "report/suite_output.h"
+#include "console/terminal_text.h"
 
 namespace {
 

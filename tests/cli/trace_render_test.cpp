@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "language.h"
-#include "trace_render.h"
+#include "report/text/trace_render.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "utc_time.h"
+#include "report/utc_time.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "expectation_options.h"
+#include "exchange/expectation_options.h"
 #include "expectations.h"
 #include "language.h"
 

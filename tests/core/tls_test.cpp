@@ -13,7 +13,7 @@
 
 #include "captured_log.h"
 #include "exchange_trace.h"
-#include "load_report.h"
+#include "report/load_report.h"
 #include "load_run.h"
 #include "loopback_peer.h"
 #include "process_status.h"
