@@ -109,6 +109,15 @@ FrameReader::Status FrameReader::next(std::size_t& frameSize) const
     return held_ < frameSize ? Status::NeedMore : Status::Frame;
 }
 
+std::size_t FrameReader::declaredRest() const
+{
+    if (!HasLengthPrefix(type_) || held_ < kPrefixBytes) {
+        return 0;
+    }
+    const std::size_t end = std::min(kPrefixBytes + ReadPrefix(data()), most_);
+    return end > held_ ? end - held_ : 0;
+}
+
 void FrameReader::consume(std::size_t count)
 {
     count = std::min(count, held_);

@@ -69,6 +69,11 @@ public:
 
     // Whether a whole frame is held; if so, its size.
     Status next(std::size_t& frameSize) const;
+    // The bytes the first frame held still lacks by what its prefix
+    // declares, to most held at the largest: 0 when it is whole, when no
+    // whole prefix has come yet, and for TRX48, which declares no length.
+    // A reply read by the length it declares is read whole once this is 0.
+    std::size_t declaredRest() const;
     const unsigned char* data() const { return buffer_.data() + start_; }
     std::size_t held() const { return held_; }
     // Drops the first count bytes (a frame taken, or all on a reset).

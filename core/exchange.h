@@ -1,7 +1,9 @@
-// One run of the Test button: frame the operator's request, make one
-// exchange with the HSM through cryptolink, and judge the reply. No GUI and
-// no operator's words here: the front ends render the typed result, so the
-// command line and the tests drive exactly what the dialog does.
+// One run of the Test button: frame the operator's request
+// (request_frame.h), make one exchange with the HSM through cryptolink or
+// the core's transports, judge the reply and give its text
+// (reply_text.h). No GUI and no operator's words here: the front ends
+// render the typed result, so the command line and the tests drive
+// exactly what the dialog does.
 #ifndef VAULTCHECK_EXCHANGE_H
 #define VAULTCHECK_EXCHANGE_H
 
@@ -22,59 +24,16 @@
 #include "net/deadline.h"
 #include "outcome.h"
 #include "reply_judge.h"
+#include "reply_text.h"
+#include "request_frame.h"
 #include "tls_failure.h"
 
 namespace vaultcheck {
 
 class TlsClient;
 
-// Room for the longest frame the fields allow: prefix, a 2800-character
-// RACAL body, and the largest header and trailer.
-inline constexpr std::size_t kFrameArea = 2 + kRequestMaxChars + kLengthFieldMax + kLengthFieldMax;
-
-// Bytes the program does not fill (RACAL header and trailer unless given)
-// stay 0x00, so nothing left over from earlier work goes on the wire.
-struct RequestFrame {
-    std::array<unsigned char, kFrameArea> bytes{};
-    std::int32_t length = 0;
-};
-
+// The address as cryptolink takes it: the four octets in dotted decimal.
 std::string BuildDottedAddress(const std::array<std::uint8_t, 4>& octets);
-
-// Bytes as upper-case hex text, by the library's own converter.
-std::string HexText(std::string_view bytes);
-
-// Frames request (8-bit text) for the command type, with header length h and
-// trailer length t for RACAL. Hex requests may hold blanks, tabs and line
-// breaks between digits. Returns a refusal if the request cannot be
-// framed; then nothing is to be sent.
-using fieldrules::Refusal;
-
-// What a RACAL request's header and trailer carry: exactly h and t bytes,
-// or empty for NUL bytes, as the dialog sends them.
-struct RacalFill {
-    std::string_view header;
-    std::string_view trailer;
-};
-
-std::optional<Refusal> BuildRequestFrame(CommandType type, std::string_view request, std::int32_t h, std::int32_t t,
-                                         RequestFrame& frame, RacalFill fill = {});
-
-struct ReplyText {
-    // False when the reply is shorter than its framing; text is then the
-    // whole raw reply in hex.
-    bool complete = true;
-    std::string text;
-    // The least reply length the framing needs.
-    std::int32_t needed = 0;
-    // RACAL: bytes of the body from its first zero byte on, which the text
-    // leaves out as the dialog shows it.
-    std::size_t hidden = 0;
-};
-
-// The reply text of the n bytes at reply: hex for TRX48 and CPCC (without
-// the CPCC prefix), the RACAL body up to its first zero byte.
-ReplyText BuildReplyText(CommandType type, const unsigned char* reply, std::int32_t n, std::int32_t h, std::int32_t t);
 
 // How long an exchange may wait: the connect limit bounds the connection
 // (over TLS also the handshake) and the send, the reply limit the reply.

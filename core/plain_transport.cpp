@@ -1,6 +1,5 @@
 #include <string>
 
-#include "exchange.h"
 #include "net/socket.h"
 #include "transport.h"
 
@@ -118,57 +117,6 @@ private:
 };
 
 } // namespace
-
-namespace {
-
-Opened connectOne(const net::Endpoint& endpoint, const Deadline& deadline, const net::Cut& cut, net::Socket::Mode mode,
-                  net::Socket& connected, ExchangeTrace* trace)
-{
-    net::Socket socket = net::Socket::openStream(mode, endpoint.family);
-    if (!socket.isOpen()) {
-        return {.outcome = Outcome::NoLocalSocket, .failure = net::LastFailure(), .peer = endpoint};
-    }
-    // Requests go out whole and at once, however small.
-    socket.view().sendAtOnce();
-    if (trace != nullptr) {
-        trace->addressChosen(net::EndpointText(endpoint));
-    }
-    net::Failure failure = socket.view().connect(endpoint, deadline, cut);
-    if (failure.cause != net::Cause::None) {
-        return {.outcome = Outcome::ConnectFailed, .failure = std::move(failure), .peer = endpoint};
-    }
-    if (trace != nullptr) {
-        trace->connected();
-    }
-    connected = std::move(socket);
-    return {.peer = endpoint};
-}
-
-} // namespace
-
-Opened ConnectTcp(const Target& target, const Deadline& deadline, net::Socket::Mode mode, net::Socket& connected,
-                  ExchangeTrace* trace)
-{
-    if (target.destination == nullptr) {
-        return connectOne(net::Endpoint::v4(target.octets, static_cast<std::uint16_t>(target.port & 0xFFFF)), deadline,
-                          target.abandonAt, mode, connected, trace);
-    }
-    const Destination& destination = *target.destination;
-    if (destination.endpoints.empty()) {
-        return {.outcome = Outcome::ConnectFailed, .failure = destination.unresolved};
-    }
-    // Every address gets the limit the first one gets.
-    const auto limit = deadline.isNone() ? Deadline::Clock::duration::zero() : deadline.left();
-    Opened last;
-    for (std::size_t i = 0; i < destination.endpoints.size(); ++i) {
-        const Deadline each = i == 0 || deadline.isNone() ? deadline : Deadline::at(Deadline::Clock::now() + limit);
-        last = connectOne(destination.endpoints[i], each, target.abandonAt, mode, connected, trace);
-        if (last.outcome != Outcome::ConnectFailed || (target.abandonAt && target.abandonAt().passed())) {
-            break;
-        }
-    }
-    return last;
-}
 
 std::unique_ptr<Transport> MakePlainTransport()
 {

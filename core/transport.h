@@ -1,12 +1,16 @@
-// How the exchange core reaches the HSM on a connection it holds: plain
-// TCP (plain_transport.cpp) or TLS (tls_transport.cpp), both over the
-// socket layer and both bounded by the same deadlines, so the kept
-// connection and the single TLS exchange read the same either way.
+// How the exchange core reaches the HSM, the one route to the wire: a
+// small table of open, send, read and close that each way of reaching it
+// fills. Plain TCP (plain_transport.cpp) and TLS (tls_transport.cpp) go
+// over the socket layer, bounded by the same deadlines, so the kept
+// connection and the single exchange read the same either way; the
+// library's own exchange (library_transport.cpp) goes through
+// cryptolink's C API, as the dialog's does.
 #ifndef VAULTCHECK_TRANSPORT_H
 #define VAULTCHECK_TRANSPORT_H
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,6 +18,7 @@
 #include <string>
 #include <utility>
 
+#include "cryptolink.h"
 #include "deadline.h"
 #include "exchange_trace.h"
 #include "destination.h"
@@ -73,6 +78,25 @@ struct Received {
     cryptolink::net::Failure failure;
 };
 
+// The reply area of one exchange: what the library's exchange reads into,
+// and the most any reply is read to.
+inline constexpr std::size_t kReplyArea = CRYPTOLINK_REPLY_MAX;
+
+// What the first step of an exchange brought: the request sent, then the
+// first read of its reply.
+struct FirstReply {
+    // The request went out whole; if not, failure says why (when known)
+    // and there was no read.
+    bool sent = false;
+    cryptolink::net::Failure failure;
+    // When the request went, for a trace (set only for one).
+    TraceClock::time_point sentAt;
+    // The reply limit as it runs from the request's end: the rest of the
+    // reply is read by it.
+    Deadline replyDeadline;
+    Received read;
+};
+
 class Transport {
 public:
     virtual ~Transport() = default;
@@ -87,15 +111,24 @@ public:
     virtual Received receiveSome(unsigned char* into, std::size_t size, const Deadline& deadline) = 0;
     virtual void close() = 0;
 
+    // The request, sent within sendLimit, then the first read of its reply
+    // into into (room bytes, at least kReplyArea), the reply limit counted
+    // from the request's end: sendAll, then receiveSome. The library's
+    // exchange makes both in one call.
+    virtual FirstReply sendThenReceive(const unsigned char* request, std::size_t size,
+                                       std::chrono::milliseconds sendLimit, std::chrono::milliseconds replyLimit,
+                                       unsigned char* into, std::size_t room);
+
     // For an event loop that waits for many connections at once: the
-    // socket, and reads and writes that never wait.
+    // socket, and reads and writes that never wait. A transport no event
+    // loop drives (the library's exchange) fails them.
     virtual cryptolink::net::Native native() const = 0;
     // What the socket (over TLS, the session) has now, up to size bytes.
-    virtual Received receiveNow(unsigned char* into, std::size_t size) = 0;
+    virtual Received receiveNow(unsigned char* /*into*/, std::size_t /*size*/) { return {}; }
     // Bytes taken now (0: none until the socket can take them), or -1
     // when the connection failed. Over TLS a write that took none must be
     // made again with the same size.
-    virtual long sendNow(const unsigned char* data, std::size_t size) = 0;
+    virtual long sendNow(const unsigned char* /*data*/, std::size_t /*size*/) { return -1; }
     // A connect that does not wait, where the transport can make one
     // (plain TCP, where the socket layer's poller reports connects): it
     // starts with the address-th of the target's addresses and gives how
@@ -137,6 +170,12 @@ Opened ConnectTcp(const Target& target, const Deadline& deadline, cryptolink::ne
                   cryptolink::net::Socket& connected, ExchangeTrace* trace = nullptr);
 
 std::unique_ptr<Transport> MakePlainTransport();
+// The library's exchange to address (dotted IPv4 text, as cryptolink
+// takes it) and the target's port, with the library's limits set from
+// these at each open: the calls the dialog makes and no others. No event
+// loop drives it.
+std::unique_ptr<Transport> MakeLibraryTransport(std::string address, std::chrono::milliseconds connectLimit,
+                                                std::chrono::milliseconds replyLimit);
 // In a build without TLS, one that every open refuses as NotBuilt.
 std::unique_ptr<Transport> MakeTlsTransport(std::shared_ptr<const TlsClient> client);
 

@@ -29,22 +29,22 @@ constexpr Bilingual kSequenceWithoutHeader{"“--header-seq 要给请求编号�
                                            "--header-seq numbers the requests in their header: --header must not "
                                            "be 0."};
 
-// A given header or trailer text fills its length exactly; the prompt
-// says which and how long, in the field checks' style.
-bool fillFits(const std::optional<std::string>& text, std::int32_t length, const Bilingual& prompt)
+// A header or trailer text given fills its length exactly, by the
+// frame's own rule; an empty one given is refused as well.
+bool fillFits(const std::optional<std::string>& text, std::int32_t length, FillPart part)
 {
-    if (!text || text->size() == static_cast<std::size_t>(length)) {
-        return true;
+    const auto refusal = text ? CheckFillText(part, *text, length) : std::nullopt;
+    if (refusal) {
+        Complain(refusal->prompt);
     }
-    Complain(vaultcheck::texts::format(Say(prompt), {std::to_string(length), std::to_string(text->size())}));
-    return false;
+    return !refusal;
 }
 
 // The header and trailer bytes, checked once their lengths are read.
 bool readRacalFill(const Options& options, ExchangeInputs& inputs)
 {
-    if (!fillFits(options.headerText, inputs.headerLength, vaultcheck::texts::kHeaderTextLength) ||
-        !fillFits(options.trailerText, inputs.trailerLength, vaultcheck::texts::kTrailerTextLength)) {
+    if (!fillFits(options.headerText, inputs.headerLength, FillPart::Header) ||
+        !fillFits(options.trailerText, inputs.trailerLength, FillPart::Trailer)) {
         return false;
     }
     if (options.headerSequence && inputs.headerLength == 0) {

@@ -1,4 +1,4 @@
-// The program's start of the socket layer (the one in hsmlink/src/net),
+// The program's start of the socket layer (the tree's own, in net/),
 // free of Qt.
 #ifndef DLGKIT_SOCKET_INIT_H
 #define DLGKIT_SOCKET_INIT_H

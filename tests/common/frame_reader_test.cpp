@@ -61,5 +61,36 @@ INSTANTIATE_TEST_SUITE_P(Reads, FrameReaderSplits,
                                            SplitCase{"all_at_once", {100000}}),
                          [](const ::testing::TestParamInfo<SplitCase>& named) { return std::string(named.param.name); });
 
+// What a reply read by its declared length still lacks: the single
+// exchange reads on while it is more than 0.
+struct RestCase {
+    const char* name;
+    CommandType type;
+    Bytes held;
+    std::size_t rest;
+};
+
+class DeclaredRest : public ::testing::TestWithParam<RestCase> { };
+
+TEST_P(DeclaredRest, IsWhatThePrefixDeclaresBeyondWhatIsHeld)
+{
+    // A reader that takes frames of at most 16 bytes, prefix included.
+    FrameReader reader(GetParam().type, 16);
+    reader.append(GetParam().held.data(), GetParam().held.size());
+    EXPECT_EQ(reader.declaredRest(), GetParam().rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeclaredRest,
+    ::testing::Values(RestCase{"nothing_held", CommandType::Cpcc, {}, 0},
+                      RestCase{"half_a_prefix", CommandType::Cpcc, {0}, 0},
+                      RestCase{"prefix_alone", CommandType::Cpcc, {0, 5}, 5},
+                      RestCase{"part_of_the_body", CommandType::Racal, {0, 5, 'N', 'D', '0'}, 2},
+                      RestCase{"whole", CommandType::Cpcc, {0, 2, 1, 2}, 0},
+                      RestCase{"more_than_the_frame", CommandType::Cpcc, {0, 1, 1, 2, 3}, 0},
+                      RestCase{"longer_than_the_largest", CommandType::Racal, {1, 0, 'N', 'D'}, 12},
+                      RestCase{"trx48_declares_nothing", CommandType::Trx48, {0, 9, 1}, 0}),
+    [](const ::testing::TestParamInfo<RestCase>& named) { return std::string(named.param.name); });
+
 } // namespace
 } // namespace vaultcheck::framing

@@ -1,7 +1,8 @@
-// The only place the project's clients touch the system's sockets: POSIX
-// in socket_posix.cpp, Windows Sockets in socket_win.cpp. cryptolink and
-// the exchange core both connect, send and read through it, so a limit
-// means the same in each and each wait is written once.
+// The only place the tree touches the system's sockets: POSIX in
+// socket_posix.cpp, Windows Sockets in socket_win.cpp, what both share in
+// headers beside them. cryptolink and the exchange core both connect, send
+// and read through it, so a limit means the same in each and each wait is
+// written once.
 #ifndef CRYPTOLINK_NET_SOCKET_H
 #define CRYPTOLINK_NET_SOCKET_H
 
@@ -227,7 +228,7 @@ public:
     // A new TCP socket, not inherited by child processes; none when the
     // system has no socket to give. Never descriptor 0, since 0 means "no
     // connection" to cryptolink's callers.
-    static Socket openStream(Mode mode);
+    static Socket openStream(Mode mode) { return openStream(mode, Family::V4); }
     // The same for an address family.
     static Socket openStream(Mode mode, Family family);
 

@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
-#include <cstring>
 #include <string>
-#include <vector>
 
 // Windows Sockets 2 before windows.h, which would bring the old one.
 #include <winsock2.h>
@@ -15,8 +13,9 @@
 
 #include <windows.h>
 
-#include "resolved_addresses.h"
-#include "socket.h"
+#include "net/socket.h"
+#include "poll_list.h"
+#include "system_addresses.h"
 
 namespace cryptolink::net {
 
@@ -100,30 +99,15 @@ Failure LastFailure()
 
 Resolved Resolve(const std::string& host, std::uint16_t port)
 {
-    Resolved resolved;
     if (!StartSockets()) {
-        resolved.failure = {Cause::NoSocket, "Windows Sockets could not be started"};
-        return resolved;
-    }
-    if (IsInvalidName(host)) {
         Resolved none;
-        none.failure = {Cause::NameNotFound, {}};
+        none.failure = {Cause::NoSocket, "Windows Sockets could not be started"};
         return none;
     }
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* found = nullptr;
-    const int status = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
-    if (status != 0) {
-        resolved.failure = status == WSAHOST_NOT_FOUND || status == WSANO_DATA ? Failure{Cause::NameNotFound, {}}
-                                                                               : Failure{Cause::Other, systemText(status)};
-        return resolved;
-    }
-    resolved = AddressesOf(found, port);
-    ::freeaddrinfo(found);
-    return resolved;
+    return ResolveBySystem(host, port, [](int status) {
+        return status == WSAHOST_NOT_FOUND || status == WSANO_DATA ? Failure{Cause::NameNotFound, {}}
+                                                                   : Failure{Cause::Other, systemText(status)};
+    });
 }
 
 bool StartSockets()
@@ -149,11 +133,6 @@ bool StartSockets()
 std::uint32_t parseDotted(const char* text)
 {
     return ::inet_addr(text);
-}
-
-Socket Socket::openStream(Mode mode)
-{
-    return openStream(mode, Family::V4);
 }
 
 Socket Socket::openStream(Mode /*mode*/, Family family)
@@ -203,20 +182,7 @@ bool SocketView::connect(std::uint32_t address, std::uint16_t port, const Deadli
 Failure SocketView::connect(const Endpoint& endpoint, const Deadline& deadline, const Cut& cut) const
 {
     sockaddr_storage peer{};
-    int size = 0;
-    if (endpoint.family == Family::V4) {
-        auto& v4 = reinterpret_cast<sockaddr_in&>(peer);
-        v4.sin_family = AF_INET;
-        v4.sin_port = htons(endpoint.port);
-        std::memcpy(&v4.sin_addr, endpoint.address.data(), 4);
-        size = sizeof v4;
-    } else {
-        auto& v6 = reinterpret_cast<sockaddr_in6&>(peer);
-        v6.sin6_family = AF_INET6;
-        v6.sin6_port = htons(endpoint.port);
-        std::memcpy(&v6.sin6_addr, endpoint.address.data(), 16);
-        size = sizeof v6;
-    }
+    const int size = SocketAddressOf(endpoint, peer);
     const SOCKET s = socketOf(handle_);
     if (::connect(s, reinterpret_cast<const sockaddr*>(&peer), size) == 0) {
         return {};
@@ -337,22 +303,35 @@ long SendNow(Native handle, const void* data, std::size_t size)
     return ::WSAGetLastError() == WSAEWOULDBLOCK ? 0 : -1;
 }
 
+namespace {
+
+// WSAPoll as a PollList's system (poll_list.h).
+struct WindowsPoll {
+    using Entry = WSAPOLLFD;
+    static constexpr SHORT kRead = POLLRDNORM;
+    static constexpr SHORT kWrite = POLLWRNORM;
+    static constexpr SHORT kReadable = POLLRDNORM | POLLERR | POLLHUP | POLLNVAL;
+    static constexpr SHORT kWritable = POLLWRNORM | POLLERR | POLLHUP;
+
+    static SOCKET socketOf(Native handle) { return static_cast<SOCKET>(handle); }
+    static int poll(Entry* entries, std::size_t count, int milliseconds)
+    {
+        // WSAPoll refuses an empty list, where poll would wait.
+        if (count == 0) {
+            ::Sleep(milliseconds < 0 ? 50 : static_cast<DWORD>(milliseconds));
+            return 0;
+        }
+        return ::WSAPoll(entries, static_cast<ULONG>(count), milliseconds);
+    }
+};
+
+} // namespace
+
 // WSAPoll over the sockets watched: no limit on their count, as select
 // has (64 sockets unless rebuilt).
 struct Poller::State {
-    std::vector<WSAPOLLFD> entries;
-    std::vector<std::uint64_t> tokens;
+    PollList<WindowsPoll> list;
 };
-
-namespace {
-
-SHORT pollEventsOf(unsigned interest)
-{
-    return static_cast<SHORT>(((interest & Poller::Read) != 0 ? POLLRDNORM : 0) |
-                              ((interest & Poller::Write) != 0 ? POLLWRNORM : 0));
-}
-
-} // namespace
 
 Poller::Poller() : state_(new State) { }
 
@@ -368,34 +347,19 @@ bool Poller::usable() const
 
 bool Poller::watch(Native handle, std::uint64_t token, unsigned interest)
 {
-    state_->entries.push_back({socketOf(handle), pollEventsOf(interest), 0});
-    state_->tokens.push_back(token);
+    state_->list.watch(handle, token, interest);
     return true;
 }
 
 bool Poller::change(Native handle, std::uint64_t token, unsigned interest)
 {
-    for (std::size_t i = 0; i < state_->entries.size(); ++i) {
-        if (state_->entries[i].fd == socketOf(handle)) {
-            state_->entries[i].events = pollEventsOf(interest);
-            state_->tokens[i] = token;
-            return true;
-        }
-    }
-    return watch(handle, token, interest);
+    state_->list.change(handle, token, interest);
+    return true;
 }
 
 void Poller::forget(Native handle)
 {
-    for (std::size_t i = 0; i < state_->entries.size(); ++i) {
-        if (state_->entries[i].fd == socketOf(handle)) {
-            state_->entries[i] = state_->entries.back();
-            state_->entries.pop_back();
-            state_->tokens[i] = state_->tokens.back();
-            state_->tokens.pop_back();
-            return;
-        }
-    }
+    state_->list.forget(handle);
 }
 
 void Poller::forgetClosed(Native handle)
@@ -405,25 +369,7 @@ void Poller::forgetClosed(Native handle)
 
 int Poller::wait(Ready* ready, int most, const Deadline& deadline)
 {
-    int timeout = -1;
-    if (!deadline.isNone()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline.left()).count();
-        timeout = static_cast<int>(std::min<long long>(left, INT_MAX));
-    }
-    if (state_->entries.empty()) {
-        ::Sleep(timeout < 0 ? 50 : static_cast<DWORD>(timeout));
-        return 0;
-    }
-    const int count = ::WSAPoll(state_->entries.data(), static_cast<ULONG>(state_->entries.size()), timeout);
-    int given = 0;
-    for (std::size_t i = 0; count > 0 && i < state_->entries.size() && given < most; ++i) {
-        const SHORT events = state_->entries[i].revents;
-        if (events != 0) {
-            ready[given++] = {state_->tokens[i], (events & (POLLRDNORM | POLLERR | POLLHUP | POLLNVAL)) != 0,
-                              (events & (POLLWRNORM | POLLERR | POLLHUP)) != 0};
-        }
-    }
-    return given;
+    return state_->list.wait(ready, most, deadline);
 }
 
 } // namespace cryptolink::net

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
@@ -16,8 +15,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "resolved_addresses.h"
-#include "socket.h"
+#include "net/socket.h"
+#include "poll_list.h"
+#include "system_addresses.h"
+#ifndef __linux__
+#include "posix_poll.h"
+#endif
 
 namespace cryptolink::net {
 
@@ -28,23 +31,13 @@ int descriptorOf(Native handle)
     return static_cast<int>(handle);
 }
 
-// The time left for one poll: -1 waits without end.
-int pollTimeout(const Deadline& deadline)
-{
-    if (deadline.isNone()) {
-        return -1;
-    }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline.left()).count();
-    return left < INT_MAX ? static_cast<int>(left) : INT_MAX;
-}
-
 // Waits until the socket is ready for events or the deadline passes; a
 // signal only costs the time it took.
 bool waitFor(Native handle, short events, const Deadline& deadline)
 {
     for (;;) {
         pollfd entry{descriptorOf(handle), events, 0};
-        const int ready = ::poll(&entry, 1, pollTimeout(deadline));
+        const int ready = ::poll(&entry, 1, PollMilliseconds(deadline));
         if (ready > 0) {
             return true;
         }
@@ -120,19 +113,7 @@ int familyOf(Family family)
 // The system's address for endpoint, and its size.
 socklen_t socketAddressOf(const Endpoint& endpoint, sockaddr_storage& into)
 {
-    into = {};
-    if (endpoint.family == Family::V4) {
-        auto& peer = reinterpret_cast<sockaddr_in&>(into);
-        peer.sin_family = AF_INET;
-        peer.sin_port = htons(endpoint.port);
-        std::memcpy(&peer.sin_addr, endpoint.address.data(), 4);
-        return sizeof peer;
-    }
-    auto& peer = reinterpret_cast<sockaddr_in6&>(into);
-    peer.sin6_family = AF_INET6;
-    peer.sin6_port = htons(endpoint.port);
-    std::memcpy(&peer.sin6_addr, endpoint.address.data(), 16);
-    return sizeof peer;
+    return static_cast<socklen_t>(SocketAddressOf(endpoint, into));
 }
 
 } // namespace
@@ -144,32 +125,15 @@ Failure LastFailure()
 
 Resolved Resolve(const std::string& host, std::uint16_t port)
 {
-    if (IsInvalidName(host)) {
-        Resolved none;
-        none.failure = {Cause::NameNotFound, {}};
-        return none;
-    }
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* found = nullptr;
-    const int status = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
-    Resolved resolved;
-    if (status != 0) {
+    return ResolveBySystem(host, port, [](int status) {
         const bool absent = status == EAI_NONAME
 #ifdef EAI_NODATA
             || status == EAI_NODATA
 #endif
             ;
-        resolved.failure = absent ? Failure{Cause::NameNotFound, {}}
-                                  : Failure{Cause::Other, status == EAI_SYSTEM ? std::strerror(errno)
-                                                                               : ::gai_strerror(status)};
-        return resolved;
-    }
-    resolved = AddressesOf(found, port);
-    ::freeaddrinfo(found);
-    return resolved;
+        return absent ? Failure{Cause::NameNotFound, {}}
+                      : Failure{Cause::Other, status == EAI_SYSTEM ? std::strerror(errno) : ::gai_strerror(status)};
+    });
 }
 
 bool StartSockets()
@@ -186,11 +150,6 @@ bool StartSockets()
 std::uint32_t parseDotted(const char* text)
 {
     return ::inet_addr(text);
-}
-
-Socket Socket::openStream(Mode mode)
-{
-    return openStream(mode, Family::V4);
 }
 
 Socket Socket::openStream(Mode mode, Family family)
@@ -514,7 +473,7 @@ int Poller::wait(Ready* ready, int most, const Deadline& deadline)
         state_->millisecondsOnly = count < 0 && errno == ENOSYS;
     }
     if (state_->millisecondsOnly) {
-        count = ::epoll_wait(state_->epoll, state_->events.data(), most, pollTimeout(deadline));
+        count = ::epoll_wait(state_->epoll, state_->events.data(), most, PollMilliseconds(deadline));
     }
     for (int i = 0; i < count; ++i) {
         const epoll_event& event = state_->events[static_cast<std::size_t>(i)];
@@ -528,8 +487,7 @@ int Poller::wait(Ready* ready, int most, const Deadline& deadline)
 
 // Elsewhere (the BSDs, macOS): poll over the sockets watched.
 struct Poller::State {
-    std::vector<pollfd> entries;
-    std::vector<std::uint64_t> tokens;
+    PollList<PosixPoll> list;
 };
 
 Poller::Poller() : state_(new State) { }
@@ -546,30 +504,19 @@ bool Poller::usable() const
 
 bool Poller::watch(Native handle, std::uint64_t token, unsigned interest)
 {
-    state_->entries.push_back({descriptorOf(handle), static_cast<short>(((interest & Read) != 0 ? POLLIN : 0) |
-                                                                       ((interest & Write) != 0 ? POLLOUT : 0)),
-                               0});
-    state_->tokens.push_back(token);
+    state_->list.watch(handle, token, interest);
     return true;
 }
 
 bool Poller::change(Native handle, std::uint64_t token, unsigned interest)
 {
-    forget(handle);
-    return watch(handle, token, interest);
+    state_->list.change(handle, token, interest);
+    return true;
 }
 
 void Poller::forget(Native handle)
 {
-    for (std::size_t i = 0; i < state_->entries.size(); ++i) {
-        if (state_->entries[i].fd == descriptorOf(handle)) {
-            state_->entries[i] = state_->entries.back();
-            state_->entries.pop_back();
-            state_->tokens[i] = state_->tokens.back();
-            state_->tokens.pop_back();
-            return;
-        }
-    }
+    state_->list.forget(handle);
 }
 
 void Poller::forgetClosed(Native handle)
@@ -579,16 +526,7 @@ void Poller::forgetClosed(Native handle)
 
 int Poller::wait(Ready* ready, int most, const Deadline& deadline)
 {
-    const int count = ::poll(state_->entries.data(), state_->entries.size(), pollTimeout(deadline));
-    int given = 0;
-    for (std::size_t i = 0; count > 0 && i < state_->entries.size() && given < most; ++i) {
-        const short events = state_->entries[i].revents;
-        if (events != 0) {
-            ready[given++] = {state_->tokens[i], (events & (POLLIN | POLLERR | POLLHUP)) != 0,
-                              (events & (POLLOUT | POLLERR | POLLHUP)) != 0};
-        }
-    }
-    return given;
+    return state_->list.wait(ready, most, deadline);
 }
 
 #endif
