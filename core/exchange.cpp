@@ -236,14 +236,6 @@ std::optional<ExchangeResult> exchangeOverTransport(const ExchangeInputs& inputs
 
 } // namespace
 
-std::string HexText(std::string_view bytes)
-{
-    std::string text(bytes.size() * 2, '\0');
-    char* cursor = text.data();
-    hex2str(reinterpret_cast<const unsigned char*>(bytes.data()), &cursor, static_cast<std::int32_t>(bytes.size()));
-    return text;
-}
-
 std::string BuildDottedAddress(const std::array<std::uint8_t, 4>& octets)
 {
     std::string text;

@@ -41,9 +41,6 @@ struct RequestFrame {
 
 std::string BuildDottedAddress(const std::array<std::uint8_t, 4>& octets);
 
-// Bytes as upper-case hex text, by the library's own converter.
-std::string HexText(std::string_view bytes);
-
 // Frames request (8-bit text) for the command type, with header length h and
 // trailer length t for RACAL. Hex requests may hold blanks, tabs and line
 // breaks between digits. Returns a refusal if the request cannot be

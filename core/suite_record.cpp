@@ -6,6 +6,7 @@
 
 #include "exchange.h"
 #include "field_check.h"
+#include "hex_text.h"
 #include "suite_volatile.h"
 
 namespace vaultcheck {

@@ -15,6 +15,7 @@
 #include "cause_messages.h"
 #include "failure_cause.h"
 #include "framing.h"
+#include "hex_text.h"
 #include "language.h"
 #include "exchange/expectation_messages.h"
 #include "exchange/expectation_options.h"
