@@ -65,19 +65,19 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
     app.add_option("--bind", options.bind, say(texts::kBind))->capture_default_str();
     app.add_option("--trx48-port", options.trx48Port, say(texts::kTrx48Port))
         ->capture_default_str()
-        ->check(vaultcheck::IntegerIn(-1, 65535));
+        ->check(vaultcheck::IntegerIn(-1, vaultcheck::kPortMost));
     app.add_option("--racal-port", options.racalPort, say(texts::kRacalPort))
         ->capture_default_str()
-        ->check(vaultcheck::IntegerIn(-1, 65535));
+        ->check(vaultcheck::IntegerIn(-1, vaultcheck::kPortMost));
     app.add_option("--cpcc-port", options.cpccPort, say(texts::kCpccPort))
         ->capture_default_str()
-        ->check(vaultcheck::IntegerIn(-1, 65535));
+        ->check(vaultcheck::IntegerIn(-1, vaultcheck::kPortMost));
     app.add_option("--header", options.header, say(texts::kHeader))
         ->capture_default_str()
-        ->check(vaultcheck::IntegerIn(0, 99));
+        ->check(vaultcheck::IntegerIn(vaultcheck::kFrameLengthLeast, vaultcheck::kFrameLengthMost));
     app.add_option("--trailer", options.trailer, say(texts::kTrailer))
         ->capture_default_str()
-        ->check(vaultcheck::IntegerIn(0, 99));
+        ->check(vaultcheck::IntegerIn(vaultcheck::kFrameLengthLeast, vaultcheck::kFrameLengthMost));
     vaultcheck::AddNamedOption(app, "--fault", options.fault, kFaults, vaultcheck::OneOfNames(kFaults),
                                say(texts::kFault));
     app.add_option("--delay-ms", options.delayMs, say(texts::kDelayMs))

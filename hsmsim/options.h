@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "server.h"
+#include "wire_limits.h"
 
 namespace hsmsim {
 
@@ -16,10 +17,10 @@ enum class TlsCeiling { V1_2, V1_3 };
 struct Options {
     std::string bind = "127.0.0.1";
     // 0: any free port; -1: off.
-    int trx48Port = 6666;
+    int trx48Port = vaultcheck::kDefaultPort;
     int racalPort = 6667;
     int cpccPort = 6668;
-    int header = 8;
+    int header = vaultcheck::kDefaultHeaderLength;
     int trailer = 0;
     Fault fault = Fault::None;
     int delayMs = 2000;
