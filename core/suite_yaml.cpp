@@ -16,6 +16,7 @@
 #include "language.h"
 #include "suite_expansion.h"
 #include "suite_size.h"
+#include "tls_version.h"
 #include "wire_limits.h"
 #include "yaml_words.h"
 
@@ -163,10 +164,11 @@ TlsSettings tlsOf(const YAML::Node& node)
     }
     if (node["min"]) {
         const std::string version = text(node["min"], "min");
-        if (version != "1.2" && version != "1.3") {
+        const std::optional<TlsVersion> named = TlsVersionNamed(version);
+        if (!named) {
             refuse(SuiteProblem::BadValue, "min: " + version, node["min"]);
         }
-        tls.minVersion = version == "1.3" ? TlsVersion::V1_3 : TlsVersion::V1_2;
+        tls.minVersion = *named;
     }
     if (node["insecure"]) {
         tls.verify = !flag(node["insecure"], "insecure");

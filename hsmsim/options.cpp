@@ -37,7 +37,7 @@ const vaultcheck::OptionNames<Fault> kFaults = {
     {"wrong-header", Fault::WrongHeader},
 };
 
-const vaultcheck::OptionNames<TlsCeiling> kTlsCeilings = {{"1.2", TlsCeiling::V1_2}, {"1.3", TlsCeiling::V1_3}};
+const vaultcheck::OptionNames<vaultcheck::TlsVersion> kTlsCeilings = vaultcheck::TlsVersionNames();
 
 // An error code goes on the wire as two bytes: two printable ASCII
 // characters, neither a byte of a longer character nor a control byte that

@@ -16,6 +16,7 @@
 #include "exit_status.h"
 #include "language.h"
 #include "outcome.h"
+#include "tls_version_words.h"
 #include "vaultcheck_version.h"
 #include "wire_limits.h"
 
@@ -457,6 +458,14 @@ TEST(CliOptions, HelpSaysTheRangesTheChecksTake)
     }
     EXPECT_EQ(std::string(vaultcheck::cli::kLimitRange.shown),
               "0 to " + std::to_string(vaultcheck::kTimeLimitMostSeconds) + "s");
+}
+
+TEST(CliOptions, HelpNamesEveryTlsVersionTaken)
+{
+    const vaultcheck::ListedWords listed = vaultcheck::TlsVersionsListed();
+    const vaultcheck::Bilingual& text = vaultcheck::cli::help::kTlsMin;
+    EXPECT_TRUE(text.en.ends_with(", " + listed.en)) << text.en;
+    EXPECT_TRUE(text.zh.ends_with("，" + listed.zh)) << text.zh;
 }
 
 } // namespace

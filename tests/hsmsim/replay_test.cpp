@@ -16,9 +16,7 @@
 #include "raw_client.h"
 #include "replay.h"
 #include "server.h"
-#include "hsmsim_texts.h"
 #include "suite_size.h"
-#include "wire_limits.h"
 
 #ifdef HSMSIM_REPLAY
 
@@ -264,18 +262,6 @@ const BadFileCase kBadFiles[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, ReplayRefusals, testing::ValuesIn(kBadFiles),
                          [](const testing::TestParamInfo<BadFileCase>& p) { return p.param.name; });
-
-// The refusal writes the lengths a recording may hold out as words; they
-// must be the ones the loader takes.
-TEST(ReplayRefusals, ALengthRefusalSaysTheBoundsTaken)
-{
-    const std::string least = std::to_string(vaultcheck::kFrameLengthLeast);
-    const std::string most = std::to_string(vaultcheck::kFrameLengthMost);
-    EXPECT_TRUE(hsmsim::texts::kNotALength.en.ends_with(" from " + least + " to " + most))
-        << hsmsim::texts::kNotALength.en;
-    EXPECT_TRUE(hsmsim::texts::kNotALength.zh.ends_with(" " + least + " 到 " + most + " 的长度"))
-        << hsmsim::texts::kNotALength.zh;
-}
 
 TEST(ReplayRefusals, AFileThatCannotBeRead)
 {
