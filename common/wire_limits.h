@@ -25,7 +25,8 @@ inline constexpr std::int32_t kFrameLengthMost = 99;
 // A reply or connect limit, in seconds: 0 waits as long as the system
 // does; the longest still fits the library's milliseconds in 32 bits.
 inline constexpr std::int32_t kTimeLimitMostSeconds = 2000000;
-static_assert(std::int64_t{kTimeLimitMostSeconds} * 1000 <= std::numeric_limits<std::int32_t>::max(), "the longest limit fits in milliseconds");
+static_assert(std::int64_t{kTimeLimitMostSeconds} * 1000 <= std::numeric_limits<std::int32_t>::max(),
+              "the longest limit fits in milliseconds");
 
 } // namespace vaultcheck
 

@@ -27,8 +27,7 @@ void emitTls(YAML::Emitter& out, const TlsSettings& tls)
             out << YAML::Key << key << YAML::Value << YAML::DoubleQuoted << *value;
         }
     }
-    out << YAML::Key << "min" << YAML::Value << YAML::DoubleQuoted
-        << std::string(FactsOf(tls.minVersion).name);
+    out << YAML::Key << "min" << YAML::Value << YAML::DoubleQuoted << std::string(FactsOf(tls.minVersion).name);
     out << YAML::Key << "insecure" << YAML::Value << !tls.verify;
     out << YAML::EndMap;
 }

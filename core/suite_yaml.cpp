@@ -214,7 +214,8 @@ SuiteTarget targetOf(const YAML::Node& node)
         target.timeoutSeconds = number<double>(node["timeout"], "timeout", 0, kTimeLimitMostSeconds);
     }
     if (node["connect_timeout"]) {
-        target.connectTimeoutSeconds = number<double>(node["connect_timeout"], "connect_timeout", 0, kTimeLimitMostSeconds);
+        target.connectTimeoutSeconds =
+            number<double>(node["connect_timeout"], "connect_timeout", 0, kTimeLimitMostSeconds);
     }
     if (node["tls"]) {
         target.tls = tlsOf(node["tls"]);

@@ -11,7 +11,8 @@
 
 namespace vaultcheck {
 
-static_assert(FactsOf(TlsVersion::V1_2).wireNumber == TLS1_2_VERSION && FactsOf(TlsVersion::V1_3).wireNumber == TLS1_3_VERSION,
+static_assert(FactsOf(TlsVersion::V1_2).wireNumber == TLS1_2_VERSION &&
+                  FactsOf(TlsVersion::V1_3).wireNumber == TLS1_3_VERSION,
               "OpenSSL numbers the versions as the wire does");
 
 namespace {

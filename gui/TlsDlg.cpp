@@ -117,8 +117,8 @@ TlsChoice CTlsDlg::choice() const
     out.settings.keyFile = m_keyFile->text().toStdString();
     out.settings.serverName = m_serverName->text().trimmed().toStdString();
     const auto row = static_cast<std::size_t>(m_minVersion->currentIndex());
-    out.settings.minVersion =
-        row < vaultcheck::kTlsVersions.size() ? vaultcheck::kTlsVersions[row].version : vaultcheck::kTlsVersions.front().version;
+    out.settings.minVersion = row < vaultcheck::kTlsVersions.size() ? vaultcheck::kTlsVersions[row].version
+                                                                    : vaultcheck::kTlsVersions.front().version;
     out.settings.verify = m_verify->isChecked();
     return out;
 }

@@ -63,8 +63,7 @@ void CAboutDlg::DoDataExchange(DataExchange& dx)
 
 CVaultcheckDlg::CVaultcheckDlg(QWidget* parent)
     : dlgkit::Dialog(vaultcheck::TestDialogTemplate(), parent), m_nPort(vaultcheck::kDefaultPort), m_nCommandType(0),
-      m_nHeaderLength(vaultcheck::kDefaultHeaderLength),
-      m_nTrailerLength(0), m_hIcon(dlgkit::LoadIcon(IDR_MAINFRAME))
+      m_nHeaderLength(vaultcheck::kDefaultHeaderLength), m_nTrailerLength(0), m_hIcon(dlgkit::LoadIcon(IDR_MAINFRAME))
 {
     OnCommandId(IDC_ABOUT, [this] { OnAbout(); });
     OnCommandId(IDC_TRX48, [this] { OnTrx48(); });

@@ -38,7 +38,8 @@ constexpr unsigned char kAcceptedReply = 'A';
 
 extern "C" std::int32_t secConnectToHsm(const char* address, std::int32_t port, std::int32_t* handle)
 {
-    if (address == nullptr || handle == nullptr || port > vaultcheck::kPortMost || std::strlen(address) > CRYPTOLINK_ADDRESS_MAX) {
+    if (address == nullptr || handle == nullptr || port > vaultcheck::kPortMost ||
+        std::strlen(address) > CRYPTOLINK_ADDRESS_MAX) {
         return CRYPTOLINK_ERR_PARAM;
     }
     // A negative port is not refused: only its low 16 bits count.
