@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "field_rules.h"
+#include "hex_text.h"
 #include "request_builder.h"
 #include "request_texts.h"
 
@@ -36,7 +37,7 @@ std::size_t countOf(std::string_view digits, int base, std::size_t limit)
 {
     std::size_t count = 0;
     for (const char c : digits) {
-        const int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        const int digit = HexDigitValue(c);
         count = std::min(limit, count * static_cast<std::size_t>(base) + static_cast<std::size_t>(digit));
     }
     return count;

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <utility>
 
+#include "display_width.h"
 #include "field_rules.h"
 #include "version_text.h"
 
@@ -121,17 +122,6 @@ std::string filled(std::string_view pattern, const std::vector<std::string>& val
     }
 }
 
-// Columns text takes on a terminal: a CJK character takes two.
-std::size_t displayWidth(std::string_view text)
-{
-    std::size_t width = 0;
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        width += b < 0x80 ? 1 : (b & 0xC0) == 0xC0 ? 2 : 0;
-    }
-    return width;
-}
-
 // CLI11's layout, padded by the columns text takes rather than its bytes,
 // so Chinese labels keep the descriptions in line.
 class Formatter final : public CLI::Formatter {
@@ -150,7 +140,7 @@ public:
         const std::string description = make_option_desc(opt);
         const std::string pad(column, ' ');
         std::string out = name;
-        const std::size_t width = displayWidth(name);
+        const std::size_t width = DisplayWidth(name);
         if (!description.empty()) {
             out += width >= column ? "\n" + pad : std::string(column - width, ' ');
             for (const char c : description) {

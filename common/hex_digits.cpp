@@ -2,20 +2,6 @@
 
 namespace vaultcheck {
 
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 std::optional<std::string> BytesOfHexDigits(std::string_view digits, HexFault* fault)
 {
     std::string bytes;

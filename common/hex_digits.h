@@ -8,10 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace vaultcheck {
+#include "hex_text.h"
 
-// A hex digit's value, either case; -1 for anything else.
-int HexDigitValue(char c);
+namespace vaultcheck {
 
 enum class HexFault { NotADigit, OddDigits };
 

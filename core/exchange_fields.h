@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "field_rules.h"
+#include "wire_limits.h"
 
 namespace vaultcheck {
 
@@ -32,13 +33,13 @@ struct FieldRule {
 // In the order the dialog exchanges them, which is the order of checks.
 inline constexpr std::array kExchangeFields{
     FieldRule{Field::Address, FieldCheck::None, 0, 0},
-    FieldRule{Field::Port, FieldCheck::IntegerRange, 0, 65535},
+    FieldRule{Field::Port, FieldCheck::IntegerRange, kPortLeast, kPortMost},
     FieldRule{Field::Request, FieldCheck::MaxChars, 0, 2800},
     // Every later exchange reads the read-only result box back.
     FieldRule{Field::Result, FieldCheck::MaxChars, 0, 2800},
     FieldRule{Field::CommandType, FieldCheck::None, 0, 0},
-    FieldRule{Field::HeaderLength, FieldCheck::IntegerRange, 0, 99},
-    FieldRule{Field::TrailerLength, FieldCheck::IntegerRange, 0, 99},
+    FieldRule{Field::HeaderLength, FieldCheck::IntegerRange, kFrameLengthLeast, kFrameLengthMost},
+    FieldRule{Field::TrailerLength, FieldCheck::IntegerRange, kFrameLengthLeast, kFrameLengthMost},
 };
 
 constexpr const FieldRule& RuleOf(Field field)

@@ -5,6 +5,7 @@
 
 #include "exchange.h"
 #include "field_check.h"
+#include "hex_text.h"
 #include "language.h"
 
 namespace vaultcheck {

@@ -7,6 +7,7 @@
 #include "exchange_fields.h"
 #include "field_check.h"
 #include "framing.h"
+#include "hex_text.h"
 
 namespace vaultcheck {
 

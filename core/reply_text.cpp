@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cryptolink.h"
 #include "exchange_fields.h"
 #include "field_rules.h"
 #include "framing.h"
@@ -20,14 +19,6 @@ std::string hexOf(const unsigned char* bytes, std::int32_t count)
 }
 
 } // namespace
-
-std::string HexText(std::string_view bytes)
-{
-    std::string text(bytes.size() * 2, '\0');
-    char* cursor = text.data();
-    hex2str(reinterpret_cast<const unsigned char*>(bytes.data()), &cursor, static_cast<std::int32_t>(bytes.size()));
-    return text;
-}
 
 ReplyText BuildReplyText(CommandType type, const unsigned char* reply, std::int32_t n, std::int32_t h, std::int32_t t)
 {

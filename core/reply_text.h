@@ -9,11 +9,9 @@
 #include <string_view>
 
 #include "command_type.h"
+#include "hex_text.h"
 
 namespace vaultcheck {
-
-// Bytes as upper-case hex text, by the library's own converter.
-std::string HexText(std::string_view bytes);
 
 struct ReplyText {
     // False when the reply is shorter than its framing; text is then the

@@ -6,7 +6,9 @@
 
 #include "exchange.h"
 #include "field_check.h"
+#include "hex_text.h"
 #include "suite_volatile.h"
+#include "tls_version.h"
 
 namespace vaultcheck {
 
@@ -25,8 +27,7 @@ void emitTls(YAML::Emitter& out, const TlsSettings& tls)
             out << YAML::Key << key << YAML::Value << YAML::DoubleQuoted << *value;
         }
     }
-    out << YAML::Key << "min" << YAML::Value << YAML::DoubleQuoted
-        << (tls.minVersion == TlsVersion::V1_3 ? "1.3" : "1.2");
+    out << YAML::Key << "min" << YAML::Value << YAML::DoubleQuoted << std::string(FactsOf(tls.minVersion).name);
     out << YAML::Key << "insecure" << YAML::Value << !tls.verify;
     out << YAML::EndMap;
 }

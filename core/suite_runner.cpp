@@ -6,6 +6,7 @@
 
 #include "framing.h"
 #include "header_sequence.h"
+#include "hex_text.h"
 #include "request_builder.h"
 #include "suite_volatile.h"
 

@@ -16,6 +16,8 @@
 #include "language.h"
 #include "suite_expansion.h"
 #include "suite_size.h"
+#include "tls_version.h"
+#include "wire_limits.h"
 #include "yaml_words.h"
 
 namespace vaultcheck {
@@ -162,10 +164,11 @@ TlsSettings tlsOf(const YAML::Node& node)
     }
     if (node["min"]) {
         const std::string version = text(node["min"], "min");
-        if (version != "1.2" && version != "1.3") {
+        const std::optional<TlsVersion> named = TlsVersionNamed(version);
+        if (!named) {
             refuse(SuiteProblem::BadValue, "min: " + version, node["min"]);
         }
-        tls.minVersion = version == "1.3" ? TlsVersion::V1_3 : TlsVersion::V1_2;
+        tls.minVersion = *named;
     }
     if (node["insecure"]) {
         tls.verify = !flag(node["insecure"], "insecure");
@@ -183,7 +186,7 @@ SuiteTarget targetOf(const YAML::Node& node)
         target.address = text(node["address"], "address");
     }
     if (node["port"]) {
-        target.port = number<std::int32_t>(node["port"], "port", 0, 65535);
+        target.port = number<std::int32_t>(node["port"], "port", kPortLeast, kPortMost);
     }
     if (node["type"]) {
         const std::string name = text(node["type"], "type");
@@ -193,10 +196,10 @@ SuiteTarget targetOf(const YAML::Node& node)
         }
     }
     if (node["header"]) {
-        target.header = number<std::int32_t>(node["header"], "header", 0, 99);
+        target.header = number<std::int32_t>(node["header"], "header", kFrameLengthLeast, kFrameLengthMost);
     }
     if (node["trailer"]) {
-        target.trailer = number<std::int32_t>(node["trailer"], "trailer", 0, 99);
+        target.trailer = number<std::int32_t>(node["trailer"], "trailer", kFrameLengthLeast, kFrameLengthMost);
     }
     if (node["header_text"]) {
         target.headerText = text(node["header_text"], "header_text");
@@ -208,10 +211,11 @@ SuiteTarget targetOf(const YAML::Node& node)
         target.headerSeq = flag(node["header_seq"], "header_seq");
     }
     if (node["timeout"]) {
-        target.timeoutSeconds = number<double>(node["timeout"], "timeout", 0, 2000000);
+        target.timeoutSeconds = number<double>(node["timeout"], "timeout", 0, kTimeLimitMostSeconds);
     }
     if (node["connect_timeout"]) {
-        target.connectTimeoutSeconds = number<double>(node["connect_timeout"], "connect_timeout", 0, 2000000);
+        target.connectTimeoutSeconds =
+            number<double>(node["connect_timeout"], "connect_timeout", 0, kTimeLimitMostSeconds);
     }
     if (node["tls"]) {
         target.tls = tlsOf(node["tls"]);

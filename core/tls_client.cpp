@@ -11,6 +11,10 @@
 
 namespace vaultcheck {
 
+static_assert(FactsOf(TlsVersion::V1_2).wireNumber == TLS1_2_VERSION &&
+                  FactsOf(TlsVersion::V1_3).wireNumber == TLS1_3_VERSION,
+              "OpenSSL numbers the versions as the wire does");
+
 namespace {
 
 // Called by the handshake only when the server asks for a certificate and
@@ -123,7 +127,7 @@ std::variant<std::shared_ptr<const TlsClient>, fieldrules::Refusal> TlsClient::C
     // not two; a read waits on the socket only when the session holds
     // nothing (SSL_has_pending), so bytes read ahead are never left waiting.
     SSL_CTX_set_read_ahead(context, 1);
-    SSL_CTX_set_min_proto_version(context, settings.minVersion == TlsVersion::V1_3 ? TLS1_3_VERSION : TLS1_2_VERSION);
+    SSL_CTX_set_min_proto_version(context, FactsOf(settings.minVersion).wireNumber);
     if (settings.verify) {
         SSL_CTX_set_verify(context, SSL_VERIFY_PEER, &noteVerifyFailure);
         const int loaded = settings.caFile.empty()

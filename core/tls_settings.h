@@ -8,10 +8,9 @@
 #include <string_view>
 
 #include "cryptolink.h"
+#include "tls_version.h"
 
 namespace vaultcheck {
-
-enum class TlsVersion { V1_2, V1_3 };
 
 struct TlsSettings {
     // Empty: the system's trust store.

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "dialog_texts.h"
+#include "tls_version.h"
 
 namespace {
 
@@ -49,8 +50,14 @@ CTlsDlg::CTlsDlg(const TlsChoice& choice, QWidget* parent)
     m_certFile->setObjectName("certFile");
     m_keyFile->setObjectName("keyFile");
     form->addRow(fromText(vaultcheck::texts::kTlsServerName), m_serverName);
-    m_minVersion->addItems({"TLS 1.2", "TLS 1.3"});
-    m_minVersion->setCurrentIndex(choice.settings.minVersion == vaultcheck::TlsVersion::V1_3 ? 1 : 0);
+    // The list holds the versions in the table's order, so an item's index
+    // is its row.
+    for (const vaultcheck::TlsVersionFacts& version : vaultcheck::kTlsVersions) {
+        m_minVersion->addItem(QString::fromUtf8(version.shown.data(), static_cast<qsizetype>(version.shown.size())));
+        if (version.version == choice.settings.minVersion) {
+            m_minVersion->setCurrentIndex(m_minVersion->count() - 1);
+        }
+    }
     form->addRow(fromText(vaultcheck::texts::kTlsMinVersion), m_minVersion);
 
     m_verify->setChecked(choice.settings.verify);
@@ -109,8 +116,9 @@ TlsChoice CTlsDlg::choice() const
     out.settings.certFile = m_certFile->text().toStdString();
     out.settings.keyFile = m_keyFile->text().toStdString();
     out.settings.serverName = m_serverName->text().trimmed().toStdString();
-    out.settings.minVersion =
-        m_minVersion->currentIndex() == 1 ? vaultcheck::TlsVersion::V1_3 : vaultcheck::TlsVersion::V1_2;
+    const auto row = static_cast<std::size_t>(m_minVersion->currentIndex());
+    out.settings.minVersion = row < vaultcheck::kTlsVersions.size() ? vaultcheck::kTlsVersions[row].version
+                                                                    : vaultcheck::kTlsVersions.front().version;
     out.settings.verify = m_verify->isChecked();
     return out;
 }

@@ -21,6 +21,7 @@
 #include "result_messages.h"
 #include "text_encoding.h"
 #include "tls_client.h"
+#include "wire_limits.h"
 
 namespace {
 
@@ -61,8 +62,8 @@ void CAboutDlg::DoDataExchange(DataExchange& dx)
 }
 
 CVaultcheckDlg::CVaultcheckDlg(QWidget* parent)
-    : dlgkit::Dialog(vaultcheck::TestDialogTemplate(), parent), m_nPort(6666), m_nCommandType(0), m_nHeaderLength(8),
-      m_nTrailerLength(0), m_hIcon(dlgkit::LoadIcon(IDR_MAINFRAME))
+    : dlgkit::Dialog(vaultcheck::TestDialogTemplate(), parent), m_nPort(vaultcheck::kDefaultPort), m_nCommandType(0),
+      m_nHeaderLength(vaultcheck::kDefaultHeaderLength), m_nTrailerLength(0), m_hIcon(dlgkit::LoadIcon(IDR_MAINFRAME))
 {
     OnCommandId(IDC_ABOUT, [this] { OnAbout(); });
     OnCommandId(IDC_TRX48, [this] { OnTrx48(); });

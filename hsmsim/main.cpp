@@ -108,7 +108,7 @@ std::optional<hsmsim::TlsServerConfig> tlsOf(const hsmsim::Options& options)
     return hsmsim::TlsServerConfig{.certFile = options.tlsCert,
                                    .keyFile = options.tlsKey,
                                    .clientCaFile = options.tlsClientCa,
-                                   .upTo12 = options.tlsMax == hsmsim::TlsCeiling::V1_2,
+                                   .upTo12 = options.tlsMax == vaultcheck::TlsVersion::V1_2,
                                    .keyPassFile = options.tlsKeyPassFile};
 }
 

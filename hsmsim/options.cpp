@@ -37,7 +37,7 @@ const vaultcheck::OptionNames<Fault> kFaults = {
     {"wrong-header", Fault::WrongHeader},
 };
 
-const vaultcheck::OptionNames<TlsCeiling> kTlsCeilings = {{"1.2", TlsCeiling::V1_2}, {"1.3", TlsCeiling::V1_3}};
+const vaultcheck::OptionNames<vaultcheck::TlsVersion> kTlsCeilings = vaultcheck::TlsVersionNames();
 
 // An error code goes on the wire as two bytes: two printable ASCII
 // characters, neither a byte of a longer character nor a control byte that
@@ -65,19 +65,19 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
     app.add_option("--bind", options.bind, say(texts::kBind))->capture_default_str();
     app.add_option("--trx48-port", options.trx48Port, say(texts::kTrx48Port))
         ->capture_default_str()
-        ->check(vaultcheck::IntegerIn(-1, 65535));
+        ->check(vaultcheck::IntegerIn(-1, vaultcheck::kPortMost));
     app.add_option("--racal-port", options.racalPort, say(texts::kRacalPort))
         ->capture_default_str()
-        ->check(vaultcheck::IntegerIn(-1, 65535));
+        ->check(vaultcheck::IntegerIn(-1, vaultcheck::kPortMost));
     app.add_option("--cpcc-port", options.cpccPort, say(texts::kCpccPort))
         ->capture_default_str()
-        ->check(vaultcheck::IntegerIn(-1, 65535));
+        ->check(vaultcheck::IntegerIn(-1, vaultcheck::kPortMost));
     app.add_option("--header", options.header, say(texts::kHeader))
         ->capture_default_str()
-        ->check(vaultcheck::IntegerIn(0, 99));
+        ->check(vaultcheck::IntegerIn(vaultcheck::kFrameLengthLeast, vaultcheck::kFrameLengthMost));
     app.add_option("--trailer", options.trailer, say(texts::kTrailer))
         ->capture_default_str()
-        ->check(vaultcheck::IntegerIn(0, 99));
+        ->check(vaultcheck::IntegerIn(vaultcheck::kFrameLengthLeast, vaultcheck::kFrameLengthMost));
     vaultcheck::AddNamedOption(app, "--fault", options.fault, kFaults, vaultcheck::OneOfNames(kFaults),
                                say(texts::kFault));
     app.add_option("--delay-ms", options.delayMs, say(texts::kDelayMs))

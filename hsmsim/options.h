@@ -8,18 +8,18 @@
 #include <variant>
 
 #include "server.h"
+#include "tls_version.h"
+#include "wire_limits.h"
 
 namespace hsmsim {
-
-enum class TlsCeiling { V1_2, V1_3 };
 
 struct Options {
     std::string bind = "127.0.0.1";
     // 0: any free port; -1: off.
-    int trx48Port = 6666;
+    int trx48Port = vaultcheck::kDefaultPort;
     int racalPort = 6667;
     int cpccPort = 6668;
-    int header = 8;
+    int header = vaultcheck::kDefaultHeaderLength;
     int trailer = 0;
     Fault fault = Fault::None;
     int delayMs = 2000;
@@ -38,7 +38,7 @@ struct Options {
     std::string tlsKey;
     std::string tlsKeyPassFile; // its first line is tlsKey's passphrase
     std::string tlsClientCa;    // empty: no client certificate asked for
-    TlsCeiling tlsMax = TlsCeiling::V1_3;
+    vaultcheck::TlsVersion tlsMax = vaultcheck::TlsVersion::V1_3;
     // RACAL: the LMK set commands are computed under; empty: the test LMK
     // shipped with the programs.
     std::string lmkFile;

@@ -14,6 +14,7 @@
 #include "regular_file.h"
 #include "suite_size.h"
 #include "system_error_text.h"
+#include "wire_limits.h"
 #include "yaml_words.h"
 
 namespace hsmsim {
@@ -97,7 +98,8 @@ std::optional<int> lengthOf(const YAML::Node& node, const char* name)
         return std::nullopt;
     }
     int value = -1;
-    if (!node.IsScalar() || !YAML::convert<int>::decode(node, value) || value < 0 || value > 99) {
+    if (!node.IsScalar() || !YAML::convert<int>::decode(node, value) || value < vaultcheck::kFrameLengthLeast ||
+        value > vaultcheck::kFrameLengthMost) {
         throw BadNode{node.Mark(), Said(texts::kNotALength, {name})};
     }
     return value;

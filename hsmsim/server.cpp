@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "field_rules.h"
+#include "hex_text.h"
 #include "log_sink.h"
 #include "hsmsim_texts.h"
 #include "language.h"
@@ -60,14 +61,7 @@ constexpr std::chrono::milliseconds kClosingWait{1};
 
 std::string hexOf(std::span<const unsigned char> bytes)
 {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (const unsigned char b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 0x0F];
-    }
-    return text;
+    return vaultcheck::HexText(bytes.data(), bytes.size());
 }
 
 #ifdef HSMSIM_TLS

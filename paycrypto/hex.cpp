@@ -1,6 +1,7 @@
 #include "hex.h"
 
 #include "hex_digits.h"
+#include "hex_text.h"
 #include "problems.h"
 
 namespace paycrypto {
@@ -45,13 +46,7 @@ bool AllDigits(std::string_view text)
 
 std::string ToHex(const unsigned char* data, std::size_t size)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text(size * 2, '0');
-    for (std::size_t i = 0; i < size; ++i) {
-        text[2 * i] = kDigits[data[i] >> 4];
-        text[2 * i + 1] = kDigits[data[i] & 0x0F];
-    }
-    return text;
+    return vaultcheck::HexText(data, size);
 }
 
 Bytes FromHex(std::string_view hex, std::string_view field)

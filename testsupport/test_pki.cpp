@@ -9,6 +9,8 @@
 #include <openssl/x509v3.h>
 #include <stdexcept>
 
+#include "hex_text.h"
+
 namespace testsupport {
 
 namespace {
@@ -113,15 +115,9 @@ Certificate readCertificate(const std::string& path)
 // Made for each run, so no passphrase is committed either.
 std::string randomPassphrase()
 {
-    static constexpr char kDigits[] = "0123456789abcdef";
     unsigned char bytes[12];
     require(RAND_bytes(bytes, sizeof bytes) == 1, "a passphrase");
-    std::string text = "pass ";
-    for (const unsigned char b : bytes) {
-        text += kDigits[b >> 4];
-        text += kDigits[b & 0x0F];
-    }
-    return text;
+    return "pass " + vaultcheck::HexText(bytes, sizeof bytes, vaultcheck::HexCase::Lower);
 }
 
 void writeText(const std::string& path, const std::string& text)

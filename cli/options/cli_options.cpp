@@ -23,6 +23,7 @@
 #include "load/load_thresholds.h"
 #include "load/threshold_texts.h"
 #include "outcome.h"
+#include "tls_version.h"
 
 namespace vaultcheck::cli {
 
@@ -49,7 +50,7 @@ Names<Connection> connectionNames()
 }
 
 const Names<OutputFormat> kFormatNames{{"text", OutputFormat::Text}, {"json", OutputFormat::Json}};
-const Names<TlsVersion> kTlsVersionNames{{"1.2", TlsVersion::V1_2}, {"1.3", TlsVersion::V1_3}};
+const Names<TlsVersion> kTlsVersionNames = TlsVersionNames();
 
 // One line per exit status, in order; outcomes that share a status share
 // its line. English wraps at a blank; Chinese, which has none, keeps each

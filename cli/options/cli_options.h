@@ -15,6 +15,7 @@
 #include "cryptolink.h"
 #include "load_run.h"
 #include "tls_settings.h"
+#include "wire_limits.h"
 
 namespace vaultcheck::cli {
 
@@ -23,8 +24,8 @@ enum class OutputFormat { Text, Json };
 struct Options {
     CommandType type = CommandType::Trx48;
     std::string address;
-    std::string port = "6666";
-    std::string header = "8";
+    std::string port = std::to_string(kDefaultPort);
+    std::string header = std::to_string(kDefaultHeaderLength);
     std::string trailer = "0";
     // RACAL: header and trailer bytes; unset: NUL bytes.
     std::optional<std::string> headerText;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "language.h"
+#include "wire_limits.h"
 
 namespace vaultcheck::cli {
 
@@ -21,7 +22,7 @@ struct DurationRange {
 };
 
 // A reply or connect limit: 0 (as long as the system waits) to 2,000,000 s.
-inline constexpr DurationRange kLimitRange{0, 2000000, "0 to 2000000s"};
+inline constexpr DurationRange kLimitRange{0, kTimeLimitMostSeconds, "0 to 2000000s"};
 
 // flag's value as seconds, handed to take; anything else, or outside
 // range, is refused with the option named.

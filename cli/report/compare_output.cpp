@@ -7,6 +7,7 @@
 #include "cause_messages.h"
 #include "compare/compare_texts.h"
 #include "options/duration_text.h"
+#include "display_width.h"
 #include "field_rules.h"
 #include "report/junit/junit_report.h"
 #include "run/suite_messages.h"
@@ -85,11 +86,7 @@ std::string row(const CompareFacts& facts, const std::vector<std::string>& cells
         std::string cell = cells[i];
         const std::size_t width = i == 0 ? facts.nameWidth : kWidths[i];
         // CJK words take two columns a character: pad by what is seen.
-        std::size_t seen = 0;
-        for (std::size_t b = 0; b < cell.size(); ++b) {
-            const auto byte = static_cast<unsigned char>(cell[b]);
-            seen += (byte & 0xC0) == 0x80 ? 0 : byte >= 0xE0 ? 2 : 1;
-        }
+        const std::size_t seen = DisplayWidth(cell);
         if (i + 1 < cells.size() && seen < width) {
             cell.append(width - seen, ' ');
         }

@@ -5,6 +5,7 @@
 
 #include "cause_messages.h"
 #include "exchange/expectation_messages.h"
+#include "hex_text.h"
 #include "run/suite_messages.h"
 
 namespace vaultcheck::cli {

@@ -11,12 +11,13 @@
 #include "field_rules.h"
 #include "named_option.h"
 #include "run/run_help_texts.h"
+#include "tls_version.h"
 
 namespace vaultcheck::cli {
 
 namespace {
 
-const OptionNames<TlsVersion> kTlsVersionNames{{"1.2", TlsVersion::V1_2}, {"1.3", TlsVersion::V1_3}};
+const OptionNames<TlsVersion> kTlsVersionNames = TlsVersionNames();
 
 template <typename T>
 CLI::Option* addOptional(CLI::App& app, const std::string& flag, std::optional<T>& field, const std::string& help)

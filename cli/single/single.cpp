@@ -11,10 +11,12 @@
 #include "cli_texts.h"
 #include "command_table.h"
 #include "console/console.h"
+#include "display_width.h"
 #include "exit_status.h"
 #include "cause_messages.h"
 #include "failure_cause.h"
 #include "framing.h"
+#include "hex_text.h"
 #include "language.h"
 #include "exchange/expectation_messages.h"
 #include "exchange/expectation_options.h"
@@ -36,17 +38,6 @@ std::string forOutput(const std::string& text)
         return text;
     }
     return EscapeForTerminal(text, console::TerminalIsUtf8());
-}
-
-// Columns a label takes on a terminal: a Chinese character takes two.
-std::size_t displayWidth(const std::string& text)
-{
-    std::size_t width = 0;
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        width += b < 0x80 ? 1 : (b & 0xC0) == 0xC0 ? 2 : 0;
-    }
-    return width;
 }
 
 // The commands table --decode reads, or nothing (with the reason on
@@ -222,10 +213,10 @@ std::string replyText(const ExchangeResult& result, const ExchangeInputs& inputs
         std::size_t width = 0;
         for (auto& line : lines) {
             line.first = forOutput(line.first);
-            width = std::max(width, displayWidth(line.first));
+            width = std::max(width, DisplayWidth(line.first));
         }
         for (const auto& [label, value] : lines) {
-            out += "  " + label + ":" + std::string(width - displayWidth(label) + 1, ' ') + forOutput(value) + "\n";
+            out += "  " + label + ":" + std::string(width - DisplayWidth(label) + 1, ' ') + forOutput(value) + "\n";
         }
     }
     return out;

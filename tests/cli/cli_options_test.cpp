@@ -10,11 +10,15 @@
 #include <variant>
 #include <vector>
 
+#include "options/cli_help_texts.h"
 #include "options/cli_options.h"
+#include "options/duration_option.h"
 #include "exit_status.h"
 #include "language.h"
 #include "outcome.h"
+#include "tls_version_words.h"
 #include "vaultcheck_version.h"
+#include "wire_limits.h"
 
 namespace {
 
@@ -427,6 +431,41 @@ TEST(CliOptions, VersionEndsTheRunWithStatusZero)
         EXPECT_TRUE(lines[i + 1].starts_with(labels[i])) << lines[i + 1];
         EXPECT_GT(lines[i + 1].size(), std::string_view(labels[i]).size()) << lines[i + 1];
     }
+}
+
+// The help writes its ranges out as words; they must say the bounds the
+// checks take.
+struct ShownRangeCase {
+    const char* name;
+    vaultcheck::Bilingual text;
+    std::int32_t least;
+    std::int32_t most;
+};
+
+TEST(CliOptions, HelpSaysTheRangesTheChecksTake)
+{
+    namespace help = vaultcheck::cli::help;
+    const ShownRangeCase cases[] = {
+        {"port", help::kPort, vaultcheck::kPortLeast, vaultcheck::kPortMost},
+        {"header", help::kHeader, vaultcheck::kFrameLengthLeast, vaultcheck::kFrameLengthMost},
+        {"trailer", help::kTrailer, vaultcheck::kFrameLengthLeast, vaultcheck::kFrameLengthMost},
+    };
+    for (const ShownRangeCase& c : cases) {
+        const std::string least = std::to_string(c.least);
+        const std::string most = std::to_string(c.most);
+        EXPECT_TRUE(c.text.en.ends_with(", " + least + " to " + most)) << c.name << ": " << c.text.en;
+        EXPECT_TRUE(c.text.zh.ends_with("，" + least + " 到 " + most)) << c.name << ": " << c.text.zh;
+    }
+    EXPECT_EQ(std::string(vaultcheck::cli::kLimitRange.shown),
+              "0 to " + std::to_string(vaultcheck::kTimeLimitMostSeconds) + "s");
+}
+
+TEST(CliOptions, HelpNamesEveryTlsVersionTaken)
+{
+    const vaultcheck::ListedWords listed = vaultcheck::TlsVersionsListed();
+    const vaultcheck::Bilingual& text = vaultcheck::cli::help::kTlsMin;
+    EXPECT_TRUE(text.en.ends_with(", " + listed.en)) << text.en;
+    EXPECT_TRUE(text.zh.ends_with("，" + listed.zh)) << text.zh;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exchange.h"
+#include "hex_text.h"
 #include "kept_connection.h"
 #include "loopback_peer.h"
 #include "test_sockets.h"

@@ -7,6 +7,7 @@
 
 #include "exchange/expectation_messages.h"
 #include "field_rules.h"
+#include "hex_text.h"
 #include "language.h"
 #include "tls_failure.h"
 
@@ -57,14 +58,7 @@ std::string hexOffset(std::size_t offset)
 
 std::string hexBytes(std::string_view bytes)
 {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        text += kDigits[b >> 4];
-        text += kDigits[b & 0xF];
-    }
-    return text;
+    return HexText(bytes, HexCase::Lower);
 }
 
 // Text the HSM chose, shown with its unprintable bytes as dots.
