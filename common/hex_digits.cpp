@@ -16,6 +16,25 @@ int HexDigitValue(char c)
     return -1;
 }
 
+void AppendHexDigits(std::string& out, unsigned char byte, HexCase digits)
+{
+    static constexpr char kUpper[] = "0123456789ABCDEF";
+    static constexpr char kLower[] = "0123456789abcdef";
+    const char* const of = digits == HexCase::Upper ? kUpper : kLower;
+    out += of[byte >> 4];
+    out += of[byte & 0x0F];
+}
+
+std::string HexDigitsOf(std::span<const unsigned char> bytes)
+{
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const unsigned char byte : bytes) {
+        AppendHexDigits(text, byte, HexCase::Upper);
+    }
+    return text;
+}
+
 std::optional<std::string> BytesOfHexDigits(std::string_view digits, HexFault* fault)
 {
     std::string bytes;
