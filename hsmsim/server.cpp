@@ -9,9 +9,11 @@
 #include <stdexcept>
 #include <thread>
 #include <utility>
+#include <variant>
 
 #include "connection_registry.h"
 #include "listenable.h"
+#include "listener_ports.h"
 #include "net/endpoint.h"
 #include "session.h"
 #include "session_host.h"
@@ -99,25 +101,39 @@ Server::Impl::Impl(ServerConfig config, const std::function<void(const std::vect
     }
     // One listening socket per port, without SO_REUSEPORT: no other process
     // can join the port and answer part of the clients.
-    for (const ListenerConfig& listener : config_.listeners) {
-        const std::uint16_t port = listener.portOf ? ports_.at(*listener.portOf) : listener.port;
-        const std::string where = cryptolink::net::HostPortText(listener.address, port);
+    const auto listen = [this](std::size_t i, std::uint16_t port) -> std::variant<std::uint16_t, std::error_code> {
         auto acceptor = std::make_unique<tcp::acceptor>(loops_.front()->context);
-        try {
-            const tcp::endpoint endpoint(asio::ip::make_address(listener.address), port);
-            acceptor->open(endpoint.protocol());
-            acceptor->set_option(tcp::acceptor::reuse_address(true));
-            acceptor->bind(endpoint);
-            acceptor->listen(asio::socket_base::max_listen_connections);
-        } catch (const asio::system_error& error) {
-            throw ListenError(error.code(), where);
+        asio::error_code error;
+        const asio::ip::address address = asio::ip::make_address(config_.listeners[i].address, error);
+        const tcp::endpoint endpoint(address, port);
+        if (!error) {
+            acceptor->open(endpoint.protocol(), error);
         }
-        ports_.push_back(acceptor->local_endpoint().port());
+        if (!error) {
+            acceptor->set_option(tcp::acceptor::reuse_address(true), error);
+        }
+        if (!error) {
+            acceptor->bind(endpoint, error);
+        }
+        if (!error) {
+            acceptor->listen(asio::socket_base::max_listen_connections, error);
+        }
+        if (error) {
+            return error;
+        }
+        const std::uint16_t got = acceptor->local_endpoint().port();
 #ifndef _WIN32
         acceptor->non_blocking(true); // taken by accept(), which waits on its own
 #endif
         acceptors_.push_back(std::move(acceptor));
+        return got;
+    };
+    auto listened = ListenAll(config_.listeners, listen, [this](std::size_t first) { acceptors_.resize(first); });
+    if (const auto* failure = std::get_if<ListenFailure>(&listened)) {
+        throw ListenError(failure->code,
+                          cryptolink::net::HostPortText(config_.listeners[failure->listener].address, failure->port));
     }
+    ports_ = std::get<std::vector<std::uint16_t>>(std::move(listened));
     if (ready) {
         ready(ports_);
     }
