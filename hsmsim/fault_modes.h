@@ -1,6 +1,7 @@
 // The ways the stand-in misbehaves on every request, for tests: one row a
 // fault, giving its name on the command line, its help, and how it shapes
-// and times each reply. Nothing else decides what a fault does.
+// and times each reply. The option parser and the sessions read the rows;
+// neither switches over the faults themselves.
 #ifndef HSMSIM_FAULT_MODES_H
 #define HSMSIM_FAULT_MODES_H
 
