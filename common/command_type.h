@@ -10,7 +10,8 @@
 
 namespace vaultcheck {
 
-// The values also number hsmsim's listeners, in this order.
+// Numbered from 0 in this order, so that a fuzzer or a table of cases may
+// pick one by number.
 enum class CommandType : std::int32_t { Trx48 = 0, Racal = 1, Cpcc = 2 };
 
 struct CommandTypeName {

@@ -1,6 +1,6 @@
 // Bytes written as hex digits, as recordings and suites carry what is not
-// text: two digits a byte, either case, blanks and line breaks between
-// digits allowed (a long value may be folded).
+// text and logs show it: two digits a byte; read in either case, blanks
+// and line breaks between digits allowed (a long value may be folded).
 #ifndef VAULTCHECK_HEX_DIGITS_H
 #define VAULTCHECK_HEX_DIGITS_H
 

@@ -4,6 +4,7 @@
 #include <utility>
 #include <yaml-cpp/exceptions.h>
 
+#include "byte_escape.h"
 #include "language.h"
 
 namespace vaultcheck {
@@ -79,8 +80,7 @@ std::string YamlWords(const std::string& parserSaid)
     for (const char c : std::string_view(parserSaid).substr(best.size())) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte >= 0x7f) {
-            static constexpr char kHex[] = "0123456789ABCDEF";
-            out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+            AppendByteEscape(out, byte, HexCase::Upper);
         } else {
             out += c;
         }

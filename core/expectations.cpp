@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "byte_escape.h"
 #include "exchange.h"
 #include "field_check.h"
 #include "hex_text.h"
@@ -170,14 +171,11 @@ std::optional<std::string> DecodedField(const DecodedReply& decoded, std::string
 std::string AnchoredPattern(std::string_view text)
 {
     constexpr std::string_view kSpecial = "\\^$.|?*+()[]{}";
-    constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out = "^";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte > 0x7E) {
-            out += "\\x";
-            out += kDigits[byte >> 4];
-            out += kDigits[byte & 0xF];
+            AppendByteEscape(out, byte, HexCase::Upper);
             continue;
         }
         if (kSpecial.find(c) != std::string_view::npos) {

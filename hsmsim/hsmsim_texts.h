@@ -34,11 +34,19 @@ inline constexpr Bilingual kRacalPort{"RACAL 端口（0：任一空闲端口；-
 inline constexpr Bilingual kCpccPort{"CPCC 端口（0：任一空闲端口；-1：关闭）", "CPCC port (0: any free port; -1: off)"};
 inline constexpr Bilingual kHeader{"RACAL 报文头长度", "RACAL message header length"};
 inline constexpr Bilingual kTrailer{"RACAL 报文尾长度", "RACAL message trailer length"};
-inline constexpr Bilingual kFault{
-    "对每个请求都出错：none、silent、close、reset、split、short、long、delay、\n"
-    "wrong-header（RACAL：应答的报文头不是请求的）",
-    "Misbehave on every request: none, silent, close, reset, split, short, long, delay,\n"
-    "wrong-header (RACAL: the reply's header is not the request's)"};
+// --fault's help: this, then a line for each fault with its own words.
+inline constexpr Bilingual kFault{"对每个请求都出错：", "Misbehave on every request:"};
+inline constexpr Bilingual kFaultNone{"照常应答", "answer as asked"};
+inline constexpr Bilingual kFaultSilent{"接收请求，从不应答（连接空闲超时后关闭）",
+                                        "take requests, never reply (the connection idles out)"};
+inline constexpr Bilingual kFaultClose{"不应答，关闭连接", "close without replying"};
+inline constexpr Bilingual kFaultReset{"不应答，重置连接", "reset the connection instead of replying"};
+inline constexpr Bilingual kFaultSplit{"应答分两段发送，相隔 200 毫秒", "the reply in two pieces, 200 ms apart"};
+inline constexpr Bilingual kFaultShort{"只发送应答的第一个字节", "only the reply's first byte"};
+inline constexpr Bilingual kFaultLong{"应答加长到 6000 字节，超出 4096 字节的应答区",
+                                      "the reply grown to 6000 bytes, past the 4096-byte reply area"};
+inline constexpr Bilingual kFaultDelay{"等待 --delay-ms 之后才应答", "the reply after --delay-ms"};
+inline constexpr Bilingual kFaultWrongHeader{"RACAL：应答的报文头不是请求的", "RACAL: the reply's header is not the request's"};
 inline constexpr Bilingual kReplay{
     "按 vaultcheck-cli run --record 录制的套件（YAML）应答：每个请求用为同一请求录下的应答，\n"
     "报文头和报文尾按请求带来的原样送回；只用于套件类型的那个监听（报文头和报文尾长度取自文件）",
@@ -159,7 +167,9 @@ inline constexpr Bilingual kPortFileIsInput{"是 %1 读取的文件：写端口�
 
 inline constexpr std::array kAll{
     kIntro,     kBind,        kTrx48Port,     kRacalPort,     kCpccPort,     kHeader,        kTrailer,
-    kFault,     kReplay,      kReplayMiss,    kDelayMs,     kIdleTimeout,   kMaxConnections, kThreads,     kPortFile,      kError,
+    kFault,     kFaultNone,   kFaultSilent,   kFaultClose,    kFaultReset,   kFaultSplit,    kFaultShort,
+    kFaultLong, kFaultDelay,  kFaultWrongHeader,
+    kReplay,      kReplayMiss,    kDelayMs,     kIdleTimeout,   kMaxConnections, kThreads,     kPortFile,      kError,
     kQuiet,     kTlsCert,     kTlsKey,        kTlsKeyPassFile, kTlsClientCa, kTlsMax,        kLmk, kNoParityCheck, kEcho, kBadErrorCode,
     kListening, kRacalFraming, kOverTls,      kOverMutualTls, kConnectionsLowered, kAddressSkipped,
     kNoListenableAddress, kEveryPortOff, kPortFileFailed,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_line_words.h"
+#include "fault_modes.h"
 #include "field_rules.h"
 #include "hsmsim_texts.h"
 #include "named_option.h"
@@ -31,11 +32,29 @@ void refusePortFileOverAnInput(const Options& options)
     }
 }
 
-const vaultcheck::OptionNames<Fault> kFaults = {
-    {"none", Fault::None},   {"silent", Fault::Silent}, {"close", Fault::Close}, {"reset", Fault::Reset},
-    {"split", Fault::Split}, {"short", Fault::Short},   {"long", Fault::Long},   {"delay", Fault::Delay},
-    {"wrong-header", Fault::WrongHeader},
-};
+vaultcheck::OptionNames<Fault> faultNames()
+{
+    vaultcheck::OptionNames<Fault> names;
+    for (const FaultMode& mode : kFaultModes) {
+        names.emplace_back(std::string(mode.name), mode.fault);
+    }
+    return names;
+}
+
+// The lead-in, then a line for each fault: its name and its own words.
+std::string faultHelp()
+{
+    std::size_t widest = 0;
+    for (const FaultMode& mode : kFaultModes) {
+        widest = std::max(widest, mode.name.size());
+    }
+    std::string help(vaultcheck::Say(texts::kFault));
+    for (const FaultMode& mode : kFaultModes) {
+        help += "\n  " + std::string(mode.name) + std::string(widest + 2 - mode.name.size(), ' ') +
+            std::string(vaultcheck::Say(mode.help));
+    }
+    return help;
+}
 
 const vaultcheck::OptionNames<vaultcheck::TlsVersion> kTlsCeilings = vaultcheck::TlsVersionNames();
 
@@ -78,8 +97,8 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv)
     app.add_option("--trailer", options.trailer, say(texts::kTrailer))
         ->capture_default_str()
         ->check(vaultcheck::IntegerIn(vaultcheck::kFrameLengthLeast, vaultcheck::kFrameLengthMost));
-    vaultcheck::AddNamedOption(app, "--fault", options.fault, kFaults, vaultcheck::OneOfNames(kFaults),
-                               say(texts::kFault));
+    const vaultcheck::OptionNames<Fault> faults = faultNames();
+    vaultcheck::AddNamedOption(app, "--fault", options.fault, faults, vaultcheck::OneOfNames(faults), faultHelp());
     app.add_option("--delay-ms", options.delayMs, say(texts::kDelayMs))
         ->capture_default_str()
         ->check(vaultcheck::IntegerIn(0, 600000));

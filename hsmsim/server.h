@@ -12,24 +12,12 @@
 #include <system_error>
 #include <vector>
 
+#include "fault_modes.h"
 #include "protocol.h"
 
 namespace hsmsim {
 
 class LogSink;
-
-enum class Fault {
-    None,
-    Silent, // never reply; requests are taken and dropped until the connection idles out
-    Close,  // close without replying
-    Reset,  // reset the connection instead of replying
-    Split,  // the reply in two pieces, a moment apart
-    Short,  // only the reply's first byte, less than any framing needs
-    Long,   // the reply grown to 6,000 bytes, past the 4,096-byte reply area
-    Delay,  // the reply after a delay
-    // RACAL: the reply's header is not the request's (each byte moved on by one)
-    WrongHeader,
-};
 
 struct ListenerConfig {
     FramingConfig framing;
@@ -112,6 +100,9 @@ public:
 
     // The port listener i got (useful when it asked for 0).
     std::uint16_t port(std::size_t i) const;
+    // The port of the first listener serving type; std::out_of_range when
+    // none does.
+    std::uint16_t portOf(CommandType type) const;
     ServerStats stats() const;
     // Stops accepting, closes every connection and joins the threads.
     void stop();

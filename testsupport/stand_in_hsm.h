@@ -1,6 +1,6 @@
 // The stand-in HSM as most tests run it in process: a listener for each
-// framing on 127.0.0.1, ports chosen by the system, listener i serving the
-// command type of radio index i. Tests that include this link hsmsim_core.
+// framing on 127.0.0.1, ports chosen by the system, each found by its
+// framing (Server::portOf). Tests that include this link hsmsim_core.
 #ifndef VAULTCHECK_TESTSUPPORT_STAND_IN_HSM_H
 #define VAULTCHECK_TESTSUPPORT_STAND_IN_HSM_H
 

@@ -8,14 +8,14 @@
 
 namespace testsupport {
 
-// A request to listener type of server: RACAL's NC, or three bytes in hex,
+// A request to the listener of server serving type: RACAL's NC, or three bytes in hex,
 // with the stand-in's header length.
 inline vaultcheck::ExchangeInputs inputsFor(const hsmsim::Server& server, std::int32_t type)
 {
     vaultcheck::ExchangeInputs in;
     in.octets = {127, 0, 0, 1};
-    in.port = server.port(static_cast<std::size_t>(type));
     in.type = static_cast<vaultcheck::CommandType>(type);
+    in.port = server.portOf(in.type);
     in.headerLength = 8;
     in.request = type == 1 ? "NC" : "0A0B0C";
     return in;

@@ -2,19 +2,9 @@
 
 #include <cstdint>
 
+#include "byte_escape.h"
+
 namespace vaultcheck {
-
-namespace {
-
-void appendEscape(std::string& out, unsigned char byte)
-{
-    static constexpr char kDigits[] = "0123456789abcdef";
-    out += "\\x";
-    out += kDigits[byte >> 4];
-    out += kDigits[byte & 0x0F];
-}
-
-} // namespace
 
 std::size_t PrintableUtf8At(std::string_view text, std::size_t i)
 {
@@ -61,25 +51,7 @@ std::size_t PrintableUtf8At(std::string_view text, std::size_t i)
 
 std::string EscapeForTerminal(std::string_view bytes, bool utf8)
 {
-    std::string out;
-    out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte == '\\') {
-            out += "\\\\";
-            ++i;
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            out += static_cast<char>(byte);
-            ++i;
-        } else if (const std::size_t length = utf8 && byte >= 0x80 ? PrintableUtf8At(bytes, i) : 0; length > 0) {
-            out.append(bytes.substr(i, length));
-            i += length;
-        } else {
-            appendEscape(out, byte);
-            ++i;
-        }
-    }
-    return out;
+    return EscapeBytes(bytes, utf8 ? PrintableUtf8At : nullptr);
 }
 
 } // namespace vaultcheck

@@ -36,7 +36,7 @@ std::vector<std::string> argumentsFor(const hsmsim::Server& server, const std::v
 {
     std::vector<std::string> args = kLongRun;
     args.insert(args.end(), extra.begin(), extra.end());
-    args.insert(args.end(), {"--port", std::to_string(server.port(2)), "127.0.0.1", "0102"});
+    args.insert(args.end(), {"--port", std::to_string(server.portOf(vaultcheck::CommandType::Cpcc)), "127.0.0.1", "0102"});
     return args;
 }
 

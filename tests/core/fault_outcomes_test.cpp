@@ -44,8 +44,8 @@ vaultcheck::ExchangeResult exchangeWith(Fault fault, std::int32_t type, const st
 
     vaultcheck::ExchangeInputs in;
     in.octets = {127, 0, 0, 1};
-    in.port = server.port(static_cast<std::size_t>(type));
     in.type = static_cast<CommandType>(type);
+    in.port = server.portOf(in.type);
     in.headerLength = 8;
     in.request = request;
     in.limits = {std::chrono::milliseconds(2000), std::chrono::milliseconds(1000)};

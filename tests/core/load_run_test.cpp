@@ -449,7 +449,7 @@ TEST_P(LoadFailureCauses, CountEachFailureByItsCause)
     in.port = testsupport::unusedPort();
     if (c.fault) {
         server.emplace(testsupport::threeListeners(*c.fault));
-        in.port = server->port(2);
+        in.port = server->portOf(vaultcheck::CommandType::Cpcc);
     }
     if (c.destination) {
         in.destination = vaultcheck::ResolveDestination("127.0.0.1", static_cast<std::uint16_t>(in.port));
@@ -673,7 +673,7 @@ TEST(LoadCli, JsonReportsEveryFigure)
     const testsupport::ProgramRun run =
         runCli("--type racal --connection keep --pipeline 4 --concurrency 2 --repeat 300 --format json "
                "--port " +
-               std::to_string(server.port(1)) + " 127.0.0.1 NC");
+               std::to_string(server.portOf(vaultcheck::CommandType::Racal)) + " 127.0.0.1 NC");
     ASSERT_EQ(run.status, 0) << run.out;
     const auto report = nlohmann::json::parse(run.out);
     EXPECT_EQ(report["exchanges"], 300);
@@ -702,7 +702,7 @@ TEST(LoadCli, JsonReportsEveryFigure)
         << report["started_at"];
     const auto& config = report["config"];
     EXPECT_EQ(config["address"], "127.0.0.1");
-    EXPECT_EQ(config["port"], server.port(1));
+    EXPECT_EQ(config["port"], server.portOf(vaultcheck::CommandType::Racal));
     EXPECT_EQ(config["type"], "racal");
     EXPECT_EQ(config["header"], 8);
     EXPECT_EQ(config["trailer"], 0);
@@ -741,7 +741,7 @@ TEST_P(LoadCliRateFloor, SetsTheExitStatus)
     hsmsim::Server server(config);
     const testsupport::ProgramRun run =
         runCli("--type cpcc --connection keep --concurrency 1 " + c.arguments + " --port " +
-               std::to_string(server.port(2)) + " 127.0.0.1 0102");
+               std::to_string(server.portOf(vaultcheck::CommandType::Cpcc)) + " 127.0.0.1 0102");
     EXPECT_EQ(run.status, c.status) << run.out;
     EXPECT_EQ(run.out.find("\nwarning: the achieved rate is below") != std::string::npos, c.warns) << run.out;
     EXPECT_NE(run.out.find("\nfailures: none\n"), std::string::npos) << run.out;
@@ -783,7 +783,7 @@ TEST_P(LoadCliThresholds, DecideTheExitStatus)
     const ThresholdRunCase& c = GetParam();
     hsmsim::Server server(testsupport::threeListeners());
     const testsupport::ProgramRun run =
-        runCli("--type cpcc --repeat 20 " + c.arguments + " --port " + std::to_string(server.port(2)) +
+        runCli("--type cpcc --repeat 20 " + c.arguments + " --port " + std::to_string(server.portOf(vaultcheck::CommandType::Cpcc)) +
                " 127.0.0.1 0102 2>&1");
     EXPECT_EQ(run.status, c.status) << run.out;
     for (const std::string& said : c.said) {
@@ -825,7 +825,7 @@ TEST(LoadCli, HistogramAndPlotFilesDescribeTheRun)
     const std::string plot = dir + "/run.svg";
     const testsupport::ProgramRun run =
         runCli("--type racal --repeat 300 --concurrency 2 --histogram " + histogram + " --plot " + plot +
-               " --port " + std::to_string(server.port(1)) + " 127.0.0.1 NC");
+               " --port " + std::to_string(server.portOf(vaultcheck::CommandType::Racal)) + " 127.0.0.1 NC");
     ASSERT_EQ(run.status, 0) << run.out;
     const std::string distribution = contentOf(histogram);
     EXPECT_EQ(distribution.rfind("       Value   Percentile   TotalCount 1/(1-Percentile)\n\n", 0), 0u)

@@ -522,7 +522,7 @@ TEST_P(TlsLoad, OutOfDescriptorsIsCountedAndReported)
         VAULTCHECK_CLI,
         "--tls --ca-file '" + file("ca.pem") + "' --type racal --connection " +
             (GetParam() == vaultcheck::Connection::New ? "new" : "keep") +
-            " --concurrency 16 --repeat 200 --format json --port " + std::to_string(server->port(1)) + " 127.0.0.1 NC",
+            " --concurrency 16 --repeat 200 --format json --port " + std::to_string(server->portOf(vaultcheck::CommandType::Racal)) + " 127.0.0.1 NC",
         "ulimit -n 12; exec ");
     ASSERT_EQ(run.status, 4) << run.out;
     const auto report = nlohmann::json::parse(run.out);

@@ -55,7 +55,7 @@ void DialogTest::typeLoopbackAddress()
 void DialogTest::aimAt(int commandType)
 {
     typeLoopbackAddress();
-    retype(edit(IDC_PORT), QString::number(hsm->port(static_cast<std::size_t>(commandType))));
+    retype(edit(IDC_PORT), QString::number(hsm->portOf(static_cast<vaultcheck::CommandType>(commandType))));
     click(button(IDC_TRX48 + commandType));
 }
 

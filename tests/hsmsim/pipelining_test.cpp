@@ -19,8 +19,8 @@ using hsmsim::Fault;
 using testsupport::RawClient;
 using namespace std::chrono_literals;
 
-constexpr std::size_t kRacal = 1; // listener indexes of threeListeners()
-constexpr std::size_t kCpcc = 2;
+constexpr vaultcheck::CommandType kRacal = vaultcheck::CommandType::Racal;
+constexpr vaultcheck::CommandType kCpcc = vaultcheck::CommandType::Cpcc;
 constexpr std::size_t kHeader = 8;
 
 Bytes prefixed(const Bytes& body)
@@ -86,7 +86,7 @@ void sendCut(RawClient& client, const Bytes& stream, const std::vector<std::size
 
 struct PipelineCase {
     const char* name;
-    std::size_t listener;
+    vaultcheck::CommandType listener;
     std::vector<Bytes> requests;
     std::vector<std::size_t> cuts; // where the stream is cut into sends
     Bytes replies;
@@ -103,7 +103,7 @@ TEST_P(HsmsimPipelining, EveryRequestIsAnsweredOnceAndInOrder)
 {
     const PipelineCase& c = GetParam();
     hsmsim::Server server(testsupport::threeListeners(Fault::None, kHeader));
-    RawClient client(server.port(c.listener));
+    RawClient client(server.portOf(c.listener));
     ASSERT_TRUE(client.connected());
     sendCut(client, concat(c.requests), c.cuts);
     EXPECT_EQ(client.read(c.replies.size()), c.replies);
@@ -229,7 +229,7 @@ TEST_P(HsmsimPipelinedFaults, ActOnEveryRequestOfABatch)
     auto config = testsupport::threeListeners(c.fault, kHeader);
     config.delay = 100ms;
     hsmsim::Server server(config);
-    RawClient client(server.port(kCpcc));
+    RawClient client(server.portOf(kCpcc));
     ASSERT_TRUE(client.connected());
     // Bodies of 256 bytes and more: each reply's first byte tells which it is.
     const std::vector<Bytes> requests = cpccRequests(c.requests, 256);
@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HsmsimPipelinedFaults, testing::ValuesIn(kFaultC
 TEST(HsmsimPipeliningGarbage, TheRequestsBeforeGarbageAreStillAnswered)
 {
     hsmsim::Server server(testsupport::threeListeners(Fault::None, kHeader));
-    RawClient client(server.port(kCpcc));
+    RawClient client(server.portOf(kCpcc));
     const std::vector<Bytes> good = cpccRequests(3, 4);
     // A prefix that declares more than any request may hold.
     ASSERT_TRUE(client.send(concat({concat(good), {0xFF, 0xFF, 0x01}})));

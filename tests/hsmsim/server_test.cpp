@@ -34,7 +34,7 @@ hsmsim::ServerConfig loopbackConfig(hsmsim::Fault fault = hsmsim::Fault::None)
 TEST(HsmsimServer, ManyRequestsOnOneConnection)
 {
     hsmsim::Server server(loopbackConfig());
-    RawClient client(server.port(2));
+    RawClient client(server.portOf(CommandType::Cpcc));
     ASSERT_TRUE(client.connected());
     // Three CPCC frames in one write, then one more in two pieces.
     ASSERT_TRUE(client.send({0x00, 0x01, 0x11, 0x00, 0x01, 0x22, 0x00, 0x02, 0x33, 0x44}));
@@ -81,10 +81,10 @@ TEST(HsmsimServer, MalformedStreamClosesThatConnectionOnly)
 {
     hsmsim::Server server(loopbackConfig());
     // Open before the garbage arrives, and served after it.
-    RawClient other(server.port(1));
+    RawClient other(server.portOf(CommandType::Racal));
     ASSERT_TRUE(other.connected());
     {
-        RawClient garbage(server.port(1));
+        RawClient garbage(server.portOf(CommandType::Racal));
         ASSERT_TRUE(garbage.send({0xFF, 0xFF, 'N', 'C'}));
         EXPECT_TRUE(garbage.closedByPeer());
     }
@@ -100,7 +100,7 @@ TEST(HsmsimServer, IncompleteRequestIdlesOut)
     auto config = loopbackConfig();
     config.idleTimeout = std::chrono::milliseconds(200);
     hsmsim::Server server(config);
-    RawClient client(server.port(1));
+    RawClient client(server.portOf(CommandType::Racal));
     ASSERT_TRUE(client.send({0x00, 0x40, 'H'})); // promises 64 bytes, sends 1
     EXPECT_TRUE(client.closedByPeer(3000));
     EXPECT_EQ(server.stats().idledOut, 1u);

@@ -112,7 +112,7 @@ TEST(Soak, TenThousandExchangesKeepEveryOutcomeAndStayFlat)
     const std::uint16_t nobody = testsupport::unusedPort();
     auto portFor = [&](const Mode& mode) -> std::int32_t {
         return mode.outcome == Outcome::ConnectFailed ? nobody
-                                                      : servers[mode.fault]->port(static_cast<std::size_t>(mode.type));
+                                                      : servers[mode.fault]->portOf(static_cast<vaultcheck::CommandType>(mode.type));
     };
 
     std::atomic<int> next{0};

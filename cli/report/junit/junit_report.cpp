@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-#include "run/suite_messages.h"
+#include "byte_escape.h"
 #include "console/terminal_text.h"
+#include "run/suite_messages.h"
 
 namespace vaultcheck::cli {
 
 std::string XmlEscaped(const std::string& text)
 {
-    constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -37,9 +37,7 @@ std::string XmlEscaped(const std::string& text)
         // character (a reply's own bytes need not be text) is escaped.
         const std::size_t length = byte >= 0x80 ? PrintableUtf8At(text, i) : 1;
         if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || length == 0) {
-            out += "\\x";
-            out += kDigits[byte >> 4];
-            out += kDigits[byte & 0xF];
+            AppendByteEscape(out, byte, HexCase::Upper);
         } else {
             out.append(text, i, length);
             i += length - 1;
