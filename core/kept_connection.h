@@ -87,6 +87,13 @@ public:
     // (failure_cause.h); empty when it did not fail or no cause was given.
     std::string_view failureCause() const { return cause_; }
     void close();
+    // Asks memory for what a read and a write touch (the transport, the
+    // reply held), ahead of them; changes nothing.
+    void fetchAhead() const
+    {
+        __builtin_prefetch(transport_.get());
+        __builtin_prefetch(reader_.data());
+    }
 
 private:
     // One read into reader_ after what it holds: bytes read, 0 when closed

@@ -93,6 +93,13 @@ public:
     void retryConnects();
 
 private:
+    // The state of the connections a wait found ready, and what it points
+    // to, asked of memory before the first of them is looked at: they lie
+    // far apart, the system's work on the sockets between two turns has
+    // pushed them out of the cache, and fetches asked for together
+    // overlap.
+    void fetchAhead(const cryptolink::net::Poller::Ready* ready, int count) const;
+
     enum class Opening { Open, Failed, Going };
 
     bool openLoop() const { return interval_ != Clock::duration::zero(); }

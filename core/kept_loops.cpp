@@ -22,6 +22,7 @@ constexpr int kReadyAtOnce = 256;
 constexpr std::size_t kScratchSize = 4096;
 // The longest a loop waits without looking whether a stop was asked for.
 constexpr auto kLookForStop = std::chrono::milliseconds(20);
+constexpr std::size_t kCacheLine = 64;
 
 } // namespace
 
@@ -63,6 +64,7 @@ void KeptLoop::run()
     std::vector<net::Poller::Ready> ready(kReadyAtOnce);
     while (live_ > 0) {
         const int count = poller_.wait(ready.data(), kReadyAtOnce, nextWake());
+        fetchAhead(ready.data(), count);
         for (int i = 0; i < count; ++i) {
             const auto c = static_cast<std::uint32_t>(ready[static_cast<std::size_t>(i)].token);
             if (connections_[c].connecting) {
@@ -80,6 +82,24 @@ void KeptLoop::run()
         }
         onTime();
         retryConnects();
+    }
+}
+
+void KeptLoop::fetchAhead(const net::Poller::Ready* ready, int count) const
+{
+    for (int i = 0; i < count; ++i) {
+        const Kept& kept = connections_[static_cast<std::size_t>(ready[i].token)];
+        const auto* bytes = reinterpret_cast<const char*>(&kept);
+        for (std::size_t at = 0; at < sizeof(Kept); at += kCacheLine) {
+            __builtin_prefetch(bytes + at);
+        }
+    }
+    // What each connection's state points to, now that the pointers are
+    // on their way.
+    for (int i = 0; i < count; ++i) {
+        const Kept& kept = connections_[static_cast<std::size_t>(ready[i].token)];
+        kept.link.fetchAhead();
+        __builtin_prefetch(kept.inFlight.data());
     }
 }
 
