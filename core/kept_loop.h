@@ -113,9 +113,9 @@ private:
     // Opening (kept_loop_connect.cpp).
     // Opens a connection for a request due at slot: Failed, and the
     // request counted, when it did not open. Where the transport can, the
-    // connect does not wait (Going, ended by connectEnded); else (TLS,
-    // whose handshake follows; Windows) it waits, within the connect
-    // limit and the run's end.
+    // open does not wait (Going, moved on by connectEnded): the connect,
+    // then over TLS each step of the handshake; else (Windows) it waits,
+    // within the connect limit and the run's end.
     Opening open(std::uint32_t c, Clock::time_point slot, bool counts);
 
     // Starts the connect to the connection's address, and to each after
@@ -131,10 +131,12 @@ private:
     // opened (over TLS, once its first read has not refused it).
     Opening watchOpened(std::uint32_t c, Clock::time_point slot, bool counts);
 
-    // The connect the request in flight waits on ended (the socket can be
-    // written), or its limit passed: the request goes out, or the next
-    // address is tried, or the request is counted and the connection
-    // tried again as one whose connect failed at once.
+    // The open the request in flight waits on moved on (the socket is
+    // ready for what it waited for), or its limit passed: while a TLS
+    // handshake goes on the socket is waited on for its next step; once
+    // open the request goes out; else the next address is tried (after a
+    // connect that failed, not a handshake), or the request is counted and
+    // the connection tried again as one whose connect failed at once.
     void connectEnded(std::uint32_t c, bool limitPassed);
 
     // The connect going on has the connect limit from now.

@@ -9,11 +9,6 @@ namespace vaultcheck::load {
 
 namespace net = cryptolink::net;
 
-// Opens a connection for a request due at slot: Failed, and the
-// request counted, when it did not open. Where the transport can, the
-// connect does not wait (Going, ended by connectEnded); else (TLS,
-// whose handshake follows; Windows) it waits, within the connect
-// limit and the run's end.
 KeptLoop::Opening KeptLoop::open(std::uint32_t c, Clock::time_point slot, bool counts)
 {
     Kept& kept = connections_[c];
@@ -31,8 +26,6 @@ KeptLoop::Opening KeptLoop::open(std::uint32_t c, Clock::time_point slot, bool c
     return watchOpened(c, slot, counts);
 }
 
-// Starts the connect to the connection's address, and to each after
-// it that refuses at once.
 KeptLoop::Opening KeptLoop::startConnect(std::uint32_t c, Clock::time_point slot, bool counts)
 {
     Kept& kept = connections_[c];
@@ -40,7 +33,7 @@ KeptLoop::Opening KeptLoop::startConnect(std::uint32_t c, Clock::time_point slot
         const std::optional<Outcome> started = kept.link.startOpen(kept.address);
         if (!started) {
             kept.socket = kept.link.native();
-            kept.interest = net::Poller::Write;
+            kept.interest = kept.link.openWaitsToWrite() ? net::Poller::Write : net::Poller::Read;
             if (!poller_.watch(kept.socket, c, kept.interest)) {
                 kept.interest = 0;
                 lost(c);
@@ -61,11 +54,10 @@ KeptLoop::Opening KeptLoop::startConnect(std::uint32_t c, Clock::time_point slot
 
 bool KeptLoop::mayTryNextAddress(const Kept& kept, Outcome failed) const
 {
-    return failed == Outcome::ConnectFailed && kept.address + 1 < kept.link.addresses() &&
-        !schedule_.drainDeadline().passed();
+    return failed == Outcome::ConnectFailed && !kept.link.handshakeFailed() &&
+        kept.address + 1 < kept.link.addresses() && !schedule_.drainDeadline().passed();
 }
 
-// A connect for a request due at slot failed for good.
 KeptLoop::Opening KeptLoop::failedOpen(Clock::time_point slot, bool counts, Outcome outcome, std::string_view cause)
 {
     if (schedule_.drainDeadline().passed()) {
@@ -78,8 +70,6 @@ KeptLoop::Opening KeptLoop::failedOpen(Clock::time_point slot, bool counts, Outc
     return Opening::Failed;
 }
 
-// The connection just opened: watched for its replies, and counted as
-// opened (over TLS, once its first read has not refused it).
 KeptLoop::Opening KeptLoop::watchOpened(std::uint32_t c, Clock::time_point slot, bool counts)
 {
     Kept& kept = connections_[c];
@@ -100,21 +90,27 @@ KeptLoop::Opening KeptLoop::watchOpened(std::uint32_t c, Clock::time_point slot,
     return Opening::Open;
 }
 
-// The connect the request in flight waits on ended (the socket can be
-// written), or its limit passed: the request goes out, or the next
-// address is tried, or the request is counted and the connection
-// tried again as one whose connect failed at once.
 void KeptLoop::connectEnded(std::uint32_t c, bool limitPassed)
 {
     Kept& kept = connections_[c];
-    const Outcome outcome = limitPassed ? kept.link.abandonOpen() : kept.link.finishOpen();
+    const std::optional<Outcome> ended = limitPassed ? kept.link.abandonOpen() : kept.link.finishOpen();
+    if (!ended) {
+        // Over TLS the handshake goes on: the socket is waited on for
+        // what its next step needs.
+        want(c, kept.link.openWaitsToWrite() ? net::Poller::Write : net::Poller::Read);
+        return;
+    }
+    const Outcome outcome = *ended;
     const Clock::time_point now = Clock::now();
     if (outcome == Outcome::Reply) {
         kept.connecting = false;
         want(c, net::Poller::Read);
         kept.unsettled = true;
         kept.unsettledCounts = kept.inFlight.front().counts;
-        settle(kept, Outcome::Reply);
+        if (!tls_) {
+            // Over TLS it counts once its first read has not refused it.
+            settle(kept, Outcome::Reply);
+        }
         queue(kept);
         armLimit(c, now);
         // The rest of the pipeline goes out with it.
@@ -153,7 +149,6 @@ void KeptLoop::connectEnded(std::uint32_t c, bool limitPassed)
     }
 }
 
-// The connect going on has the connect limit from now.
 void KeptLoop::armConnect(std::uint32_t c, Clock::time_point now)
 {
     if (inputs_.limits.connect.count() > 0) {

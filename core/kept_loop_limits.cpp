@@ -8,8 +8,6 @@ namespace vaultcheck::load {
 
 namespace net = cryptolink::net;
 
-// Slots that have come, reply limits that have passed, and the run's
-// end for what is in flight.
 void KeptLoop::onTime()
 {
     const bool stopping = schedule_.stop->requested();
@@ -75,7 +73,6 @@ void KeptLoop::onTime()
     }
 }
 
-// The oldest reply in flight has the reply limit from now.
 void KeptLoop::armLimit(std::uint32_t c, Clock::time_point now)
 {
     if (inputs_.limits.reply.count() > 0) {
@@ -84,9 +81,6 @@ void KeptLoop::armLimit(std::uint32_t c, Clock::time_point now)
     }
 }
 
-// The timetable holds one entry a connection, for its limit or an
-// earlier time; a limit that comes before the entry's (a reply limit
-// shorter than what was left of the connect limit) takes its place.
 void KeptLoop::holdDue(std::uint32_t c)
 {
     Kept& kept = connections_[c];
@@ -97,8 +91,6 @@ void KeptLoop::holdDue(std::uint32_t c)
     }
 }
 
-// A connection that failed loses what was in flight on it, for the
-// cause that ended it.
 void KeptLoop::failAll(std::uint32_t c, std::string_view cause)
 {
     Kept& kept = connections_[c];
@@ -111,8 +103,6 @@ void KeptLoop::failAll(std::uint32_t c, std::string_view cause)
     kept.inFlight.clear();
 }
 
-// The run ended with requests in flight here whose replies did not
-// come by the reply limit after its end.
 void KeptLoop::abandonAll(std::uint32_t c)
 {
     Kept& kept = connections_[c];
@@ -127,8 +117,6 @@ void KeptLoop::abandonAll(std::uint32_t c)
     fill(c, now);
 }
 
-// The connection is closed (or closes): nothing more is waited for on
-// its socket, and what was queued for it is gone.
 void KeptLoop::lost(std::uint32_t c)
 {
     Kept& kept = connections_[c];

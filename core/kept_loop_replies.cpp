@@ -8,15 +8,6 @@ namespace vaultcheck::load {
 
 namespace net = cryptolink::net;
 
-// Reads the replies the socket has and counts them. A stray reply
-// (with --header-seq, one that echoes no header in flight) is counted
-// apart: one that repeats a header already answered here is dropped and
-// the next reply read, within the same limit, so strays cannot stretch
-// it; any other is taken as the oldest request's reply, not echoed, and
-// that request's own reply, should it still come, is then a repeat. So
-// one stray costs at most one request, and the stream stays in step.
-// The room each reply frees is filled at once, and what fills it goes
-// out in one write after the replies read.
 void KeptLoop::onReadable(std::uint32_t c)
 {
     Kept& kept = connections_[c];
@@ -67,8 +58,6 @@ void KeptLoop::onReadable(std::uint32_t c)
     flush(c);
 }
 
-// Counts the reply (or the failure) for the request in flight at which,
-// or the oldest when none (a stray taken for it, not echoed).
 void KeptLoop::takeReply(std::uint32_t c, std::optional<std::size_t> which, Outcome outcome,
                          const std::string& errorCode, Clock::time_point now)
 {
@@ -86,9 +75,6 @@ void KeptLoop::takeReply(std::uint32_t c, std::optional<std::size_t> which, Outc
     --inFlight_;
 }
 
-// Which request in flight a reply answers: the oldest, or with
-// --header-seq the oldest whose header the reply echoes; none when it
-// echoes no header in flight (a stray).
 std::optional<std::size_t> KeptLoop::answered(const Kept& kept, Outcome outcome) const
 {
     if (!numbered_ || outcome != Outcome::Reply) {
@@ -103,15 +89,11 @@ std::optional<std::size_t> KeptLoop::answered(const Kept& kept, Outcome outcome)
     return static_cast<std::size_t>(echoed - kept.inFlight.begin());
 }
 
-// Whether a stray repeats the header of a request this connection has
-// had answered: an extra copy, after which the stream is still in step.
 bool KeptLoop::repeatsAnAnswer(const Kept& kept) const
 {
     return std::find(kept.answered.begin(), kept.answered.end(), kept.link.replyHeader()) != kept.answered.end();
 }
 
-// The last connection opened counts, by what its first read brought:
-// a connect failure when the server refused it there.
 void KeptLoop::settle(Kept& kept, Outcome firstRead)
 {
     if (kept.unsettled) {

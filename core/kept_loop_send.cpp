@@ -7,10 +7,6 @@ namespace vaultcheck::load {
 
 namespace net = cryptolink::net;
 
-// Takes the slots that may go out now, as many as the pipeline has
-// room for, and queues their requests. In open loop a request waits for
-// its slot, and requests never wait for a later slot: they go out with
-// those whose slots have come. Opens the connection where it is not.
 Clock::time_point KeptLoop::fill(std::uint32_t c, Clock::time_point now)
 {
     Kept& kept = connections_[c];
@@ -66,7 +62,6 @@ Clock::time_point KeptLoop::fill(std::uint32_t c, Clock::time_point now)
     return now;
 }
 
-// The request just put in flight, after those queued.
 void KeptLoop::queue(Kept& kept)
 {
     if (numbered_) {
@@ -77,9 +72,6 @@ void KeptLoop::queue(Kept& kept)
     kept.pending += static_cast<std::uint32_t>(frameSize_);
 }
 
-// Writes what is queued, as much as the socket takes now; the rest
-// when it can take more. A connection that failed loses what was in
-// flight on it.
 void KeptLoop::flush(std::uint32_t c)
 {
     Kept& kept = connections_[c];
@@ -110,9 +102,6 @@ void KeptLoop::flush(std::uint32_t c)
     }
 }
 
-// What the loop waits for on a connection's socket; none: the socket
-// is not watched at all (a hang-up is then not reported again and again
-// while nothing is in flight).
 void KeptLoop::want(std::uint32_t c, unsigned interest)
 {
     Kept& kept = connections_[c];

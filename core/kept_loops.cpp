@@ -115,9 +115,6 @@ void KeptLoop::retryConnects()
     }
 }
 
-// The poller's wait ends at the first slot due (early by the part
-// watched on the clock), the first reply limit, the run's end for
-// the replies in flight, or soon enough to see a stop.
 Deadline KeptLoop::nextWake() const
 {
     if (!retry_.empty()) {
