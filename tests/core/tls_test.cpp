@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "captured_log.h"
 #include "exchange_trace.h"
+#include "failure_cause.h"
 #include "load_report.h"
 #include "load_run.h"
 #include "loopback_peer.h"
@@ -543,6 +545,30 @@ TEST_F(TlsTest, AKeptConnectionRefusedAtTheFirstReadCountsAsAConnectFailure)
     ASSERT_TRUE(std::holds_alternative<vaultcheck::LoadReport>(ran));
     const auto& report = std::get<vaultcheck::LoadReport>(ran);
     EXPECT_EQ(report.count(Outcome::ConnectFailed), 5u) << vaultcheck::FormatLoadReport(report);
+}
+
+// A kept connection whose handshake never ends fails at the connect limit
+// for the cause a single exchange gives, without waiting in its loop.
+TEST_F(TlsTest, AKeptHandshakeThatNeverEndsFailsAtTheConnectLimitForTheSingleExchangesCause)
+{
+    testsupport::LoopbackPeer silent({.action = testsupport::PeerScript::Action::Hang});
+    vaultcheck::ExchangeInputs in;
+    in.limits = {std::chrono::milliseconds(300), std::chrono::milliseconds(60000)};
+    in.octets = {127, 0, 0, 1};
+    in.port = silent.port();
+    in.request = "01";
+    in.tls = client(trusting());
+    const std::string single(vaultcheck::CauseNameOf(vaultcheck::RunTestExchange(in)));
+    vaultcheck::LoadOptions options;
+    options.repeat = 2;
+    options.connection = vaultcheck::Connection::Keep;
+    auto ran = vaultcheck::RunLoad(in, options);
+    ASSERT_TRUE(std::holds_alternative<vaultcheck::LoadReport>(ran));
+    const auto& report = std::get<vaultcheck::LoadReport>(ran);
+    EXPECT_EQ(report.count(Outcome::ConnectFailed), 2u) << vaultcheck::FormatLoadReport(report);
+    EXPECT_EQ(report.causesOf(Outcome::ConnectFailed), (std::map<std::string, std::uint64_t>{{single, 2}}));
+    EXPECT_EQ(report.connectFailures, 2u);
+    EXPECT_EQ(report.handshakes, 0u);
 }
 
 // Passes each connection it accepts on to a server, byte for byte, but
