@@ -55,8 +55,9 @@ struct Kept {
     Clock::time_point heldAt{}; // the time of the timetable's entry
     std::uint32_t dueStamp = 0; // which entry is the one that counts
     bool dueHeld = false;
-    // A connect that does not wait goes on (plain TCP), to the address-th
-    // of the target's addresses, for the one request in flight.
+    // An open that does not wait goes on (its connect, then over TLS its
+    // handshake), to the address-th of the target's addresses, for the one
+    // request in flight.
     bool connecting = false;
     std::uint32_t address = 0;
     unsigned interest = 0;  // 0: the socket is not watched
