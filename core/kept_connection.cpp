@@ -62,24 +62,31 @@ std::optional<Outcome> KeptConnection::startOpen(std::size_t address)
     const std::optional<Opened> opened = transport_->startOpen(target, address);
     if (!opened) {
         cause_ = {};
+        handshakeFailed_ = false;
         return std::nullopt;
     }
-    cause_ = opened->outcome == Outcome::Reply ? std::string_view() : CauseNameOf(opened->failure, std::nullopt, false);
-    return opened->outcome;
+    return endOpen(*opened);
 }
 
-Outcome KeptConnection::finishOpen()
+std::optional<Outcome> KeptConnection::finishOpen()
 {
-    const Opened opened = transport_->finishOpen();
-    cause_ = opened.outcome == Outcome::Reply ? std::string_view() : CauseNameOf(opened.failure, std::nullopt, false);
-    return opened.outcome;
+    const std::optional<Opened> opened = transport_->finishOpen();
+    if (!opened) {
+        return std::nullopt;
+    }
+    return endOpen(*opened);
 }
 
 Outcome KeptConnection::abandonOpen()
 {
-    close();
-    cause_ = cryptolink::net::CauseName(cryptolink::net::Cause::TimedOut);
-    return Outcome::ConnectFailed;
+    return endOpen(transport_->abandonOpen());
+}
+
+Outcome KeptConnection::endOpen(const Opened& opened)
+{
+    handshakeFailed_ = opened.tls.has_value();
+    cause_ = opened.outcome == Outcome::Reply ? std::string_view() : CauseNameOf(opened.failure, opened.tls, false);
+    return opened.outcome;
 }
 
 bool KeptConnection::send(const RequestFrame& frame, std::size_t count)
@@ -234,9 +241,10 @@ Outcome KeptConnection::judgeFrame(std::size_t frame, std::string& errorCode, st
         replyHeader_ = std::string(parts.header);
     }
     if (replyText != nullptr && verdict.outcome == Outcome::Reply) {
-        *replyText = BuildReplyText(type_, reader_.data(), static_cast<std::int32_t>(frame),
-                                    static_cast<std::int32_t>(layout_.header), static_cast<std::int32_t>(layout_.trailer))
-                         .text;
+        *replyText =
+            BuildReplyText(type_, reader_.data(), static_cast<std::int32_t>(frame),
+                           static_cast<std::int32_t>(layout_.header), static_cast<std::int32_t>(layout_.trailer))
+                .text;
     }
     if (verdict.outcome != Outcome::Reply) {
         // A frame that is no reply leaves the stream out of step with the

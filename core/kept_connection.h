@@ -59,13 +59,19 @@ public:
     // For an event loop: an open that does not wait, where the transport
     // can make one, address by address of the target's. startOpen gives
     // Reply (open), a failure (ConnectFailed, NoLocalSocket), or none
-    // while the connect goes on; finishOpen ends it once the socket can
-    // be written, and abandonOpen when the connect limit passed.
+    // while the open goes on; finishOpen moves it on each time the socket
+    // is ready for what openWaitsToWrite says (the connect, then over TLS
+    // each step of the handshake), again none while it goes on; and
+    // abandonOpen ends it when the connect limit passed.
     bool opensWithoutWaiting() const { return transport_->opensWithoutWaiting(); }
     std::size_t addresses() const;
     std::optional<Outcome> startOpen(std::size_t address);
-    Outcome finishOpen();
+    std::optional<Outcome> finishOpen();
+    bool openWaitsToWrite() const { return transport_->openWaitsToWrite(); }
     Outcome abandonOpen();
+    // The last open that did not wait failed at its TLS handshake, not at
+    // its connect: the next of the target's addresses is not tried then.
+    bool handshakeFailed() const { return handshakeFailed_; }
     // The socket, to wait on.
     cryptolink::net::Native native() const { return transport_->native(); }
     // The next reply from what is held and, when mayRead, one read of
@@ -87,6 +93,13 @@ public:
     // (failure_cause.h); empty when it did not fail or no cause was given.
     std::string_view failureCause() const { return cause_; }
     void close();
+    // Asks memory for what a read and a write touch (the transport, the
+    // reply held), ahead of them; changes nothing.
+    void fetchAhead() const
+    {
+        __builtin_prefetch(transport_.get());
+        __builtin_prefetch(reader_.data());
+    }
 
 private:
     // One read into reader_ after what it holds: bytes read, 0 when closed
@@ -101,12 +114,15 @@ private:
     // A whole frame of size bytes held: its verdict, and what receive()
     // gives with it.
     Outcome judgeFrame(std::size_t frame, std::string& errorCode, std::string* replyText);
+    // How an open that did not wait ended, with its cause.
+    Outcome endOpen(const Opened& opened);
 
     const ExchangeInputs& inputs_;
     CommandType type_;
     framing::RacalLayout layout_;
     std::unique_ptr<Transport> transport_;
     bool tlsRefused_ = false;
+    bool handshakeFailed_ = false;
     // The reply being read, and what came after it. Its room grows with
     // what the reads bring, from a small start.
     framing::FrameReader reader_;

@@ -118,16 +118,6 @@ Clock::time_point sendingEnded(const load::Schedule& schedule, const LoadOptions
     return lastDone;
 }
 
-void addTimeline(std::vector<std::uint64_t>& sum, const std::vector<std::uint64_t>& part)
-{
-    if (sum.size() < part.size()) {
-        sum.resize(part.size());
-    }
-    for (std::size_t s = 0; s < part.size(); ++s) {
-        sum[s] += part[s];
-    }
-}
-
 } // namespace
 
 std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, const LoadOptions& options,
@@ -225,36 +215,13 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
         ? inputs.destination->text()
         : cryptolink::net::HostPortText(BuildDottedAddress(inputs.octets), static_cast<std::uint16_t>(inputs.port));
     report.limits = inputs.limits;
-    Clock::time_point last = schedule.countFrom;
-    Clock::time_point lastSlot = schedule.countFrom;
-    Clock::time_point lastSent = schedule.countFrom;
+    load::Tally whole;
+    whole.last = whole.lastSlot = whole.lastSent = schedule.countFrom;
     for (const load::Tally& tally : tallies) {
-        for (std::size_t i = 0; i < tally.outcomes.size(); ++i) {
-            report.outcomes[i] += tally.outcomes[i];
-        }
-        report.abandoned += tally.abandoned;
-        report.slotsNotSent += tally.slotsNotSent;
-        report.latency.merge(tally.latency);
-        report.scheduleLag.merge(tally.lag);
-        addTimeline(report.timeline, tally.timeline);
-        addTimeline(report.failureTimeline, tally.failureTimeline);
-        addTimeline(report.sentFailureTimeline, tally.sentFailureTimeline);
-        for (std::size_t i = 0; i < tally.causes.size(); ++i) {
-            for (const auto& [cause, count] : tally.causes[i]) {
-                report.causes[i][std::string(cause)] += count;
-            }
-        }
-        for (const auto& [code, count] : tally.errorCodes) {
-            report.errorCodes[code] += count;
-        }
-        report.unexpected += tally.unexpected;
-        report.connectionsOpened += tally.connectionsOpened;
-        report.connectFailures += tally.connectFailures;
-        report.strayReplies += tally.strayReplies;
-        last = std::max(last, tally.last);
-        lastSlot = std::max(lastSlot, tally.lastSlot);
-        lastSent = std::max(lastSent, tally.lastSent);
+        whole.merge(tally);
     }
+    static_cast<LoadCounts&>(report) = std::move(whole.counts);
+    const Clock::time_point last = whole.last;
     for (const std::uint64_t count : report.outcomes) {
         report.exchanges += count;
     }
@@ -274,7 +241,7 @@ std::variant<LoadReport, LoadRefusal> RunLoad(const ExchangeInputs& inputs, cons
         ? static_cast<double>(report.count(Outcome::Reply) - report.unexpected) / report.seconds
         : 0;
     const double sending =
-        std::chrono::duration<double>(sendingEnded(schedule, options, lastSlot, lastSent, last) - schedule.countFrom).count();
+        std::chrono::duration<double>(sendingEnded(schedule, options, whole.lastSlot, whole.lastSent, last) - schedule.countFrom).count();
     report.achievedRate = sending > 0 ? static_cast<double>(report.exchanges) / sending : 0;
     return report;
 }

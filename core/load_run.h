@@ -20,6 +20,7 @@
 #include "exchange.h"
 #include "expectations.h"
 #include "latency_histogram.h"
+#include "load_counts.h"
 #include "load_stop.h"
 
 namespace vaultcheck {
@@ -59,60 +60,27 @@ struct SecondLatency {
     double max = 0;
 };
 
-struct LoadReport {
+// The figures of a run: its counts (load_counts.h), merged over its
+// threads or loops, and what they make.
+struct LoadReport : LoadCounts {
     std::uint64_t exchanges = 0; // counted, warm-up excluded: every outcome, and the abandoned
     unsigned workers = 0;
     Connection connection = Connection::New;
-    // Counts by Outcome, in the table's order.
-    std::array<std::uint64_t, kOutcomeCount> outcomes{};
-    double seconds = 0;                              // from the end of the warm-up to the last exchange
-    double rate = 0;                                 // complete replies per second
-    LatencyHistogram latency;                        // microseconds
-    std::vector<std::uint64_t> timeline;             // replies in each whole second
-    // Exchanges that failed or were abandoned, by the whole second they
-    // ended in (either may be the longer).
-    std::vector<std::uint64_t> failureTimeline;
-    // The same, by the whole second their requests went out in (their slot
-    // in open loop), where a stall that made them fail began.
-    std::vector<std::uint64_t> sentFailureTimeline;
+    double seconds = 0; // from the end of the warm-up to the last exchange
+    double rate = 0;    // complete replies per second
     // Replies by the whole second their requests went out in.
     std::vector<SecondLatency> latencyTimeline;
-    // Failures counted by outcome (those HasCause names) and, within each,
-    // by cause (failure_cause.h).
-    std::array<std::map<std::string, std::uint64_t>, kOutcomeCount> causes;
-    std::map<std::string, std::uint64_t> errorCodes; // RACAL replies by error code
-    bool expectations = false;   // replies were checked against expectations
-    std::uint64_t unexpected = 0; // complete replies that missed them
-    double goodRate = 0;          // complete replies that met them, per second
-    // Connections opened for counted requests, in either connection mode;
-    // over TLS only those whose handshake completed and that the server
-    // did not refuse at the first read.
-    std::uint64_t connectionsOpened = 0;
-    // Connects refused, timed out or (over TLS) whose handshake failed or
-    // was refused; not the connects that had no local socket.
-    std::uint64_t connectFailures = 0;
+    bool expectations = false; // replies were checked against expectations
+    double goodRate = 0;       // complete replies that met them, per second
     // TLS handshakes completed: over TLS, each connection opened.
     std::uint64_t handshakes = 0;
     bool tls = false;
-    // Kept connections with --header-seq: replies that echoed no header in
-    // flight; not exchanges (each is counted apart from its request's).
-    std::uint64_t strayReplies = 0;
-
-    // Requests in flight when the run ended (its duration passed, or it was
-    // stopped) whose replies had not come within the reply limit after.
-    std::uint64_t abandoned = 0;
-    // Open loop: slots of the schedule before the end of the duration that
-    // were not sent because the clock had passed it.
-    std::uint64_t slotsNotSent = 0;
     double requestedRate = 0; // requests per second asked for; 0: closed loop
     // Requests made (sent, or lost to a failed connect) per second while
     // sending lasted: from the end of the warm-up to the end of the
     // duration or the stop, or after the last request of --repeat (in open
     // loop, one interval after its slot, or when it went out if later).
     double achievedRate = 0;
-    // Open loop: how far behind its slot each request went out, in
-    // microseconds.
-    LatencyHistogram scheduleLag;
     bool stopped = false;                            // ended early by a LoadStop
     std::chrono::system_clock::time_point startedAt; // when the run (its warm-up) began
     std::int32_t requestBytes = 0;                   // each request as framed on the wire
@@ -121,11 +89,6 @@ struct LoadReport {
     std::string target;
     ExchangeLimits limits;
 
-    std::uint64_t count(Outcome outcome) const { return outcomes[static_cast<std::size_t>(outcome)]; }
-    const std::map<std::string, std::uint64_t>& causesOf(Outcome outcome) const
-    {
-        return causes[static_cast<std::size_t>(outcome)];
-    }
     // Exchanges that did not end in a complete reply, the abandoned among them.
     std::uint64_t failures() const { return exchanges - count(Outcome::Reply); }
     bool allReplied() const { return exchanges > 0 && count(Outcome::Reply) == exchanges; }

@@ -51,6 +51,14 @@ Deadline Schedule::drainDeadline() const
     return deadline;
 }
 
+void Tally::merge(const Tally& other)
+{
+    counts.merge(other.counts);
+    last = std::max(last, other.last);
+    lastSlot = std::max(lastSlot, other.lastSlot);
+    lastSent = std::max(lastSent, other.lastSent);
+}
+
 void LatencyBySecond::add(std::size_t second, const LatencyHistogram& part)
 {
     std::lock_guard lock(mutex_);
@@ -80,27 +88,28 @@ void Recorder::record(Clock::time_point slot, bool counts, Outcome outcome, std:
         return;
     }
     const auto index = static_cast<std::size_t>(outcome);
-    ++tally_.outcomes[index];
+    LoadCounts& counted = tally_.counts;
+    ++counted.outcomes[index];
     tally_.last = std::max(tally_.last, done);
     if (outcome != Outcome::Reply) {
         if (HasCause(outcome)) {
-            ++tally_.causes[index][cause.empty() ? kUnknownCause : cause];
+            ++counted.causes[index][std::string(cause.empty() ? kUnknownCause : cause)];
         }
         tally_.failures.fetch_add(1, std::memory_order_relaxed);
-        countInSecond(tally_.failureTimeline, done);
-        countInSecond(tally_.sentFailureTimeline, slot);
+        countInSecond(counted.failureTimeline, done);
+        countInSecond(counted.sentFailureTimeline, slot);
         return;
     }
     tally_.replies.fetch_add(1, std::memory_order_relaxed);
     const double latency = Micros(done - slot).count();
-    tally_.latency.record(latency);
+    counted.latency.record(latency);
     recordInSecond(slot, latency);
-    countInSecond(tally_.timeline, done);
+    countInSecond(counted.timeline, done);
     if (type_ == CommandType::Racal && !errorCode.empty()) {
-        ++tally_.errorCodes[errorCode];
+        ++counted.errorCodes[errorCode];
     }
     if (options_.expect && CheckReply(*options_.expect, type_, replyText, nullptr, {})) {
-        ++tally_.unexpected;
+        ++counted.unexpected;
     }
 }
 
@@ -110,25 +119,25 @@ void Recorder::connected(bool counts, Outcome outcome)
         return;
     }
     if (outcome == Outcome::ConnectFailed) {
-        ++tally_.connectFailures;
+        ++tally_.counts.connectFailures;
     } else if (outcome != Outcome::NoLocalSocket) {
-        ++tally_.connectionsOpened;
+        ++tally_.counts.connectionsOpened;
     }
 }
 
 void Recorder::abandon(Clock::time_point slot, bool counts, Clock::time_point now)
 {
     if (counts) {
-        ++tally_.abandoned;
+        ++tally_.counts.abandoned;
         tally_.failures.fetch_add(1, std::memory_order_relaxed);
-        countInSecond(tally_.failureTimeline, now);
-        countInSecond(tally_.sentFailureTimeline, slot);
+        countInSecond(tally_.counts.failureTimeline, now);
+        countInSecond(tally_.counts.sentFailureTimeline, slot);
     }
 }
 
 void Recorder::sentLate(Clock::time_point slot, Clock::time_point sent)
 {
-    tally_.lag.record(Micros(sent - slot).count());
+    tally_.counts.scheduleLag.record(Micros(sent - slot).count());
     tally_.lastSlot = std::max(tally_.lastSlot, slot);
     tally_.lastSent = std::max(tally_.lastSent, sent);
 }
@@ -145,7 +154,7 @@ void Recorder::notSent(Clock::time_point slot, Clock::duration interval)
     const auto pastWarmUp = slotsBefore(first);
     const auto toEnd = slotsBefore(*schedule_.stopAt);
     if (toEnd > pastWarmUp) {
-        tally_.slotsNotSent += static_cast<std::uint64_t>(toEnd - pastWarmUp);
+        tally_.counts.slotsNotSent += static_cast<std::uint64_t>(toEnd - pastWarmUp);
     }
 }
 

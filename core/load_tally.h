@@ -5,11 +5,9 @@
 #ifndef VAULTCHECK_LOAD_TALLY_H
 #define VAULTCHECK_LOAD_TALLY_H
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,6 +16,7 @@
 
 #include "deadline.h"
 #include "latency_histogram.h"
+#include "load_counts.h"
 #include "load_run.h"
 #include "load_stop.h"
 
@@ -73,29 +72,21 @@ private:
     std::vector<LatencyHistogram> seconds_;
 };
 
+// One thread's or loop's own counts, and what the run's end needs
+// besides: when its last exchange ended, and in open loop its last counted
+// request's slot and when that went out.
 struct Tally {
-    std::array<std::uint64_t, kOutcomeCount> outcomes{};
-    std::uint64_t abandoned = 0;
-    std::uint64_t slotsNotSent = 0;
-    LatencyHistogram latency;
-    LatencyHistogram lag;
-    std::vector<std::uint64_t> timeline;
-    std::vector<std::uint64_t> failureTimeline;
-    std::vector<std::uint64_t> sentFailureTimeline;
-    // Names from failure_cause.h, which outlive the run.
-    std::array<std::map<std::string_view, std::uint64_t>, kOutcomeCount> causes;
-    std::map<std::string, std::uint64_t> errorCodes;
-    std::uint64_t unexpected = 0;
+    LoadCounts counts;
     Clock::time_point last{};
-    // Open loop: the last counted request's slot, and when it went out.
     Clock::time_point lastSlot{};
     Clock::time_point lastSent{};
-    std::uint64_t connectionsOpened = 0;
-    std::uint64_t connectFailures = 0;
-    std::uint64_t strayReplies = 0;
     // Read by the progress thread while the run goes on.
     std::atomic<std::uint64_t> replies{0};
     std::atomic<std::uint64_t> failures{0};
+
+    // Adds other's counts to these, and takes the later of each time; for
+    // the run's end, once the threads or loops are done.
+    void merge(const Tally& other);
 };
 
 // Counts the exchanges of one thread or loop into its tally.
@@ -121,7 +112,7 @@ public:
     void stray(bool counts)
     {
         if (counts) {
-            ++tally_.strayReplies;
+            ++tally_.counts.strayReplies;
         }
     }
     // Open loop: a counted request due at slot went out at sent.

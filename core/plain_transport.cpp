@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "net/socket.h"
@@ -56,39 +58,16 @@ public:
     {
         close();
         limit_ = net::ReadLimit();
-        if (target.destination != nullptr && target.destination->endpoints.empty()) {
-            return Opened{.outcome = Outcome::ConnectFailed, .failure = target.destination->unresolved};
-        }
-        const net::Endpoint endpoint = target.destination == nullptr
-            ? net::Endpoint::v4(target.octets, static_cast<std::uint16_t>(target.port & 0xFFFF))
-            : target.destination->endpoints[std::min(address, target.destination->endpoints.size() - 1)];
-        net::Socket socket = net::Socket::openStream(net::Socket::Mode::NonBlocking, endpoint.family);
-        if (!socket.isOpen()) {
-            return Opened{.outcome = Outcome::NoLocalSocket, .failure = net::LastFailure(), .peer = endpoint};
-        }
-        socket.view().sendAtOnce();
-        net::Failure failure;
-        switch (socket.view().connectNow(endpoint, failure)) {
-        case net::SocketView::ConnectStart::Made:
-            socket_ = std::move(socket);
-            return Opened{.peer = endpoint};
-        case net::SocketView::ConnectStart::Going:
-            socket_ = std::move(socket);
-            return std::nullopt;
-        case net::SocketView::ConnectStart::Failed:
-            break;
-        }
-        return Opened{.outcome = Outcome::ConnectFailed, .failure = std::move(failure), .peer = endpoint};
+        return StartConnectTcp(target, address, socket_);
     }
 
-    Opened finishOpen() override
+    std::optional<Opened> finishOpen() override
     {
-        net::Failure failure = socket_.view().connectResult();
-        if (failure.cause == net::Cause::None) {
-            return {};
+        Opened ended = FinishConnectTcp(socket_);
+        if (ended.outcome != Outcome::Reply) {
+            close();
         }
-        close();
-        return {.outcome = Outcome::ConnectFailed, .failure = std::move(failure)};
+        return ended;
     }
 
     Received receiveNow(unsigned char* into, std::size_t size) override

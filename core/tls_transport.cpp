@@ -15,9 +15,9 @@
 
 #include "exchange.h"
 #include "net/socket.h"
+#include "system_error_text.h"
 #include "tls_client_impl.h"
 #include "tls_failure.h"
-#include "system_error_text.h"
 #include "tls_session_facts.h"
 #include "tls_socket_bio.h"
 #include "transport.h"
@@ -117,39 +117,62 @@ public:
         if (connected.outcome != Outcome::Reply) {
             return connected;
         }
-        ERR_clear_error();
-        ssl_.reset(SSL_new(client_->impl().context.get()));
-        if (!ssl_ || !SetSessionSocket(ssl_.get(), static_cast<int>(socket_.view().native()))) {
-            const std::string detail = TlsErrorText(ERR_get_error());
-            close();
-            return {Outcome::ConnectFailed, TlsProblem{TlsFailure::HandshakeRefused, detail}, {}, connected.peer};
+        if (std::optional<Opened> refused = beginSession(target)) {
+            refused->peer = connected.peer;
+            return *refused;
         }
-        nameTheServer(target);
-        certificateAsked_ = false;
-        SSL_set_ex_data(ssl_.get(), CertificateAskedIndex(), &certificateAsked_);
-        verifyDepth_ = -1;
-        SSL_set_ex_data(ssl_.get(), VerifyDepthIndex(), &verifyDepth_);
-        SSL_set_connect_state(ssl_.get());
-        // A write an event loop makes again may come from another place
-        // in memory, with the same bytes.
-        SSL_set_mode(ssl_.get(), SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
-
         int ignored = 0;
         if (const auto failed =
                 untilDone([this] { return SSL_do_handshake(ssl_.get()); }, deadline, ignored, target.abandonAt)) {
-            TlsProblem why = failed->timedOut
-                ? TlsProblem{TlsFailure::HandshakeRefused, "no handshake within the connect limit"}
-                : problemOf(*failed);
-            if (trace_ != nullptr) {
-                trace_->tlsRefused(why);
-            }
-            close();
-            return {Outcome::ConnectFailed, std::move(why), {}, connected.peer};
+            return handshakeFailed(*failed, connected.peer);
         }
-        if (trace_ != nullptr) {
-            trace_->tlsEstablished(SessionFactsOf(ssl_.get()));
-        }
+        established();
         return connected;
+    }
+
+    // On an event loop the connect, then each step of the handshake, goes
+    // as far as it can without waiting, and the loop waits on the socket
+    // for what the step waits for.
+    bool opensWithoutWaiting() const override { return net::PollerReportsConnects(); }
+
+    std::optional<Opened> startOpen(const Target& target, std::size_t address) override
+    {
+        close();
+        const std::optional<Opened> started = StartConnectTcp(target, address, socket_);
+        if (started && started->outcome != Outcome::Reply) {
+            return started;
+        }
+        // The session can be set up while the connect goes on; only its
+        // handshake waits for it.
+        if (std::optional<Opened> refused = beginSession(target)) {
+            return refused;
+        }
+        connecting_ = !started;
+        waitsToWrite_ = true;
+        return connecting_ ? std::nullopt : stepHandshake();
+    }
+
+    std::optional<Opened> finishOpen() override
+    {
+        if (connecting_) {
+            Opened connected = FinishConnectTcp(socket_);
+            if (connected.outcome != Outcome::Reply) {
+                close();
+                return connected;
+            }
+            connecting_ = false;
+        }
+        return stepHandshake();
+    }
+
+    bool openWaitsToWrite() const override { return waitsToWrite_; }
+
+    Opened abandonOpen() override
+    {
+        if (connecting_ || !ssl_) {
+            return Transport::abandonOpen();
+        }
+        return handshakeFailed(StepFailure{.timedOut = true}, std::nullopt);
     }
 
     bool isOpen() const override { return ssl_ != nullptr; }
@@ -233,9 +256,78 @@ public:
     {
         ssl_.reset();
         socket_.close();
+        connecting_ = false;
     }
 
 private:
+    // The session on the socket (connected, or still connecting), before
+    // its handshake; the refusal, and the transport closed, when OpenSSL
+    // cannot make one.
+    std::optional<Opened> beginSession(const Target& target)
+    {
+        ERR_clear_error();
+        ssl_.reset(SSL_new(client_->impl().context.get()));
+        if (!ssl_ || !SetSessionSocket(ssl_.get(), static_cast<int>(socket_.view().native()))) {
+            const std::string detail = TlsErrorText(ERR_get_error());
+            close();
+            return Opened{.outcome = Outcome::ConnectFailed, .tls = TlsProblem{TlsFailure::HandshakeRefused, detail}};
+        }
+        nameTheServer(target);
+        certificateAsked_ = false;
+        SSL_set_ex_data(ssl_.get(), CertificateAskedIndex(), &certificateAsked_);
+        verifyDepth_ = -1;
+        SSL_set_ex_data(ssl_.get(), VerifyDepthIndex(), &verifyDepth_);
+        SSL_set_connect_state(ssl_.get());
+        // A write an event loop makes again may come from another place
+        // in memory, with the same bytes.
+        SSL_set_mode(ssl_.get(), SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+        return std::nullopt;
+    }
+
+    // One step of the handshake that does not wait: how the handshake
+    // ended, or none while it waits for the socket (waitsToWrite_ says
+    // for what).
+    std::optional<Opened> stepHandshake()
+    {
+        ERR_clear_error();
+        errno = 0;
+        const int result = SSL_do_handshake(ssl_.get());
+        if (result > 0) {
+            established();
+            return Opened{};
+        }
+        StepFailure failure{.kind = SSL_get_error(ssl_.get(), result)};
+        failure.systemError = errno;
+        if (failure.kind == SSL_ERROR_WANT_READ || failure.kind == SSL_ERROR_WANT_WRITE) {
+            waitsToWrite_ = failure.kind == SSL_ERROR_WANT_WRITE;
+            return std::nullopt;
+        }
+        failure.error = ERR_get_error();
+        ERR_clear_error();
+        return handshakeFailed(failure, std::nullopt);
+    }
+
+    void established()
+    {
+        if (trace_ != nullptr) {
+            trace_->tlsEstablished(SessionFactsOf(ssl_.get()));
+        }
+    }
+
+    // The handshake failed, or did not end within its limit: why, and the
+    // transport closed.
+    Opened handshakeFailed(const StepFailure& failed, std::optional<net::Endpoint> peer)
+    {
+        TlsProblem why = failed.timedOut
+            ? TlsProblem{TlsFailure::HandshakeRefused, "no handshake within the connect limit"}
+            : problemOf(failed);
+        if (trace_ != nullptr) {
+            trace_->tlsRefused(why);
+        }
+        close();
+        return {.outcome = Outcome::ConnectFailed, .tls = std::move(why), .peer = std::move(peer)};
+    }
+
     // The name checked in the certificate, and sent as SNI when it is a
     // host name (SNI carries host names only, never an address).
     void nameTheServer(const Target& target)
@@ -325,7 +417,8 @@ private:
                     PresentedChainOf(ssl_.get()), verifyDepth_};
         }
         const int reason = failure.kind == SSL_ERROR_SSL ? ERR_GET_REASON(failure.error) : 0;
-        if (reason == SSL_R_TLSV13_ALERT_CERTIFICATE_REQUIRED || (certificateAsked_ && !client_->impl().hasCertificate)) {
+        if (reason == SSL_R_TLSV13_ALERT_CERTIFICATE_REQUIRED ||
+            (certificateAsked_ && !client_->impl().hasCertificate)) {
             return {TlsFailure::NoClientCertificate, failure.detail()};
         }
         if (client_->impl().hasCertificate && isCertificateAlert(reason)) {
@@ -339,6 +432,10 @@ private:
     std::unique_ptr<SSL, decltype(&SSL_free)> ssl_{nullptr, &SSL_free};
     bool certificateAsked_ = false;
     int verifyDepth_ = -1;
+    // An open that does not wait: its connect goes on, or (once it is
+    // made) its handshake waits to write rather than to read.
+    bool connecting_ = false;
+    bool waitsToWrite_ = true;
 };
 
 } // namespace

@@ -3,6 +3,8 @@
 // apart.
 #include "transport.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "net/socket.h"
@@ -77,6 +79,42 @@ FirstReply Transport::sendThenReceive(const unsigned char* request, std::size_t 
     first.replyDeadline = DeadlineAfter(replyLimit);
     first.read = receiveSome(into, room, first.replyDeadline);
     return first;
+}
+
+std::optional<Opened> StartConnectTcp(const Target& target, std::size_t address, net::Socket& connecting)
+{
+    if (target.destination != nullptr && target.destination->endpoints.empty()) {
+        return Opened{.outcome = Outcome::ConnectFailed, .failure = target.destination->unresolved};
+    }
+    const net::Endpoint endpoint = target.destination == nullptr
+        ? net::Endpoint::v4(target.octets, static_cast<std::uint16_t>(target.port & 0xFFFF))
+        : target.destination->endpoints[std::min(address, target.destination->endpoints.size() - 1)];
+    net::Socket socket = net::Socket::openStream(net::Socket::Mode::NonBlocking, endpoint.family);
+    if (!socket.isOpen()) {
+        return Opened{.outcome = Outcome::NoLocalSocket, .failure = net::LastFailure(), .peer = endpoint};
+    }
+    socket.view().sendAtOnce();
+    net::Failure failure;
+    switch (socket.view().connectNow(endpoint, failure)) {
+    case net::SocketView::ConnectStart::Made:
+        connecting = std::move(socket);
+        return Opened{.peer = endpoint};
+    case net::SocketView::ConnectStart::Going:
+        connecting = std::move(socket);
+        return std::nullopt;
+    case net::SocketView::ConnectStart::Failed:
+        break;
+    }
+    return Opened{.outcome = Outcome::ConnectFailed, .failure = std::move(failure), .peer = endpoint};
+}
+
+Opened FinishConnectTcp(const net::Socket& connecting)
+{
+    net::Failure failure = connecting.view().connectResult();
+    if (failure.cause == net::Cause::None) {
+        return {};
+    }
+    return {.outcome = Outcome::ConnectFailed, .failure = std::move(failure)};
 }
 
 } // namespace vaultcheck

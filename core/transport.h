@@ -129,14 +129,22 @@ public:
     // when the connection failed. Over TLS a write that took none must be
     // made again with the same size.
     virtual long sendNow(const unsigned char* /*data*/, std::size_t /*size*/) { return -1; }
-    // A connect that does not wait, where the transport can make one
-    // (plain TCP, where the socket layer's poller reports connects): it
-    // starts with the address-th of the target's addresses and gives how
-    // it ended, or none while it goes on, to be ended by finishOpen once
-    // the socket can be written.
+    // An open that does not wait, where the transport can make one (where
+    // the socket layer's poller reports connects): it starts with the
+    // address-th of the target's addresses and gives how it ended, or none
+    // while it goes on; finishOpen moves it on each time the socket is
+    // ready for what openWaitsToWrite says (the connect, then over TLS
+    // each step of the handshake), again giving none while it goes on.
+    // abandonOpen: its limit passed, and the transport is closed.
     virtual bool opensWithoutWaiting() const { return false; }
     virtual std::optional<Opened> startOpen(const Target& /*target*/, std::size_t /*address*/) { return Opened{}; }
-    virtual Opened finishOpen() { return {}; }
+    virtual std::optional<Opened> finishOpen() { return Opened{}; }
+    virtual bool openWaitsToWrite() const { return true; }
+    virtual Opened abandonOpen()
+    {
+        close();
+        return {.outcome = Outcome::ConnectFailed, .failure = {cryptolink::net::Cause::TimedOut, {}}};
+    }
     // Whether bytes are held beyond the socket (in a TLS session) that a
     // wait on the socket would not show.
     virtual bool holdsMore() const { return false; }
@@ -168,6 +176,13 @@ inline std::size_t AddressesOf(const Target& target)
 // given, gets each address tried and the moment of the connection.
 Opened ConnectTcp(const Target& target, const Deadline& deadline, cryptolink::net::Socket::Mode mode,
                   cryptolink::net::Socket& connected, ExchangeTrace* trace = nullptr);
+
+// The connect of an open that does not wait (Transport::startOpen), to
+// the address-th of target's addresses on a non-blocking socket put in
+// connecting: how it ended, or none while it goes on; FinishConnectTcp
+// says how it ended once the socket can be written.
+std::optional<Opened> StartConnectTcp(const Target& target, std::size_t address, cryptolink::net::Socket& connecting);
+Opened FinishConnectTcp(const cryptolink::net::Socket& connecting);
 
 std::unique_ptr<Transport> MakePlainTransport();
 // The library's exchange to address (dotted IPv4 text, as cryptolink

@@ -486,6 +486,29 @@ const CauseCase kCauses[] = {
 INSTANTIATE_TEST_SUITE_P(Table, LoadFailureCauses, testing::ValuesIn(kCauses),
                          [](const testing::TestParamInfo<CauseCase>& p) { return p.param.name; });
 
+// Each loop counts its own; the report is all of them, whatever the
+// machine's cores: replies, latencies and timelines from a server, and
+// failures with their causes and timelines where none listens.
+TEST(LoadRun, TheCountsOfEveryLoopReachTheReport)
+{
+    const LoadOptions options{.repeat = 30, .concurrency = 3, .connection = Connection::Keep, .threads = 3};
+    hsmsim::Server server(testsupport::threeListeners());
+    const LoadReport answered = run(inputsFor(server, 2), options);
+    EXPECT_EQ(answered.count(Outcome::Reply), 30u) << vaultcheck::FormatLoadReport(answered);
+    EXPECT_EQ(answered.latency.count(), 30u);
+    EXPECT_EQ(total(answered.timeline), 30u);
+    EXPECT_EQ(answered.connectionsOpened, 3u);
+
+    vaultcheck::ExchangeInputs nobody = inputsFor(server, 2);
+    nobody.port = testsupport::unusedPort();
+    const LoadReport refused = run(nobody, options);
+    EXPECT_EQ(refused.count(Outcome::ConnectFailed), 30u) << vaultcheck::FormatLoadReport(refused);
+    EXPECT_EQ(refused.causesOf(Outcome::ConnectFailed), (std::map<std::string, std::uint64_t>{{"refused", 30}}));
+    EXPECT_EQ(refused.connectFailures, 30u);
+    EXPECT_EQ(total(refused.failureTimeline), 30u);
+    EXPECT_EQ(total(refused.sentFailureTimeline), 30u);
+}
+
 // Requests in flight on a kept connection that a frame which was no reply
 // ended are lost with it, and named so.
 TEST(LoadRun, RequestsLostAfterAFrameThatIsNoReplyAreOutOfStep)

@@ -4,18 +4,23 @@
 // server's own certificate, mutual TLS in both versions, verified or not,
 // the version floor, the handshake's time limit, keys under a passphrase,
 // the server names taken, and load runs in both connection modes.
+#include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "captured_log.h"
 #include "exchange_trace.h"
+#include "failure_cause.h"
 #include "report/load_report.h"
 #include "load_run.h"
 #include "loopback_peer.h"
+#include "net/socket.h"
 #include "process_status.h"
 #include "program_run.h"
 #include "tls_fixture.h"
@@ -540,6 +545,145 @@ TEST_F(TlsTest, AKeptConnectionRefusedAtTheFirstReadCountsAsAConnectFailure)
     ASSERT_TRUE(std::holds_alternative<vaultcheck::LoadReport>(ran));
     const auto& report = std::get<vaultcheck::LoadReport>(ran);
     EXPECT_EQ(report.count(Outcome::ConnectFailed), 5u) << vaultcheck::FormatLoadReport(report);
+}
+
+// A kept connection whose handshake never ends fails at the connect limit
+// for the cause a single exchange gives, without waiting in its loop.
+TEST_F(TlsTest, AKeptHandshakeThatNeverEndsFailsAtTheConnectLimitForTheSingleExchangesCause)
+{
+    testsupport::LoopbackPeer silent({.action = testsupport::PeerScript::Action::Hang});
+    vaultcheck::ExchangeInputs in;
+    in.limits = {std::chrono::milliseconds(300), std::chrono::milliseconds(60000)};
+    in.octets = {127, 0, 0, 1};
+    in.port = silent.port();
+    in.request = "01";
+    in.tls = client(trusting());
+    const std::string single(vaultcheck::CauseNameOf(vaultcheck::RunTestExchange(in)));
+    vaultcheck::LoadOptions options;
+    options.repeat = 2;
+    options.connection = vaultcheck::Connection::Keep;
+    auto ran = vaultcheck::RunLoad(in, options);
+    ASSERT_TRUE(std::holds_alternative<vaultcheck::LoadReport>(ran));
+    const auto& report = std::get<vaultcheck::LoadReport>(ran);
+    EXPECT_EQ(report.count(Outcome::ConnectFailed), 2u) << vaultcheck::FormatLoadReport(report);
+    EXPECT_EQ(report.causesOf(Outcome::ConnectFailed), (std::map<std::string, std::uint64_t>{{single, 2}}));
+    EXPECT_EQ(report.connectFailures, 2u);
+    EXPECT_EQ(report.handshakes, 0u);
+}
+
+// Passes each connection it accepts on to a server, byte for byte, but
+// holds the first one open and silent: a handshake that never ends, beside
+// others that do.
+class FirstHeldProxy {
+public:
+    explicit FirstHeldProxy(std::uint16_t to) : to_(to)
+    {
+        listener_ = testsupport::listenOnLoopback(port_);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~FirstHeldProxy()
+    {
+        stopping_ = true;
+        thread_.join();
+        for (const testsupport::PollEntry& entry : entries_) {
+            testsupport::CloseSocket(entry.fd);
+        }
+        if (held_ != testsupport::kNoSocket) {
+            testsupport::CloseSocket(held_);
+        }
+    }
+    FirstHeldProxy(const FirstHeldProxy&) = delete;
+    FirstHeldProxy& operator=(const FirstHeldProxy&) = delete;
+
+    std::uint16_t port() const { return port_; }
+
+private:
+    void serve()
+    {
+        // The listener first, then each connection beside its far end.
+        entries_.push_back({listener_, POLLIN, 0});
+        peers_.push_back(testsupport::kNoSocket);
+        while (!stopping_) {
+            if (testsupport::PollSockets(entries_.data(), static_cast<unsigned>(entries_.size()), 10) <= 0) {
+                continue;
+            }
+            if ((entries_[0].revents & POLLIN) != 0) {
+                accept();
+            }
+            for (std::size_t i = 1; i < entries_.size(); ++i) {
+                if ((entries_[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0 || entries_[i].fd == testsupport::kNoSocket) {
+                    continue;
+                }
+                char bytes[4096];
+                const auto got = ::recv(entries_[i].fd, bytes, sizeof bytes, 0);
+                if (got <= 0 || ::send(peers_[i], bytes, static_cast<std::size_t>(got), testsupport::kNoSigpipe) != got) {
+                    ::shutdown(peers_[i], SHUT_RDWR);
+                    entries_[i].events = 0;
+                }
+            }
+        }
+    }
+
+    void accept()
+    {
+        const testsupport::Socket client = testsupport::AcceptFrom(listener_);
+        if (client == testsupport::kNoSocket) {
+            return;
+        }
+        if (held_ == testsupport::kNoSocket) {
+            held_ = client;
+            return;
+        }
+        const testsupport::Socket server = testsupport::OpenStreamSocket();
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(to_);
+        if (::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            testsupport::CloseSocket(client);
+            testsupport::CloseSocket(server);
+            return;
+        }
+        entries_.push_back({client, POLLIN, 0});
+        peers_.push_back(server);
+        entries_.push_back({server, POLLIN, 0});
+        peers_.push_back(client);
+    }
+
+    std::uint16_t to_;
+    std::uint16_t port_ = 0;
+    testsupport::Socket listener_ = testsupport::kNoSocket;
+    testsupport::Socket held_ = testsupport::kNoSocket;
+    std::vector<testsupport::PollEntry> entries_;
+    std::vector<testsupport::Socket> peers_; // each entry's far end
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+// Kept connections on one loop: one whose handshake hangs holds up none of
+// the others, which exchange while it waits out its connect limit, and
+// which alone count as opened.
+TEST_F(TlsTest, AHandshakeThatHangsHoldsUpNoOtherConnectionOfItsLoop)
+{
+    if (!cryptolink::net::PollerReportsConnects()) {
+        GTEST_SKIP() << "where the poller does not report connects, a loop opens each connection while it waits";
+    }
+    const auto server = startServer();
+    const FirstHeldProxy proxy(server->port(2));
+    vaultcheck::ExchangeInputs in = inputs(*server, 2, client(trusting()));
+    in.port = proxy.port();
+    in.limits = {std::chrono::milliseconds(10000), std::chrono::milliseconds(300)};
+    vaultcheck::LoadOptions options;
+    options.duration = std::chrono::milliseconds(500);
+    options.concurrency = 2;
+    options.threads = 1;
+    options.connection = vaultcheck::Connection::Keep;
+    auto ran = vaultcheck::RunLoad(in, options);
+    ASSERT_TRUE(std::holds_alternative<vaultcheck::LoadReport>(ran));
+    const auto& report = std::get<vaultcheck::LoadReport>(ran);
+    EXPECT_GT(report.count(Outcome::Reply), 0u) << vaultcheck::FormatLoadReport(report);
+    EXPECT_EQ(report.connectionsOpened, 1u) << vaultcheck::FormatLoadReport(report);
+    EXPECT_EQ(report.handshakes, 1u);
 }
 
 } // namespace
