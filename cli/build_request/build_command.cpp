@@ -1,5 +1,6 @@
 #include "build_request/build_command.h"
 #include "console/complaint.h"
+#include "options/format_option.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -139,9 +140,7 @@ int RunBuildCommand(int argc, const char* const* argv)
     app.add_option("FIELDS", options.fields, say(help::kBuildFields))->type_name("NAME=VALUE");
     app.add_flag("--list", options.list, say(help::kBuildList));
     app.add_flag("--help-fields", options.helpFields, say(help::kHelpFields));
-    const std::vector<std::pair<std::string, OutputFormat>> formats{{"text", OutputFormat::Text},
-                                                                    {"json", OutputFormat::Json}};
-    AddNamedOption(app, "--format", options.format, formats, OneOfNames(formats), say(help::kBuildFormat));
+    AddFormatOption(app, options.format, say(help::kBuildFormat));
     app.add_option("--commands", options.commandsFile, say(help::kBuildCommands))->check(FileName());
     try {
         app.parse(argc - 1, argv + 1);

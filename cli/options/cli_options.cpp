@@ -15,6 +15,7 @@
 #include "command_line_words.h"
 #include "load/connection_names.h"
 #include "options/duration_option.h"
+#include "options/format_option.h"
 #include "exchange/expectation_options.h"
 #include "named_option.h"
 #include "exit_status.h"
@@ -48,7 +49,6 @@ Names<Connection> connectionNames()
     return names;
 }
 
-const Names<OutputFormat> kFormatNames{{"text", OutputFormat::Text}, {"json", OutputFormat::Json}};
 const Names<TlsVersion> kTlsVersionNames{{"1.2", TlsVersion::V1_2}, {"1.3", TlsVersion::V1_3}};
 
 // One line per exit status, in order; outcomes that share a status share
@@ -363,7 +363,7 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv, std::
     if (named.load) {
         addLoadOptions(app, options);
     }
-    AddNamedOption(app, "--format", options.format, kFormatNames, OneOfNames(kFormatNames), say(help::kFormat));
+    AddFormatOption(app, options.format, say(help::kFormat));
     app.add_flag("--decode", options.decode,
                  say(help::kDecode));
     app.add_option("--commands", options.commandsFile, say(help::kCommands))->check(FileName());

@@ -14,11 +14,10 @@
 #include "command_type.h"
 #include "cryptolink.h"
 #include "load_run.h"
+#include "report/formats.h"
 #include "tls_settings.h"
 
 namespace vaultcheck::cli {
-
-enum class OutputFormat { Text, Json };
 
 struct Options {
     CommandType type = CommandType::Trx48;

@@ -1,5 +1,6 @@
 #include "run/run_options.h"
 #include "console/complaint.h"
+#include "options/format_option.h"
 
 #include <CLI/CLI.hpp>
 
@@ -118,11 +119,9 @@ std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv)
             },
             "trx48|racal|cpcc"));
     AddExpectationOptions(app, options.expectErrors, options.expectReply);
-    const std::vector<std::pair<std::string, OutputFormat>> formats{{"text", OutputFormat::Text},
-                                                                    {"json", OutputFormat::Json}};
-    AddNamedOption(app, "--format", options.format, formats, OneOfNames(formats), say(help::kRunFormat));
+    AddFormatOption(app, options.format, say(help::kRunFormat));
     std::vector<std::string> report;
-    app.add_option("--report", report, say(help::kReport))->expected(2)->type_name("junit FILE");
+    AddReportOption(app, report, say(help::kReport));
     app.add_option("--record", options.recordFile, say(help::kRecord))->type_name("FILE")->check(FileName());
     app.add_option("--volatile", options.volatileFields, say(help::kVolatile))
         ->type_name("NAME")
@@ -133,12 +132,7 @@ std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv)
     app.add_option("--commands", options.commandsFile, say(help::kRunCommands))->check(FileName());
     try {
         app.parse(argc - 1, argv + 1);
-        if (!report.empty()) {
-            if (report[0] != "junit") {
-                throw CLI::ValidationError("--report", fieldrules::Said(help::kNotJunit, {report[0]}));
-            }
-            options.junitFile = report[1];
-        }
+        options.junitFile = ReportFileOf(report);
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? 0 : kBadArguments;
     }
