@@ -6,6 +6,7 @@
 #ifndef VAULTCHECK_CLI_REPORT_FORMATS_H
 #define VAULTCHECK_CLI_REPORT_FORMATS_H
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +64,26 @@ inline std::string FormatNamesJoined(FormatOutlet outlet, std::string_view separ
         }
     }
     return joined;
+}
+
+// A result's renderers, a row per format it is printed in: the format
+// asked for picks its row, so that a command names no format of its own.
+template <typename Render> struct Renderer {
+    OutputFormat format;
+    Render render;
+};
+
+// The row of format; the first row's (the default format's) for one the
+// result has no renderer for, which the options never let through.
+template <typename Render, std::size_t N>
+constexpr Render RendererFor(const Renderer<Render> (&renderers)[N], OutputFormat format)
+{
+    for (const Renderer<Render>& row : renderers) {
+        if (row.format == format) {
+            return row.render;
+        }
+    }
+    return renderers[0].render;
 }
 
 } // namespace vaultcheck::cli

@@ -13,7 +13,7 @@
 
 #include "captured_log.h"
 #include "exchange_trace.h"
-#include "report/load_report.h"
+#include "report/text/load_report_text.h"
 #include "load_run.h"
 #include "loopback_peer.h"
 #include "process_status.h"
