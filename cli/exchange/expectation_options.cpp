@@ -11,7 +11,7 @@ namespace vaultcheck::cli {
 
 void AddExpectationOptions(CLI::App& app, std::vector<std::string>& errorCodes, std::string& replyPattern)
 {
-    app.add_option("--expect-error", errorCodes, std::string(Say(help::kExpectError)))
+    app.add_option(std::string(kExpectErrorFlag), errorCodes, std::string(Say(help::kExpectError)))
         ->type_name("CODE")
         ->delimiter(',')
         ->allow_extra_args(false)
@@ -20,7 +20,7 @@ void AddExpectationOptions(CLI::App& app, std::vector<std::string>& errorCodes, 
                 return code.size() == 2 ? std::string() : fieldrules::Said(help::kNotErrorCode, {code});
             },
             "CODE"));
-    app.add_option("--expect-reply", replyPattern, std::string(Say(help::kExpectReply)))
+    app.add_option(std::string(kExpectReplyFlag), replyPattern, std::string(Say(help::kExpectReply)))
         ->type_name("REGEX")
         ->check(CLI::Validator(
             [](const std::string& source) {

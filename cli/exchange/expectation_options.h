@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "expectations.h"
@@ -15,6 +16,9 @@ class App;
 }
 
 namespace vaultcheck::cli {
+
+inline constexpr std::string_view kExpectErrorFlag = "--expect-error";
+inline constexpr std::string_view kExpectReplyFlag = "--expect-reply";
 
 // Codes are two characters each, repeated or comma-separated; the pattern
 // must compile.
