@@ -1,6 +1,7 @@
 #include "build_request/build_command.h"
 #include "console/complaint.h"
 #include "options/format_option.h"
+#include "options/option_words.h"
 
 #include <CLI/CLI.hpp>
 #include <string>
@@ -44,9 +45,10 @@ constexpr Renderer<std::string (*)(const BuiltRequest&, const std::string&)> kBu
 
 int RunBuildCommand(int argc, const char* const* argv)
 {
-    CLI::App app{std::string(Say(help::kBuildIntro)), "vaultcheck-cli build"};
+    // The help's words only for the help.
+    const OptionWords say(HelpAsked(argc, argv));
+    CLI::App app{say(help::kBuildIntro), "vaultcheck-cli build"};
     SpeakProcessLanguage(app, kProgram);
-    const auto say = [](const Bilingual& text) { return std::string(Say(text)); };
     BuildOptions options;
     app.add_option("CODE", options.code, say(help::kBuildCode));
     app.add_option("FIELDS", options.fields, say(help::kBuildFields))->type_name("NAME=VALUE");

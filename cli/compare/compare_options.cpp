@@ -16,20 +16,21 @@ namespace vaultcheck::cli {
 
 std::variant<CompareOptions, int> ParseCompareOptions(int argc, const char* const* argv)
 {
-    CLI::App app{std::string(Say(compare::kIntro)), "vaultcheck-cli compare"};
+    // The help's words only for the help.
+    const OptionWords say(HelpAsked(argc, argv));
+    CLI::App app{say(compare::kIntro), "vaultcheck-cli compare"};
     SpeakProcessLanguage(app, kProgram);
-    const auto say = [](const Bilingual& text) { return std::string(Say(text)); };
     CompareOptions options;
     RunOptions& a = options.a;
     app.add_option("SUITE", a.suite, say(help::kSuite))->required();
-    AddTargetOptions(app, a, {});
+    AddTargetOptions(app, a, {}, say);
     app.add_option_function<std::string>(
            "--header-text", [&options](const std::string& text) { options.headerTextA = text; }, say(compare::kHeaderTextA))
         ->type_name("TEXT");
-    AddTargetOptions(app, options.b, {"against", compare::kForB, compare::kAgainst, compare::kAgainstTls});
+    AddTargetOptions(app, options.b, {"against", compare::kForB, compare::kAgainst, compare::kAgainstTls}, say);
     app.add_option_function<std::string>(
            "--against-header-text", [&options](const std::string& text) { options.headerTextB = text; },
-           fieldrules::Said(compare::kForB, {say(compare::kHeaderTextA)}))
+           say.helpAsked() ? fieldrules::Said(compare::kForB, {say(compare::kHeaderTextA)}) : std::string())
         ->type_name("TEXT");
     app.add_option("--against-target", options.againstTarget, say(compare::kAgainstTarget))
         ->type_name("FILE")

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "expectations.h"
+#include "options/option_words.h"
 
 namespace CLI {
 class App;
@@ -22,7 +23,8 @@ inline constexpr std::string_view kExpectReplyFlag = "--expect-reply";
 
 // Codes are two characters each, repeated or comma-separated; the pattern
 // must compile.
-void AddExpectationOptions(CLI::App& app, std::vector<std::string>& errorCodes, std::string& replyPattern);
+void AddExpectationOptions(CLI::App& app, std::vector<std::string>& errorCodes, std::string& replyPattern,
+                           const OptionWords& say);
 
 // The options as expectations; the parser has checked them.
 Expectations ExpectationsOf(const std::vector<std::string>& errorCodes, const std::string& replyPattern);

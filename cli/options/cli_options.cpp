@@ -123,11 +123,11 @@ void addTargetOptions(CLI::App& app, Options& options, const OptionWords& say)
         ->type_name("TEXT");
     app.add_flag(Named(kHeaderSeq), options.headerSequence, say(help::kHeaderSeq))->excludes(headerText);
     AddDurationOption(app, Named(kTimeout, "-t"), [&options](double seconds) { options.timeoutSeconds = seconds; },
-                      kLimitRange, help::kTimeout)
+                      kLimitRange, say(help::kTimeout))
         ->default_str(std::to_string(CRYPTOLINK_DEFAULT_REPLY_MS / 1000) + "s");
     AddDurationOption(app, Named(kConnectTimeout),
                       [&options](double seconds) { options.connectTimeoutSeconds = seconds; }, kLimitRange,
-                      help::kConnectTimeout)
+                      say(help::kConnectTimeout))
         ->default_str(std::to_string(CRYPTOLINK_DEFAULT_CONNECT_MS / 1000) + "s");
 }
 
@@ -136,7 +136,7 @@ void addLoadChoice(CLI::App& app, Options& options, const OptionWords& say)
 {
     app.add_option(flags::Named(flags::kRepeat), options.repeat, say(help::kRepeat))->check(IntegerIn(1, 1000000000));
     AddDurationOption(app, flags::Named(flags::kDuration), [&options](double seconds) { options.duration = seconds; },
-                      {0.001, 31536000, "1ms to 8760h"}, help::kDuration);
+                      {0.001, 31536000, "1ms to 8760h"}, say(help::kDuration));
 }
 
 // ADDRESS and the request: REQUEST, or --command with its --field values.
@@ -180,7 +180,7 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv, std::
     }
     AddFormatOption(app, options.format, say(help::kFormat));
     AddReplyOptions(app, options, say);
-    AddExpectationOptions(app, options.expectErrors, options.expectReply);
+    AddExpectationOptions(app, options.expectErrors, options.expectReply, say);
     if (named.tls) {
         AddTlsOptions(app, options, insecure, say);
     }

@@ -5,10 +5,27 @@
 #define VAULTCHECK_CLI_OPTION_WORDS_H
 
 #include <string>
+#include <string_view>
 
 #include "language.h"
 
 namespace vaultcheck::cli {
+
+// Whether the command line asks for the help: -h or --help before any lone
+// "--" (after which every word is an argument).
+inline bool HelpAsked(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--") {
+            break;
+        }
+        if (word == "-h" || word == "--help") {
+            return true;
+        }
+    }
+    return false;
+}
 
 class OptionWords {
 public:
