@@ -66,15 +66,28 @@ void refuseOutOfMode(const CLI::App& app, const Options& options, bool loadOptio
     }
 }
 
-// Which groups of options a command line may need: those it names (by
-// an option's name, before any "=" and before a lone "--"), and all of
-// them for the help.
+// Which groups of options a command line may need: those it may name, and
+// all of them for the help. A group unbuilt is one no word could name, so
+// the parse goes as it would with it built; its fields keep their defaults.
 struct NamedGroups {
     bool help = false;
     bool load = false;
     bool tls = false;
+    bool framing = false;      // a RACAL header's and trailer's bytes
+    bool requestFields = false; // --command and --field
+    bool reply = false;        // what a single exchange prints
+    bool expectations = false;
 };
 
+constexpr std::string_view kFramingFlags[] = {flags::kHeaderText, flags::kTrailerText, flags::kHeaderSeq};
+constexpr std::string_view kRequestFieldFlags[] = {flags::kCommand, flags::kField};
+constexpr std::string_view kReplyFlags[] = {flags::kDecode, flags::kCommands, flags::kVerbose, flags::kQuiet};
+// -v and -q, alone or among other letters ("-vq").
+constexpr std::string_view kReplyLetters = "vq";
+constexpr std::string_view kExpectationFlags[] = {kExpectErrorFlag, kExpectReplyFlag};
+
+// An option is named by its name before any "=", before a lone "--"; a
+// word of one dash may hold several letters.
 NamedGroups namedIn(int argc, const char* const* argv)
 {
     NamedGroups named;
@@ -87,17 +100,41 @@ NamedGroups namedIn(int argc, const char* const* argv)
         const auto among = [&](const auto& names) {
             return std::find(std::begin(names), std::end(names), name) != std::end(names);
         };
-        named.help = named.help || name == "-h" || name == "--help";
+        const bool letters = word.size() > 1 && word[0] == '-' && word[1] != '-';
+        named.help = named.help || name == "--help" || (letters && word.find('h', 1) != std::string_view::npos);
         named.load = named.load || among(kLoadOnlyFlags);
         named.tls = named.tls || among(kTlsFlags);
+        named.framing = named.framing || among(kFramingFlags);
+        named.requestFields = named.requestFields || among(kRequestFieldFlags);
+        named.reply = named.reply || among(kReplyFlags) ||
+            (letters && word.find_first_of(kReplyLetters, 1) != std::string_view::npos);
+        named.expectations = named.expectations || among(kExpectationFlags);
     }
-    named.load = named.load || named.help;
-    named.tls = named.tls || named.help;
+    for (bool* group : {&named.load, &named.tls, &named.framing, &named.requestFields, &named.reply,
+                        &named.expectations}) {
+        *group = *group || named.help;
+    }
     return named;
 }
 
-// The target, the message's framing and the limits.
-void addTargetOptions(CLI::App& app, Options& options, const OptionWords& say)
+// A RACAL message's header and trailer bytes.
+void addFraming(CLI::App& app, Options& options, const OptionWords& say)
+{
+    using namespace flags;
+    auto* headerText =
+        app.add_option_function<std::string>(
+               Named(kHeaderText), [&options](const std::string& text) { options.headerText = text; },
+               say(help::kHeaderText))
+            ->type_name("TEXT");
+    app.add_option_function<std::string>(
+           Named(kTrailerText), [&options](const std::string& text) { options.trailerText = text; },
+           say(help::kTrailerText))
+        ->type_name("TEXT");
+    app.add_flag(Named(kHeaderSeq), options.headerSequence, say(help::kHeaderSeq))->excludes(headerText);
+}
+
+// The target, the message's framing (when it may be named) and the limits.
+void addTargetOptions(CLI::App& app, Options& options, bool withFraming, const OptionWords& say)
 {
     using namespace flags;
     AddNamedOption(app, Named(kType), options.type, commandTypeNames(),
@@ -112,16 +149,9 @@ void addTargetOptions(CLI::App& app, Options& options, const OptionWords& say)
     app.add_option(Named(kPort, "-p"), options.port, say(help::kPort))->type_name("INT")->capture_default_str();
     app.add_option(Named(kHeader), options.header, say(help::kHeader))->type_name("INT")->capture_default_str();
     app.add_option(Named(kTrailer), options.trailer, say(help::kTrailer))->type_name("INT")->capture_default_str();
-    auto* headerText =
-        app.add_option_function<std::string>(
-               Named(kHeaderText), [&options](const std::string& text) { options.headerText = text; },
-               say(help::kHeaderText))
-            ->type_name("TEXT");
-    app.add_option_function<std::string>(
-           Named(kTrailerText), [&options](const std::string& text) { options.trailerText = text; },
-           say(help::kTrailerText))
-        ->type_name("TEXT");
-    app.add_flag(Named(kHeaderSeq), options.headerSequence, say(help::kHeaderSeq))->excludes(headerText);
+    if (withFraming) {
+        addFraming(app, options, say);
+    }
     AddDurationOption(app, Named(kTimeout, "-t"), [&options](double seconds) { options.timeoutSeconds = seconds; },
                       kLimitRange, say(help::kTimeout))
         ->default_str(std::to_string(CRYPTOLINK_DEFAULT_REPLY_MS / 1000) + "s");
@@ -139,11 +169,15 @@ void addLoadChoice(CLI::App& app, Options& options, const OptionWords& say)
                       {0.001, 31536000, "1ms to 8760h"}, say(help::kDuration));
 }
 
-// ADDRESS and the request: REQUEST, or --command with its --field values.
-void addMessage(CLI::App& app, Options& options, const OptionWords& say)
+// ADDRESS and the request: REQUEST, or (when they may be named) --command
+// with its --field values.
+void addMessage(CLI::App& app, Options& options, bool withFields, const OptionWords& say)
 {
     app.add_option("ADDRESS", options.address, say(help::kAddress))->required();
     auto* request = app.add_option("REQUEST", options.request, say(help::kRequest));
+    if (!withFields) {
+        return;
+    }
     auto* command = app.add_option(flags::Named(flags::kCommand), options.command, say(help::kCommandOption))
                         ->type_name("CODE")
                         ->excludes(request);
@@ -169,22 +203,26 @@ std::variant<Options, int> ParseOptions(int argc, const char* const* argv, std::
     SpeakProcessLanguage(app, kProgram);
     Options options;
     bool insecure = false;
-    // Options of load mode and of TLS are built only when the command line
-    // names one of them (or asks for the help): a single exchange over
-    // plain TCP builds neither, and a refusal of one out of its mode still
-    // names it. The order they are built in is the help's.
-    addTargetOptions(app, options, say);
+    // A group of options is built only when the command line may name one
+    // of them (or asks for the help): a plain single exchange builds the
+    // target's and little else, and a refusal of one out of its mode or
+    // framing still names it. The order they are built in is the help's.
+    addTargetOptions(app, options, named.framing, say);
     addLoadChoice(app, options, say);
     if (named.load) {
         AddLoadOptions(app, options, say);
     }
     AddFormatOption(app, options.format, say(help::kFormat));
-    AddReplyOptions(app, options, say);
-    AddExpectationOptions(app, options.expectErrors, options.expectReply, say);
+    if (named.reply) {
+        AddReplyOptions(app, options, say);
+    }
+    if (named.expectations) {
+        AddExpectationOptions(app, options.expectErrors, options.expectReply, say);
+    }
     if (named.tls) {
         AddTlsOptions(app, options, insecure, say);
     }
-    addMessage(app, options, say);
+    addMessage(app, options, named.requestFields, say);
     try {
         app.parse(argc, argv);
         refuseOutOfMode(app, options, named.load);
