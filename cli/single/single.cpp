@@ -53,6 +53,24 @@ constexpr Bilingual kBytesNotShown{
     "the reply text ends at a zero byte; %1 bytes from it on are not shown (--format json or -v shows "
     "every byte)."};
 
+// The reply in each format, and whether the notes beside it (why it
+// failed, the bytes its text leaves out, a missed expectation) go to
+// standard error or are in it.
+struct ReplyRendering {
+    std::string (*reply)(const ExchangeResult& result, const ExchangeInputs& inputs, int status,
+                         const std::optional<DecodedReply>& decoded, const std::string& unexpected);
+    bool notesOnStandardError;
+};
+
+constexpr Renderer<ReplyRendering> kReplyRenderings[] = {
+    {OutputFormat::Text,
+     {[](const ExchangeResult& result, const ExchangeInputs& inputs, int, const std::optional<DecodedReply>& decoded,
+         const std::string&) { return ReplyText(result, inputs, decoded); },
+      true}},
+    // Invalid UTF-8 from the HSM becomes U+FFFD rather than a broken document.
+    {OutputFormat::Json, {ReplyJson, false}},
+};
+
 } // namespace
 
 int RunSingle(const Options& options, const ExchangeInputs& inputs, TraceClock::time_point runBegan)
@@ -95,12 +113,12 @@ int RunSingle(const Options& options, const ExchangeInputs& inputs, TraceClock::
         decoded = DecodeRacalReply(*table, inputs.request, RacalMessageOf(result.raw, inputs.trailerLength),
                                    inputs.headerLength);
     }
-    if (options.format == OutputFormat::Json) {
-        // Invalid UTF-8 from the HSM becomes U+FFFD rather than a broken document.
-        return Printed(ReplyJson(result, inputs, status, decoded, unexpected), status);
-    }
-    const std::string out = ReplyText(result, inputs, decoded);
+    const ReplyRendering render = RendererFor(kReplyRenderings, options.format);
+    const std::string out = render.reply(result, inputs, status, decoded, unexpected);
     const int written = out.empty() ? status : Printed(out, status);
+    if (!render.notesOnStandardError) {
+        return written;
+    }
     // -q keeps the note beside a good reply to itself, never a failure.
     if (const std::string message = ExchangeMessage(result, ProcessLanguage()); !message.empty() && !(options.quiet && status == 0)) {
         Complain(message);
