@@ -11,17 +11,17 @@
 
 namespace CLI {
 class App;
-}
+} // namespace CLI
 
 namespace vaultcheck::cli {
 
 struct Options;
 
 // The options that mean something in load mode only.
-inline constexpr std::string_view kLoadOnlyFlags[] = {
-    flags::kConcurrency, flags::kRate,      flags::kPipeline,      flags::kThreads,
-    flags::kConnection,  flags::kWarmup,    flags::kMinRateRatio,  flags::kHistogram,
-    flags::kPlot,        flags::kMaxUnexpected, flags::kThreshold};
+inline constexpr std::string_view kLoadOnlyFlags[] = {flags::kConcurrency,   flags::kRate,       flags::kPipeline,
+                                                      flags::kThreads,       flags::kConnection, flags::kWarmup,
+                                                      flags::kMinRateRatio,  flags::kHistogram,  flags::kPlot,
+                                                      flags::kMaxUnexpected, flags::kThreshold};
 
 void AddLoadOptions(CLI::App& app, Options& options, const OptionWords& say);
 

@@ -5,13 +5,13 @@
 #include <iterator>
 #include <string>
 
+#include "build_request/build_texts.h"
 #include "command_line_words.h"
 #include "console/complaint.h"
 #include "exchange/expectation_options.h"
 #include "exit_status.h"
 #include "field_rules.h"
 #include "language.h"
-#include "build_request/build_texts.h"
 #include "load/load_options.h"
 #include "named_option.h"
 #include "options/cli_help_texts.h"
@@ -73,9 +73,9 @@ struct NamedGroups {
     bool help = false;
     bool load = false;
     bool tls = false;
-    bool framing = false;      // a RACAL header's and trailer's bytes
+    bool framing = false;       // a RACAL header's and trailer's bytes
     bool requestFields = false; // --command and --field
-    bool reply = false;        // what a single exchange prints
+    bool reply = false;         // what a single exchange prints
     bool expectations = false;
 };
 
@@ -110,8 +110,8 @@ NamedGroups namedIn(int argc, const char* const* argv)
             (letters && word.find_first_of(kReplyLetters, 1) != std::string_view::npos);
         named.expectations = named.expectations || among(kExpectationFlags);
     }
-    for (bool* group : {&named.load, &named.tls, &named.framing, &named.requestFields, &named.reply,
-                        &named.expectations}) {
+    for (bool* group :
+         {&named.load, &named.tls, &named.framing, &named.requestFields, &named.reply, &named.expectations}) {
         *group = *group || named.help;
     }
     return named;
@@ -121,11 +121,10 @@ NamedGroups namedIn(int argc, const char* const* argv)
 void addFraming(CLI::App& app, Options& options, const OptionWords& say)
 {
     using namespace flags;
-    auto* headerText =
-        app.add_option_function<std::string>(
-               Named(kHeaderText), [&options](const std::string& text) { options.headerText = text; },
-               say(help::kHeaderText))
-            ->type_name("TEXT");
+    auto* headerText = app.add_option_function<std::string>(
+                              Named(kHeaderText), [&options](const std::string& text) { options.headerText = text; },
+                              say(help::kHeaderText))
+                           ->type_name("TEXT");
     app.add_option_function<std::string>(
            Named(kTrailerText), [&options](const std::string& text) { options.trailerText = text; },
            say(help::kTrailerText))
@@ -152,12 +151,13 @@ void addTargetOptions(CLI::App& app, Options& options, bool withFraming, const O
     if (withFraming) {
         addFraming(app, options, say);
     }
-    AddDurationOption(app, Named(kTimeout, "-t"), [&options](double seconds) { options.timeoutSeconds = seconds; },
-                      kLimitRange, say(help::kTimeout))
+    AddDurationOption(
+        app, Named(kTimeout, "-t"), [&options](double seconds) { options.timeoutSeconds = seconds; }, kLimitRange,
+        say(help::kTimeout))
         ->default_str(std::to_string(CRYPTOLINK_DEFAULT_REPLY_MS / 1000) + "s");
-    AddDurationOption(app, Named(kConnectTimeout),
-                      [&options](double seconds) { options.connectTimeoutSeconds = seconds; }, kLimitRange,
-                      say(help::kConnectTimeout))
+    AddDurationOption(
+        app, Named(kConnectTimeout), [&options](double seconds) { options.connectTimeoutSeconds = seconds; },
+        kLimitRange, say(help::kConnectTimeout))
         ->default_str(std::to_string(CRYPTOLINK_DEFAULT_CONNECT_MS / 1000) + "s");
 }
 
@@ -165,8 +165,9 @@ void addTargetOptions(CLI::App& app, Options& options, bool withFraming, const O
 void addLoadChoice(CLI::App& app, Options& options, const OptionWords& say)
 {
     app.add_option(flags::Named(flags::kRepeat), options.repeat, say(help::kRepeat))->check(IntegerIn(1, 1000000000));
-    AddDurationOption(app, flags::Named(flags::kDuration), [&options](double seconds) { options.duration = seconds; },
-                      {0.001, 31536000, "1ms to 8760h"}, say(help::kDuration));
+    AddDurationOption(
+        app, flags::Named(flags::kDuration), [&options](double seconds) { options.duration = seconds; },
+        {0.001, 31536000, "1ms to 8760h"}, say(help::kDuration));
 }
 
 // ADDRESS and the request: REQUEST, or (when they may be named) --command

@@ -29,7 +29,7 @@ inline bool HelpAsked(int argc, const char* const* argv)
 
 class OptionWords {
 public:
-    explicit OptionWords(bool helpAsked) : helpAsked_(helpAsked) {}
+    explicit OptionWords(bool helpAsked) : helpAsked_(helpAsked) { }
 
     std::string operator()(const Bilingual& text) const { return helpAsked_ ? std::string(Say(text)) : std::string(); }
     bool helpAsked() const { return helpAsked_; }

@@ -12,15 +12,15 @@
 
 namespace CLI {
 class App;
-}
+} // namespace CLI
 
 namespace vaultcheck::cli {
 
 struct Options;
 
-inline constexpr std::string_view kTlsFlags[] = {flags::kTls,         flags::kCaFile,     flags::kCert,
-                                                 flags::kKey,         flags::kKeyPassFile, flags::kServerName,
-                                                 flags::kTlsMin,      flags::kInsecure};
+inline constexpr std::string_view kTlsFlags[] = {flags::kTls,    flags::kCaFile,      flags::kCert,
+                                                 flags::kKey,    flags::kKeyPassFile, flags::kServerName,
+                                                 flags::kTlsMin, flags::kInsecure};
 
 // --tls-min's values, for run and compare's --tls-min alike.
 OptionNames<TlsVersion> TlsVersionNames();

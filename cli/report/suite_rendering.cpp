@@ -15,7 +15,7 @@ constexpr Renderer<SuiteRendering> kSuiteRenderings[] = {
      {[](const std::string&) { return std::string(); },
       [](const StepResult& step, const SuiteStepShown& shown) {
           return shown.quiet && step.verdict == StepVerdict::Passed ? std::string()
-                                                                     : StepLine(step, shown.type, shown.table);
+                                                                    : StepLine(step, shown.type, shown.table);
       },
       [](const std::string& name, const std::string& why, bool) { return NotRunLine(name, why); },
       [](const SuiteRun& run, int) { return SummaryLine(run) + "\n"; }}},
