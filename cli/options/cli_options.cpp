@@ -82,12 +82,9 @@ struct NamedGroups {
 constexpr std::string_view kFramingFlags[] = {flags::kHeaderText, flags::kTrailerText, flags::kHeaderSeq};
 constexpr std::string_view kRequestFieldFlags[] = {flags::kCommand, flags::kField};
 constexpr std::string_view kReplyFlags[] = {flags::kDecode, flags::kCommands, flags::kVerbose, flags::kQuiet};
-// -v and -q, alone or among other letters ("-vq").
-constexpr std::string_view kReplyLetters = "vq";
 constexpr std::string_view kExpectationFlags[] = {kExpectErrorFlag, kExpectReplyFlag};
 
-// An option is named by its name before any "=", before a lone "--"; a
-// word of one dash may hold several letters.
+// An option is named by its name before any "=", before a lone "--".
 NamedGroups namedIn(int argc, const char* const* argv)
 {
     NamedGroups named;
@@ -100,14 +97,18 @@ NamedGroups namedIn(int argc, const char* const* argv)
         const auto among = [&](const auto& names) {
             return std::find(std::begin(names), std::end(names), name) != std::end(names);
         };
-        const bool letters = word.size() > 1 && word[0] == '-' && word[1] != '-';
-        named.help = named.help || name == "--help" || (letters && word.find('h', 1) != std::string_view::npos);
+        // A word of one dash may hold several letters ("-vq"), each naming one.
+        const auto hasLetter = [&](std::string_view letter) {
+            return word.size() > 1 && word[0] == '-' && word[1] != '-' &&
+                word.find(letter.back(), 1) != std::string_view::npos;
+        };
+        named.help = named.help || name == "--help" || hasLetter("-h");
         named.load = named.load || among(kLoadOnlyFlags);
         named.tls = named.tls || among(kTlsFlags);
         named.framing = named.framing || among(kFramingFlags);
         named.requestFields = named.requestFields || among(kRequestFieldFlags);
-        named.reply = named.reply || among(kReplyFlags) ||
-            (letters && word.find_first_of(kReplyLetters, 1) != std::string_view::npos);
+        named.reply =
+            named.reply || among(kReplyFlags) || hasLetter(flags::kVerboseLetter) || hasLetter(flags::kQuietLetter);
         named.expectations = named.expectations || among(kExpectationFlags);
     }
     for (bool* group :
@@ -145,15 +146,15 @@ void addTargetOptions(CLI::App& app, Options& options, bool withFraming, const O
                        "trx48|racal|cpcc"),
                    say(help::kType));
     // Integers kept as text: the field rules check them with their prompts.
-    app.add_option(Named(kPort, "-p"), options.port, say(help::kPort))->type_name("INT")->capture_default_str();
+    app.add_option(Named(kPort, kPortLetter), options.port, say(help::kPort))->type_name("INT")->capture_default_str();
     app.add_option(Named(kHeader), options.header, say(help::kHeader))->type_name("INT")->capture_default_str();
     app.add_option(Named(kTrailer), options.trailer, say(help::kTrailer))->type_name("INT")->capture_default_str();
     if (withFraming) {
         addFraming(app, options, say);
     }
     AddDurationOption(
-        app, Named(kTimeout, "-t"), [&options](double seconds) { options.timeoutSeconds = seconds; }, kLimitRange,
-        say(help::kTimeout))
+        app, Named(kTimeout, kTimeoutLetter), [&options](double seconds) { options.timeoutSeconds = seconds; },
+        kLimitRange, say(help::kTimeout))
         ->default_str(std::to_string(CRYPTOLINK_DEFAULT_REPLY_MS / 1000) + "s");
     AddDurationOption(
         app, Named(kConnectTimeout), [&options](double seconds) { options.connectTimeoutSeconds = seconds; },

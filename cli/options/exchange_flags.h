@@ -12,12 +12,14 @@ namespace vaultcheck::cli::flags {
 // The target and the message.
 inline constexpr std::string_view kType = "--type";
 inline constexpr std::string_view kPort = "--port";
+inline constexpr std::string_view kPortLetter = "-p";
 inline constexpr std::string_view kHeader = "--header";
 inline constexpr std::string_view kTrailer = "--trailer";
 inline constexpr std::string_view kHeaderText = "--header-text";
 inline constexpr std::string_view kTrailerText = "--trailer-text";
 inline constexpr std::string_view kHeaderSeq = "--header-seq";
 inline constexpr std::string_view kTimeout = "--timeout";
+inline constexpr std::string_view kTimeoutLetter = "-t";
 inline constexpr std::string_view kConnectTimeout = "--connect-timeout";
 inline constexpr std::string_view kCommand = "--command";
 inline constexpr std::string_view kField = "--field";
@@ -27,6 +29,8 @@ inline constexpr std::string_view kCommands = "--commands";
 inline constexpr std::string_view kDecode = "--decode";
 inline constexpr std::string_view kVerbose = "--verbose";
 inline constexpr std::string_view kQuiet = "--quiet";
+inline constexpr std::string_view kVerboseLetter = "-v";
+inline constexpr std::string_view kQuietLetter = "-q";
 
 // Load mode: the two that choose it, then the rest of its own.
 inline constexpr std::string_view kRepeat = "--repeat";

@@ -28,8 +28,8 @@ void AddReplyOptions(CLI::App& app, Options& options, const OptionWords& say)
     using namespace flags;
     app.add_flag(Named(kDecode), options.decode, say(help::kDecode));
     app.add_option(Named(kCommands), options.commandsFile, say(help::kCommands))->check(FileName());
-    app.add_flag(Named(kVerbose, "-v"), options.verbose, say(help::kVerbose));
-    app.add_flag(Named(kQuiet, "-q"), options.quiet, say(help::kQuiet));
+    app.add_flag(Named(kVerbose, kVerboseLetter), options.verbose, say(help::kVerbose));
+    app.add_flag(Named(kQuiet, kQuietLetter), options.quiet, say(help::kQuiet));
 }
 
 void RefuseTraceChoices(const CLI::App& app, const Options& options)
