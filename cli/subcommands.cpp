@@ -1,10 +1,12 @@
 #include "subcommands.h"
 
+#include <algorithm>
 #include <array>
 
 #include "build_request/build_command.h"
 #include "calc_main.h"
 #include "compare/compare_command.h"
+#include "exchange/exchange_command.h"
 #include "run/suite_command.h"
 
 namespace vaultcheck::cli {
@@ -26,6 +28,8 @@ constexpr std::array kSubcommands{
                 "compute test data: check values, PIN blocks, PVV, CVV, offsets, MACs, keys under the LMK "
                 "or a ZMK, TR-31 key blocks"},
                RunCalcCommand},
+    // The exchange, single or a load run: the top-level help is its own.
+    Subcommand{"", "", {"", ""}, RunExchangeCommand},
 };
 
 constexpr Bilingual kHeading{"子命令（vaultcheck-cli 子命令 --help 查看各自的选项）：\n",
@@ -41,17 +45,30 @@ std::span<const Subcommand> Subcommands()
 const Subcommand* SubcommandNamed(std::string_view word)
 {
     for (const Subcommand& row : kSubcommands) {
-        if (row.name == word) {
+        if (!row.name.empty() && row.name == word) {
             return &row;
         }
     }
     return nullptr;
 }
 
+const Subcommand& ChosenSubcommand(int argc, const char* const* argv)
+{
+    if (argc > 1) {
+        if (const Subcommand* named = SubcommandNamed(argv[1])) {
+            return *named;
+        }
+    }
+    return *std::find_if(kSubcommands.begin(), kSubcommands.end(), [](const Subcommand& row) { return row.name.empty(); });
+}
+
 std::string SubcommandsHelp()
 {
     std::string text(Say(kHeading));
     for (const Subcommand& row : kSubcommands) {
+        if (row.name.empty()) {
+            continue; // the help's own subject
+        }
         std::string line = "  vaultcheck-cli " + std::string(row.usage);
         line.resize(std::max<std::size_t>(line.size() + 2, 40), ' ');
         text += line + std::string(Say(row.summary)) + "\n";

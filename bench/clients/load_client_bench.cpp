@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "latency_histogram.h"
-#include "report/load_report.h"
+#include "report/text/load_report_text.h"
 #include "load_run.h"
 #include "server_process.h"
 

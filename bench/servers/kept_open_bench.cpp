@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "latency_histogram.h"
-#include "report/load_report.h"
+#include "report/text/load_report_text.h"
 #include "load_run.h"
 #include "loopback_client.h"
 #include "server_process.h"

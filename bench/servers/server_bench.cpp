@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "report/load_report.h"
+#include "report/text/load_report_text.h"
 #include "load_run.h"
 #include "server_process.h"
 

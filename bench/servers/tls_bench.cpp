@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "report/load_report.h"
+#include "report/text/load_report_text.h"
 #include "load_run.h"
 #include "server_process.h"
 #include "test_pki.h"

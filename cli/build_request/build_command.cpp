@@ -1,8 +1,9 @@
 #include "build_request/build_command.h"
 #include "console/complaint.h"
+#include "options/format_option.h"
+#include "options/option_words.h"
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "field_rules.h"
 #include "named_option.h"
 #include "console/standard_output.h"
+#include "report/json/build_json.h"
+#include "report/text/build_text.h"
 
 namespace vaultcheck::cli {
 
@@ -30,118 +33,28 @@ struct BuildOptions {
     std::string commandsFile;
 };
 
-std::string listed(const CommandTable& table, OutputFormat format)
-{
-    if (format == OutputFormat::Json) {
-        nlohmann::json out = nlohmann::json::array();
-        for (const auto& [code, command] : table.commands()) {
-            out.push_back({{"code", code}, {"name", command.name}, {"request", command.request.has_value()}});
-        }
-        return out.dump(2) + "\n";
-    }
-    std::string out;
-    for (const auto& [code, command] : table.commands()) {
-        out += code + "  " + command.name + (command.request ? "" : "  " + std::string(Say(help::kNoRequestLayout))) + "\n";
-    }
-    return out;
-}
-
-// One line of a field: its name, what it takes, its values and when it is there.
-std::string fieldLine(const TableField& field, const std::string& indent)
-{
-    std::string line = indent + field.name;
-    line += std::string(field.name.size() < 24 ? 24 - field.name.size() : 1, ' ') + DescribeKind(field);
-    if (!field.values.empty()) {
-        line += "; " + Said(help::kValues, {ListValues(field)});
-    }
-    if (field.byDefault) {
-        line += "; " + Said(help::kDefault, {*field.byDefault});
-    }
-    if (field.when) {
-        line += "; " + Said(help::kOnlyWhen, {DescribeCondition(*field.when)});
-    }
-    if (field.optional) {
-        line += "; " + std::string(Say(help::kOptionalField));
-    }
-    return line + "\n";
-}
-
-nlohmann::json fieldJson(const TableField& field)
-{
-    nlohmann::json out{{"name", field.name}, {"takes", DescribeKind(field)}};
-    nlohmann::json values = nlohmann::json::array();
-    for (const AllowedValue& value : field.values) {
-        values.push_back({{"value", value.value}, {"meaning", value.meaning}});
-    }
-    if (!values.empty()) {
-        out["values"] = values;
-    }
-    if (field.byDefault) {
-        out["default"] = *field.byDefault;
-    }
-    if (field.when) {
-        out["when"] = DescribeCondition(*field.when);
-    }
-    return out;
-}
-
-std::string fieldsOf(const HostCommand& command, OutputFormat format)
-{
-    if (format == OutputFormat::Json) {
-        nlohmann::json fields = nlohmann::json::array();
-        for (const TableField* field : GivableFields(command)) {
-            fields.push_back(fieldJson(*field));
-        }
-        return nlohmann::json{{"code", command.code}, {"name", command.name}, {"fields", fields}}.dump(2) + "\n";
-    }
-    std::string out = command.code + "  " + command.name + "\n";
-    if (!command.request) {
-        return out + "  " + std::string(Say(help::kNoRequestLayout)) + "\n";
-    }
-    for (const LayoutItem& item : *command.request) {
-        if (const auto* field = std::get_if<TableField>(&item)) {
-            if (field->kind != FieldKind::Delimiter) {
-                out += fieldLine(*field, "  ");
-            }
-            continue;
-        }
-        const auto& group = std::get<FieldGroup>(item);
-        out += "  " + (group.when ? Said(help::kGroupWhen, {group.delimiter, DescribeCondition(*group.when)})
-                                  : Said(help::kOptionalGroup, {group.delimiter})) + "\n";
-        for (const TableField& field : group.fields) {
-            out += fieldLine(field, "    ");
-        }
-    }
-    return out;
-}
-
-std::string builtText(const BuiltRequest& request, const std::string& code, OutputFormat format)
-{
-    if (format == OutputFormat::Text) {
-        return request.text + "\n";
-    }
-    nlohmann::json fields = nlohmann::json::array();
-    for (const auto& [name, value] : request.fields) {
-        fields.push_back({{"name", name}, {"value", value}});
-    }
-    return nlohmann::json{{"command", code}, {"request", request.text}, {"fields", fields}}.dump(2) + "\n";
-}
+// Each result of build, a renderer a format.
+constexpr Renderer<std::string (*)(const CommandTable&)> kListings[] = {
+    {OutputFormat::Text, CommandListText}, {OutputFormat::Json, CommandListJson}};
+constexpr Renderer<std::string (*)(const HostCommand&)> kFieldListings[] = {
+    {OutputFormat::Text, CommandFieldsText}, {OutputFormat::Json, CommandFieldsJson}};
+constexpr Renderer<std::string (*)(const BuiltRequest&, const std::string&)> kBuiltRequests[] = {
+    {OutputFormat::Text, BuiltRequestText}, {OutputFormat::Json, BuiltRequestJson}};
 
 } // namespace
 
 int RunBuildCommand(int argc, const char* const* argv)
 {
-    CLI::App app{std::string(Say(help::kBuildIntro)), "vaultcheck-cli build"};
+    // The help's words only for the help.
+    const OptionWords say(HelpAsked(argc, argv));
+    CLI::App app{say(help::kBuildIntro), "vaultcheck-cli build"};
     SpeakProcessLanguage(app, kProgram);
-    const auto say = [](const Bilingual& text) { return std::string(Say(text)); };
     BuildOptions options;
     app.add_option("CODE", options.code, say(help::kBuildCode));
     app.add_option("FIELDS", options.fields, say(help::kBuildFields))->type_name("NAME=VALUE");
     app.add_flag("--list", options.list, say(help::kBuildList));
     app.add_flag("--help-fields", options.helpFields, say(help::kHelpFields));
-    const std::vector<std::pair<std::string, OutputFormat>> formats{{"text", OutputFormat::Text},
-                                                                    {"json", OutputFormat::Json}};
-    AddNamedOption(app, "--format", options.format, formats, OneOfNames(formats), say(help::kBuildFormat));
+    AddFormatOption(app, options.format, say(help::kBuildFormat));
     app.add_option("--commands", options.commandsFile, say(help::kBuildCommands))->check(FileName());
     try {
         app.parse(argc - 1, argv + 1);
@@ -156,7 +69,7 @@ int RunBuildCommand(int argc, const char* const* argv)
         return kBadArguments;
     }
     if (options.list) {
-        return Printed(listed(*table, options.format), 0);
+        return Printed(RendererFor(kListings, options.format)(*table), 0);
     }
     if (options.helpFields) {
         const HostCommand* command = table->command(options.code);
@@ -164,13 +77,13 @@ int RunBuildCommand(int argc, const char* const* argv)
             Complain(DescribeRefusal({options.code, FieldProblem::UnknownCommand, {}, {}, {}}));
             return kBadArguments;
         }
-        return Printed(fieldsOf(*command, options.format), 0);
+        return Printed(RendererFor(kFieldListings, options.format)(*command), 0);
     }
     const std::optional<BuiltRequest> built = BuildFromArguments(*table, options.code, options.fields);
     if (!built) {
         return kBadArguments;
     }
-    return Printed(builtText(*built, options.code, options.format), 0);
+    return Printed(RendererFor(kBuiltRequests, options.format)(*built, options.code), 0);
 }
 
 } // namespace vaultcheck::cli

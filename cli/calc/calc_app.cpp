@@ -11,6 +11,7 @@
 #include "calculators.h"
 #include "command_line_words.h"
 #include "problems.h"
+#include "report/formats.h"
 
 namespace vaultcheck::cli::calc {
 
@@ -45,11 +46,28 @@ CLI::App* AddLeaf(CLI::App& parent, std::vector<Leaf>& leaves, const std::string
     return app;
 }
 
+// The formats a result is printed in, from the command line's one table.
+std::vector<std::string> printedFormats()
+{
+    std::vector<std::string> names;
+    for (const FormatRow& row : kFormats) {
+        if (row.outlet == FormatOutlet::StandardOutput) {
+            names.emplace_back(row.name);
+        }
+    }
+    return names;
+}
+
+bool namesJson(const std::string& value)
+{
+    return FormatNamed(value, FormatOutlet::StandardOutput) == OutputFormat::Json;
+}
+
 void AddOutputFormat(CLI::App* app, CalcArgs& args)
 {
     app->add_option_function<std::string>(
-           "--format", [&args](const std::string& value) { args.json = value == "json"; }, S(kFormat))
-        ->check(OneOf({"text", "json"}));
+           "--format", [&args](const std::string& value) { args.json = namesJson(value); }, S(kFormat))
+        ->check(OneOf(printedFormats()));
 }
 
 // PIN block subcommands: --format names the PIN block format (a code) and
@@ -60,15 +78,21 @@ void AddPinBlockFormat(CLI::App* app, CalcArgs& args)
            "--format",
            [&args](const std::vector<std::string>& values) {
                for (const std::string& value : values) {
-                   if (value == "json" || value == "text") {
-                       args.json = value == "json";
+                   if (FormatNamed(value, FormatOutlet::StandardOutput)) {
+                       args.json = namesJson(value);
                    } else {
                        args.format = value;
                    }
                }
            },
            S(kPinFormat))
-        ->check(OneOf({"01", "03", "05", "47", "48", "text", "json"}))
+        ->check(OneOf([] {
+            std::vector<std::string> names{"01", "03", "05", "47", "48"};
+            for (std::string& printed : printedFormats()) {
+                names.push_back(std::move(printed));
+            }
+            return names;
+        }()))
         ->required()
         ->take_all()
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)

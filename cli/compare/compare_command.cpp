@@ -7,7 +7,9 @@
 #include "cause_messages.h"
 #include "cli_texts.h"
 #include "compare/compare_options.h"
-#include "report/compare_output.h"
+#include "compare/compare_verdict.h"
+#include "report/compare_rendering.h"
+#include "report/junit/compare_junit.h"
 #include "report/svg/compare_plot.h"
 #include "compare/compare_texts.h"
 #include "console/complaint.h"
@@ -184,30 +186,26 @@ int RunCompareCommand(int argc, const char* const* argv)
     for (const SuiteStep& step : suite->steps) {
         facts.nameWidth = std::max(facts.nameWidth, step.name.size());
     }
-    const bool text = options.a.format == OutputFormat::Text;
+    const CompareRendering render = CompareRenderingFor(options.a.format);
     bool written = true;
-    const auto print = [&](const std::string& piece) { written = written && Printed(piece, 0) == 0; };
+    const auto print = [&](const std::string& piece) { written = written && (piece.empty() || Printed(piece, 0) == 0); };
     reports.first().forgetPrevious();
     reports.second().forgetPrevious();
     LoadStop stop;
     const InterruptWatch watch(stop);
-    if (text) {
-        print(CompareTableHead(facts));
-    }
+    print(render.head(facts));
     const CompareSetup setup{*inputsA, *inputsB, meanings, options.repeat, options.recorded};
     std::size_t shown = 0; // steps whose lines are out, in order
     const CompareRun run = RunComparison(
         *suite, setup,
         [&](const ComparedStep& step) {
             ++shown;
-            if (text) {
-                print(CompareStepLines(facts, step, meanings));
-            }
+            print(render.step(facts, step, meanings));
         },
         &stop);
     // The steps a stop or an unreachable side left uncompared, each said so.
-    for (std::size_t s = shown; s < run.steps.size() && text; ++s) {
-        print(CompareStepLines(facts, run.steps[s], meanings));
+    for (std::size_t s = shown; s < run.steps.size(); ++s) {
+        print(render.step(facts, run.steps[s], meanings));
     }
     int status = AsA(facts, run) ? 0 : kNotAsAsked;
     if (run.unreachable) {
@@ -230,7 +228,7 @@ int RunCompareCommand(int argc, const char* const* argv)
     if (reports.second().wanted() && !reports.second().write(ComparePlotSvg(facts, run))) {
         notWritten();
     }
-    print(text ? CompareSummaryLine(facts, run) : CompareJson(facts, run, meanings, status));
+    print(render.tail(facts, run, meanings, status));
     return written || run.interrupted ? status : kOutputNotWritten;
 }
 

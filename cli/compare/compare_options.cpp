@@ -1,5 +1,6 @@
 #include "compare/compare_options.h"
 #include "console/complaint.h"
+#include "options/format_option.h"
 
 #include <CLI/CLI.hpp>
 
@@ -15,20 +16,21 @@ namespace vaultcheck::cli {
 
 std::variant<CompareOptions, int> ParseCompareOptions(int argc, const char* const* argv)
 {
-    CLI::App app{std::string(Say(compare::kIntro)), "vaultcheck-cli compare"};
+    // The help's words only for the help.
+    const OptionWords say(HelpAsked(argc, argv));
+    CLI::App app{say(compare::kIntro), "vaultcheck-cli compare"};
     SpeakProcessLanguage(app, kProgram);
-    const auto say = [](const Bilingual& text) { return std::string(Say(text)); };
     CompareOptions options;
     RunOptions& a = options.a;
     app.add_option("SUITE", a.suite, say(help::kSuite))->required();
-    AddTargetOptions(app, a, {});
+    AddTargetOptions(app, a, {}, say);
     app.add_option_function<std::string>(
            "--header-text", [&options](const std::string& text) { options.headerTextA = text; }, say(compare::kHeaderTextA))
         ->type_name("TEXT");
-    AddTargetOptions(app, options.b, {"against", compare::kForB, compare::kAgainst, compare::kAgainstTls});
+    AddTargetOptions(app, options.b, {"against", compare::kForB, compare::kAgainst, compare::kAgainstTls}, say);
     app.add_option_function<std::string>(
            "--against-header-text", [&options](const std::string& text) { options.headerTextB = text; },
-           fieldrules::Said(compare::kForB, {say(compare::kHeaderTextA)}))
+           say.helpAsked() ? fieldrules::Said(compare::kForB, {say(compare::kHeaderTextA)}) : std::string())
         ->type_name("TEXT");
     app.add_option("--against-target", options.againstTarget, say(compare::kAgainstTarget))
         ->type_name("FILE")
@@ -53,22 +55,15 @@ std::variant<CompareOptions, int> ParseCompareOptions(int argc, const char* cons
                 }
             },
             "R"));
-    const std::vector<std::pair<std::string, OutputFormat>> formats{{"text", OutputFormat::Text},
-                                                                    {"json", OutputFormat::Json}};
-    AddNamedOption(app, "--format", a.format, formats, OneOfNames(formats), say(compare::kFormat));
+    AddFormatOption(app, a.format, say(compare::kFormat));
     std::vector<std::string> report;
-    app.add_option("--report", report, say(compare::kReport))->expected(2)->type_name("junit FILE");
+    AddReportOption(app, report, say(compare::kReport));
     app.add_option("--plot", options.plotFile, say(compare::kPlot))->type_name("FILE")->check(FileName());
     app.add_flag("--recorded", options.recorded, say(compare::kRecorded));
     app.add_option("--commands", a.commandsFile, say(compare::kCommands))->check(FileName());
     try {
         app.parse(argc - 1, argv + 1);
-        if (!report.empty()) {
-            if (report[0] != "junit") {
-                throw CLI::ValidationError("--report", fieldrules::Said(help::kNotJunit, {report[0]}));
-            }
-            a.junitFile = report[1];
-        }
+        a.junitFile = ReportFileOf(report);
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? 0 : kBadArguments;
     }

@@ -220,9 +220,15 @@ std::optional<ExchangeInputs> CheckedInputs(const Options& given)
         }
         options.port = *port;
     }
-    if (const auto octets = ParseDottedAddress(host)) {
+    const auto octets = ParseDottedAddress(host);
+    if (octets) {
         inputs.octets = *octets;
     }
+    // An address written out (IPv4, or IPv6, the one form with a colon the
+    // target's text lets through) is no name: the resolver answers it at
+    // once, so it needs no thread of its own to be waited for within the
+    // connect limit.
+    const bool addressWritten = octets.has_value() || host.find(':') != std::string::npos;
     if (!readFields(options, port.has_value(), inputs) || !readRacalFill(options, inputs)) {
         return std::nullopt;
     }
@@ -231,8 +237,8 @@ std::optional<ExchangeInputs> CheckedInputs(const Options& given)
     inputs.limits.connect = LimitOfSeconds(options.connectTimeoutSeconds);
     // Resolved once, within the connect limit: every exchange of a load run
     // tries the same addresses.
-    inputs.destination =
-        ResolveDestination(host, static_cast<std::uint16_t>(inputs.port & 0xFFFF), inputs.limits.connect);
+    inputs.destination = ResolveDestination(host, static_cast<std::uint16_t>(inputs.port & 0xFFFF),
+                                            addressWritten ? std::chrono::milliseconds(0) : inputs.limits.connect);
     if (options.tls && !makeTlsClient(options, inputs)) {
         return std::nullopt;
     }

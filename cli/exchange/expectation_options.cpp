@@ -9,9 +9,10 @@
 
 namespace vaultcheck::cli {
 
-void AddExpectationOptions(CLI::App& app, std::vector<std::string>& errorCodes, std::string& replyPattern)
+void AddExpectationOptions(CLI::App& app, std::vector<std::string>& errorCodes, std::string& replyPattern,
+                           const OptionWords& say)
 {
-    app.add_option("--expect-error", errorCodes, std::string(Say(help::kExpectError)))
+    app.add_option(std::string(kExpectErrorFlag), errorCodes, say(help::kExpectError))
         ->type_name("CODE")
         ->delimiter(',')
         ->allow_extra_args(false)
@@ -20,7 +21,7 @@ void AddExpectationOptions(CLI::App& app, std::vector<std::string>& errorCodes, 
                 return code.size() == 2 ? std::string() : fieldrules::Said(help::kNotErrorCode, {code});
             },
             "CODE"));
-    app.add_option("--expect-reply", replyPattern, std::string(Say(help::kExpectReply)))
+    app.add_option(std::string(kExpectReplyFlag), replyPattern, say(help::kExpectReply))
         ->type_name("REGEX")
         ->check(CLI::Validator(
             [](const std::string& source) {

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "expectations.h"
+#include "options/option_words.h"
 
 namespace CLI {
 class App;
@@ -16,9 +18,13 @@ class App;
 
 namespace vaultcheck::cli {
 
+inline constexpr std::string_view kExpectErrorFlag = "--expect-error";
+inline constexpr std::string_view kExpectReplyFlag = "--expect-reply";
+
 // Codes are two characters each, repeated or comma-separated; the pattern
 // must compile.
-void AddExpectationOptions(CLI::App& app, std::vector<std::string>& errorCodes, std::string& replyPattern);
+void AddExpectationOptions(CLI::App& app, std::vector<std::string>& errorCodes, std::string& replyPattern,
+                           const OptionWords& say);
 
 // The options as expectations; the parser has checked them.
 Expectations ExpectationsOf(const std::vector<std::string>& errorCodes, const std::string& replyPattern);

@@ -15,7 +15,8 @@
 #include "console/interrupt_watch.h"
 #include "load/load_exit_status.h"
 #include "report/svg/load_plot.h"
-#include "report/load_report.h"
+#include "report/json/load_report_json.h"
+#include "report/text/load_report_text.h"
 #include "exchange/expectation_options.h"
 #include "load_run.h"
 #include "load/load_thresholds.h"
@@ -141,6 +142,15 @@ private:
     std::uint64_t lastReplies_ = 0;
 };
 
+// The report, a renderer a format.
+using LoadReportRender = std::string (*)(const LoadReport&, const LoadSetup&, const std::vector<ThresholdVerdict>&);
+constexpr Renderer<LoadReportRender> kLoadReports[] = {
+    {OutputFormat::Text,
+     [](const LoadReport& report, const LoadSetup& setup, const std::vector<ThresholdVerdict>& verdicts) {
+         return FormatLoadReport(report, setup.warningRatio(), verdicts);
+     }},
+    {OutputFormat::Json, LoadReportJson}};
+
 } // namespace
 
 int RunLoadMode(const Options& options, const ExchangeInputs& inputs)
@@ -181,8 +191,7 @@ int RunLoadMode(const Options& options, const ExchangeInputs& inputs)
     const bool histogramWritten = figures.first().write(PercentileDistribution(report.latency));
     const bool plotWritten = figures.second().write(LoadPlotSvg(report, setup));
     const int status =
-        Printed(options.format == OutputFormat::Json ? LoadReportJson(report, setup, verdicts)
-                                                     : FormatLoadReport(report, setup.warningRatio(), verdicts),
+        Printed(RendererFor(kLoadReports, options.format)(report, setup, verdicts),
                 report.stopped ? watch.exitStatus()
                                : LoadExitStatus(report, options.minRateRatio, UnexpectedLimitOf(options.maxUnexpected),
                                                 verdicts));

@@ -1,146 +1,56 @@
 #include "options/cli_options.h"
-#include "console/complaint.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <exception>
-#include <map>
-#include <optional>
+#include <iterator>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "build_request/build_texts.h"
-#include "options/cli_help_texts.h"
 #include "command_line_words.h"
-#include "load/connection_names.h"
-#include "options/duration_option.h"
+#include "console/complaint.h"
 #include "exchange/expectation_options.h"
-#include "named_option.h"
 #include "exit_status.h"
 #include "field_rules.h"
 #include "language.h"
-#include "load/load_thresholds.h"
-#include "load/threshold_texts.h"
-#include "outcome.h"
-#include "tls_version.h"
+#include "load/load_options.h"
+#include "named_option.h"
+#include "options/cli_help_texts.h"
+#include "options/duration_option.h"
+#include "options/exchange_flags.h"
+#include "options/exit_status_help.h"
+#include "options/format_option.h"
+#include "options/option_given.h"
+#include "options/option_words.h"
+#include "options/tls_options.h"
+#include "single/single_options.h"
 
 namespace vaultcheck::cli {
 
 namespace {
 
-template <typename Enum> using Names = OptionNames<Enum>;
-
-Names<CommandType> commandTypeNames()
+OptionNames<CommandType> commandTypeNames()
 {
-    Names<CommandType> names;
+    OptionNames<CommandType> names;
     for (const auto& entry : kCommandTypeNames) {
         names.emplace_back(entry.lower, entry.type);
     }
     return names;
 }
 
-Names<Connection> connectionNames()
-{
-    Names<Connection> names;
-    for (const auto& [name, value] : kConnectionNames) {
-        names.emplace_back(name, value);
-    }
-    return names;
-}
+// The header's and trailer's bytes, and --command's request, are a RACAL
+// message's only.
+constexpr std::string_view kRacalOnlyFlags[] = {flags::kHeaderText, flags::kTrailerText, flags::kHeaderSeq,
+                                                flags::kCommand};
 
-const Names<OutputFormat> kFormatNames{{"text", OutputFormat::Text}, {"json", OutputFormat::Json}};
-const Names<TlsVersion> kTlsVersionNames = TlsVersionNames();
-
-// One line per exit status, in order; outcomes that share a status share
-// its line. English wraps at a blank; Chinese, which has none, keeps each
-// status on one line.
-std::string exitStatusHelp()
+void refuseOutOfType(const CLI::App& app, const Options& options)
 {
-    std::map<int, std::vector<std::string>> meanings;
-    const auto say = [](const Bilingual& text) { return std::string(Say(text)); };
-    meanings[kBadArguments].push_back(say(help::kExitBadArguments));
-    for (const auto& info : kOutcomes) {
-        meanings[info.exitStatus].push_back(say(help::OutcomeHelp(info.outcome)));
+    if (options.type == CommandType::Racal) {
+        return;
     }
-    meanings[kLoadHadFailures].push_back(say(help::kExitLoadFailures));
-    meanings[kOutputNotWritten].push_back(say(help::kExitNotWritten));
-    meanings[kRateBelowMinimum].push_back(say(help::kExitRateBelow));
-    meanings[128 + 2].push_back(say(help::kExitSigint));
-    meanings[128 + 15].push_back(say(help::kExitSigterm));
-    constexpr std::size_t kColumns = 92;
-    const std::string indent(7, ' ');
-    const bool chinese = ProcessLanguage() == Language::Chinese;
-    std::string text = say(help::kExitStatus);
-    for (const auto& [status, said] : meanings) {
-        std::string line = "  " + std::to_string(status);
-        line.resize(indent.size(), ' ');
-        std::string words;
-        for (std::size_t i = 0; i < said.size(); ++i) {
-            words += (i == 0 ? "" : chinese ? "；" : "; ") + said[i];
+    for (const std::string_view flag : kRacalOnlyFlags) {
+        if (Given(app, flag)) {
+            throw CLI::ValidationError(std::string(flag), std::string(Say(help::kOnlyRacal)));
         }
-        if (chinese) {
-            text += line + words + "\n";
-            continue;
-        }
-        // Wrapped at a blank, the rest under the first word.
-        for (std::size_t from = 0; from < words.size();) {
-            std::size_t end = words.size();
-            if (line.size() + end - from > kColumns) {
-                end = words.rfind(' ', from + kColumns - line.size());
-            }
-            text += line + words.substr(from, end - from) + "\n";
-            from = end + 1;
-            line = indent;
-        }
-    }
-    return text;
-}
-
-// A length of time (duration_text.h) taken into field as seconds.
-CLI::Option* addDuration(CLI::App& app, const std::string& flag, double& field, DurationRange range,
-                         const Bilingual& help)
-{
-    return AddDurationOption(app, flag, [&field](double seconds) { field = seconds; }, range, help);
-}
-
-constexpr Bilingual kVerboseAndQuiet{"不能同时使用 -v 和 -q", "-v and -q cannot be used together"};
-constexpr Bilingual kQuietWithDecode{"-q 只输出应答，不能与 --decode 同用",
-                                     "-q prints the reply only, so it cannot go with --decode"};
-constexpr Bilingual kTraceNotInLoadMode{"负载模式不支持 -v 和 -q：跟踪只针对单次交换，负载模式只输出报告",
-                                        "not in load mode: -v traces a single exchange, and load mode prints its "
-                                        "report only"};
-
-// The options that mean something in load mode only (--repeat and
-// --duration, which choose it, aside).
-constexpr std::string_view kLoadOnlyOptions[] = {
-    "--concurrency", "--rate", "--pipeline", "--threads", "--connection", "--warmup", "--min-rate-ratio",
-    "--histogram", "--plot", "--max-unexpected", "--threshold"};
-// The options of TLS.
-constexpr std::string_view kTlsOptions[] = {"--tls",           "--ca-file",     "--cert",    "--key",
-                                            "--key-pass-file", "--server-name", "--tls-min", "--insecure"};
-
-// Whether the command line gave the option; false for one not built.
-bool given(const CLI::App& app, std::string_view flag)
-{
-    const CLI::Option* option = app.get_option_no_throw(std::string(flag));
-    return option != nullptr && option->count() > 0;
-}
-
-// How much single mode says: -v and -q ask for opposites, -q and --decode
-// too, and load mode has a report instead of either.
-void refuseTraceChoices(const CLI::App& app, const Options& options)
-{
-    for (const char* flag : {"--verbose", "--quiet"}) {
-        if (options.loadMode() && app.count(flag) > 0) {
-            throw CLI::ValidationError(flag, std::string(Say(kTraceNotInLoadMode)));
-        }
-    }
-    if (options.verbose && options.quiet) {
-        throw CLI::ValidationError("--quiet", std::string(Say(kVerboseAndQuiet)));
-    }
-    if (options.quiet && options.decode) {
-        throw CLI::ValidationError("--quiet", std::string(Say(kQuietWithDecode)));
     }
 }
 
@@ -148,64 +58,36 @@ void refuseTraceChoices(const CLI::App& app, const Options& options)
 // rather than silently left unused.
 void refuseOutOfMode(const CLI::App& app, const Options& options, bool loadOptionsBuilt)
 {
-    refuseTraceChoices(app, options);
-    if (!options.loadMode()) {
-        if (!loadOptionsBuilt) {
-            return; // none of them was named
-        }
-        for (const std::string_view flag : kLoadOnlyOptions) {
-            if (given(app, flag)) {
-                throw CLI::ValidationError(std::string(flag), std::string(Say(help::kOnlyLoadMode)));
-            }
-        }
-        return;
-    }
-    if (given(app, "--max-unexpected")) {
-        if (options.expectErrors.empty() && options.expectReply.empty()) {
-            throw CLI::ValidationError("--max-unexpected", "needs --expect-error or --expect-reply");
-        }
-    }
-    for (const char* flag : {"--decode", "--commands"}) {
-        // The commands file builds a request of --command in either mode.
-        if (app.count(flag) > 0 && !(std::string_view(flag) == "--commands" && !options.command.empty())) {
-            throw CLI::ValidationError(flag, std::string(Say(help::kNotInLoadMode)));
-        }
-    }
-    for (const std::string& expression : options.thresholds) {
-        const auto parsed = ParseThreshold(expression);
-        const auto* threshold = std::get_if<Threshold>(&parsed);
-        if (threshold != nullptr && threshold->metric == Metric::Unexpected && options.expectErrors.empty() &&
-            options.expectReply.empty()) {
-            throw CLI::ValidationError("--threshold", fieldrules::Said(thresholds::kNeedsExpectations, {expression}));
-        }
+    RefuseTraceChoices(app, options);
+    if (options.loadMode()) {
+        RefuseInLoadMode(app, options);
+    } else if (loadOptionsBuilt) { // unbuilt, none of them was named
+        RefuseLoadOptions(app);
     }
 }
 
-// The header's and trailer's bytes are a RACAL message's only.
-void refuseOutOfType(const CLI::App& app, const Options& options)
-{
-    if (options.type == CommandType::Racal) {
-        return;
-    }
-    for (const char* flag : {"--header-text", "--trailer-text", "--header-seq", "--command"}) {
-        if (app.count(flag) > 0) {
-            throw CLI::ValidationError(flag, std::string(Say(help::kOnlyRacal)));
-        }
-    }
-}
-
-// Which groups of options a command line may need: those it names (by
-// an option's name, before any "=" and before a lone "--"), and all of
-// them for the help.
-struct Named {
+// Which groups of options a command line may need: those it may name, and
+// all of them for the help. A group unbuilt is one no word could name, so
+// the parse goes as it would with it built; its fields keep their defaults.
+struct NamedGroups {
     bool help = false;
     bool load = false;
     bool tls = false;
+    bool framing = false;       // a RACAL header's and trailer's bytes
+    bool requestFields = false; // --command and --field
+    bool reply = false;         // what a single exchange prints
+    bool expectations = false;
 };
 
-Named namedIn(int argc, const char* const* argv)
+constexpr std::string_view kFramingFlags[] = {flags::kHeaderText, flags::kTrailerText, flags::kHeaderSeq};
+constexpr std::string_view kRequestFieldFlags[] = {flags::kCommand, flags::kField};
+constexpr std::string_view kReplyFlags[] = {flags::kDecode, flags::kCommands, flags::kVerbose, flags::kQuiet};
+constexpr std::string_view kExpectationFlags[] = {kExpectErrorFlag, kExpectReplyFlag};
+
+// An option is named by its name before any "=", before a lone "--".
+NamedGroups namedIn(int argc, const char* const* argv)
 {
-    Named named;
+    NamedGroups named;
     for (int i = 1; i < argc; ++i) {
         const std::string_view word = argv[i];
         if (word == "--") {
@@ -215,174 +97,138 @@ Named namedIn(int argc, const char* const* argv)
         const auto among = [&](const auto& names) {
             return std::find(std::begin(names), std::end(names), name) != std::end(names);
         };
-        named.help = named.help || name == "-h" || name == "--help";
-        named.load = named.load || among(kLoadOnlyOptions);
-        named.tls = named.tls || among(kTlsOptions);
+        // A word of one dash may hold several letters ("-vq"), each naming one.
+        const auto hasLetter = [&](std::string_view letter) {
+            return word.size() > 1 && word[0] == '-' && word[1] != '-' &&
+                word.find(letter.back(), 1) != std::string_view::npos;
+        };
+        named.help = named.help || name == "--help" || hasLetter("-h");
+        named.load = named.load || among(kLoadOnlyFlags);
+        named.tls = named.tls || among(kTlsFlags);
+        named.framing = named.framing || among(kFramingFlags);
+        named.requestFields = named.requestFields || among(kRequestFieldFlags);
+        named.reply =
+            named.reply || among(kReplyFlags) || hasLetter(flags::kVerboseLetter) || hasLetter(flags::kQuietLetter);
+        named.expectations = named.expectations || among(kExpectationFlags);
     }
-    named.load = named.load || named.help;
-    named.tls = named.tls || named.help;
+    for (bool* group :
+         {&named.load, &named.tls, &named.framing, &named.requestFields, &named.reply, &named.expectations}) {
+        *group = *group || named.help;
+    }
     return named;
 }
 
-// The options of load mode but --repeat and --duration, which choose it.
-void addLoadOptions(CLI::App& app, Options& options)
+// A RACAL message's header and trailer bytes.
+void addFraming(CLI::App& app, Options& options, const OptionWords& say)
 {
-    const auto say = [](const Bilingual& text) { return std::string(Say(text)); };
-    AddNamedOption(app, "--connection", options.connection, connectionNames(), OneOfNames(connectionNames()),
-             say(help::kConnection));
-    app.add_option("--pipeline", options.pipeline, say(help::kPipeline))
-        ->capture_default_str()
-        ->check(IntegerIn(1, 16));
-    app.add_option("--threads", options.threads, say(help::kThreads))->check(IntegerIn(1, 1024));
-    auto* rateOption =
-        app.add_option("--rate", options.rate, say(help::kRate))->check(NumberIn(0.001, 10000000.0));
-    app.add_option("--min-rate-ratio", options.minRateRatio,
-                   say(help::kMinRateRatio))
-        ->check(CLI::Validator(
-            [](const std::string& value) {
-                double ratio = 0;
-                try {
-                    ratio = std::stod(value);
-                } catch (const std::exception&) {
-                    return fieldrules::Said(kNotNumber, {value});
-                }
-                return ratio > 0 && ratio <= 1 ? std::string() : fieldrules::Said(help::kRatioRange, {value});
-            },
-            "(0,1]"))
-        ->needs(rateOption);
-    addDuration(app, "--warmup", options.warmup, {0, 3600, "0 to 1h"},
-                help::kWarmup);
-    app.add_option("--concurrency", options.concurrency, say(help::kConcurrency))
-        ->capture_default_str()
-        ->check(IntegerIn(1, 10000000));
-    app.add_option("--histogram", options.histogramFile,
-                   say(help::kHistogram))
-        ->type_name("FILE");
-    app.add_option("--plot", options.plotFile,
-                   say(help::kPlot))
-        ->type_name("FILE");
-    app.add_option("--max-unexpected", options.maxUnexpected, say(help::kMaxUnexpected))
-        ->type_name("N|P%")
-        ->check(CLI::Validator(
-            [](const std::string& value) {
-                return UnexpectedLimitOf(value) ? std::string() : std::string(Say(help::kNotUnexpectedLimit)) + value;
-            },
-            "N|P%"));
-    app.add_option("--threshold", options.thresholds, say(thresholds::kHelp))
-        ->type_name("EXPR")
-        ->allow_extra_args(false)
-        ->check(CLI::Validator(
-            [](const std::string& expression) {
-                const auto parsed = ParseThreshold(expression);
-                const auto* refusal = std::get_if<std::string>(&parsed);
-                return refusal != nullptr ? *refusal : std::string();
-            },
-            ""));
+    using namespace flags;
+    auto* headerText = app.add_option_function<std::string>(
+                              Named(kHeaderText), [&options](const std::string& text) { options.headerText = text; },
+                              say(help::kHeaderText))
+                           ->type_name("TEXT");
+    app.add_option_function<std::string>(
+           Named(kTrailerText), [&options](const std::string& text) { options.trailerText = text; },
+           say(help::kTrailerText))
+        ->type_name("TEXT");
+    app.add_flag(Named(kHeaderSeq), options.headerSequence, say(help::kHeaderSeq))->excludes(headerText);
 }
 
-void addTlsOptions(CLI::App& app, Options& options, bool& insecure)
+// The target, the message's framing (when it may be named) and the limits.
+void addTargetOptions(CLI::App& app, Options& options, bool withFraming, const OptionWords& say)
 {
-    TlsSettings& tls = options.tlsSettings;
-    const auto say = [](const Bilingual& text) { return std::string(Say(text)); };
-    auto* tlsFlag = app.add_flag("--tls", options.tls, say(help::kTls));
-    app.add_option("--ca-file", tls.caFile, say(help::kCaFile))
-        ->check(FileName())
-        ->needs(tlsFlag);
-    app.add_option("--cert", tls.certFile, say(help::kCert))
-        ->check(FileName())
-        ->needs(tlsFlag);
-    auto* keyOption = app.add_option("--key", tls.keyFile, say(help::kKey))->check(FileName())->needs(tlsFlag);
-    app.add_option("--key-pass-file", tls.keyPassFile,
-                   say(help::kKeyPassFile))
-        ->check(FileName())
-        ->needs(keyOption);
-    app.add_option("--server-name", tls.serverName,
-                   say(help::kServerName))
-        ->needs(tlsFlag);
-    AddNamedOption(app, "--tls-min", tls.minVersion, kTlsVersionNames, OneOfNames(kTlsVersionNames),
-             say(help::kTlsMin))
-        ->needs(tlsFlag);
-    app.add_flag("--insecure", insecure, say(help::kInsecure))
-        ->needs(tlsFlag);
+    using namespace flags;
+    AddNamedOption(app, Named(kType), options.type, commandTypeNames(),
+                   CLI::Validator(
+                       [](const std::string& value) {
+                           return CommandTypeNamed(value) ? std::string()
+                                                          : fieldrules::Said(help::kNotCommandType, {value});
+                       },
+                       "trx48|racal|cpcc"),
+                   say(help::kType));
+    // Integers kept as text: the field rules check them with their prompts.
+    app.add_option(Named(kPort, kPortLetter), options.port, say(help::kPort))->type_name("INT")->capture_default_str();
+    app.add_option(Named(kHeader), options.header, say(help::kHeader))->type_name("INT")->capture_default_str();
+    app.add_option(Named(kTrailer), options.trailer, say(help::kTrailer))->type_name("INT")->capture_default_str();
+    if (withFraming) {
+        addFraming(app, options, say);
+    }
+    AddDurationOption(
+        app, Named(kTimeout, kTimeoutLetter), [&options](double seconds) { options.timeoutSeconds = seconds; },
+        kLimitRange, say(help::kTimeout))
+        ->default_str(std::to_string(CRYPTOLINK_DEFAULT_REPLY_MS / 1000) + "s");
+    AddDurationOption(
+        app, Named(kConnectTimeout), [&options](double seconds) { options.connectTimeoutSeconds = seconds; },
+        kLimitRange, say(help::kConnectTimeout))
+        ->default_str(std::to_string(CRYPTOLINK_DEFAULT_CONNECT_MS / 1000) + "s");
+}
+
+// --repeat and --duration, which choose load mode.
+void addLoadChoice(CLI::App& app, Options& options, const OptionWords& say)
+{
+    app.add_option(flags::Named(flags::kRepeat), options.repeat, say(help::kRepeat))->check(IntegerIn(1, 1000000000));
+    AddDurationOption(
+        app, flags::Named(flags::kDuration), [&options](double seconds) { options.duration = seconds; },
+        {0.001, 31536000, "1ms to 8760h"}, say(help::kDuration));
+}
+
+// ADDRESS and the request: REQUEST, or (when they may be named) --command
+// with its --field values.
+void addMessage(CLI::App& app, Options& options, bool withFields, const OptionWords& say)
+{
+    app.add_option("ADDRESS", options.address, say(help::kAddress))->required();
+    auto* request = app.add_option("REQUEST", options.request, say(help::kRequest));
+    if (!withFields) {
+        return;
+    }
+    auto* command = app.add_option(flags::Named(flags::kCommand), options.command, say(help::kCommandOption))
+                        ->type_name("CODE")
+                        ->excludes(request);
+    app.add_option(flags::Named(flags::kField), options.fields, say(help::kFieldOption))
+        ->type_name("NAME=VALUE")
+        ->needs(command)
+        ->allow_extra_args(false);
 }
 
 } // namespace
 
 std::variant<Options, int> ParseOptions(int argc, const char* const* argv, std::string_view subcommandsHelp)
 {
-    const Named named = namedIn(argc, argv);
+    const NamedGroups named = namedIn(argc, argv);
     CLI::App app;
+    // The help's texts, the option lines and the exit statuses among them,
+    // only for the help.
+    const OptionWords say(named.help);
     if (named.help) {
-        // The help's texts, the exit statuses among them, only for the help.
-        app.description(std::string(Say(help::kIntro)) + std::string(subcommandsHelp) + exitStatusHelp() +
+        app.description(std::string(Say(help::kIntro)) + std::string(subcommandsHelp) + ExitStatusHelp() +
                         std::string(Say(help::kLoadMode)));
     }
     SpeakProcessLanguage(app, kProgram);
-    const auto say = [](const Bilingual& text) { return std::string(Say(text)); };
     Options options;
     bool insecure = false;
-    // Options of load mode and of TLS are built only when the command line
-    // names one of them (or asks for the help): a single exchange over
-    // plain TCP builds neither, and a refusal of one out of its mode still
-    // names it.
-
-    AddNamedOption(app, "--type", options.type, commandTypeNames(),
-             CLI::Validator(
-                 [](const std::string& value) {
-                     return CommandTypeNamed(value) ? std::string()
-                                                    : fieldrules::Said(help::kNotCommandType, {value});
-                 },
-                 "trx48|racal|cpcc"),
-             say(help::kType));
-    // Integers kept as text: the field rules check them with their prompts.
-    app.add_option("-p,--port", options.port, say(help::kPort))->type_name("INT")->capture_default_str();
-    app.add_option("--header", options.header, say(help::kHeader))
-        ->type_name("INT")
-        ->capture_default_str();
-    app.add_option("--trailer", options.trailer, say(help::kTrailer))
-        ->type_name("INT")
-        ->capture_default_str();
-    auto* headerText =
-        app.add_option_function<std::string>(
-               "--header-text", [&options](const std::string& text) { options.headerText = text; },
-               say(help::kHeaderText))
-            ->type_name("TEXT");
-    app.add_option_function<std::string>(
-           "--trailer-text", [&options](const std::string& text) { options.trailerText = text; },
-           say(help::kTrailerText))
-        ->type_name("TEXT");
-    app.add_flag("--header-seq", options.headerSequence, say(help::kHeaderSeq))
-        ->excludes(headerText);
-    addDuration(app, "-t,--timeout", options.timeoutSeconds, kLimitRange, help::kTimeout)
-        ->default_str(std::to_string(CRYPTOLINK_DEFAULT_REPLY_MS / 1000) + "s");
-    addDuration(app, "--connect-timeout", options.connectTimeoutSeconds, kLimitRange, help::kConnectTimeout)
-        ->default_str(std::to_string(CRYPTOLINK_DEFAULT_CONNECT_MS / 1000) + "s");
-    app.add_option("--repeat", options.repeat, say(help::kRepeat))
-        ->check(IntegerIn(1, 1000000000));
-    addDuration(app, "--duration", options.duration, {0.001, 31536000, "1ms to 8760h"},
-                help::kDuration);
+    // A group of options is built only when the command line may name one
+    // of them (or asks for the help): a plain single exchange builds the
+    // target's and little else, and a refusal of one out of its mode or
+    // framing still names it. The order they are built in is the help's.
+    addTargetOptions(app, options, named.framing, say);
+    addLoadChoice(app, options, say);
     if (named.load) {
-        addLoadOptions(app, options);
+        AddLoadOptions(app, options, say);
     }
-    AddNamedOption(app, "--format", options.format, kFormatNames, OneOfNames(kFormatNames), say(help::kFormat));
-    app.add_flag("--decode", options.decode,
-                 say(help::kDecode));
-    app.add_option("--commands", options.commandsFile, say(help::kCommands))->check(FileName());
-    app.add_flag("-v,--verbose", options.verbose, say(help::kVerbose));
-    app.add_flag("-q,--quiet", options.quiet, say(help::kQuiet));
-    AddExpectationOptions(app, options.expectErrors, options.expectReply);
+    AddFormatOption(app, options.format, say(help::kFormat));
+    if (named.reply) {
+        AddReplyOptions(app, options, say);
+    }
+    if (named.expectations) {
+        AddExpectationOptions(app, options.expectErrors, options.expectReply, say);
+    }
     if (named.tls) {
-        addTlsOptions(app, options, insecure);
+        AddTlsOptions(app, options, insecure, say);
     }
-    app.add_option("ADDRESS", options.address, say(help::kAddress))->required();
-    auto* request = app.add_option("REQUEST", options.request,
-                   say(help::kRequest));
-    auto* command = app.add_option("--command", options.command, say(help::kCommandOption))->type_name("CODE")->excludes(request);
-    app.add_option("--field", options.fields, say(help::kFieldOption))->type_name("NAME=VALUE")->needs(command)->allow_extra_args(false);
+    addMessage(app, options, named.requestFields, say);
     try {
         app.parse(argc, argv);
         refuseOutOfMode(app, options, named.load);
-        options.portGiven = app.count("--port") > 0;
+        options.portGiven = Given(app, flags::kPort);
         refuseOutOfType(app, options);
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? 0 : kBadArguments;

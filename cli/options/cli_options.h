@@ -14,12 +14,11 @@
 #include "command_type.h"
 #include "cryptolink.h"
 #include "load_run.h"
+#include "report/formats.h"
 #include "tls_settings.h"
 #include "wire_limits.h"
 
 namespace vaultcheck::cli {
-
-enum class OutputFormat { Text, Json };
 
 struct Options {
     CommandType type = CommandType::Trx48;

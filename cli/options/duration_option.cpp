@@ -10,12 +10,12 @@
 namespace vaultcheck::cli {
 
 CLI::Option* AddDurationOption(CLI::App& app, const std::string& flag, std::function<void(double)> take,
-                               DurationRange range, const Bilingual& help)
+                               DurationRange range, const std::string& help)
 {
     return app
         .add_option_function<std::string>(
             flag, [take = std::move(take)](const std::string& text) { take(SecondsIn(text).value_or(0)); },
-            std::string(Say(help)))
+            help)
         ->type_name("DURATION")
         ->check(CLI::Validator(
             [range](const std::string& text) -> std::string {

@@ -27,7 +27,7 @@ inline constexpr DurationRange kLimitRange{0, kTimeLimitMostSeconds, "0 to 20000
 // flag's value as seconds, handed to take; anything else, or outside
 // range, is refused with the option named.
 CLI::Option* AddDurationOption(CLI::App& app, const std::string& flag, std::function<void(double)> take,
-                               DurationRange range, const Bilingual& help);
+                               DurationRange range, const std::string& help);
 
 } // namespace vaultcheck::cli
 

@@ -1,5 +1,6 @@
 #include "run/run_options.h"
 #include "console/complaint.h"
+#include "options/format_option.h"
 
 #include <CLI/CLI.hpp>
 
@@ -10,14 +11,13 @@
 #include "exchange/expectation_options.h"
 #include "field_rules.h"
 #include "named_option.h"
+#include "options/tls_options.h"
 #include "run/run_help_texts.h"
 #include "tls_version.h"
 
 namespace vaultcheck::cli {
 
 namespace {
-
-const OptionNames<TlsVersion> kTlsVersionNames = TlsVersionNames();
 
 template <typename T>
 CLI::Option* addOptional(CLI::App& app, const std::string& flag, std::optional<T>& field, const std::string& help)
@@ -50,9 +50,12 @@ TlsSettings TlsOverrides::over(TlsSettings settings) const
     return settings;
 }
 
-void AddTargetOptions(CLI::App& app, RunOptions& options, const TargetOptionNames& names)
+void AddTargetOptions(CLI::App& app, RunOptions& options, const TargetOptionNames& names, const OptionWords& words)
 {
-    const auto say = [&names](const Bilingual& text) {
+    const auto say = [&names, &words](const Bilingual& text) {
+        if (!words.helpAsked()) {
+            return std::string();
+        }
         return names.prefix.empty() ? std::string(Say(text)) : fieldrules::Said(names.help, {std::string(Say(text))});
     };
     // "--port" for A, "--against-port" for B; the address alone is "--against".
@@ -63,22 +66,20 @@ void AddTargetOptions(CLI::App& app, RunOptions& options, const TargetOptionName
         return "--" + names.prefix + "-" + name;
     };
     addOptional(app, names.prefix.empty() ? "--address" : "--" + names.prefix, options.address,
-                names.prefix.empty() ? say(help::kAddress) : std::string(Say(names.address)));
+                names.prefix.empty() ? say(help::kAddress) : words(names.address));
     // Integers kept as text: the field rules check them with their prompts.
     addOptional(app, flag("port", "-p"), options.port, say(help::kPort))->type_name("INT");
     addOptional(app, flag("header"), options.header, say(help::kHeader))->type_name("INT");
     addOptional(app, flag("trailer"), options.trailer, say(help::kTrailer))->type_name("INT");
     // Durations as a suite's timeout takes them, unset unless given.
     AddDurationOption(app, flag("timeout", "-t"), [&options](double seconds) { options.timeoutSeconds = seconds; },
-                      kLimitRange, help::kRunTimeout)
-        ->description(say(help::kRunTimeout));
+                      kLimitRange, say(help::kRunTimeout));
     AddDurationOption(app, flag("connect-timeout"),
                       [&options](double seconds) { options.connectTimeoutSeconds = seconds; }, kLimitRange,
-                      help::kConnectTimeout)
-        ->description(say(help::kConnectTimeout));
+                      say(help::kConnectTimeout));
     // A suite's target may bring any TLS setting: the options need neither
     // --tls nor one another, each replaces its own setting.
-    app.add_flag(flag("tls"), options.tls, names.prefix.empty() ? say(help::kRunTls) : std::string(Say(names.tls)));
+    app.add_flag(flag("tls"), options.tls, names.prefix.empty() ? say(help::kRunTls) : words(names.tls));
     TlsOverrides& tls = options.tlsOptions;
     addFile(app, flag("ca-file"), tls.caFile, say(help::kCaFile));
     addFile(app, flag("cert"), tls.certFile, say(help::kCert));
@@ -88,7 +89,7 @@ void AddTargetOptions(CLI::App& app, RunOptions& options, const TargetOptionName
     app.add_option_function<std::string>(
            flag("tls-min"),
            [&tls](const std::string& name) {
-               for (const auto& [text, version] : kTlsVersionNames) {
+               for (const auto& [text, version] : TlsVersionNames()) {
                    if (name == text) {
                        tls.minVersion = version;
                    }
@@ -96,18 +97,19 @@ void AddTargetOptions(CLI::App& app, RunOptions& options, const TargetOptionName
            },
            say(help::kTlsMin))
         ->type_name("TEXT")
-        ->check(OneOfNames(kTlsVersionNames));
+        ->check(OneOfNames(TlsVersionNames()));
     app.add_flag(flag("insecure"), tls.insecure, say(help::kInsecure));
 }
 
 std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv)
 {
-    CLI::App app{std::string(Say(help::kRunIntro)), "vaultcheck-cli run"};
+    // The help's words only for the help.
+    const OptionWords say(HelpAsked(argc, argv));
+    CLI::App app{say(help::kRunIntro), "vaultcheck-cli run"};
     SpeakProcessLanguage(app, kProgram);
-    const auto say = [](const Bilingual& text) { return std::string(Say(text)); };
     RunOptions options;
     app.add_option("SUITE", options.suite, say(help::kSuite))->required();
-    AddTargetOptions(app, options, {});
+    AddTargetOptions(app, options, {}, say);
     app.add_option_function<std::string>(
         "--type",
         [&options](const std::string& name) { options.type = CommandTypeNamed(name); },
@@ -118,12 +120,10 @@ std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv)
                                                : fieldrules::Said(help::kNotCommandType, {value});
             },
             "trx48|racal|cpcc"));
-    AddExpectationOptions(app, options.expectErrors, options.expectReply);
-    const std::vector<std::pair<std::string, OutputFormat>> formats{{"text", OutputFormat::Text},
-                                                                    {"json", OutputFormat::Json}};
-    AddNamedOption(app, "--format", options.format, formats, OneOfNames(formats), say(help::kRunFormat));
+    AddExpectationOptions(app, options.expectErrors, options.expectReply, say);
+    AddFormatOption(app, options.format, say(help::kRunFormat));
     std::vector<std::string> report;
-    app.add_option("--report", report, say(help::kReport))->expected(2)->type_name("junit FILE");
+    AddReportOption(app, report, say(help::kReport));
     app.add_option("--record", options.recordFile, say(help::kRecord))->type_name("FILE")->check(FileName());
     app.add_option("--volatile", options.volatileFields, say(help::kVolatile))
         ->type_name("NAME")
@@ -134,12 +134,7 @@ std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv)
     app.add_option("--commands", options.commandsFile, say(help::kRunCommands))->check(FileName());
     try {
         app.parse(argc - 1, argv + 1);
-        if (!report.empty()) {
-            if (report[0] != "junit") {
-                throw CLI::ValidationError("--report", fieldrules::Said(help::kNotJunit, {report[0]}));
-            }
-            options.junitFile = report[1];
-        }
+        options.junitFile = ReportFileOf(report);
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? 0 : kBadArguments;
     }

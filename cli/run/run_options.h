@@ -12,6 +12,7 @@
 #include "options/cli_options.h"
 #include "command_type.h"
 #include "language.h"
+#include "options/option_words.h"
 #include "tls_settings.h"
 
 namespace CLI {
@@ -76,7 +77,7 @@ struct TargetOptionNames {
 
 // The options that say where a target is and how it is reached: address,
 // port, header and trailer lengths, the limits and TLS.
-void AddTargetOptions(CLI::App& app, RunOptions& options, const TargetOptionNames& names);
+void AddTargetOptions(CLI::App& app, RunOptions& options, const TargetOptionNames& names, const OptionWords& words);
 
 // argv starts at "run". The options, or the exit status to end with.
 std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv);

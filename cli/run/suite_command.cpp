@@ -20,7 +20,7 @@
 #include "run/run_options.h"
 #include "console/standard_output.h"
 #include "run/suite_messages.h"
-#include "report/suite_output.h"
+#include "report/suite_rendering.h"
 #include "suite_runner.h"
 #include "run/suite_target.h"
 #include "suite_text.h"
@@ -186,12 +186,12 @@ int RunSuiteCommand(int argc, const char* const* argv)
     if (!reports.usable()) {
         return kBadArguments;
     }
-    const bool text = options.format == OutputFormat::Text;
+    const SuiteRendering render = SuiteRenderingFor(options.format);
     // Standard output stays whole or says why once: after a failed write
     // nothing more is printed.
     bool written = true;
     const auto print = [&](const std::string& piece) {
-        written = written && Printed(piece, 0) == 0;
+        written = written && (piece.empty() || Printed(piece, 0) == 0);
     };
 #ifdef VAULTCHECK_SUITE_YAML
     std::optional<SuiteRecorder> recorder;
@@ -215,9 +215,7 @@ int RunSuiteCommand(int argc, const char* const* argv)
     reports.second().forgetPrevious();
     LoadStop stop;
     const InterruptWatch watch(stop);
-    if (!text) {
-        print(SuiteJsonHead(options.suite));
-    }
+    print(render.head(options.suite));
     bool first = true;
     const TraceFraming framing{inputs->type,
                                {static_cast<std::size_t>(inputs->headerLength),
@@ -233,12 +231,8 @@ int RunSuiteCommand(int argc, const char* const* argv)
                 }
                 std::cerr.flush();
             }
-            if (!text) {
-                print(SuiteJsonStep(step, inputs->type, meanings, first, options.verbose ? &framing : nullptr));
-                first = false;
-            } else if (!options.quiet || step.verdict != StepVerdict::Passed) {
-                print(StepLine(step, inputs->type, meanings));
-            }
+            print(render.step(step, {inputs->type, meanings, first, options.verbose ? &framing : nullptr, options.quiet}));
+            first = false;
 #ifdef VAULTCHECK_SUITE_YAML
             if (recorder) {
                 recorder->add(suite->steps[step.step], step);
@@ -250,7 +244,7 @@ int RunSuiteCommand(int argc, const char* const* argv)
     for (const StepTally& step : run.steps) {
         if (step.runs == 0) {
             const std::string why = NotRunReason(run, step, meanings);
-            print(text ? NotRunLine(step.name, why) : SuiteJsonNotRun(step.name, why, first));
+            print(render.notRun(step.name, why, first));
             first = false;
         }
     }
@@ -264,8 +258,7 @@ int RunSuiteCommand(int argc, const char* const* argv)
         notWritten();
     }
 #endif
-    print(text ? SummaryLine(run) + "\n"
-               : SuiteJsonTail(run, status));
+    print(render.tail(run, status));
     return written || run.interrupted ? status : kOutputNotWritten;
 }
 

@@ -121,6 +121,10 @@ const RefusedCase kRefused[] = {
     {"UnknownType", {"--type", "iso", "127.0.0.1"}, "--type: not trx48, racal or cpcc: iso"},
     {"TypeByItsNumber", {"--type", "1", "127.0.0.1"}, "--type: not trx48, racal or cpcc: 1"},
     {"FormatInCapitals", {"--format", "JSON", "127.0.0.1"}, "--format: JSON not in {text,json}"},
+    {"FieldWithoutCommand", {"--type", "racal", "--field", "A=1", "127.0.0.1"}, "--field needs --command as well"},
+    {"UnmatchedReplyPattern", {"--expect-reply", "(", "127.0.0.1"},
+     "--expect-reply: not a regular expression (unmatched ( or ), or a repeat (* + ? {) with nothing before it to "
+     "repeat): ("},
     {"FormatByItsNumber", {"--format", "1", "127.0.0.1"}, "--format: 1 not in {text,json}"},
     {"ConnectionInCapitals", {"--connection", "KEEP", "127.0.0.1"}, "--connection: KEEP not in {new,keep}"},
     {"ConnectionByItsNumber", {"--connection", "1", "127.0.0.1"}, "--connection: 1 not in {new,keep}"},
@@ -275,6 +279,7 @@ constexpr auto kChinese = vaultcheck::Language::Chinese;
 // clang-format off
 const TraceRefusedCase kTraceRefused[] = {
     {"VerboseAndQuiet", {"-v", "-q", "127.0.0.1"}, kEnglish, "--quiet: -v and -q cannot be used together"},
+    {"VerboseAndQuietInOneWord", {"-vq", "127.0.0.1"}, kEnglish, "--quiet: -v and -q cannot be used together"},
     {"VerboseAndQuietInChinese", {"--verbose", "--quiet", "127.0.0.1"}, kChinese, "--quiet：不能同时使用 -v 和 -q"},
     {"QuietWithDecode", {"--type", "racal", "--decode", "-q", "127.0.0.1"}, kEnglish,
      "--quiet: -q prints the reply only, so it cannot go with --decode"},
@@ -377,6 +382,24 @@ TEST(CliOptions, HelpEndsTheRunWithStatusZero)
     // Integers show as integers, though the field rules read them as text;
     // a limit as a duration.
     for (const char* shown : {"-p,--port INT=6666", "--header INT=8", "--trailer INT=0", "-t,--timeout DURATION=15s"}) {
+        EXPECT_NE(help.find(shown), std::string::npos) << shown << "\n" << help;
+    }
+}
+
+// -h among other letters is the help as --help prints it, every group of
+// options and the exit statuses in it.
+TEST(CliOptions, HelpAmongLettersIsTheWholeHelp)
+{
+    testing::internal::CaptureStdout();
+    const auto parsed = parse({"--help"});
+    const std::string whole = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    const auto lettered = parse({"-vh"});
+    const std::string help = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(std::holds_alternative<int>(lettered));
+    EXPECT_EQ(std::get<int>(lettered), 0);
+    EXPECT_EQ(help, whole);
+    for (const char* shown : {"--concurrency", "--ca-file", "--header-text", "--expect-error", "Exit status:"}) {
         EXPECT_NE(help.find(shown), std::string::npos) << shown << "\n" << help;
     }
 }

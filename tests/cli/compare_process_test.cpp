@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "report/compare_output.h"
+#include "compare/compare_verdict.h"
 #include "loopback_peer.h"
 #include "program_run.h"
 #include "server_process.h"

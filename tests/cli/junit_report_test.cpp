@@ -4,7 +4,7 @@
 
 #include "report/junit/junit_report.h"
 #include "language.h"
-#include "report/suite_output.h"
+#include "report/text/suite_lines.h"
 
 namespace {
 

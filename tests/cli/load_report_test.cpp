@@ -18,7 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "report/load_report.h"
+#include "report/json/load_report_json.h"
+#include "report/text/load_report_text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "exchange/expectation_messages.h"
 #include "language.h"
-#include "report/suite_output.h"
+#include "report/text/suite_lines.h"
 #include "console/terminal_text.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "cryptolink.h"
 #include "destination.h"
 #include "full_backlog.h"
-#include "report/load_report.h"
+#include "report/text/load_report_text.h"
 #include "load_run.h"
 #include "loopback_peer.h"
 #include "process_status.h"

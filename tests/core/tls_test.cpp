@@ -17,7 +17,7 @@
 #include "captured_log.h"
 #include "exchange_trace.h"
 #include "failure_cause.h"
-#include "report/load_report.h"
+#include "report/text/load_report_text.h"
 #include "load_run.h"
 #include "loopback_peer.h"
 #include "net/socket.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "report/compare_output.h"
+#include "compare/compare_verdict.h"
 
 namespace vaultcheck::cli {
 

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "report/load_report.h"
+#include "report/load_setup.h"
 #include "load_run.h"
 
 namespace vaultcheck {

@@ -1,15 +1,16 @@
-// A comparison as vaultcheck-cli prints it: a table with a line per step
-// (name, A's verdict, B's, same or different, A's p50, B's, B/A) and what
-// differs under it, a summary line; or one JSON object; or a JUnit report
-// with a testcase per step.
-#ifndef VAULTCHECK_CLI_COMPARE_OUTPUT_H
-#define VAULTCHECK_CLI_COMPARE_OUTPUT_H
+// What a comparison decides beside the run: B's latency over A's, whether
+// it is slower than --max-slowdown allows, and whether B answered as A did.
+// The exit status and every renderer read these.
+#ifndef VAULTCHECK_CLI_COMPARE_VERDICT_H
+#define VAULTCHECK_CLI_COMPARE_VERDICT_H
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "command_table.h"
+#include "command_type.h"
+#include "latency_histogram.h"
 #include "suite_compare.h"
 
 namespace vaultcheck::cli {
@@ -33,14 +34,6 @@ std::optional<double> P50Ratio(const LatencyHistogram& a, const LatencyHistogram
 bool TooSlow(const CompareFacts& facts, const LatencyHistogram& a, const LatencyHistogram& b);
 // Whether B answered as A did and no slowdown is past its bound.
 bool AsA(const CompareFacts& facts, const CompareRun& run);
-
-std::string CompareTableHead(const CompareFacts& facts);
-// The step's line and, where B differs, the lines that say how.
-std::string CompareStepLines(const CompareFacts& facts, const ComparedStep& step, const CommandTable* table);
-std::string CompareSummaryLine(const CompareFacts& facts, const CompareRun& run);
-
-std::string CompareJson(const CompareFacts& facts, const CompareRun& run, const CommandTable* table, int exitStatus);
-std::string CompareJunit(const CompareFacts& facts, const CompareRun& run, const CommandTable* table);
 
 } // namespace vaultcheck::cli
 

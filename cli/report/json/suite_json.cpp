@@ -1,47 +1,13 @@
-#include "report/suite_output.h"
+#include "report/json/suite_json.h"
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "cause_messages.h"
-#include "exchange/expectation_messages.h"
-#include "hex_text.h"
+#include "exchange.h"
+#include "report/step_error_code.h"
 #include "run/suite_messages.h"
 
 namespace vaultcheck::cli {
-
-std::string Milliseconds(std::chrono::microseconds latency)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(latency.count()) / 1000.0);
-    return text;
-}
-
-namespace {
-
-std::string errorCodeOf(const StepResult& step, CommandType type)
-{
-    return type == CommandType::Racal && step.sent && CarriesReply(step.exchange.outcome)
-        ? ErrorCodeOf(step.exchange.replyText)
-        : std::string();
-}
-
-} // namespace
-
-std::string StepLine(const StepResult& step, CommandType type, const CommandTable* table)
-{
-    std::string line = VerdictWord(step.verdict) + "  " + step.name;
-    if (step.sent) {
-        line += "  " + Milliseconds(step.latency) + " ms";
-    }
-    if (step.verdict != StepVerdict::Passed) {
-        if (const std::string code = errorCodeOf(step, type); !code.empty()) {
-            line += "  [" + PeerTextInMessage(code) + "]";
-        }
-        line += "  " + StepFailureMessage(step, table);
-    }
-    return line + "\n";
-}
 
 namespace {
 
@@ -72,7 +38,7 @@ std::string SuiteJsonStep(const StepResult& step, CommandType type, const Comman
             out["reply"] = step.exchange.replyText;
             out["reply_hex"] = HexText(step.exchange.raw);
         }
-        if (const std::string code = errorCodeOf(step, type); !code.empty()) {
+        if (const std::string code = StepErrorCode(step, type); !code.empty()) {
             out["error_code"] = code;
         }
     }
@@ -86,11 +52,6 @@ std::string SuiteJsonStep(const StepResult& step, CommandType type, const Comman
         out["trace"] = RenderTrace(*step.trace, *traced);
     }
     return (first ? "" : ",") + dumped(out);
-}
-
-std::string NotRunLine(const std::string& name, const std::string& why)
-{
-    return VerdictWord(StepVerdict::NotRun) + "  " + name + "  " + why + "\n";
 }
 
 std::string SuiteJsonNotRun(const std::string& name, const std::string& why, bool first)
