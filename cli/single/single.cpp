@@ -18,6 +18,7 @@
 #include "language.h"
 #include "exchange/expectation_messages.h"
 #include "exchange/expectation_options.h"
+#include "decoded_reply_messages.h"
 #include "reply_decoder.h"
 #include "result_messages.h"
 #include "console/standard_output.h"
@@ -218,7 +219,7 @@ std::string replyText(const ExchangeResult& result, const ExchangeInputs& inputs
     }
     if (decoded) {
         // Field names come from a commands file: escaped like the values.
-        auto lines = DescribeDecodedReply(*decoded, inputs.request, inputs.headerLength, ProcessLanguage() == Language::Chinese);
+        auto lines = DescribeDecodedReply(*decoded, inputs.request, inputs.headerLength, ProcessLanguage());
         std::size_t width = 0;
         for (auto& line : lines) {
             line.first = forOutput(line.first);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "compare/compare_texts.h"
+#include "decode_texts.h"
 #include "options/cli_help_texts.h"
 #include "cli_texts.h"
 #include "command_line_words.h"
@@ -85,6 +86,7 @@ std::vector<TableCase> tables()
     return {
         {"prompts", {texts::kAllPrompts.begin(), texts::kAllPrompts.end()}},
         {"result_messages", {texts::kAllResultMessages.begin(), texts::kAllResultMessages.end()}},
+        {"decoded_reply", {texts::decode::kAll.begin(), texts::decode::kAll.end()}},
         {"cli", {cli::texts::kAll.begin(), cli::texts::kAll.end()}},
         {"cli_help", {cli::help::kAll.begin(), cli::help::kAll.end()}},
         {"run_help", {cli::help::kRunAll.begin(), cli::help::kRunAll.end()}},
