@@ -23,6 +23,7 @@
 #include "run/run_help_texts.h"
 #include "scoped_language.h"
 #include "run/suite_messages.h"
+#include "run/suite_run_texts.h"
 #include "suite_texts.h"
 #include "load/threshold_texts.h"
 #include "result_messages.h"
@@ -89,6 +90,7 @@ std::vector<TableCase> tables()
         {"result_messages", {texts::kAllResultMessages.begin(), texts::kAllResultMessages.end()}},
         {"decoded_reply", {texts::decode::kAll.begin(), texts::decode::kAll.end()}},
         {"suite_refusals", {texts::suite::kAll.begin(), texts::suite::kAll.end()}},
+        {"suite_run", {cli::suite_run::kAll.begin(), cli::suite_run::kAll.end()}},
         {"cli", {cli::texts::kAll.begin(), cli::texts::kAll.end()}},
         {"cli_help", {cli::help::kAll.begin(), cli::help::kAll.end()}},
         {"run_help", {cli::help::kRunAll.begin(), cli::help::kRunAll.end()}},
