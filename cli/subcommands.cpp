@@ -4,6 +4,7 @@
 
 #include "build_request/build_command.h"
 #include "calc_main.h"
+#include "cli_texts.h"
 #include "compare/compare_command.h"
 #include "run/suite_command.h"
 
@@ -28,8 +29,6 @@ constexpr std::array kSubcommands{
                RunCalcCommand},
 };
 
-constexpr Bilingual kHeading{"子命令（vaultcheck-cli 子命令 --help 查看各自的选项）：\n",
-                             "Subcommands (vaultcheck-cli SUBCOMMAND --help lists its options):\n"};
 
 } // namespace
 
@@ -50,7 +49,7 @@ const Subcommand* SubcommandNamed(std::string_view word)
 
 std::string SubcommandsHelp()
 {
-    std::string text(Say(kHeading));
+    std::string text(Say(texts::kSubcommandsHeading));
     for (const Subcommand& row : kSubcommands) {
         std::string line = "  vaultcheck-cli " + std::string(row.usage);
         line.resize(std::max<std::size_t>(line.size() + 2, 40), ' ');

@@ -35,6 +35,9 @@ inline constexpr Bilingual kPatternNotValid{"无效", "not valid"};
 // %1 the pattern as quoted, %2 why it is refused.
 inline constexpr Bilingual kPatternRefused{"%1：%2", "%1: %2"};
 
+// What the YAML parser says when it stops at its nesting limit.
+inline constexpr Bilingual kNestedTooDeeply{"嵌套太深", "nested too deeply"};
+
 // A volatile field no reply of its step has: %1 the field, %2 the
 // command code, %3 the reply's fields.
 inline constexpr Bilingual kNotAReplyField{"%1（%2 的应答字段：%3）", "%1 (%2's reply fields: %3)"};
@@ -46,7 +49,7 @@ inline constexpr std::array kAll{kPatternTooLarge,  kPatternsTooHeavy,  kBadClas
                                  kBadBackReference, kUnmatchedBracket,  kUnmatchedParenthesis, kUnmatchedBrace,
                                  kBadCount,         kBadRange,          kNoMemoryToCompile,    kNothingToRepeat,
                                  kNoBackReferences, kNoMemoryToMatch,   kPatternNotValid,      kPatternRefused,
-                                 kNotAReplyField,   kNoReplyFieldsKnown};
+                                 kNotAReplyField,   kNoReplyFieldsKnown, kNestedTooDeeply};
 
 } // namespace vaultcheck::texts::suite
 

@@ -12,6 +12,7 @@
 
 #include "build_request/build_texts.h"
 #include "options/cli_help_texts.h"
+#include "cli_texts.h"
 #include "command_line_words.h"
 #include "load/connection_names.h"
 #include "options/duration_option.h"
@@ -69,16 +70,17 @@ std::string exitStatusHelp()
     meanings[128 + 15].push_back(say(help::kExitSigterm));
     constexpr std::size_t kColumns = 92;
     const std::string indent(7, ' ');
-    const bool chinese = ProcessLanguage() == Language::Chinese;
+    // Chinese has no blanks to wrap at: its lines are left whole.
+    const bool wrapped = ProcessLanguage() == Language::English;
     std::string text = say(help::kExitStatus);
     for (const auto& [status, said] : meanings) {
         std::string line = "  " + std::to_string(status);
         line.resize(indent.size(), ' ');
         std::string words;
         for (std::size_t i = 0; i < said.size(); ++i) {
-            words += (i == 0 ? "" : chinese ? "；" : "; ") + said[i];
+            words += (i == 0 ? std::string() : say(help::kExitMeaningsJoined)) + said[i];
         }
-        if (chinese) {
+        if (!wrapped) {
             text += line + words + "\n";
             continue;
         }
@@ -103,12 +105,6 @@ CLI::Option* addDuration(CLI::App& app, const std::string& flag, double& field, 
     return AddDurationOption(app, flag, [&field](double seconds) { field = seconds; }, range, help);
 }
 
-constexpr Bilingual kVerboseAndQuiet{"不能同时使用 -v 和 -q", "-v and -q cannot be used together"};
-constexpr Bilingual kQuietWithDecode{"-q 只输出应答，不能与 --decode 同用",
-                                     "-q prints the reply only, so it cannot go with --decode"};
-constexpr Bilingual kTraceNotInLoadMode{"负载模式不支持 -v 和 -q：跟踪只针对单次交换，负载模式只输出报告",
-                                        "not in load mode: -v traces a single exchange, and load mode prints its "
-                                        "report only"};
 
 // The options that mean something in load mode only (--repeat and
 // --duration, which choose it, aside).
@@ -132,14 +128,14 @@ void refuseTraceChoices(const CLI::App& app, const Options& options)
 {
     for (const char* flag : {"--verbose", "--quiet"}) {
         if (options.loadMode() && app.count(flag) > 0) {
-            throw CLI::ValidationError(flag, std::string(Say(kTraceNotInLoadMode)));
+            throw CLI::ValidationError(flag, std::string(Say(texts::kTraceNotInLoadMode)));
         }
     }
     if (options.verbose && options.quiet) {
-        throw CLI::ValidationError("--quiet", std::string(Say(kVerboseAndQuiet)));
+        throw CLI::ValidationError("--quiet", std::string(Say(texts::kVerboseAndQuiet)));
     }
     if (options.quiet && options.decode) {
-        throw CLI::ValidationError("--quiet", std::string(Say(kQuietWithDecode)));
+        throw CLI::ValidationError("--quiet", std::string(Say(texts::kQuietWithDecode)));
     }
 }
 

@@ -122,10 +122,6 @@ std::string messageOf(const ExchangeResult& result)
 
 // A RACAL reply's text ends at a zero byte of its body, as the dialog shows
 // it; what it leaves out is said, with where to see it.
-constexpr Bilingual kBytesNotShown{
-    "应答在第一个零字节处截止，之后的%1个字节（含该零字节）没有显示；--format json 或 -v 显示全部字节。",
-    "the reply text ends at a zero byte; %1 bytes from it on are not shown (--format json or -v shows "
-    "every byte)."};
 
 // A header as JSON carries it: the text when every byte prints, else null
 // beside its hex, never raw zero bytes.
@@ -287,7 +283,7 @@ int RunSingle(const Options& options, const ExchangeInputs& inputs, TraceClock::
         Complain(message);
     }
     if (CarriesReply(result.outcome) && result.hiddenBytes > 0) {
-        Complain(vaultcheck::texts::format(Say(kBytesNotShown), {std::to_string(result.hiddenBytes)}));
+        Complain(vaultcheck::texts::format(Say(texts::kBytesNotShown), {std::to_string(result.hiddenBytes)}));
     }
     if (!unexpected.empty()) {
         Complain(unexpected);

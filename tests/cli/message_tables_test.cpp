@@ -12,6 +12,9 @@
 
 #include "compare/compare_texts.h"
 #include "decode_texts.h"
+#include "exchange/expectation_texts.h"
+#include "passphrase_texts.h"
+#include "report/text/trace_texts.h"
 #include "options/cli_help_texts.h"
 #include "cli_texts.h"
 #include "command_line_words.h"
@@ -91,6 +94,9 @@ std::vector<TableCase> tables()
         {"decoded_reply", {texts::decode::kAll.begin(), texts::decode::kAll.end()}},
         {"suite_refusals", {texts::suite::kAll.begin(), texts::suite::kAll.end()}},
         {"suite_run", {cli::suite_run::kAll.begin(), cli::suite_run::kAll.end()}},
+        {"trace", {cli::trace::kAll.begin(), cli::trace::kAll.end()}},
+        {"expectations", {cli::expectation::kAll.begin(), cli::expectation::kAll.end()}},
+        {"passphrase_file", {texts::passphrase::kAll.begin(), texts::passphrase::kAll.end()}},
         {"cli", {cli::texts::kAll.begin(), cli::texts::kAll.end()}},
         {"cli_help", {cli::help::kAll.begin(), cli::help::kAll.end()}},
         {"run_help", {cli::help::kRunAll.begin(), cli::help::kRunAll.end()}},
