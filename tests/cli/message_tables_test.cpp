@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "compare/compare_texts.h"
+#include "cause_texts.h"
 #include "decode_texts.h"
 #include "exchange/expectation_texts.h"
 #include "passphrase_texts.h"
@@ -92,6 +93,7 @@ std::vector<TableCase> tables()
         {"prompts", {texts::kAllPrompts.begin(), texts::kAllPrompts.end()}},
         {"result_messages", {texts::kAllResultMessages.begin(), texts::kAllResultMessages.end()}},
         {"decoded_reply", {texts::decode::kAll.begin(), texts::decode::kAll.end()}},
+        {"causes", {texts::cause::kAll.begin(), texts::cause::kAll.end()}},
         {"suite_refusals", {texts::suite::kAll.begin(), texts::suite::kAll.end()}},
         {"suite_run", {cli::suite_run::kAll.begin(), cli::suite_run::kAll.end()}},
         {"trace", {cli::trace::kAll.begin(), cli::trace::kAll.end()}},
