@@ -110,6 +110,10 @@ inline constexpr Bilingual kTraceNotInLoadMode{"负载模式不支持 -v 和 -q�
                                                "not in load mode: -v traces a single exchange, and load mode prints "
                                                "its report only"};
 
+// Said after the option's name.
+inline constexpr Bilingual kMaxUnexpectedNeedsExpect{"需要 --expect-error 或 --expect-reply",
+                                                     "needs --expect-error or --expect-reply"};
+
 // A RACAL reply's text ends at a zero byte of its body, as the dialog shows
 // it; what it leaves out is said, with where to see it. %1 the bytes left out.
 inline constexpr Bilingual kBytesNotShown{
@@ -131,7 +135,7 @@ inline constexpr std::array kAll{
     kReportConnectRate, kReportLatency,    kReportNone,        kReportMin,         kReportMax,
     kReportErrorCodes,  kReportRateWarning, kReportInterrupted, kReportNothing,     kReportNoFailures,
     kNotDotted, kNotAnAddress, kNotAPort, kPortGivenTwice, kSequenceWithoutHeader, kVerboseAndQuiet,
-    kQuietWithDecode, kTraceNotInLoadMode, kBytesNotShown, kSubcommandsHeading,
+    kQuietWithDecode, kTraceNotInLoadMode, kMaxUnexpectedNeedsExpect, kBytesNotShown, kSubcommandsHeading,
 };
 
 } // namespace vaultcheck::cli::texts

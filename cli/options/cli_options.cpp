@@ -157,7 +157,7 @@ void refuseOutOfMode(const CLI::App& app, const Options& options, bool loadOptio
     }
     if (given(app, "--max-unexpected")) {
         if (options.expectErrors.empty() && options.expectReply.empty()) {
-            throw CLI::ValidationError("--max-unexpected", "needs --expect-error or --expect-reply");
+            throw CLI::ValidationError("--max-unexpected", std::string(Say(texts::kMaxUnexpectedNeedsExpect)));
         }
     }
     for (const char* flag : {"--decode", "--commands"}) {
