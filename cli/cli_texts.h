@@ -110,6 +110,11 @@ inline constexpr Bilingual kTraceNotInLoadMode{"负载模式不支持 -v 和 -q�
                                                "not in load mode: -v traces a single exchange, and load mode prints "
                                                "its report only"};
 
+// The load run's progress line on standard error, redrawn in place: %1 the
+// seconds, %2 the replies, %3 the rate since the last drawing, %4 the
+// failures, each already padded to its column.
+inline constexpr Bilingual kLoadProgress{"\r%1 秒  应答 %2  %3/秒  失败 %4 ", "\r%1 s  %2 replies  %3/s  %4 failures "};
+
 // Said after the option's name.
 inline constexpr Bilingual kMaxUnexpectedNeedsExpect{"需要 --expect-error 或 --expect-reply",
                                                      "needs --expect-error or --expect-reply"};
@@ -135,7 +140,7 @@ inline constexpr std::array kAll{
     kReportConnectRate, kReportLatency,    kReportNone,        kReportMin,         kReportMax,
     kReportErrorCodes,  kReportRateWarning, kReportInterrupted, kReportNothing,     kReportNoFailures,
     kNotDotted, kNotAnAddress, kNotAPort, kPortGivenTwice, kSequenceWithoutHeader, kVerboseAndQuiet,
-    kQuietWithDecode, kTraceNotInLoadMode, kMaxUnexpectedNeedsExpect, kBytesNotShown, kSubcommandsHeading,
+    kQuietWithDecode, kTraceNotInLoadMode, kMaxUnexpectedNeedsExpect, kLoadProgress, kBytesNotShown, kSubcommandsHeading,
 };
 
 } // namespace vaultcheck::cli::texts

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "build_request/build_texts.h"
+#include "calc/calc_help_texts.h"
 #include "compare/compare_texts.h"
 #include "cause_texts.h"
 #include "decode_texts.h"
@@ -97,6 +99,8 @@ std::vector<TableCase> tables()
         {"suite_refusals", {texts::suite::kAll.begin(), texts::suite::kAll.end()}},
         {"suite_run", {cli::suite_run::kAll.begin(), cli::suite_run::kAll.end()}},
         {"trace", {cli::trace::kAll.begin(), cli::trace::kAll.end()}},
+        {"build", {cli::help::kBuildAll.begin(), cli::help::kBuildAll.end()}},
+        {"calc", {cli::calc::kAll.begin(), cli::calc::kAll.end()}},
         {"expectations", {cli::expectation::kAll.begin(), cli::expectation::kAll.end()}},
         {"passphrase_file", {texts::passphrase::kAll.begin(), texts::passphrase::kAll.end()}},
         {"cli", {cli::texts::kAll.begin(), cli::texts::kAll.end()}},
