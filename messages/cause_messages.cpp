@@ -124,7 +124,7 @@ std::optional<CauseMessage> CauseMessageOf(const ExchangeResult& result, bool ov
                 return both(words::kTlsConnectFailedAt, {place.zh, withDetail(Language::Chinese)},
                             {place.en, withDetail(Language::English)});
             }
-            std::string cause(CauseOf(tls.failure));
+            std::string cause(CauseOf(tls.failure, Language::English));
             if (!tls.detail.empty()) {
                 cause += ": " + tls.detail;
             }
