@@ -135,6 +135,17 @@ TEST_P(MessageTables, HaveBothLanguagesWithTheSameParticulars)
 INSTANTIATE_TEST_SUITE_P(Each, MessageTables, testing::ValuesIn(tables()),
                          [](const testing::TestParamInfo<TableCase>& p) { return std::string(p.param.name); });
 
+// The hints that a port speaks TLS or not say different particulars in
+// each language (the Chinese after the outcome's own words, the English
+// with the target), so only their languages are checked.
+TEST(MessageTables, TheTlsHintsHaveBothLanguages)
+{
+    for (const Bilingual& row : texts::cause::kParticularsDiffer) {
+        EXPECT_FALSE(row.zh.empty()) << row.en;
+        EXPECT_FALSE(row.en.empty()) << row.zh;
+    }
+}
+
 // The check itself: a row missing a language, or a particular, is found.
 struct FaultyRowCase {
     const char* name;
