@@ -33,6 +33,9 @@
 #include "suite_texts.h"
 #include "load/threshold_texts.h"
 #include "result_messages.h"
+#ifdef VAULTCHECK_PAYCRYPTO
+#include "problems.h"
+#endif
 #include "system_error_text.h"
 
 namespace vaultcheck {
@@ -89,9 +92,23 @@ std::vector<Bilingual> outcomeHelp()
     return out;
 }
 
+#ifdef VAULTCHECK_PAYCRYPTO
+std::vector<Bilingual> calculatorRefusals()
+{
+    std::vector<Bilingual> out;
+    for (int p = 0; p <= static_cast<int>(paycrypto::Problem::Unreadable); ++p) {
+        out.push_back(paycrypto::RowOf(static_cast<paycrypto::Problem>(p)).text);
+    }
+    return out;
+}
+#endif
+
 std::vector<TableCase> tables()
 {
     return {
+#ifdef VAULTCHECK_PAYCRYPTO
+        {"calculator_refusals", calculatorRefusals()},
+#endif
         {"prompts", {texts::kAllPrompts.begin(), texts::kAllPrompts.end()}},
         {"result_messages", {texts::kAllResultMessages.begin(), texts::kAllResultMessages.end()}},
         {"decoded_reply", {texts::decode::kAll.begin(), texts::decode::kAll.end()}},
