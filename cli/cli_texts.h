@@ -90,6 +90,46 @@ inline constexpr Bilingual kReportInterrupted{
 inline constexpr Bilingual kReportNothing{"给定的时间内没有完成任何交换：什么也没有测到",
                                           "no exchange was made in the time given: nothing was measured"};
 
+// ADDRESS refused: %1 the ADDRESS given, %2 its port.
+inline constexpr Bilingual kNotDotted{"“%1”不是点分十进制的IPv4地址。", "“%1” is not a dotted-decimal IPv4 address."};
+inline constexpr Bilingual kNotAnAddress{
+    "“%1”不是IPv4或IPv6地址，也不是主机名（可带“:端口”，IPv6写作“[地址]:端口”）。",
+    "“%1” is not an IPv4 or IPv6 address nor a host name (with an optional :PORT; IPv6 as [ADDRESS]:PORT)."};
+inline constexpr Bilingual kNotAPort{"“%1”中的端口“%2”不是数字。", "the port “%2” in “%1” is not a number."};
+inline constexpr Bilingual kPortGivenTwice{"ADDRESS已带端口，不能再用--port。",
+                                           "ADDRESS carries a port: --port cannot be given too."};
+inline constexpr Bilingual kSequenceWithoutHeader{"“--header-seq 要给请求编号，报文头长度（--header）不能是0。”",
+                                                  "--header-seq numbers the requests in their header: --header must "
+                                                  "not be 0."};
+
+// Options that do not go together.
+inline constexpr Bilingual kVerboseAndQuiet{"不能同时使用 -v 和 -q", "-v and -q cannot be used together"};
+inline constexpr Bilingual kQuietWithDecode{"-q 只输出应答，不能与 --decode 同用",
+                                            "-q prints the reply only, so it cannot go with --decode"};
+inline constexpr Bilingual kTraceNotInLoadMode{"负载模式不支持 -v 和 -q：跟踪只针对单次交换，负载模式只输出报告",
+                                               "not in load mode: -v traces a single exchange, and load mode prints "
+                                               "its report only"};
+
+// The load run's progress line on standard error, redrawn in place: %1 the
+// seconds, %2 the replies, %3 the rate since the last drawing, %4 the
+// failures, each already padded to its column.
+inline constexpr Bilingual kLoadProgress{"\r%1 秒  应答 %2  %3/秒  失败 %4 ", "\r%1 s  %2 replies  %3/s  %4 failures "};
+
+// Said after the option's name.
+inline constexpr Bilingual kMaxUnexpectedNeedsExpect{"需要 --expect-error 或 --expect-reply",
+                                                     "needs --expect-error or --expect-reply"};
+
+// A RACAL reply's text ends at a zero byte of its body, as the dialog shows
+// it; what it leaves out is said, with where to see it. %1 the bytes left out.
+inline constexpr Bilingual kBytesNotShown{
+    "应答在第一个零字节处截止，之后的%1个字节（含该零字节）没有显示；--format json 或 -v 显示全部字节。",
+    "the reply text ends at a zero byte; %1 bytes from it on are not shown (--format json or -v shows "
+    "every byte)."};
+
+// The heading of the subcommands in the help.
+inline constexpr Bilingual kSubcommandsHeading{"子命令（vaultcheck-cli 子命令 --help 查看各自的选项）：\n",
+                                               "Subcommands (vaultcheck-cli SUBCOMMAND --help lists its options):\n"};
+
 // Every text above, for the check that none lacks a language.
 inline constexpr std::array kAll{
     kBadAddress,        kInsecure,         kDecodeRacalOnly,   kNoTrx48Pipeline,   kPipelineNeedsKeep, kThreadsNeedsKeep, kNewConcurrencyLimit, kDescriptorLimit,
@@ -99,6 +139,8 @@ inline constexpr std::array kAll{
     kReportHandshakes,  kReportRate,       kReportRateGood,    kReportRequested,   kReportLag,         kReportAchieved,
     kReportConnectRate, kReportLatency,    kReportNone,        kReportMin,         kReportMax,
     kReportErrorCodes,  kReportRateWarning, kReportInterrupted, kReportNothing,     kReportNoFailures,
+    kNotDotted, kNotAnAddress, kNotAPort, kPortGivenTwice, kSequenceWithoutHeader, kVerboseAndQuiet,
+    kQuietWithDecode, kTraceNotInLoadMode, kMaxUnexpectedNeedsExpect, kLoadProgress, kBytesNotShown, kSubcommandsHeading,
 };
 
 } // namespace vaultcheck::cli::texts

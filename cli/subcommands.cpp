@@ -5,6 +5,7 @@
 
 #include "build_request/build_command.h"
 #include "calc_main.h"
+#include "cli_texts.h"
 #include "compare/compare_command.h"
 #include "exchange/exchange_command.h"
 #include "run/suite_command.h"
@@ -32,8 +33,6 @@ constexpr std::array kSubcommands{
     Subcommand{"", "", {"", ""}, RunExchangeCommand},
 };
 
-constexpr Bilingual kHeading{"子命令（vaultcheck-cli 子命令 --help 查看各自的选项）：\n",
-                             "Subcommands (vaultcheck-cli SUBCOMMAND --help lists its options):\n"};
 
 } // namespace
 
@@ -64,7 +63,7 @@ const Subcommand& ChosenSubcommand(int argc, const char* const* argv)
 
 std::string SubcommandsHelp()
 {
-    std::string text(Say(kHeading));
+    std::string text(Say(texts::kSubcommandsHeading));
     for (const Subcommand& row : kSubcommands) {
         if (row.name.empty()) {
             continue; // the help's own subject

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <variant>
 
+#include "fill_placeholders.h"
 #include "language.h"
 
 namespace fieldrules {
@@ -44,15 +45,6 @@ std::optional<std::int32_t> ReadIntegerField(std::string_view text);
 std::variant<std::int32_t, Refusal> CheckIntegerField(std::string_view text, std::int32_t low, std::int32_t high);
 std::optional<Refusal> CheckRange(std::int32_t value, std::int32_t low, std::int32_t high);
 std::optional<Refusal> CheckMaxChars(std::size_t count, std::size_t maxChars);
-
-// Replaces %1, %2, ... in pattern with the arguments in order.
-std::string format(std::string_view pattern, std::initializer_list<std::string_view> args);
-
-// text in the process's language, with %1, %2, ... filled in.
-inline std::string Said(const vaultcheck::Bilingual& text, std::initializer_list<std::string_view> args = {})
-{
-    return format(vaultcheck::Say(text), args);
-}
 
 } // namespace fieldrules
 

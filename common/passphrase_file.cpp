@@ -3,7 +3,9 @@
 #include <fstream>
 #include <utility>
 
+#include "fill_placeholders.h"
 #include "language.h"
+#include "passphrase_texts.h"
 
 namespace vaultcheck {
 
@@ -11,7 +13,7 @@ PassphraseFile ReadPassphraseFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        return {std::nullopt, std::string(Say({"无法打开", "cannot be opened"}))};
+        return {std::nullopt, std::string(Say(texts::passphrase::kCannotOpen))};
     }
     std::string line;
     char c = 0;
@@ -19,15 +21,13 @@ PassphraseFile ReadPassphraseFile(const std::string& path)
         line += c;
     }
     if (in.bad()) {
-        return {std::nullopt, std::string(Say({"无法读取", "cannot be read"}))};
+        return {std::nullopt, std::string(Say(texts::passphrase::kCannotRead))};
     }
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();
     }
     if (line.size() > kPassphraseMaxBytes) {
-        const std::string most = std::to_string(kPassphraseMaxBytes);
-        return {std::nullopt, std::string(Say({"第一行超过", "its first line is longer than "})) + most +
-                    std::string(Say({"个字节", " bytes"}))};
+        return {std::nullopt, fieldrules::format(Say(texts::passphrase::kTooLong), {std::to_string(kPassphraseMaxBytes)})};
     }
     return {std::move(line), {}};
 }

@@ -6,6 +6,7 @@
 
 #include "byte_escape.h"
 #include "language.h"
+#include "suite_texts.h"
 
 namespace vaultcheck {
 
@@ -63,9 +64,9 @@ std::string YamlWords(const std::string& parserSaid)
     // Text handed to the parser (never a file it opens) meets "bad file"
     // only at its nesting limit.
     if (parserSaid == e::BAD_FILE) {
-        return std::string(Say({"嵌套太深", "nested too deeply"}));
+        return std::string(Say(texts::suite::kNestedTooDeeply));
     }
-    const bool chinese = ProcessLanguage() == Language::Chinese;
+    const Language language = ProcessLanguage();
     // The longest of the parser's texts that starts what it said: some
     // carry a particular after them, a byte of the file, shown escaped.
     std::string_view best;
@@ -73,7 +74,7 @@ std::string YamlWords(const std::string& parserSaid)
     for (const auto& [english, words] : kChinese) {
         if (std::string_view(parserSaid).starts_with(english) && english.size() > best.size()) {
             best = english;
-            said = chinese ? words : english;
+            said = In(language, {words, english});
         }
     }
     std::string out(said);

@@ -8,6 +8,7 @@
 #include "field_check.h"
 #include "hex_text.h"
 #include "language.h"
+#include "suite_texts.h"
 
 namespace vaultcheck {
 
@@ -23,43 +24,41 @@ constexpr std::size_t kMostPatternChars = 4096;
 // well formed; a longer run of digits there is refused first.
 constexpr std::size_t kMostNumberDigits = 6;
 
-constexpr Bilingual kPatternTooLarge{"太长，或者计数或引用太大", "too long, or a count or reference too large"};
-
 // Why the matcher refused a pattern, in the operator's language.
 Bilingual whyRefused(std::regex_constants::error_type code)
 {
     namespace rc = std::regex_constants;
+    namespace words = texts::suite;
     switch (code) {
     case rc::error_collate: // also an unknown class name, in this matcher
     case rc::error_ctype:
-        return {"[[: :]] 或 [[. .]] 中的名称无效", "an invalid name in [[: :]] or [[. .]]"};
+        return words::kBadClassName;
     case rc::error_escape:
-        return {"转义无效，或以反斜杠结尾", "an invalid escape, or a backslash at the end"};
+        return words::kBadEscape;
     case rc::error_backref:
-        return {"向后引用无效", "an invalid back reference"};
+        return words::kBadBackReference;
     case rc::error_brack:
-        return {"方括号不成对", "unmatched [ or ]"};
+        return words::kUnmatchedBracket;
     case rc::error_paren: // also a repeat with nothing before it, in this matcher
-        return {"圆括号不成对，或重复符（* + ? {）前面没有可重复的内容",
-                "unmatched ( or ), or a repeat (* + ? {) with nothing before it to repeat"};
+        return words::kUnmatchedParenthesis;
     case rc::error_brace:
-        return {"花括号不成对", "unmatched { or }"};
+        return words::kUnmatchedBrace;
     case rc::error_badbrace:
-        return {"花括号中的计数无效", "an invalid count in { }"};
+        return words::kBadCount;
     case rc::error_range:
-        return {"字符范围无效", "an invalid character range"};
+        return words::kBadRange;
     case rc::error_space:
-        return {"内存不够编译它", "not enough memory to compile it"};
+        return words::kNoMemoryToCompile;
     case rc::error_badrepeat:
-        return {"重复符（* + ? {）前面没有可重复的内容", "a repeat (* + ? {) with nothing before it to repeat"};
+        return words::kNothingToRepeat;
     case rc::error_complexity: // the polynomial matcher's refusal of \1
-        return {"不支持向后引用（\\1 这类）", "back references (such as \\1) are not supported"};
+        return words::kNoBackReferences;
     case rc::error_stack:
-        return {"匹配所需的内存不够", "not enough memory to match"};
+        return words::kNoMemoryToMatch;
     default:
         break;
     }
-    return {"无效", "not valid"};
+    return words::kPatternNotValid;
 }
 
 bool isDigit(char c)
@@ -115,7 +114,7 @@ std::optional<ReplyPattern> CompilePattern(const std::string& source, std::strin
     if (source.size() > kMostPatternChars || repetitions(source) > kMostRepetitions ||
         !referencesWithinBounds(source)) {
         if (what != nullptr) {
-            *what = Say(kPatternTooLarge);
+            *what = Say(texts::suite::kPatternTooLarge);
         }
         return std::nullopt;
     }

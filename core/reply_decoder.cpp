@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "decode_labels.h"
 #include "exchange.h"
 #include "exchange_fields.h"
 #include "field_check.h"
@@ -108,55 +107,9 @@ DecodedReply DecodeRacalReply(const CommandTable& table, std::string_view reques
     return out;
 }
 
-std::vector<std::pair<std::string, std::string>> DescribeDecodedReply(const DecodedReply& reply,
-                                                                      std::string_view request, int h, bool chinese)
+std::string_view CommandCodeOf(std::string_view request)
 {
-    const texts::DecodeLabels& label = chinese ? texts::kDecodeZh : texts::kDecodeEn;
-    const std::string command(request.substr(0, std::min<std::size_t>(request.size(), kCodeLength)));
-    std::vector<std::pair<std::string, std::string>> lines;
-    // Never raw bytes that do not print: a NUL header reads as hex.
-    lines.emplace_back(label.header, ShownHeader(reply.header, chinese));
-    if (reply.responseCode.empty()) {
-        lines.emplace_back(label.responseCode, label.tooShort);
-    } else {
-        const std::string verdict = reply.answersCommand
-            ? texts::format(label.answers, {command})
-            : texts::format(label.doesNotAnswer, {command, framing::ResponseCodeFor(command)});
-        lines.emplace_back(label.responseCode, reply.responseCode + "  " + verdict);
-    }
-    if (!reply.errorCode.empty()) {
-        const std::string meaning = reply.errorMeaning == nullptr ? label.unknownError
-            : chinese                                             ? reply.errorMeaning->zh
-                                                                  : reply.errorMeaning->en;
-        lines.emplace_back(label.errorCode, reply.errorCode + "  " + meaning);
-    } else if (!reply.responseCode.empty()) {
-        lines.emplace_back(label.errorCode, label.noErrorCode);
-    }
-    lines.insert(lines.end(), reply.fields.begin(), reply.fields.end());
-    if (reply.cut) {
-        std::string& value = lines.back().second;
-        value = texts::format(label.cutValue, {value, std::to_string(value.size()), std::to_string(reply.cut->length)});
-    }
-    if (!reply.complete()) {
-        std::string shortness = texts::format(label.shortBy, {std::to_string(reply.shortBy)});
-        if (!reply.missing.empty()) {
-            std::string names;
-            for (const std::string& name : reply.missing) {
-                names += (names.empty() ? "" : ", ") + name;
-            }
-            shortness += texts::format(label.missing, {names});
-        }
-        if (reply.cut) {
-            shortness += texts::format(label.cut, {reply.cut->name});
-        }
-        lines.emplace_back(label.replyLength, shortness);
-    }
-    if (reply.headerLengthHint) {
-        lines.emplace_back(
-            label.headerLength,
-            texts::format(label.headerHint, {std::to_string(*reply.headerLengthHint), std::to_string(h)}));
-    }
-    return lines;
+    return request.substr(0, std::min(request.size(), kCodeLength));
 }
 
 bool PrintsAsIs(std::string_view text)
@@ -165,11 +118,6 @@ bool PrintsAsIs(std::string_view text)
         const auto b = static_cast<unsigned char>(c);
         return b >= 0x20 && b < 0x7F;
     });
-}
-
-std::string ShownHeader(const std::string& header, bool chinese)
-{
-    return PrintsAsIs(header) ? header : texts::format((chinese ? texts::kDecodeZh : texts::kDecodeEn).hex, {HexText(header)});
 }
 
 } // namespace vaultcheck

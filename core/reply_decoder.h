@@ -44,14 +44,11 @@ struct DecodedReply {
 // included and trailer cut off; h: the header length set.
 DecodedReply DecodeRacalReply(const CommandTable& table, std::string_view request, std::string_view message, int h);
 
-// The decoded reply as label and value lines, in Chinese or English, the
-// way the command line prints it and the dialog's decode window shows it.
-std::vector<std::pair<std::string, std::string>> DescribeDecodedReply(const DecodedReply& reply,
-                                                                      std::string_view request, int h, bool chinese);
+// The decoded reply as label and value lines is DescribeDecodedReply
+// (decoded_reply_messages.h), with the words.
 
-// The echoed header as a window shows it: as it is when every byte prints,
-// else as hex digits, marked so, since a font draws zero bytes as boxes.
-std::string ShownHeader(const std::string& header, bool chinese);
+// The command code a RACAL request starts with (less when it is shorter).
+std::string_view CommandCodeOf(std::string_view request);
 // Whether every byte of text is printable ASCII.
 bool PrintsAsIs(std::string_view text);
 

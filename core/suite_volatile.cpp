@@ -4,6 +4,7 @@
 
 #include "field_check.h"
 #include "field_rules.h"
+#include "suite_texts.h"
 
 namespace vaultcheck {
 
@@ -40,10 +41,8 @@ std::optional<SuiteError> CheckVolatileFields(const Suite& suite, const CommandT
                 fields += (fields.empty() ? "" : ", ") + field.name;
             }
             const std::string detail =
-                layout != nullptr ? fieldrules::Said({"%1（%2 的应答字段：%3）", "%1 (%2's reply fields: %3)"}, {name, code, fields})
-                                  : fieldrules::Said({"%1（命令文件不知道 %2 的应答字段）",
-                                                      "%1 (the commands file knows no reply fields of %2)"},
-                                                     {name, code.empty() ? "?" : code});
+                layout != nullptr ? fieldrules::Said(texts::suite::kNotAReplyField, {name, code, fields})
+                                  : fieldrules::Said(texts::suite::kNoReplyFieldsKnown, {name, code.empty() ? "?" : code});
             const FilePlace at = i < step.volatileAt.size() ? step.volatileAt[i] : FilePlace{step.line, 0};
             return SuiteError{SuiteProblem::UnknownField, detail, at.line, at.column};
         }

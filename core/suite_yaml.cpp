@@ -16,6 +16,7 @@
 #include "language.h"
 #include "suite_expansion.h"
 #include "suite_size.h"
+#include "suite_texts.h"
 #include "tls_version.h"
 #include "wire_limits.h"
 #include "yaml_words.h"
@@ -116,8 +117,6 @@ bool flag(const YAML::Node& node, const std::string& key)
 // suite's patterns together weigh at most this: twice the largest suite,
 // which patterns without counted repeats never reach.
 constexpr std::uint64_t kMostSuitePatternWeight = 2 * kMaxSuiteBytes;
-constexpr Bilingual kPatternsTooHeavy{"和套件中前面的正则表达式合起来太大",
-                                      "too large together with the suite's patterns before it"};
 
 // What the suite's patterns compiled so far weigh (PatternWeight).
 struct PatternBudget {
@@ -133,11 +132,11 @@ ReplyPattern pattern(const YAML::Node& node, const std::string& key, PatternBudg
     // named for what it is; the suite then holds at most one pattern more.
     budget.spent += PatternWeight(source);
     if (compiled && budget.spent > kMostSuitePatternWeight) {
-        why = Say(kPatternsTooHeavy);
+        why = Say(texts::suite::kPatternsTooHeavy);
         compiled.reset();
     }
     if (!compiled) {
-        refuse(SuiteProblem::BadPattern, fieldrules::Said({"%1：%2", "%1: %2"}, {PatternQuoted(source), why}), node);
+        refuse(SuiteProblem::BadPattern, fieldrules::Said(texts::suite::kPatternRefused, {PatternQuoted(source), why}), node);
     }
     return std::move(*compiled);
 }

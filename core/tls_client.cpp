@@ -99,7 +99,7 @@ std::string TlsErrorText(unsigned long error)
     }
     const char* reason = ERR_reason_error_string(error);
     if (reason == nullptr) {
-        return std::string(Say({"未知的 TLS 错误", "unknown TLS error"}));
+        return std::string(Say(texts::kTlsUnknownError));
     }
     std::string text(reason);
     if (const char* library = ERR_lib_error_string(error)) {

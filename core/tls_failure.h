@@ -31,7 +31,7 @@ enum class TlsFailure {
 };
 
 // The cause in the operator's language, for messages.
-std::string_view CauseOf(TlsFailure failure, Language language = Language::English);
+std::string_view CauseOf(TlsFailure failure, Language language);
 // The cause's stable name, for scripts: "certificate_not_trusted".
 std::string_view MachineNameOf(TlsFailure failure);
 

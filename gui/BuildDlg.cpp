@@ -66,8 +66,8 @@ CBuildDlg::CBuildDlg(const vaultcheck::CommandTable& table, QWidget* parent)
     }
     m_scroll->setWidgetResizable(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
+    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(vaultcheck::texts::kOk));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8(vaultcheck::texts::kCancel));
     connect(buttons, &QDialogButtonBox::accepted, this, &CBuildDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -9,7 +9,7 @@
 
 #include "dialog_texts.h"
 #include "dlgkit/message_box.h"
-#include "reply_decoder.h"
+#include "decoded_reply_messages.h"
 
 namespace {
 
@@ -111,10 +111,10 @@ void CDecodeDlg::Refresh()
 {
     const auto decoded = vaultcheck::DecodeRacalReply(*table(), m_reply.request, m_reply.message, m_reply.headerLength);
     // Like every other word of the dialog, the labels are Chinese whatever the locale.
-    const bool chinese = true;
-    auto lines = vaultcheck::DescribeDecodedReply(decoded, m_reply.request, m_reply.headerLength, chinese);
+    constexpr vaultcheck::Language kChinese = vaultcheck::Language::Chinese;
+    auto lines = vaultcheck::DescribeDecodedReply(decoded, m_reply.request, m_reply.headerLength, kChinese);
     // The header is the first line.
-    lines.front().second = vaultcheck::ShownHeader(decoded.header, chinese);
+    lines.front().second = vaultcheck::ShownHeader(decoded.header, kChinese);
     m_text->setRowCount(static_cast<int>(lines.size()));
     for (int row = 0; row < static_cast<int>(lines.size()); ++row) {
         const auto& [label, value] = lines[static_cast<std::size_t>(row)];

@@ -67,8 +67,8 @@ CTlsDlg::CTlsDlg(const TlsChoice& choice, QWidget* parent)
     OnVerifyToggled(choice.settings.verify);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
+    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(vaultcheck::texts::kOk));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8(vaultcheck::texts::kCancel));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

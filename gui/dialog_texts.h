@@ -35,7 +35,9 @@ inline constexpr const char* kTlsServerNameHint = "空：按加密机 IP 地址�
 inline constexpr const char* kTlsMinVersion = "最低版本(&M)：";
 inline constexpr const char* kTlsVerify = "验证加密机证书(&V)";
 inline constexpr const char* kTlsVerifyOffWarning = "警告：不验证证书时，线路上的任何人都能读取和篡改报文。";
-// The TLS module (and OpenSSL with it) could not be loaded: why.
+// The buttons of the builder and TLS windows, and a file chooser's.
+inline constexpr const char* kOk = "确定";
+inline constexpr const char* kCancel = "取消";
 inline constexpr const char* kBrowse = "浏览...";
 inline constexpr const char* kOpenCommandsFile = "打开命令文件(&O)...";
 inline constexpr const char* kCommandsFileFailed = "命令文件不能使用：%1";

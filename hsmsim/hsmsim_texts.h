@@ -107,6 +107,19 @@ inline constexpr Bilingual kAddressSkipped{"hsmsim：--bind “%1”：本机不
                                            "hsmsim: --bind %1: this host cannot listen on %2 (%3); skipping it"};
 inline constexpr Bilingual kNoListenableAddress{"hsmsim：--bind “%1”：本机不能在它的任何地址上监听",
                                                 "hsmsim: --bind %1: this host can listen on none of its addresses"};
+// --bind names no address: %1 the name, %2 the resolver's detail, when it
+// said more than that the name is not found.
+inline constexpr Bilingual kBindNotFound{"hsmsim：--bind “%1”找不到可监听的地址",
+                                         "hsmsim: --bind %1: name not found, no address to listen on"};
+inline constexpr Bilingual kBindNotResolved{"hsmsim：--bind “%1”找不到可监听的地址（%2）",
+                                            "hsmsim: --bind %1: name not found, no address to listen on (%2)"};
+// %1 the address and port, %2 why.
+inline constexpr Bilingual kCannotListen{"hsmsim：无法在%1上监听：%2", "hsmsim: cannot listen on %1: %2"};
+// %1 why the recording cannot be used.
+inline constexpr Bilingual kReplayUnreadable{"hsmsim: 不能用录制文件回放：%1", "hsmsim: cannot replay: %1"};
+// %1 the file, %2 how many replies, %3 their framing.
+inline constexpr Bilingual kReplayLoaded{"hsmsim: 从%1回放%2条录制的%3应答",
+                                         "hsmsim: replaying %2 recorded %3 replies from %1"};
 inline constexpr Bilingual kEveryPortOff{"hsmsim: 所有端口都关闭了", "hsmsim: every port is off"};
 inline constexpr Bilingual kPortFileFailed{"hsmsim: 无法写入端口文件 %1", "hsmsim: cannot write the port file %1"};
 inline constexpr Bilingual kFailed{"hsmsim: %1", "hsmsim: %1"};
@@ -172,7 +185,8 @@ inline constexpr std::array kAll{
     kReplay,      kReplayMiss,    kDelayMs,     kIdleTimeout,   kMaxConnections, kThreads,     kPortFile,      kError,
     kQuiet,     kTlsCert,     kTlsKey,        kTlsKeyPassFile, kTlsClientCa, kTlsMax,        kLmk, kNoParityCheck, kEcho, kBadErrorCode,
     kListening, kRacalFraming, kOverTls,      kOverMutualTls, kConnectionsLowered, kAddressSkipped,
-    kNoListenableAddress, kEveryPortOff, kPortFileFailed,
+    kNoListenableAddress, kBindNotFound, kBindNotResolved, kCannotListen, kReplayUnreadable, kReplayLoaded,
+    kEveryPortOff, kPortFileFailed,
     kFailed,    kReplayMisses, kLineCut,     kLinesDropped, kPassphraseFileFailed, kKeyNeedsPassphrase, kNoTls,
     kLmkHeld, kLmkUnusable, kCommandsUnusable, kEchoing, kNoCryptography,
     kRecordingUnreadable, kNotARegularFile, kRecordingTooLarge, kNotARecording, kTargetNotMap, kTargetType, kNotALength,

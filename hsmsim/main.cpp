@@ -143,10 +143,6 @@ Announcement announce(const hsmsim::Options& options, const hsmsim::ServerConfig
     return out;
 }
 
-constexpr vaultcheck::Bilingual kReplayUnreadable{"hsmsim: 不能用录制文件回放：%1", "hsmsim: cannot replay: %1"};
-constexpr vaultcheck::Bilingual kReplayLoaded{"hsmsim: 从%1回放%2条录制的%3应答",
-                                              "hsmsim: replaying %2 recorded %3 replies from %1"};
-
 // The recordings of --replay, the header and trailer lengths they were made
 // with taken for the listener; none without --replay, or (the reason on
 // standard error) when the file cannot be used.
@@ -159,7 +155,7 @@ bool loadReplay([[maybe_unused]] hsmsim::Options& options,
 #ifdef HSMSIM_REPLAY
     auto loaded = hsmsim::ReplayBook::Load(options.replayFile);
     if (const auto* error = std::get_if<std::string>(&loaded)) {
-        std::cerr << fieldrules::Said(kReplayUnreadable, {*error}) << "\n";
+        std::cerr << fieldrules::Said(hsmsim::texts::kReplayUnreadable, {*error}) << "\n";
         return false;
     }
     auto owned = std::make_shared<const hsmsim::ReplayBook>(std::get<hsmsim::ReplayBook>(std::move(loaded)));
@@ -181,13 +177,10 @@ std::vector<std::string> bindAddresses(const std::string& bind)
 {
     const cryptolink::net::Resolved resolved = cryptolink::net::Resolve(bind, 0);
     if (resolved.endpoints.empty()) {
-        const std::string why = resolved.failure.cause == cryptolink::net::Cause::NameNotFound
-            ? std::string()
-            : "（" + resolved.failure.detail + "）";
-        const std::string whyEn = why.empty() ? std::string() : " (" + resolved.failure.detail + ")";
-        const std::string zh = "hsmsim：--bind “" + bind + "”找不到可监听的地址" + why;
-        const std::string en = "hsmsim: --bind " + bind + ": name not found, no address to listen on" + whyEn;
-        std::cerr << vaultcheck::Say({zh, en}) << "\n";
+        const bool notFound = resolved.failure.cause == cryptolink::net::Cause::NameNotFound;
+        std::cerr << fieldrules::Said(notFound ? hsmsim::texts::kBindNotFound : hsmsim::texts::kBindNotResolved,
+                                      {bind, resolved.failure.detail})
+                  << "\n";
         return {};
     }
     std::vector<std::string> addresses;
@@ -236,7 +229,7 @@ int run(const hsmsim::Options& given)
         log.line(commands->notice);
     }
     if (replay) {
-        log.line(fieldrules::Said(kReplayLoaded, {options.replayFile, std::to_string(replay->size()),
+        log.line(fieldrules::Said(hsmsim::texts::kReplayLoaded, {options.replayFile, std::to_string(replay->size()),
                                                         std::string(vaultcheck::NameOf(replay->framing()))}));
     }
     hsmsim::ServerConfig config;
@@ -275,9 +268,7 @@ int run(const hsmsim::Options& given)
             log.line(fieldrules::Said(hsmsim::texts::kReplayMisses, {std::to_string(server.stats().replayMisses)}));
         }
     } catch (const hsmsim::ListenError& error) {
-        const std::string zh = "hsmsim：无法在" + error.where() + "上监听：" + error.reason();
-        const std::string en = "hsmsim: cannot listen on " + error.where() + ": " + error.reason();
-        std::cerr << vaultcheck::Say({zh, en}) << "\n";
+        std::cerr << fieldrules::Said(hsmsim::texts::kCannotListen, {error.where(), error.reason()}) << "\n";
         return 1;
     } catch (const std::exception& error) {
         std::cerr << fieldrules::format(vaultcheck::Say(hsmsim::texts::kFailed), {error.what()}) << "\n";

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "cause_texts.h"
+#include "field_rules.h"
 #include "result_messages.h"
 
 namespace vaultcheck {
@@ -9,6 +11,20 @@ namespace vaultcheck {
 namespace {
 
 using cryptolink::net::Cause;
+namespace words = texts::cause;
+
+// text in both languages, each with its own particulars filled in.
+CauseMessage both(const Bilingual& text, std::initializer_list<std::string_view> zh,
+                  std::initializer_list<std::string_view> en)
+{
+    return {fieldrules::format(text.zh, zh), fieldrules::format(text.en, en)};
+}
+
+// text in both languages with the same particulars.
+CauseMessage both(const Bilingual& text, std::initializer_list<std::string_view> args = {})
+{
+    return both(text, args, args);
+}
 
 // A length prefix this much larger than what came is no slow reply: the
 // port does not frame its replies that way.
@@ -35,7 +51,7 @@ CauseMessage placeOf(const ExchangeResult& result)
     if (result.peer.empty() || result.peer == result.target) {
         return {result.target, result.target};
     }
-    return {result.target + "（" + result.peer + "）", result.target + " (" + result.peer + ")"};
+    return both(words::kPlaceWithPeer, {result.target, result.peer});
 }
 
 // A TLS record's first bytes: an alert or handshake of TLS 1.0 to 1.3.
@@ -51,25 +67,24 @@ CauseMessage CauseWords(const cryptolink::net::Failure& failure, std::chrono::mi
 {
     switch (failure.cause) {
     case Cause::Refused:
-        return {"连接被拒绝", "connection refused"};
+        return both(words::kRefused);
     case Cause::TimedOut: {
-        const CauseMessage words = waited.count() > 0
-            ? CauseMessage{"等待" + secondsText(waited) + "秒后超时", "timed out after " + secondsText(waited) + " s"}
-            : CauseMessage{"超时", "timed out"};
+        const CauseMessage timedOut =
+            waited.count() > 0 ? both(words::kTimedOutAfter, {secondsText(waited)}) : both(words::kTimedOut);
         // A name that did not resolve in time was never connected to.
         if (failure.atLookUp) {
-            return {"名称解析" + words.zh, "the look-up of the name " + words.en};
+            return both(words::kLookUpTimedOut, {timedOut.zh}, {timedOut.en});
         }
-        return words;
+        return timedOut;
     }
     case Cause::NoRoute:
-        return {"没有到达该主机的路由", "no route to host"};
+        return both(words::kNoRoute);
     case Cause::NameNotFound:
-        return {"找不到这个名称", "name not found"};
+        return both(words::kNameNotFound);
     case Cause::Reset:
-        return {"连接被对方重置", "connection reset by peer"};
+        return both(words::kReset);
     case Cause::NoSocket:
-        return {"本机没有可用的套接字：" + failure.detail, "no local socket: " + failure.detail};
+        return both(words::kNoSocket, {failure.detail});
     case Cause::None:
     case Cause::Other:
         break;
@@ -101,66 +116,52 @@ std::optional<CauseMessage> CauseMessageOf(const ExchangeResult& result, bool ov
                 }
                 const CauseMessage place = placeOf(result);
                 const auto withDetail = [&](Language language) {
-                    std::string cause(CauseOf(tls.failure, language));
-                    return tls.detail.empty() ? cause : cause + (language == Language::Chinese ? "：" : ": ") + tls.detail;
+                    const std::string cause(CauseOf(tls.failure, language));
+                    return tls.detail.empty()
+                        ? cause
+                        : fieldrules::format(In(language, words::kTlsCauseWithDetail), {cause, tls.detail});
                 };
-                return CauseMessage{std::string(texts::kConnectFailed.zh) + "（" + place.zh + "，TLS：" +
-                                        withDetail(Language::Chinese) + "）",
-                                    "cannot connect to the HSM at " + place.en + " (TLS: " +
-                                        withDetail(Language::English) + ")"};
+                return both(words::kTlsConnectFailedAt, {place.zh, withDetail(Language::Chinese)},
+                            {place.en, withDetail(Language::English)});
             }
-            std::string cause(CauseOf(tls.failure));
+            std::string cause(CauseOf(tls.failure, Language::English));
             if (!tls.detail.empty()) {
                 cause += ": " + tls.detail;
             }
-            const std::string where = result.target.empty() ? std::string() : " at " + result.target;
-            return CauseMessage{TlsFailureMessage(tls, Language::Chinese) + "这是TLS端口吗？",
-                                "cannot connect to the HSM" + where + " over TLS (" + cause +
-                                    "): is this a TLS port?"};
+            return both(result.target.empty() ? words::kPlainPortOverTls : words::kPlainPortOverTlsAt,
+                        {TlsFailureMessage(tls, Language::Chinese)}, {cause, result.target});
         }
         if (!known) {
             return std::nullopt;
         }
         const CauseMessage place = placeOf(result);
         const CauseMessage cause = CauseWords(result.failure, result.waited);
-        return CauseMessage{std::string(texts::kConnectFailed.zh) + "（" + place.zh + "：" + cause.zh + "）",
-                            "cannot connect to the HSM at " + place.en + ": " + cause.en};
+        return both(words::kConnectFailedAt, {place.zh, cause.zh}, {place.en, cause.en});
     }
     case Outcome::ExchangeFailed: {
         if (result.step == FailedStep::ClosedWithoutReply && !overTls && !result.target.empty()) {
             // What a TLS port does with bytes that are no TLS.
-            return CauseMessage{std::string(texts::kNoReply.zh) + "（如果这是TLS端口，请用--tls）",
-                                "the HSM at " + result.target +
-                                    " closed the connection without a reply (if this is a TLS port, use --tls)"};
+            return both(words::kClosedMaybeTls, {result.target});
         }
         if (!known || (result.step != FailedStep::Read && result.step != FailedStep::Send)) {
             return std::nullopt;
         }
         const CauseMessage place = placeOf(result);
         const CauseMessage cause = CauseWords(result.failure, result.waited);
-        if (result.step == FailedStep::Send) {
-            return CauseMessage{std::string(texts::kSendFailed.zh) + "（" + place.zh + "：" + cause.zh + "）",
-                                "cannot send the request to the HSM at " + place.en + ": " + cause.en};
-        }
-        return CauseMessage{std::string(texts::kReadFailed.zh) + "（" + place.zh + "：" + cause.zh + "）",
-                            "no reply from the HSM at " + place.en + ": " + cause.en};
+        return both(result.step == FailedStep::Send ? words::kSendFailedAt : words::kReadFailedAt,
+                    {place.zh, cause.zh}, {place.en, cause.en});
     }
     case Outcome::Reply:
     case Outcome::ReplyTooShort:
     case Outcome::ReplyIncomplete: {
         const std::string base = MessageOf(result, Language::Chinese);
         if (!overTls && looksLikeTls(result.raw)) {
-            return CauseMessage{base + "（应答是TLS记录：这是TLS端口吗？请用--tls）",
-                                "the reply (" + std::to_string(result.raw.size()) +
-                                    " bytes) is a TLS record: is this a TLS port? Use --tls"};
+            return both(words::kReplyIsTls, {base}, {std::string(), std::to_string(result.raw.size())});
         }
         const ReplyVerdict& verdict = result.verdict;
         if (result.outcome == Outcome::ReplyIncomplete &&
             static_cast<std::int64_t>(verdict.declared) > kFarLarger * static_cast<std::int64_t>(verdict.arrived)) {
-            return CauseMessage{base + "长度前缀远大于收到的字节数：这是TRX48端口吗？",
-                                "reply incomplete: its length prefix declares " + std::to_string(verdict.declared) +
-                                    " bytes, only " + std::to_string(verdict.arrived) +
-                                    " arrived. Is this a TRX48 port?"};
+            return both(words::kFarLargerPrefix, {std::to_string(verdict.declared), std::to_string(verdict.arrived)});
         }
         return std::nullopt;
     }

@@ -1,7 +1,7 @@
 #include "result_messages.h"
 
 #include "language.h"
-#include "reply_decoder.h"
+#include "decoded_reply_messages.h"
 
 namespace vaultcheck {
 
@@ -62,9 +62,8 @@ std::string MessageOf(const ExchangeResult& result, Language language)
         }
         return {};
     case Outcome::HeaderNotEchoed: {
-        const bool chinese = language == Language::Chinese;
-        return texts::format(In(language, texts::kHeaderNotEchoed), {"“" + ShownHeader(result.sentHeader, chinese) + "”",
-                                                            "“" + ShownHeader(result.replyHeader, chinese) + "”"});
+        return texts::format(In(language, texts::kHeaderNotEchoed), {"“" + ShownHeader(result.sentHeader, language) + "”",
+                                                            "“" + ShownHeader(result.replyHeader, language) + "”"});
     }
     }
     return {};

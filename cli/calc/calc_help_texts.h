@@ -2,6 +2,8 @@
 #ifndef VAULTCHECK_CLI_CALC_HELP_TEXTS_H
 #define VAULTCHECK_CLI_CALC_HELP_TEXTS_H
 
+#include <array>
+
 #include "language.h"
 
 namespace vaultcheck::cli::calc {
@@ -93,6 +95,13 @@ inline constexpr Bilingual kNoOpenSsl{"vaultcheck-cli calc：这个版本没有 
                                       "vaultcheck-cli calc: this build has no OpenSSL, and so no calculators"};
 inline constexpr Bilingual kModuleMissing{"vaultcheck-cli calc：无法装载计算器模块：%1",
                                           "vaultcheck-cli calc: the calculator module cannot be loaded: %1"};
+// Why, when the module could not even be looked for.
+inline constexpr Bilingual kNoProgramFolder{
+    "程序自己的目录无法读取，所以找不到 vaultcheck-calc.so",
+    "the program's own folder cannot be read, so there is nowhere to look for vaultcheck-calc.so"};
+
+// Every text above, for the check that none lacks a language.
+inline constexpr std::array kAll{kIntro, kFormat, kKcv, kKeyArg, kAes, kKcvLength, kMethod, kPinBlock, kEncode, kDecode, kPinFormat, kPin, kPan, kPinKey, kBlockArg, kPvv, kPvk, kPvki, kCvv, kCvk, kExpiry, kServiceCode, kOffset, kNaturalPin, kValidationData, kDecimalisation, kCheckLength, kOffsetValue, kMac, kMacKey, kAlgorithm, kPadding, kText, kMacLength, kDataArg, kLmk, kZmk, kEncrypt, kDecrypt, kKeyType, kScheme, kLmkFile, kZmkKey, kWrappedArg, kTr31, kWrap, kUnwrap, kKbpk, kHeader, kKeyBlockArg, kTwoStdin, kNoOpenSsl, kModuleMissing, kNoProgramFolder};
 
 } // namespace vaultcheck::cli::calc
 

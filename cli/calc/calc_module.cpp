@@ -5,9 +5,9 @@
 #include "calc_main.h"
 #include "language.h"
 
-extern "C" __attribute__((visibility("default"))) int vaultcheck_calc_main(int argc, const char* const* argv, int chinese)
+extern "C" __attribute__((visibility("default"))) int vaultcheck_calc_main(int argc, const char* const* argv, int language)
 {
-    vaultcheck::SetProcessLanguage(chinese != 0 ? vaultcheck::Language::Chinese : vaultcheck::Language::English);
+    vaultcheck::SetProcessLanguage(static_cast<vaultcheck::Language>(language));
     try {
         return vaultcheck::cli::calc::CalcMain(argc, argv);
     } catch (...) {

@@ -4,7 +4,8 @@
 
 #define VAULTCHECK_CALC_MODULE_ENTRY "vaultcheck_calc_main"
 extern "C" {
-using VaultcheckCalcEntry = int (*)(int argc, const char* const* argv, int chinese);
+// language: the caller's Language, as its value, which the module speaks.
+using VaultcheckCalcEntry = int (*)(int argc, const char* const* argv, int language);
 }
 
 #endif

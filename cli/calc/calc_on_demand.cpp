@@ -19,11 +19,9 @@ int RunCalcCommand(int argc, const char* const* argv)
         ModulePathsBesideProgram(VAULTCHECK_CALC_MODULE_INSTALLED, "vaultcheck-calc.so"), VAULTCHECK_CALC_MODULE_ENTRY);
     if (found.symbol != nullptr) {
         const auto entry = reinterpret_cast<VaultcheckCalcEntry>(found.symbol);
-        return entry(argc, argv, ProcessLanguage() == Language::Chinese ? 1 : 0);
+        return entry(argc, argv, static_cast<int>(ProcessLanguage()));
     }
-    const std::string why = found.error.empty()
-        ? "the program's own folder cannot be read, so there is nowhere to look for vaultcheck-calc.so"
-        : found.error;
+    const std::string why = found.error.empty() ? std::string(Say(calc::kNoProgramFolder)) : found.error;
     std::cerr << fieldrules::Said(calc::kModuleMissing, {why}) << '\n';
     return 1;
 }

@@ -25,10 +25,6 @@ namespace vaultcheck::cli {
 
 namespace {
 
-constexpr Bilingual kSequenceWithoutHeader{"“--header-seq 要给请求编号，报文头长度（--header）不能是0。”",
-                                           "--header-seq numbers the requests in their header: --header must not "
-                                           "be 0."};
-
 // A header or trailer text given fills its length exactly, by the
 // frame's own rule; an empty one given is refused as well.
 bool fillFits(const std::optional<std::string>& text, std::int32_t length, FillPart part)
@@ -48,7 +44,7 @@ bool readRacalFill(const Options& options, ExchangeInputs& inputs)
         return false;
     }
     if (options.headerSequence && inputs.headerLength == 0) {
-        Complain(Say(kSequenceWithoutHeader));
+        Complain(Say(texts::kSequenceWithoutHeader));
         return false;
     }
     inputs.headerText = options.headerText.value_or("");
@@ -215,7 +211,7 @@ std::optional<ExchangeInputs> CheckedInputs(const Options& given)
     Options options = given;
     if (port) {
         if (options.portGiven) {
-            Complain(Say({"ADDRESS已带端口，不能再用--port。", "ADDRESS carries a port: --port cannot be given too."}));
+            Complain(Say(texts::kPortGivenTwice));
             return std::nullopt;
         }
         options.port = *port;

@@ -4,25 +4,15 @@
 #include "field_rules.h"
 #include "language.h"
 #include "console/terminal_text.h"
+#include "exchange/expectation_texts.h"
 
 namespace vaultcheck::cli {
 
 namespace {
 
-using fieldrules::Said;
+using namespace expectation;
 
-constexpr Bilingual kErrorCode{"期望错误码 %1，收到 %2", "expected error code %1, got %2"};
-constexpr Bilingual kNoErrorCode{"期望错误码 %1，应答中没有错误码", "expected error code %1, the reply has none"};
-constexpr Bilingual kResponseCode{"期望响应码 %1，收到“%2”", "expected response code %1, got \"%2\""};
-constexpr Bilingual kReply{"期望应答匹配 %1，收到“%2”", "expected a reply matching %1, got \"%2\""};
-constexpr Bilingual kReplyBytes{"期望应答字节为 %1，收到 %2", "expected the reply's bytes %1, got %2"};
-constexpr Bilingual kField{"期望字段 %1 匹配 %2，收到“%3”", "expected field %1 to match %2, got \"%3\""};
-constexpr Bilingual kMissingField{"期望字段 %1 匹配 %2，应答解码后没有这个字段",
-                                  "expected field %1 to match %2, the decoded reply has no such field"};
-constexpr Bilingual kFieldKind{"期望字段 %1（每次运行都会变）是 %2，得到 %3",
-                               "expected field %1 (volatile) to be %2, got %3"};
-constexpr Bilingual kLatency{"期望延迟不超过 %1 毫秒，用了 %2 毫秒", "expected a latency of at most %1 ms, took %2 ms"};
-constexpr Bilingual kUnexpectedReply{"应答不符合期望：%1", "unexpected reply: %1"};
+using fieldrules::Said;
 
 // shown: the code as the message shows it.
 std::string withMeaning(const std::string& code, const std::string& shown, const CommandTable* table)
@@ -31,8 +21,7 @@ std::string withMeaning(const std::string& code, const std::string& shown, const
     if (meaning == nullptr) {
         return shown;
     }
-    const bool chinese = ProcessLanguage() == Language::Chinese;
-    return shown + " (" + (chinese ? meaning->zh : meaning->en) + ")";
+    return shown + " (" + std::string(Say({meaning->zh, meaning->en})) + ")";
 }
 
 } // namespace

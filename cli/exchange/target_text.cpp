@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "exchange_fields.h"
-#include "prompts.h"
+#include "cli_texts.h"
+#include "field_rules.h"
 
 namespace vaultcheck::cli {
 
@@ -33,27 +34,25 @@ bool looksLikeV6(std::string_view text)
         std::all_of(text.begin(), text.end(), [](char c) { return isHexDigit(c) || c == ':' || c == '.'; });
 }
 
+// The refusal in both languages, its particulars filled in.
+TargetRefusal refusal(const Bilingual& words, std::initializer_list<std::string_view> args)
+{
+    return {fieldrules::format(words.zh, args), fieldrules::format(words.en, args)};
+}
+
 TargetRefusal notDotted(std::string_view text)
 {
-    const std::string shown(text);
-    return {texts::format("“%1”不是点分十进制的IPv4地址。", {shown}),
-            "“" + shown + "” is not a dotted-decimal IPv4 address."};
+    return refusal(texts::kNotDotted, {text});
 }
 
 TargetRefusal notAnAddress(std::string_view text)
 {
-    const std::string shown(text);
-    return {"“" + shown + "”不是IPv4或IPv6地址，也不是主机名（可带“:端口”，IPv6写作“[地址]:端口”）。",
-            "“" + shown + "” is not an IPv4 or IPv6 address nor a host name (with an optional :PORT; IPv6 as "
-                          "[ADDRESS]:PORT)."};
+    return refusal(texts::kNotAnAddress, {text});
 }
 
 TargetRefusal notAPort(std::string_view text, std::string_view port)
 {
-    const std::string shown(text);
-    const std::string digits(port);
-    return {"“" + shown + "”中的端口“" + digits + "”不是数字。",
-            "the port “" + digits + "” in “" + shown + "” is not a number."};
+    return refusal(texts::kNotAPort, {text, port});
 }
 
 // A host without brackets: an IPv4 address, or a name. Text of digits

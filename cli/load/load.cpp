@@ -114,17 +114,15 @@ public:
             : 0;
         lastSeconds_ = now.seconds;
         lastReplies_ = now.replies;
-        char line[160];
-        const auto replies = static_cast<unsigned long long>(now.replies);
-        const auto failures = static_cast<unsigned long long>(now.failures);
-        if (ProcessLanguage() == Language::Chinese) {
-            std::snprintf(line, sizeof line, "\r%8.1f 秒  应答 %12llu  %10.0f/秒  失败 %8llu ", now.seconds, replies,
-                          current, failures);
-        } else {
-            std::snprintf(line, sizeof line, "\r%8.1f s  %12llu replies  %10.0f/s  %8llu failures ", now.seconds,
-                          replies, current, failures);
-        }
-        WriteAll(console::kError, line);
+        char seconds[32];
+        char replies[32];
+        char rate[32];
+        char failures[32];
+        std::snprintf(seconds, sizeof seconds, "%8.1f", now.seconds);
+        std::snprintf(replies, sizeof replies, "%12llu", static_cast<unsigned long long>(now.replies));
+        std::snprintf(rate, sizeof rate, "%10.0f", current);
+        std::snprintf(failures, sizeof failures, "%8llu", static_cast<unsigned long long>(now.failures));
+        WriteAll(console::kError, fieldrules::Said(texts::kLoadProgress, {seconds, replies, rate, failures}));
         drawn_ = true;
     }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "cli_texts.h"
 #include "command_line_words.h"
 #include "exchange/expectation_options.h"
 #include "field_rules.h"
@@ -100,8 +101,7 @@ void RefuseLoadOptions(const CLI::App& app)
 void RefuseInLoadMode(const CLI::App& app, const Options& options)
 {
     if (Given(app, flags::kMaxUnexpected) && !expects(options)) {
-        throw CLI::ValidationError(std::string(flags::kMaxUnexpected),
-                                   "needs " + std::string(kExpectErrorFlag) + " or " + std::string(kExpectReplyFlag));
+        throw CLI::ValidationError(std::string(flags::kMaxUnexpected), std::string(Say(texts::kMaxUnexpectedNeedsExpect)));
     }
     RefuseSingleOnlyInLoadMode(app, options);
     for (const std::string& expression : options.thresholds) {

@@ -44,6 +44,8 @@ inline constexpr Bilingual kLoadMode{
     "a second signal ends at once."};
 
 inline constexpr Bilingual kExitStatus{"退出状态：\n", "Exit status:\n"};
+// Between the meanings of one exit status.
+inline constexpr Bilingual kExitMeaningsJoined{"；", "; "};
 inline constexpr Bilingual kExitBadArguments{"参数有误或字段检查未通过（选项、值和原因写到标准错误）",
                                              "bad arguments or a failed field check (the option, its value and "
                                              "what is wrong on standard error)"};
@@ -211,7 +213,7 @@ inline constexpr Bilingual kNotInLoadMode{"不用于负载模式，负载报告�
                                           "reply"};
 
 inline constexpr std::array kAll{
-    kIntro,          kLoadMode,      kExitStatus, kExitBadArguments, kExitLoadFailures, kExitNotWritten,
+    kIntro,          kLoadMode,      kExitStatus, kExitMeaningsJoined, kExitBadArguments, kExitLoadFailures, kExitNotWritten,
     kExitRateBelow,  kExitSigint,    kExitSigterm, kType,            kPort,             kHeader,
     kTrailer,        kTimeout,       kRepeat,     kDuration,         kConnection,       kPipeline,
     kRate,           kMinRateRatio,  kWarmup,     kConcurrency, kThreads,      kHistogram,        kPlot,

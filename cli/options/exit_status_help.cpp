@@ -25,16 +25,17 @@ std::string ExitStatusHelp()
     meanings[128 + 15].push_back(say(help::kExitSigterm));
     constexpr std::size_t kColumns = 92;
     const std::string indent(7, ' ');
-    const bool chinese = ProcessLanguage() == Language::Chinese;
+    // Chinese has no blanks to wrap at: its lines are left whole.
+    const bool wrapped = ProcessLanguage() == Language::English;
     std::string text = say(help::kExitStatus);
     for (const auto& [status, said] : meanings) {
         std::string line = "  " + std::to_string(status);
         line.resize(indent.size(), ' ');
         std::string words;
         for (std::size_t i = 0; i < said.size(); ++i) {
-            words += (i == 0 ? "" : chinese ? "；" : "; ") + said[i];
+            words += (i == 0 ? std::string() : say(help::kExitMeaningsJoined)) + said[i];
         }
-        if (chinese) {
+        if (!wrapped) {
             text += line + words + "\n";
             continue;
         }

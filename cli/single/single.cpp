@@ -18,6 +18,7 @@
 #include "language.h"
 #include "exchange/expectation_messages.h"
 #include "exchange/expectation_options.h"
+#include "decoded_reply_messages.h"
 #include "reply_decoder.h"
 #include "result_messages.h"
 #include "console/standard_output.h"
@@ -45,13 +46,6 @@ std::optional<CommandTable> decodingTable(const Options& options)
     }
     return std::get<CommandTable>(std::move(loaded));
 }
-
-// A RACAL reply's text ends at a zero byte of its body, as the dialog shows
-// it; what it leaves out is said, with where to see it.
-constexpr Bilingual kBytesNotShown{
-    "应答在第一个零字节处截止，之后的%1个字节（含该零字节）没有显示；--format json 或 -v 显示全部字节。",
-    "the reply text ends at a zero byte; %1 bytes from it on are not shown (--format json or -v shows "
-    "every byte)."};
 
 // The reply in each format, and whether the notes beside it (why it
 // failed, the bytes its text leaves out, a missed expectation) go to
@@ -124,7 +118,7 @@ int RunSingle(const Options& options, const ExchangeInputs& inputs, TraceClock::
         Complain(message);
     }
     if (CarriesReply(result.outcome) && result.hiddenBytes > 0) {
-        Complain(vaultcheck::texts::format(Say(kBytesNotShown), {std::to_string(result.hiddenBytes)}));
+        Complain(vaultcheck::texts::format(Say(texts::kBytesNotShown), {std::to_string(result.hiddenBytes)}));
     }
     if (!unexpected.empty()) {
         Complain(unexpected);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli_texts.h"
 #include "command_line_words.h"
 #include "options/cli_help_texts.h"
 #include "options/cli_options.h"
@@ -11,17 +12,6 @@
 #include "options/option_given.h"
 
 namespace vaultcheck::cli {
-
-namespace {
-
-constexpr Bilingual kVerboseAndQuiet{"不能同时使用 -v 和 -q", "-v and -q cannot be used together"};
-constexpr Bilingual kQuietWithDecode{"-q 只输出应答，不能与 --decode 同用",
-                                     "-q prints the reply only, so it cannot go with --decode"};
-constexpr Bilingual kTraceNotInLoadMode{"负载模式不支持 -v 和 -q：跟踪只针对单次交换，负载模式只输出报告",
-                                        "not in load mode: -v traces a single exchange, and load mode prints its "
-                                        "report only"};
-
-} // namespace
 
 void AddReplyOptions(CLI::App& app, Options& options, const OptionWords& say)
 {
@@ -36,14 +26,14 @@ void RefuseTraceChoices(const CLI::App& app, const Options& options)
 {
     for (const std::string_view flag : {flags::kVerbose, flags::kQuiet}) {
         if (options.loadMode() && Given(app, flag)) {
-            throw CLI::ValidationError(std::string(flag), std::string(Say(kTraceNotInLoadMode)));
+            throw CLI::ValidationError(std::string(flag), std::string(Say(texts::kTraceNotInLoadMode)));
         }
     }
     if (options.verbose && options.quiet) {
-        throw CLI::ValidationError(std::string(flags::kQuiet), std::string(Say(kVerboseAndQuiet)));
+        throw CLI::ValidationError(std::string(flags::kQuiet), std::string(Say(texts::kVerboseAndQuiet)));
     }
     if (options.quiet && options.decode) {
-        throw CLI::ValidationError(std::string(flags::kQuiet), std::string(Say(kQuietWithDecode)));
+        throw CLI::ValidationError(std::string(flags::kQuiet), std::string(Say(texts::kQuietWithDecode)));
     }
 }
 

@@ -10,7 +10,14 @@
 #include <system_error>
 #include <vector>
 
+#include "build_request/build_texts.h"
+#include "calc/calc_help_texts.h"
 #include "compare/compare_texts.h"
+#include "cause_texts.h"
+#include "decode_texts.h"
+#include "exchange/expectation_texts.h"
+#include "passphrase_texts.h"
+#include "report/text/trace_texts.h"
 #include "options/cli_help_texts.h"
 #include "cli_texts.h"
 #include "command_line_words.h"
@@ -22,8 +29,13 @@
 #include "run/run_help_texts.h"
 #include "scoped_language.h"
 #include "run/suite_messages.h"
+#include "run/suite_run_texts.h"
+#include "suite_texts.h"
 #include "load/threshold_texts.h"
 #include "result_messages.h"
+#ifdef VAULTCHECK_PAYCRYPTO
+#include "problems.h"
+#endif
 #include "system_error_text.h"
 
 namespace vaultcheck {
@@ -80,11 +92,34 @@ std::vector<Bilingual> outcomeHelp()
     return out;
 }
 
+#ifdef VAULTCHECK_PAYCRYPTO
+std::vector<Bilingual> calculatorRefusals()
+{
+    std::vector<Bilingual> out;
+    for (int p = 0; p <= static_cast<int>(paycrypto::Problem::Unreadable); ++p) {
+        out.push_back(paycrypto::RowOf(static_cast<paycrypto::Problem>(p)).text);
+    }
+    return out;
+}
+#endif
+
 std::vector<TableCase> tables()
 {
     return {
+#ifdef VAULTCHECK_PAYCRYPTO
+        {"calculator_refusals", calculatorRefusals()},
+#endif
         {"prompts", {texts::kAllPrompts.begin(), texts::kAllPrompts.end()}},
         {"result_messages", {texts::kAllResultMessages.begin(), texts::kAllResultMessages.end()}},
+        {"decoded_reply", {texts::decode::kAll.begin(), texts::decode::kAll.end()}},
+        {"causes", {texts::cause::kAll.begin(), texts::cause::kAll.end()}},
+        {"suite_refusals", {texts::suite::kAll.begin(), texts::suite::kAll.end()}},
+        {"suite_run", {cli::suite_run::kAll.begin(), cli::suite_run::kAll.end()}},
+        {"trace", {cli::trace::kAll.begin(), cli::trace::kAll.end()}},
+        {"build", {cli::help::kBuildAll.begin(), cli::help::kBuildAll.end()}},
+        {"calc", {cli::calc::kAll.begin(), cli::calc::kAll.end()}},
+        {"expectations", {cli::expectation::kAll.begin(), cli::expectation::kAll.end()}},
+        {"passphrase_file", {texts::passphrase::kAll.begin(), texts::passphrase::kAll.end()}},
         {"cli", {cli::texts::kAll.begin(), cli::texts::kAll.end()}},
         {"cli_help", {cli::help::kAll.begin(), cli::help::kAll.end()}},
         {"run_help", {cli::help::kRunAll.begin(), cli::help::kRunAll.end()}},
@@ -116,6 +151,17 @@ TEST_P(MessageTables, HaveBothLanguagesWithTheSameParticulars)
 
 INSTANTIATE_TEST_SUITE_P(Each, MessageTables, testing::ValuesIn(tables()),
                          [](const testing::TestParamInfo<TableCase>& p) { return std::string(p.param.name); });
+
+// The hints that a port speaks TLS or not say different particulars in
+// each language (the Chinese after the outcome's own words, the English
+// with the target), so only their languages are checked.
+TEST(MessageTables, TheTlsHintsHaveBothLanguages)
+{
+    for (const Bilingual& row : texts::cause::kParticularsDiffer) {
+        EXPECT_FALSE(row.zh.empty()) << row.en;
+        EXPECT_FALSE(row.en.empty()) << row.zh;
+    }
+}
 
 // The check itself: a row missing a language, or a particular, is found.
 struct FaultyRowCase {

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "command_table.h"
+#include "decoded_reply_messages.h"
 #include "reply_decoder.h"
 #include "scoped_language.h"
 
@@ -125,13 +126,13 @@ TEST(RacalDecoding, TheSmallestFittingHeaderIsNamed)
 TEST(RacalDecoding, DescribedInTheOperatorsLanguage)
 {
     const auto reply = vaultcheck::DecodeRacalReply(shipped(), "CA", "HDR1CB15", 4);
-    const auto zh = vaultcheck::DescribeDecodedReply(reply, "CA", 4, true);
-    const auto en = vaultcheck::DescribeDecodedReply(reply, "CA", 4, false);
+    const auto zh = vaultcheck::DescribeDecodedReply(reply, "CA", 4, vaultcheck::Language::Chinese);
+    const auto en = vaultcheck::DescribeDecodedReply(reply, "CA", 4, vaultcheck::Language::English);
     ASSERT_EQ(zh.size(), 3u);
     EXPECT_EQ(zh[2].second, "15  输入数据无效（格式、字符或长度不对）");
     EXPECT_EQ(en[2].second, "15  Input data not valid (wrong format, characters or length)");
     const auto off = vaultcheck::DecodeRacalReply(shipped(), "NC", "HDR1ND00", 8);
-    EXPECT_EQ(vaultcheck::DescribeDecodedReply(off, "NC", 8, false).back().second,
+    EXPECT_EQ(vaultcheck::DescribeDecodedReply(off, "NC", 8, vaultcheck::Language::English).back().second,
               "the reply fits a header of 4 characters; it is set to 8");
 }
 
@@ -139,16 +140,16 @@ TEST(RacalDecoding, AShortReplySaysSoAndMarksTheCutField)
 {
     using Line = std::pair<std::string, std::string>;
     const auto reply = vaultcheck::DecodeRacalReply(shipped(), "NC", "ND00ABC", 0);
-    const auto en = vaultcheck::DescribeDecodedReply(reply, "NC", 0, false);
+    const auto en = vaultcheck::DescribeDecodedReply(reply, "NC", 0, vaultcheck::Language::English);
     ASSERT_EQ(en.size(), 5u);
     EXPECT_EQ(en[3], Line("LMK check value", "ABC  (cut: 3 of 16 characters)"));
     EXPECT_EQ(
         en[4],
         Line("reply length", "short of its layout by 22 characters; missing: Firmware number; cut: LMK check value"));
-    const auto zh = vaultcheck::DescribeDecodedReply(reply, "NC", 0, true);
+    const auto zh = vaultcheck::DescribeDecodedReply(reply, "NC", 0, vaultcheck::Language::Chinese);
     EXPECT_EQ(zh[4].second, "比格式要求少22个字符；缺少：Firmware number；不完整：LMK check value");
     const auto noCode = vaultcheck::DecodeRacalReply(shipped(), "NC", "ND0", 0);
-    const auto noCodeEn = vaultcheck::DescribeDecodedReply(noCode, "NC", 0, false);
+    const auto noCodeEn = vaultcheck::DescribeDecodedReply(noCode, "NC", 0, vaultcheck::Language::English);
     ASSERT_EQ(noCodeEn.size(), 4u);
     EXPECT_EQ(noCodeEn[2].second, "the reply ends before its error code");
     EXPECT_EQ(noCodeEn[3].second, "short of its layout by 1 characters");
@@ -159,20 +160,20 @@ TEST(RacalDecoding, AHeaderThatDoesNotPrintIsShownAsHex)
     const struct {
         const char* name;
         std::string header;
-        bool chinese;
+        vaultcheck::Language language;
         std::string shown;
     } cases[] = {
-        {"ZeroBytes", std::string(8, '\0'), false, "0000000000000000 (hex)"},
-        {"ZeroBytesInChinese", std::string(8, '\0'), true, "0000000000000000（十六进制）"},
-        {"Printable", "HDR1", false, "HDR1"},
+        {"ZeroBytes", std::string(8, '\0'), vaultcheck::Language::English, "0000000000000000 (hex)"},
+        {"ZeroBytesInChinese", std::string(8, '\0'), vaultcheck::Language::Chinese, "0000000000000000（十六进制）"},
+        {"Printable", "HDR1", vaultcheck::Language::English, "HDR1"},
         {"OneByteThatDoesNotPrint",
          "HD\x7F"
          "1",
-         false, "48447F31 (hex)"},
-        {"Empty", "", false, ""},
+         vaultcheck::Language::English, "48447F31 (hex)"},
+        {"Empty", "", vaultcheck::Language::English, ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(vaultcheck::ShownHeader(c.header, c.chinese), c.shown) << c.name;
+        EXPECT_EQ(vaultcheck::ShownHeader(c.header, c.language), c.shown) << c.name;
     }
 }
 

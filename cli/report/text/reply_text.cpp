@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "decoded_reply_messages.h"
 #include "console/terminal_text.h"
 #include "display_width.h"
 #include "language.h"
@@ -34,7 +35,7 @@ std::string ReplyText(const ExchangeResult& result, const ExchangeInputs& inputs
     }
     if (decoded) {
         // Field names come from a commands file: escaped like the values.
-        auto lines = DescribeDecodedReply(*decoded, inputs.request, inputs.headerLength, ProcessLanguage() == Language::Chinese);
+        auto lines = DescribeDecodedReply(*decoded, inputs.request, inputs.headerLength, ProcessLanguage());
         std::size_t width = 0;
         for (auto& line : lines) {
             line.first = forOutput(line.first);

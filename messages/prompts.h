@@ -1,7 +1,7 @@
 // Why the core refuses a request or a TLS setting before anything is sent,
 // in the words of the field checks' prompts (field_rules.h), which it names
-// here too, in both languages; the core words them in the process's.
-// UTF-8 in the source.
+// here too, in both languages. The core words them as it refuses, so they
+// sit here, header only, below the core. UTF-8 in the source.
 #ifndef VAULTCHECK_PROMPTS_H
 #define VAULTCHECK_PROMPTS_H
 
@@ -34,13 +34,25 @@ inline constexpr Bilingual kTlsCertWithoutKey{"客户端证书和私钥要一起
                                               "The client certificate and its key go together: give both."};
 inline constexpr Bilingual kTlsNotBuilt{"这个版本不支持 TLS。", "This build does not support TLS."};
 inline constexpr Bilingual kTlsModuleMissing{"TLS 模块无法加载：%1", "The TLS module cannot be loaded: %1"};
+// What a TLS file's refusal says when the TLS library names no reason.
+inline constexpr Bilingual kTlsUnknownError{"未知的 TLS 错误", "unknown TLS error"};
 
 // Every text above and the field checks', for the check that none lacks a
 // language.
 inline constexpr std::array kAllPrompts{
-    kNotHexDigit,       kNotEncodable, kOddHexDigits,           kTlsFileUnusable, kTlsKeyNeedsPassphrase,
-    kTlsBadServerName,  kTlsCertWithoutKey, kTlsNotBuilt,       kTlsModuleMissing, fieldrules::kNotAnInteger,
-    fieldrules::kIntegerRange, fieldrules::kTooManyChars,
+    kNotHexDigit,
+    kNotEncodable,
+    kOddHexDigits,
+    kTlsFileUnusable,
+    kTlsKeyNeedsPassphrase,
+    kTlsBadServerName,
+    kTlsCertWithoutKey,
+    kTlsNotBuilt,
+    kTlsModuleMissing,
+    kTlsUnknownError,
+    fieldrules::kNotAnInteger,
+    fieldrules::kIntegerRange,
+    fieldrules::kTooManyChars,
 };
 
 // Header and trailer bytes of the length set, in the field checks' style;
