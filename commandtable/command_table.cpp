@@ -20,11 +20,11 @@ namespace {
 using nlohmann::json;
 namespace words = texts::commands;
 
-using fieldrules::Said;
+using vaultcheck::SayFilled;
 
 TableError refusal(const Bilingual& rule, std::initializer_list<std::string_view> particulars)
 {
-    return TableError{Said(rule, particulars)};
+    return TableError{SayFilled(rule, particulars)};
 }
 
 // A member that must be a string of text.
@@ -46,33 +46,33 @@ std::string lineOf(const std::string& text, std::size_t byte)
 TableError placed(const std::string& text, const tablefields::Flaw& flaw)
 {
     const jsonplaces::Place at = jsonplaces::PlaceOf(text, flaw.path);
-    return TableError{Said(words::kAtPlace, {std::to_string(at.line), std::to_string(at.column), flaw.message})};
+    return TableError{SayFilled(words::kAtPlace, {std::to_string(at.line), std::to_string(at.column), flaw.message})};
 }
 
 std::variant<HostCommand, tablefields::Flaw> commandFrom(const json& entry, std::size_t index)
 {
     const jsonplaces::Path path{std::string("commands"), index};
-    const std::string where = Said(words::kCommand, {std::to_string(index + 1)});
+    const std::string where = SayFilled(words::kCommand, {std::to_string(index + 1)});
     if (!entry.is_object()) {
-        return tablefields::Flaw{Said(words::kNotObject, {where}), path};
+        return tablefields::Flaw{SayFilled(words::kNotObject, {where}), path};
     }
     HostCommand command;
     for (const auto& [key, target] : {std::pair{"code", &command.code}, std::pair{"name", &command.name},
                                       std::pair{"response", &command.response}}) {
         const auto value = stringAt(entry, key);
         if (!value || (std::string_view(key) != "name" && value->size() != 2)) {
-            const std::string shown = command.code.empty() ? where : Said(words::kCoded, {where, command.code});
+            const std::string shown = command.code.empty() ? where : SayFilled(words::kCoded, {where, command.code});
             auto member = path;
             if (entry.contains(key)) {
                 member.emplace_back(std::string(key));
             }
             return tablefields::Flaw{
-                Said(std::string_view(key) == "name" ? words::kMustBeText : words::kMustBeTwoCharacters, {shown, key}),
+                SayFilled(std::string_view(key) == "name" ? words::kMustBeText : words::kMustBeTwoCharacters, {shown, key}),
                 member};
         }
         *target = *value;
     }
-    const std::string named = Said(words::kCoded, {where, command.code});
+    const std::string named = SayFilled(words::kCoded, {where, command.code});
     if (const auto request = entry.find("request"); request != entry.end()) {
         auto read = tablefields::RequestLayout(*request, named, {std::string("commands"), index, std::string("request")});
         if (auto* flaw = std::get_if<tablefields::Flaw>(&read)) {
@@ -120,7 +120,7 @@ std::string placeOfQuoted(const std::string& text, std::string_view what)
         return {};
     }
     const auto at = outsideStrings(text, what.substr(open + 1, close - open - 1));
-    return at == std::string::npos ? std::string() : Said(words::kOnLine, {lineOf(text, at + 1)});
+    return at == std::string::npos ? std::string() : SayFilled(words::kOnLine, {lineOf(text, at + 1)});
 }
 
 // The parser's own words about what it met, without its exception's name
@@ -160,7 +160,7 @@ std::variant<CommandTable, TableError> CommandTable::Parse(const std::string& te
     }
     if (const auto version = document.find("version"); version != document.end() &&
         (!version->is_number_integer() || version->get<long long>() != kCommandsFileVersion)) {
-        return placed(text, tablefields::Flaw{Said(words::kBadVersion, {version->dump(), std::to_string(kCommandsFileVersion)}),
+        return placed(text, tablefields::Flaw{SayFilled(words::kBadVersion, {version->dump(), std::to_string(kCommandsFileVersion)}),
                                               {std::string("version")}});
     }
     CommandTable table;
@@ -183,8 +183,8 @@ std::variant<CommandTable, TableError> CommandTable::Parse(const std::string& te
         const auto en = code ? stringAt(entry, "en") : std::nullopt;
         const auto zh = code ? stringAt(entry, "zh") : std::nullopt;
         if (!code || code->size() != 2 || !en || !zh) {
-            return placed(text, tablefields::Flaw{Said(words::kErrorEntry, {std::to_string(i + 1),
-                                                        code ? Said(words::kCodeShown, {*code}) : std::string()}),
+            return placed(text, tablefields::Flaw{SayFilled(words::kErrorEntry, {std::to_string(i + 1),
+                                                        code ? SayFilled(words::kCodeShown, {*code}) : std::string()}),
                                                   {std::string("errors"), i}});
         }
         table.errors_.emplace(*code, ErrorMeaning{*en, *zh});
@@ -209,7 +209,7 @@ std::variant<CommandTable, TableError> CommandTable::Load(const std::string& pat
     const std::string& text = std::get<std::string>(read);
     auto table = Parse(text);
     if (auto* error = std::get_if<TableError>(&table)) {
-        error->message = Said(words::kInFile, {path, error->message});
+        error->message = SayFilled(words::kInFile, {path, error->message});
     }
     return table;
 }

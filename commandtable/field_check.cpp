@@ -10,7 +10,7 @@ namespace vaultcheck {
 namespace {
 
 namespace words = texts::request;
-using fieldrules::Said;
+using vaultcheck::SayFilled;
 
 bool isDigit(char c)
 {
@@ -67,13 +67,13 @@ std::string countedWords(const TableField& field, std::size_t count)
     const std::string n = std::to_string(count);
     switch (field.kind) {
     case FieldKind::Digits:
-        return Said(words::kDigits, {n});
+        return SayFilled(words::kDigits, {n});
     case FieldKind::Hex:
-        return Said(words::kHex, {n});
+        return SayFilled(words::kHex, {n});
     default:
         break;
     }
-    return Said(words::kChars, {n});
+    return SayFilled(words::kChars, {n});
 }
 
 FieldRefusal refused(const TableField& field, FieldProblem problem, std::string detail = {})
@@ -189,29 +189,29 @@ std::string DescribeKind(const TableField& field)
     switch (field.extent) {
     case Extent::Fixed:
         if (field.kind == FieldKind::Delimiter) {
-            return Said(words::kDelimiter, {field.delimiter});
+            return SayFilled(words::kDelimiter, {field.delimiter});
         }
         if (field.kind == FieldKind::Length) {
             const std::string digits(Say(field.base == 16 ? words::kHexKind : words::kDecimalDigits));
-            return Said(words::kLengthOf, {std::to_string(field.length), digits, field.counts});
+            return SayFilled(words::kLengthOf, {std::to_string(field.length), digits, field.counts});
         }
         return countedWords(field, field.length);
     case Extent::ByTag:
-        return Said(words::kKey, {std::to_string(field.untagged)});
+        return SayFilled(words::kKey, {std::to_string(field.untagged)});
     case Extent::Rest:
-        kind = Said(words::kToEnd, {kindWord(field)});
+        kind = SayFilled(words::kToEnd, {kindWord(field)});
         break;
     case Extent::UpTo:
-        kind = Said(words::kUpTo, {kindWord(field), field.delimiter});
+        kind = SayFilled(words::kUpTo, {kindWord(field), field.delimiter});
         break;
     case Extent::Counted:
-        kind = Said(words::kCountedBy, {kindWord(field), field.counts});
+        kind = SayFilled(words::kCountedBy, {kindWord(field), field.counts});
         break;
     }
     if (field.max > 0) {
-        return Said(words::kBounds, {kind, std::to_string(std::max<std::size_t>(field.min, 1)), std::to_string(field.max)});
+        return SayFilled(words::kBounds, {kind, std::to_string(std::max<std::size_t>(field.min, 1)), std::to_string(field.max)});
     }
-    return field.min > 1 ? Said(words::kAtLeast, {kind, std::to_string(field.min)}) : kind;
+    return field.min > 1 ? SayFilled(words::kAtLeast, {kind, std::to_string(field.min)}) : kind;
 }
 
 std::string ListValues(const TableField& field)
@@ -228,35 +228,35 @@ std::string DescribeRefusal(const FieldRefusal& refusal)
     const std::string& name = refusal.field;
     switch (refusal.problem) {
     case FieldProblem::Missing:
-        return Said(words::kMissing, {name});
+        return SayFilled(words::kMissing, {name});
     case FieldProblem::Unknown:
-        return Said(words::kUnknown, {name, refusal.detail});
+        return SayFilled(words::kUnknown, {name, refusal.detail});
     case FieldProblem::Twice:
-        return Said(words::kTwice, {name});
+        return SayFilled(words::kTwice, {name});
     case FieldProblem::NotApplicable:
-        return Said(words::kNotApplicable, {name, refusal.detail});
+        return SayFilled(words::kNotApplicable, {name, refusal.detail});
     case FieldProblem::WrongKind:
-        return Said(words::kWrongKind, {name, refusal.takes});
+        return SayFilled(words::kWrongKind, {name, refusal.takes});
     case FieldProblem::WrongLength:
-        return Said(words::kWrongLength, {name, refusal.takes, refusal.detail});
+        return SayFilled(words::kWrongLength, {name, refusal.takes, refusal.detail});
     case FieldProblem::KeyForm:
-        return Said(words::kKeyForm, {name, refusal.takes});
+        return SayFilled(words::kKeyForm, {name, refusal.takes});
     case FieldProblem::NotAllowed:
-        return Said(words::kNotAllowed, {name, refusal.detail});
+        return SayFilled(words::kNotAllowed, {name, refusal.detail});
     case FieldProblem::NoDelimiter:
-        return Said(words::kNoDelimiter, {name, refusal.detail});
+        return SayFilled(words::kNoDelimiter, {name, refusal.detail});
     case FieldProblem::ShortOfCount:
-        return Said(words::kShortOfCount, {name, refusal.detail});
+        return SayFilled(words::kShortOfCount, {name, refusal.detail});
     case FieldProblem::CountMismatch:
-        return Said(words::kCountMismatch, {name, refusal.detail, refusal.takes});
+        return SayFilled(words::kCountMismatch, {name, refusal.detail, refusal.takes});
     case FieldProblem::Extra:
-        return Said(words::kExtra, {name, refusal.detail});
+        return SayFilled(words::kExtra, {name, refusal.detail});
     case FieldProblem::NoLayout:
-        return Said(words::kNoLayout, {name});
+        return SayFilled(words::kNoLayout, {name});
     case FieldProblem::UnknownCommand:
         break;
     }
-    return Said(words::kUnknownCommand, {name});
+    return SayFilled(words::kUnknownCommand, {name});
 }
 
 } // namespace vaultcheck

@@ -10,7 +10,7 @@ namespace vaultcheck {
 namespace {
 
 namespace words = texts::request;
-using fieldrules::Said;
+using vaultcheck::SayFilled;
 
 FieldRefusal refusal(const TableField& field, FieldProblem problem, std::string detail = {})
 {
@@ -179,7 +179,7 @@ std::string DescribeCondition(const Condition& condition)
     for (const std::string& value : condition.values) {
         values += (values.empty() ? "" : std::string(Say(words::kOr))) + value;
     }
-    return Said(words::kConditionIs, {condition.field, values});
+    return SayFilled(words::kConditionIs, {condition.field, values});
 }
 
 std::vector<const TableField*> GivableFields(const HostCommand& command)

@@ -16,7 +16,7 @@ namespace {
 using nlohmann::json;
 using jsonplaces::Path;
 namespace words = texts::commands;
-using fieldrules::Said;
+using vaultcheck::SayFilled;
 
 constexpr std::array<std::pair<const char*, FieldKind>, 6> kKinds{{{"digits", FieldKind::Digits},
                                                                     {"hex", FieldKind::Hex},
@@ -33,7 +33,7 @@ Path joined(Path path, jsonplaces::Step step)
 
 Flaw flaw(const Bilingual& rule, std::initializer_list<std::string_view> particulars, Path path)
 {
-    return Flaw{Said(rule, particulars), std::move(path)};
+    return Flaw{SayFilled(rule, particulars), std::move(path)};
 }
 
 const json* member(const json& object, const char* key)
@@ -74,7 +74,7 @@ public:
             return flaw(words::kMustBeText, {at_, "name"}, path_);
         }
         field.name = name != nullptr ? name->get<std::string>() : field.delimiter;
-        at_ = Said(words::kCoded, {at_, field.name});
+        at_ = SayFilled(words::kCoded, {at_, field.name});
         if (auto problem = extent(field, request)) {
             return *problem;
         }
@@ -286,16 +286,16 @@ std::variant<std::vector<LayoutItem>, Flaw> RequestLayout(const json& list, cons
     std::vector<std::pair<Path, std::string>> places;
     std::size_t number = 0;
     const auto readField = [&](const json& entry, const Path& at) -> std::variant<TableField, Flaw> {
-        const std::string named = Said(words::kRequestField, {where, std::to_string(++number)});
+        const std::string named = SayFilled(words::kRequestField, {where, std::to_string(++number)});
         auto read = FieldReader(entry, named, at).read(true);
         if (auto* field = std::get_if<TableField>(&read)) {
-            auto when = conditionOf(entry, Said(words::kCoded, {named, field->name}), at, earlier);
+            auto when = conditionOf(entry, SayFilled(words::kCoded, {named, field->name}), at, earlier);
             if (auto* problem = std::get_if<Flaw>(&when)) {
                 return *problem;
             }
             field->when = std::get<std::optional<Condition>>(when);
             earlier.push_back(field->name);
-            places.emplace_back(at, Said(words::kCoded, {named, field->name}));
+            places.emplace_back(at, SayFilled(words::kCoded, {named, field->name}));
         }
         return read;
     };
@@ -312,7 +312,7 @@ std::variant<std::vector<LayoutItem>, Flaw> RequestLayout(const json& list, cons
             continue;
         }
         const json* fields = member(entry, "fields");
-        const std::string named = Said(words::kRequestField, {where, std::to_string(number + 1)});
+        const std::string named = SayFilled(words::kRequestField, {where, std::to_string(number + 1)});
         if (!group->is_string() || group->get<std::string>().empty() || fields == nullptr || !fields->is_array() ||
             fields->empty()) {
             return flaw(words::kBadGroup, {named}, at);
@@ -358,13 +358,13 @@ std::variant<std::vector<TableField>, Flaw> ReplyLayout(const json& list, const 
     std::vector<TableField> fields;
     std::vector<std::pair<Path, std::string>> places;
     for (std::size_t f = 0; f < list.size(); ++f) {
-        const std::string at = Said(words::kField, {where, std::to_string(f + 1)});
+        const std::string at = SayFilled(words::kField, {where, std::to_string(f + 1)});
         auto read = FieldReader(list[f], at, joined(path, f)).read(false);
         if (auto* problem = std::get_if<Flaw>(&read)) {
             return *problem;
         }
         fields.push_back(std::get<TableField>(std::move(read)));
-        places.emplace_back(joined(path, f), Said(words::kCoded, {at, fields.back().name}));
+        places.emplace_back(joined(path, f), SayFilled(words::kCoded, {at, fields.back().name}));
     }
     std::vector<Listed> all;
     for (std::size_t f = 0; f < fields.size(); ++f) {

@@ -112,11 +112,11 @@ std::string filled(std::string_view pattern, const std::vector<std::string>& val
 {
     switch (values.size()) {
     case 1:
-        return fieldrules::format(pattern, {values[0]});
+        return vaultcheck::FillPlaceholders(pattern, {values[0]});
     case 2:
-        return fieldrules::format(pattern, {values[0], values[1]});
+        return vaultcheck::FillPlaceholders(pattern, {values[0], values[1]});
     case 3:
-        return fieldrules::format(pattern, {values[0], values[1], values[2]});
+        return vaultcheck::FillPlaceholders(pattern, {values[0], values[1], values[2]});
     default:
         return std::string(pattern);
     }
@@ -176,13 +176,13 @@ CLI::Validator rangeCheck(bool integer, long double least, long double most, std
         [=](const std::string& text) -> std::string {
             const auto value = numberIn(text, integer);
             if (!value) {
-                return fieldrules::Said(integer ? kNotInteger : kNotNumber, {text});
+                return vaultcheck::SayFilled(integer ? kNotInteger : kNotNumber, {text});
             }
             // A number is held as a double, as are its bounds: compared at
             // that precision, a bound written as the help shows it is in.
             const long double held = integer ? *value : static_cast<long double>(static_cast<double>(*value));
             if (held < least || held > most) {
-                return fieldrules::Said(kNotInRange, {shownLeast, shownMost, text});
+                return vaultcheck::SayFilled(kNotInRange, {shownLeast, shownMost, text});
             }
             return {};
         },
@@ -215,7 +215,7 @@ std::string WordParserError(std::string_view parserText, Language language)
             return filled(In(language, wording.ours), *values);
         }
     }
-    return fieldrules::format(In(language, kBadCommandLine), {parserText});
+    return vaultcheck::FillPlaceholders(In(language, kBadCommandLine), {parserText});
 }
 
 void SpeakProcessLanguage(CLI::App& app, std::string_view program)
@@ -256,7 +256,7 @@ CLI::Validator OneOf(std::vector<std::string> names)
                     return {};
                 }
             }
-            return fieldrules::Said(kNotOneOf, {listed, text});
+            return vaultcheck::SayFilled(kNotOneOf, {listed, text});
         },
         "{" + listed + "}");
 }
@@ -267,7 +267,7 @@ CLI::Validator ExistingFile()
         [](const std::string& path) -> std::string {
             struct stat status{};
             if (::stat(path.c_str(), &status) != 0 || (status.st_mode & S_IFMT) == S_IFDIR) {
-                return fieldrules::Said(kNoSuchFile, {path});
+                return vaultcheck::SayFilled(kNoSuchFile, {path});
             }
             return {};
         },

@@ -65,7 +65,7 @@ std::optional<std::int32_t> ReadIntegerField(std::string_view text)
 std::optional<Refusal> CheckRange(std::int32_t value, std::int32_t low, std::int32_t high)
 {
     if (value < low || value > high) {
-        return Refusal{format(vaultcheck::Say(kIntegerRange), {std::to_string(low), std::to_string(high)})};
+        return Refusal{vaultcheck::FillPlaceholders(vaultcheck::Say(kIntegerRange), {std::to_string(low), std::to_string(high)})};
     }
     return std::nullopt;
 }
@@ -85,7 +85,7 @@ std::variant<std::int32_t, Refusal> CheckIntegerField(std::string_view text, std
 std::optional<Refusal> CheckMaxChars(std::size_t count, std::size_t maxChars)
 {
     if (count > maxChars) {
-        return Refusal{format(vaultcheck::Say(kTooManyChars), {std::to_string(maxChars)})};
+        return Refusal{vaultcheck::FillPlaceholders(vaultcheck::Say(kTooManyChars), {std::to_string(maxChars)})};
     }
     return std::nullopt;
 }

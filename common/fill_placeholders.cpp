@@ -2,9 +2,9 @@
 
 #include <vector>
 
-namespace fieldrules {
+namespace vaultcheck {
 
-std::string format(std::string_view pattern, std::initializer_list<std::string_view> args)
+std::string FillPlaceholders(std::string_view pattern, std::initializer_list<std::string_view> args)
 {
     const std::vector<std::string_view> values(args);
     std::string out;
@@ -22,4 +22,4 @@ std::string format(std::string_view pattern, std::initializer_list<std::string_v
     return out;
 }
 
-} // namespace fieldrules
+} // namespace vaultcheck

@@ -10,18 +10,18 @@
 
 #include "language.h"
 
-namespace fieldrules {
+namespace vaultcheck {
 
 // Replaces %1, %2, ... in pattern with the arguments in order; a
 // placeholder past the arguments, and any other %, stays as it is.
-std::string format(std::string_view pattern, std::initializer_list<std::string_view> args);
+std::string FillPlaceholders(std::string_view pattern, std::initializer_list<std::string_view> args);
 
 // text in the process's language, with %1, %2, ... filled in.
-inline std::string Said(const vaultcheck::Bilingual& text, std::initializer_list<std::string_view> args = {})
+inline std::string SayFilled(const Bilingual& text, std::initializer_list<std::string_view> args = {})
 {
-    return format(vaultcheck::Say(text), args);
+    return FillPlaceholders(Say(text), args);
 }
 
-} // namespace fieldrules
+} // namespace vaultcheck
 
 #endif

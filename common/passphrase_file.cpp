@@ -27,7 +27,7 @@ PassphraseFile ReadPassphraseFile(const std::string& path)
         line.pop_back();
     }
     if (line.size() > kPassphraseMaxBytes) {
-        return {std::nullopt, fieldrules::format(Say(texts::passphrase::kTooLong), {std::to_string(kPassphraseMaxBytes)})};
+        return {std::nullopt, vaultcheck::FillPlaceholders(Say(texts::passphrase::kTooLong), {std::to_string(kPassphraseMaxBytes)})};
     }
     return {std::move(line), {}};
 }

@@ -29,12 +29,12 @@ std::optional<Refusal> hexDigitsOf(std::string_view request, std::string& digits
             continue;
         }
         if (HexDigitValue(request[i]) < 0) {
-            return Refusal{texts::format(Say(texts::kNotHexDigit), {std::to_string(i + 1)})};
+            return Refusal{texts::FillPlaceholders(Say(texts::kNotHexDigit), {std::to_string(i + 1)})};
         }
         digits += request[i];
     }
     if (digits.size() % 2 != 0) {
-        return Refusal{texts::format(Say(texts::kOddHexDigits), {std::to_string(digits.size())})};
+        return Refusal{texts::FillPlaceholders(Say(texts::kOddHexDigits), {std::to_string(digits.size())})};
     }
     return std::nullopt;
 }
@@ -47,7 +47,7 @@ std::optional<Refusal> CheckFillText(FillPart part, std::string_view text, std::
         return std::nullopt;
     }
     const Bilingual& prompt = part == FillPart::Header ? texts::kHeaderTextLength : texts::kTrailerTextLength;
-    return Refusal{texts::format(Say(prompt), {std::to_string(length), std::to_string(text.size())})};
+    return Refusal{texts::FillPlaceholders(Say(prompt), {std::to_string(length), std::to_string(text.size())})};
 }
 
 std::optional<Refusal> BuildRequestFrame(CommandType type, std::string_view request, std::int32_t h, std::int32_t t,

@@ -41,8 +41,8 @@ std::optional<SuiteError> CheckVolatileFields(const Suite& suite, const CommandT
                 fields += (fields.empty() ? "" : ", ") + field.name;
             }
             const std::string detail =
-                layout != nullptr ? fieldrules::Said(texts::suite::kNotAReplyField, {name, code, fields})
-                                  : fieldrules::Said(texts::suite::kNoReplyFieldsKnown, {name, code.empty() ? "?" : code});
+                layout != nullptr ? vaultcheck::SayFilled(texts::suite::kNotAReplyField, {name, code, fields})
+                                  : vaultcheck::SayFilled(texts::suite::kNoReplyFieldsKnown, {name, code.empty() ? "?" : code});
             const FilePlace at = i < step.volatileAt.size() ? step.volatileAt[i] : FilePlace{step.line, 0};
             return SuiteError{SuiteProblem::UnknownField, detail, at.line, at.column};
         }

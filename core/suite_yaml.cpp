@@ -136,7 +136,7 @@ ReplyPattern pattern(const YAML::Node& node, const std::string& key, PatternBudg
         compiled.reset();
     }
     if (!compiled) {
-        refuse(SuiteProblem::BadPattern, fieldrules::Said(texts::suite::kPatternRefused, {PatternQuoted(source), why}), node);
+        refuse(SuiteProblem::BadPattern, vaultcheck::SayFilled(texts::suite::kPatternRefused, {PatternQuoted(source), why}), node);
     }
     return std::move(*compiled);
 }

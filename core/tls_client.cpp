@@ -61,7 +61,7 @@ std::optional<fieldrules::Refusal> unusable(const std::string& file, int loaded)
     }
     const unsigned long error = ERR_get_error();
     ERR_clear_error();
-    return fieldrules::Refusal{texts::format(Say(texts::kTlsFileUnusable), {file, TlsErrorText(error)})};
+    return fieldrules::Refusal{texts::FillPlaceholders(Say(texts::kTlsFileUnusable), {file, TlsErrorText(error)})};
 }
 
 // Called for each certificate verified: the first that fails ends the
@@ -114,7 +114,7 @@ std::variant<std::shared_ptr<const TlsClient>, fieldrules::Refusal> TlsClient::C
 {
     ERR_clear_error();
     if (!settings.serverName.empty() && !IsHostName(settings.serverName)) {
-        return fieldrules::Refusal{texts::format(Say(texts::kTlsBadServerName), {settings.serverName})};
+        return fieldrules::Refusal{texts::FillPlaceholders(Say(texts::kTlsBadServerName), {settings.serverName})};
     }
     auto impl = std::make_unique<Impl>(settings);
     SSL_CTX* context = impl->context.get();
@@ -151,7 +151,7 @@ std::variant<std::shared_ptr<const TlsClient>, fieldrules::Refusal> TlsClient::C
         if (!settings.keyPassFile.empty()) {
             PassphraseFile read = ReadPassphraseFile(settings.keyPassFile);
             if (!read.passphrase) {
-                return fieldrules::Refusal{texts::format(Say(texts::kTlsFileUnusable), {settings.keyPassFile, read.why})};
+                return fieldrules::Refusal{texts::FillPlaceholders(Say(texts::kTlsFileUnusable), {settings.keyPassFile, read.why})};
             }
             passphrase = std::move(read.passphrase);
         }
@@ -162,7 +162,7 @@ std::variant<std::shared_ptr<const TlsClient>, fieldrules::Refusal> TlsClient::C
         SSL_CTX_set_default_passwd_cb_userdata(context, nullptr);
         if (loaded != 1 && key.asked && !passphrase) {
             ERR_clear_error();
-            return fieldrules::Refusal{texts::format(Say(texts::kTlsKeyNeedsPassphrase), {settings.keyFile})};
+            return fieldrules::Refusal{texts::FillPlaceholders(Say(texts::kTlsKeyNeedsPassphrase), {settings.keyFile})};
         }
         if (loaded == 1) {
             loaded = SSL_CTX_check_private_key(context);

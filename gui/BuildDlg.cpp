@@ -159,7 +159,7 @@ void CBuildDlg::ShowFields()
                 continue;
             }
             const auto& group = std::get<vaultcheck::FieldGroup>(item);
-            const std::string opens = vaultcheck::texts::format(vaultcheck::texts::kBuildGroup, {group.delimiter});
+            const std::string opens = vaultcheck::texts::FillPlaceholders(vaultcheck::texts::kBuildGroup, {group.delimiter});
             form->addRow(new QLabel(fromText(opens), m_fields));
             for (const vaultcheck::TableField& field : group.fields) {
                 add(field, true);

@@ -54,7 +54,7 @@ const vaultcheck::CommandTable& CDecodeDlg::SessionTable(QWidget* parent)
         auto loaded = vaultcheck::CommandTable::Load(vaultcheck::DefaultCommandsPath());
         if (const auto* error = std::get_if<vaultcheck::TableError>(&loaded)) {
             dlgkit::MessageBox(
-                parent, fromText(vaultcheck::texts::format(vaultcheck::texts::kCommandsFileFailed, {error->message})),
+                parent, fromText(vaultcheck::texts::FillPlaceholders(vaultcheck::texts::kCommandsFileFailed, {error->message})),
                 dlgkit::MessageIcon::Exclamation);
             table() = vaultcheck::CommandTable{}; // decodes by the rules alone
         } else {
@@ -138,7 +138,7 @@ bool CDecodeDlg::LoadCommandsFile(const QString& path)
     auto loaded = vaultcheck::CommandTable::Load(path.toStdString());
     if (const auto* error = std::get_if<vaultcheck::TableError>(&loaded)) {
         dlgkit::MessageBox(
-            this, fromText(vaultcheck::texts::format(vaultcheck::texts::kCommandsFileFailed, {error->message})),
+            this, fromText(vaultcheck::texts::FillPlaceholders(vaultcheck::texts::kCommandsFileFailed, {error->message})),
             dlgkit::MessageIcon::Exclamation);
         return false;
     }

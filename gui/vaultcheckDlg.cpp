@@ -111,7 +111,7 @@ std::optional<fieldrules::Refusal> CVaultcheckDlg::CheckRequestBytes(const vault
 {
     const auto encoded = vaultcheck::EncodeText(m_strRequest.toStdString(), m_charset);
     if (const auto* bad = std::get_if<vaultcheck::Unencodable>(&encoded)) {
-        return fieldrules::Refusal{vaultcheck::texts::format(
+        return fieldrules::Refusal{vaultcheck::texts::FillPlaceholders(
             vaultcheck::texts::kNotEncodable.zh, {std::to_string(bad->position), bad->character, m_charset})};
     }
     return fieldrules::CheckMaxChars(std::get<std::string>(encoded).size(), static_cast<std::size_t>(rule.high));
@@ -411,7 +411,7 @@ QString CVaultcheckDlg::ShowReply(const QString& text, std::int32_t replyBytes)
         return {};
     }
     return fromText(
-        vaultcheck::texts::format(vaultcheck::texts::kReplyCut,
+        vaultcheck::texts::FillPlaceholders(vaultcheck::texts::kReplyCut,
                                   {std::to_string(replyBytes), std::to_string(text.size()), std::to_string(limit)}));
 }
 

@@ -25,21 +25,21 @@ std::optional<CommandSetup> SetUpCommands([[maybe_unused]] const Options& option
     try {
         lmk.emplace(paycrypto::ReadLmkFile(lmkFile));
     } catch (const paycrypto::Error& error) {
-        std::cerr << fieldrules::Said(texts::kLmkUnusable, {paycrypto::Explained(error, vaultcheck::ProcessLanguage())})
+        std::cerr << vaultcheck::SayFilled(texts::kLmkUnusable, {paycrypto::Explained(error, vaultcheck::ProcessLanguage())})
                   << "\n";
         return std::nullopt;
     }
     const std::string tablePath = vaultcheck::DefaultCommandsPath();
     auto table = vaultcheck::CommandTable::Load(tablePath);
     if (const auto* error = std::get_if<vaultcheck::TableError>(&table)) {
-        std::cerr << fieldrules::Said(texts::kCommandsUnusable, {tablePath, error->message}) << "\n";
+        std::cerr << vaultcheck::SayFilled(texts::kCommandsUnusable, {tablePath, error->message}) << "\n";
         return std::nullopt;
     }
     const paycrypto::ParityRule parity =
         options.noParityCheck ? paycrypto::ParityRule::Ignore : paycrypto::ParityRule::Check;
     auto commands = std::make_shared<const commands::HostCommands>(std::get<vaultcheck::CommandTable>(std::move(table)),
                                                                    std::move(*lmk), parity);
-    std::string notice = fieldrules::Said(texts::kLmkHeld, {commands->lmkCheckValue(), lmkFile});
+    std::string notice = vaultcheck::SayFilled(texts::kLmkHeld, {commands->lmkCheckValue(), lmkFile});
     return CommandSetup{std::move(commands), std::move(notice)};
 #else
     return CommandSetup{nullptr, std::string(vaultcheck::Say(texts::kNoCryptography))};

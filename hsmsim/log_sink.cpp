@@ -25,10 +25,10 @@ void LogSink::line(std::string text)
     if (text.size() > kMostLineBytes) {
         // The note's length depends on the count it gives: room is made for
         // the longest count a line can have.
-        const std::string longest = fieldrules::format(vaultcheck::Say(texts::kLineCut), {std::to_string(text.size())});
+        const std::string longest = vaultcheck::FillPlaceholders(vaultcheck::Say(texts::kLineCut), {std::to_string(text.size())});
         const std::size_t kept = kMostLineBytes - longest.size();
         const std::string note =
-            fieldrules::format(vaultcheck::Say(texts::kLineCut), {std::to_string(text.size() - kept)});
+            vaultcheck::FillPlaceholders(vaultcheck::Say(texts::kLineCut), {std::to_string(text.size() - kept)});
         text.resize(kept);
         text += note;
     }
@@ -71,7 +71,7 @@ void LogSink::write()
         std::string batch;
         // Lines dropped while the output was slow are said once it moves.
         if (droppedReported_ != dropped_) {
-            batch = fieldrules::format(vaultcheck::Say(texts::kLinesDropped),
+            batch = vaultcheck::FillPlaceholders(vaultcheck::Say(texts::kLinesDropped),
                                        {std::to_string(dropped_ - droppedReported_)}) +
                 "\n";
             droppedReported_ = dropped_;

@@ -92,7 +92,7 @@ std::size_t connectionLimit(std::size_t wanted, const hsmsim::ServerConfig& conf
     const std::size_t reserve = hsmsim::DescriptorsBesideConnections(config);
     const std::size_t allowed = descriptors > reserve ? descriptors - reserve : 1;
     if (descriptors > 0 && wanted > allowed) {
-        log.line(fieldrules::format(
+        log.line(vaultcheck::FillPlaceholders(
             vaultcheck::Say(hsmsim::texts::kConnectionsLowered),
             {std::to_string(wanted), std::to_string(allowed), std::to_string(descriptors)}));
         return allowed;
@@ -130,9 +130,9 @@ Announcement announce(const hsmsim::Options& options, const hsmsim::ServerConfig
         out.portLines.push_back(name + " " + where);
         using vaultcheck::Say;
         namespace texts = hsmsim::texts;
-        std::string shown = fieldrules::Said(texts::kListening, {name, where});
+        std::string shown = vaultcheck::SayFilled(texts::kListening, {name, where});
         if (listener.framing.framing == CommandType::Racal) {
-            shown += fieldrules::Said(texts::kRacalFraming,
+            shown += vaultcheck::SayFilled(texts::kRacalFraming,
                                       {std::to_string(options.header), std::to_string(options.trailer)});
         }
         if (config.tls) {
@@ -155,7 +155,7 @@ bool loadReplay([[maybe_unused]] hsmsim::Options& options,
 #ifdef HSMSIM_REPLAY
     auto loaded = hsmsim::ReplayBook::Load(options.replayFile);
     if (const auto* error = std::get_if<std::string>(&loaded)) {
-        std::cerr << fieldrules::Said(hsmsim::texts::kReplayUnreadable, {*error}) << "\n";
+        std::cerr << vaultcheck::SayFilled(hsmsim::texts::kReplayUnreadable, {*error}) << "\n";
         return false;
     }
     auto owned = std::make_shared<const hsmsim::ReplayBook>(std::get<hsmsim::ReplayBook>(std::move(loaded)));
@@ -178,7 +178,7 @@ std::vector<std::string> bindAddresses(const std::string& bind)
     const cryptolink::net::Resolved resolved = cryptolink::net::Resolve(bind, 0);
     if (resolved.endpoints.empty()) {
         const bool notFound = resolved.failure.cause == cryptolink::net::Cause::NameNotFound;
-        std::cerr << fieldrules::Said(notFound ? hsmsim::texts::kBindNotFound : hsmsim::texts::kBindNotResolved,
+        std::cerr << vaultcheck::SayFilled(notFound ? hsmsim::texts::kBindNotFound : hsmsim::texts::kBindNotResolved,
                                       {bind, resolved.failure.detail})
                   << "\n";
         return {};
@@ -197,10 +197,10 @@ std::vector<std::string> bindAddresses(const std::string& bind)
     }
     hsmsim::Listenable sorted = hsmsim::SortListenable(addresses);
     for (const hsmsim::Unlistenable& skipped : sorted.skipped) {
-        std::cerr << fieldrules::Said(hsmsim::texts::kAddressSkipped, {bind, skipped.address, skipped.reason}) << "\n";
+        std::cerr << vaultcheck::SayFilled(hsmsim::texts::kAddressSkipped, {bind, skipped.address, skipped.reason}) << "\n";
     }
     if (sorted.usable.empty()) {
-        std::cerr << fieldrules::Said(hsmsim::texts::kNoListenableAddress, {bind}) << "\n";
+        std::cerr << vaultcheck::SayFilled(hsmsim::texts::kNoListenableAddress, {bind}) << "\n";
     }
     return sorted.usable;
 }
@@ -229,7 +229,7 @@ int run(const hsmsim::Options& given)
         log.line(commands->notice);
     }
     if (replay) {
-        log.line(fieldrules::Said(hsmsim::texts::kReplayLoaded, {options.replayFile, std::to_string(replay->size()),
+        log.line(vaultcheck::SayFilled(hsmsim::texts::kReplayLoaded, {options.replayFile, std::to_string(replay->size()),
                                                         std::string(vaultcheck::NameOf(replay->framing()))}));
     }
     hsmsim::ServerConfig config;
@@ -258,20 +258,20 @@ int run(const hsmsim::Options& given)
             }
         });
         if (!portFileWritten) {
-            std::cerr << fieldrules::format(vaultcheck::Say(hsmsim::texts::kPortFileFailed), {options.portFile})
+            std::cerr << vaultcheck::FillPlaceholders(vaultcheck::Say(hsmsim::texts::kPortFileFailed), {options.portFile})
                       << "\n";
             return 1;
         }
         hsmsim::WaitForStop();
         server.stop();
         if (replay) {
-            log.line(fieldrules::Said(hsmsim::texts::kReplayMisses, {std::to_string(server.stats().replayMisses)}));
+            log.line(vaultcheck::SayFilled(hsmsim::texts::kReplayMisses, {std::to_string(server.stats().replayMisses)}));
         }
     } catch (const hsmsim::ListenError& error) {
-        std::cerr << fieldrules::Said(hsmsim::texts::kCannotListen, {error.where(), error.reason()}) << "\n";
+        std::cerr << vaultcheck::SayFilled(hsmsim::texts::kCannotListen, {error.where(), error.reason()}) << "\n";
         return 1;
     } catch (const std::exception& error) {
-        std::cerr << fieldrules::format(vaultcheck::Say(hsmsim::texts::kFailed), {error.what()}) << "\n";
+        std::cerr << vaultcheck::FillPlaceholders(vaultcheck::Say(hsmsim::texts::kFailed), {error.what()}) << "\n";
         return 1;
     }
     // A stalled output may hold the log's writer in a write for ever: give it

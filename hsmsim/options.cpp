@@ -27,7 +27,7 @@ void refusePortFileOverAnInput(const Options& options)
     };
     for (const auto& [flag, path] : inputs) {
         if (vaultcheck::NameOneFile(options.portFile, *path)) {
-            throw CLI::ValidationError("--port-file", fieldrules::Said(texts::kPortFileIsInput, {flag}));
+            throw CLI::ValidationError("--port-file", vaultcheck::SayFilled(texts::kPortFileIsInput, {flag}));
         }
     }
 }

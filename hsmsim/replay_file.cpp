@@ -22,7 +22,7 @@ namespace hsmsim {
 namespace {
 
 namespace framing = vaultcheck::framing;
-using fieldrules::Said;
+using vaultcheck::SayFilled;
 
 // Where in the file a node sits, 1-based, as an editor counts; the file
 // alone when the parser knows no place (an empty file).
@@ -40,13 +40,13 @@ std::optional<std::string> readRecording(const std::string& path, std::string& t
     if (const auto* refused = std::get_if<FileRefusal>(&read)) {
         switch (refused->kind) {
         case FileRefusal::Kind::NotRegular:
-            return Said(texts::kNotARegularFile);
+            return SayFilled(texts::kNotARegularFile);
         case FileRefusal::Kind::TooLarge:
-            return Said(texts::kRecordingTooLarge, {std::to_string(vaultcheck::kMaxSuiteBytes / (1024 * 1024))});
+            return SayFilled(texts::kRecordingTooLarge, {std::to_string(vaultcheck::kMaxSuiteBytes / (1024 * 1024))});
         case FileRefusal::Kind::Unreadable:
             break;
         }
-        return Said(texts::kRecordingUnreadable, {vaultcheck::SystemErrorText(refused->systemError)});
+        return SayFilled(texts::kRecordingUnreadable, {vaultcheck::SystemErrorText(refused->systemError)});
     }
     text = std::move(std::get<std::string>(read));
     return std::nullopt;
@@ -63,13 +63,13 @@ std::string bytesOf(const YAML::Node& parent, const char* name)
 {
     const YAML::Node node = parent[name];
     if (!node || !node.IsScalar()) {
-        throw BadNode{node ? node.Mark() : parent.Mark(), Said(texts::kHexMissing, {name})};
+        throw BadNode{node ? node.Mark() : parent.Mark(), SayFilled(texts::kHexMissing, {name})};
     }
     vaultcheck::HexFault fault = vaultcheck::HexFault::NotADigit;
     std::optional<std::string> bytes = vaultcheck::BytesOfHexDigits(node.Scalar(), &fault);
     if (!bytes) {
         throw BadNode{node.Mark(),
-                      Said(fault == vaultcheck::HexFault::OddDigits ? texts::kOddHexDigits : texts::kNotHexDigit, {name})};
+                      SayFilled(fault == vaultcheck::HexFault::OddDigits ? texts::kOddHexDigits : texts::kNotHexDigit, {name})};
     }
     return std::move(*bytes);
 }
@@ -100,7 +100,7 @@ std::optional<int> lengthOf(const YAML::Node& node, const char* name)
     int value = -1;
     if (!node.IsScalar() || !YAML::convert<int>::decode(node, value) || value < vaultcheck::kFrameLengthLeast ||
         value > vaultcheck::kFrameLengthMost) {
-        throw BadNode{node.Mark(), Said(texts::kNotALength, {name})};
+        throw BadNode{node.Mark(), SayFilled(texts::kNotALength, {name})};
     }
     return value;
 }
@@ -122,28 +122,28 @@ std::variant<ReplayBook, std::string> ReplayBook::Load(const std::string& path)
     ReplayBook book;
     try {
         if (!root.IsMap()) {
-            throw BadNode{root.Mark(), Said(texts::kNotARecording)};
+            throw BadNode{root.Mark(), SayFilled(texts::kNotARecording)};
         }
         const YAML::Node target = root["target"];
         if (!target || !target.IsMap()) {
-            throw BadNode{target ? target.Mark() : root.Mark(), Said(texts::kTargetNotMap)};
+            throw BadNode{target ? target.Mark() : root.Mark(), SayFilled(texts::kTargetNotMap)};
         }
         const YAML::Node type = target["type"];
         const auto named = type && type.IsScalar() ? vaultcheck::CommandTypeNamed(type.Scalar()) : std::nullopt;
         if (!named) {
-            throw BadNode{type ? type.Mark() : target.Mark(), Said(texts::kTargetType)};
+            throw BadNode{type ? type.Mark() : target.Mark(), SayFilled(texts::kTargetType)};
         }
         book.framing_ = *named;
         book.header_ = lengthOf(target["header"], "header");
         book.trailer_ = lengthOf(target["trailer"], "trailer");
         const YAML::Node steps = root["steps"];
         if (!steps || !steps.IsSequence()) {
-            throw BadNode{steps ? steps.Mark() : root.Mark(), Said(texts::kStepsNotList)};
+            throw BadNode{steps ? steps.Mark() : root.Mark(), SayFilled(texts::kStepsNotList)};
         }
         std::size_t reached = 0;
         for (const YAML::Node& step : steps) {
             if (!step.IsMap()) {
-                throw BadNode{step.Mark(), Said(texts::kStepNotMap)};
+                throw BadNode{step.Mark(), SayFilled(texts::kStepNotMap)};
             }
             // A step the run did not record (it was never sent) has nothing to play.
             const YAML::Node recorded = step["recorded"];
@@ -151,28 +151,28 @@ std::variant<ReplayBook, std::string> ReplayBook::Load(const std::string& path)
                 continue;
             }
             if (!recorded.IsMap()) {
-                throw BadNode{recorded.Mark(), Said(texts::kRecordedNotMap)};
+                throw BadNode{recorded.Mark(), SayFilled(texts::kRecordedNotMap)};
             }
             std::string request = bytesOf(recorded, "request_hex");
             if (const std::size_t frame = frameBytes(book, request.size(), true); frame > kMaxRequest) {
                 throw BadNode{recorded["request_hex"].Mark(),
-                              Said(texts::kRequestPastLimit, {std::to_string(frame), std::to_string(kMaxRequest)})};
+                              SayFilled(texts::kRequestPastLimit, {std::to_string(frame), std::to_string(kMaxRequest)})};
             }
             std::string reply = bytesOf(recorded, "reply_hex");
             if (const std::size_t frame = frameBytes(book, reply.size(), false); frame > kReplyArea) {
                 throw BadNode{recorded["reply_hex"].Mark(),
-                              Said(texts::kReplyPastReplyArea, {std::to_string(frame), std::to_string(kReplyArea)})};
+                              SayFilled(texts::kReplyPastReplyArea, {std::to_string(frame), std::to_string(kReplyArea)})};
             }
             // An alias is as many bytes again as the node it names.
             reached += request.size() + reply.size();
             if (reached > kMostBookBytes) {
                 throw BadNode{step.Mark(),
-                              Said(texts::kBookTooLarge, {std::to_string(kMostBookBytes / (1024 * 1024))})};
+                              SayFilled(texts::kBookTooLarge, {std::to_string(kMostBookBytes / (1024 * 1024))})};
             }
             book.replies_.emplace(std::move(request), std::move(reply));
         }
         if (book.replies_.empty()) {
-            throw BadNode{steps.Mark(), Said(texts::kNothingRecorded)};
+            throw BadNode{steps.Mark(), SayFilled(texts::kNothingRecorded)};
         }
     } catch (const BadNode& bad) {
         return at(path, bad.mark) + ": " + bad.what;

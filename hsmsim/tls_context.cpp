@@ -31,7 +31,7 @@ std::unique_ptr<TlsContext> TlsContextOf(const std::optional<TlsServerConfig>& t
         vaultcheck::PassphraseFile read = vaultcheck::ReadPassphraseFile(tls->keyPassFile);
         if (!read.passphrase) {
             throw std::runtime_error(
-                fieldrules::format(vaultcheck::Say(texts::kPassphraseFileFailed), {tls->keyPassFile, read.why}));
+                vaultcheck::FillPlaceholders(vaultcheck::Say(texts::kPassphraseFileFailed), {tls->keyPassFile, read.why}));
         }
         passphrase = std::move(read.passphrase);
     }
@@ -49,7 +49,7 @@ std::unique_ptr<TlsContext> TlsContextOf(const std::optional<TlsServerConfig>& t
         context->use_private_key_file(tls->keyFile, asio::ssl::context::pem);
     } catch (const std::system_error&) {
         if (*asked && !passphrase) {
-            throw std::runtime_error(fieldrules::format(vaultcheck::Say(texts::kKeyNeedsPassphrase), {tls->keyFile}));
+            throw std::runtime_error(vaultcheck::FillPlaceholders(vaultcheck::Say(texts::kKeyNeedsPassphrase), {tls->keyFile}));
         }
         throw;
     }

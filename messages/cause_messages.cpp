@@ -17,7 +17,7 @@ namespace words = texts::cause;
 CauseMessage both(const Bilingual& text, std::initializer_list<std::string_view> zh,
                   std::initializer_list<std::string_view> en)
 {
-    return {fieldrules::format(text.zh, zh), fieldrules::format(text.en, en)};
+    return {vaultcheck::FillPlaceholders(text.zh, zh), vaultcheck::FillPlaceholders(text.en, en)};
 }
 
 // text in both languages with the same particulars.
@@ -119,7 +119,7 @@ std::optional<CauseMessage> CauseMessageOf(const ExchangeResult& result, bool ov
                     const std::string cause(CauseOf(tls.failure, language));
                     return tls.detail.empty()
                         ? cause
-                        : fieldrules::format(In(language, words::kTlsCauseWithDetail), {cause, tls.detail});
+                        : vaultcheck::FillPlaceholders(In(language, words::kTlsCauseWithDetail), {cause, tls.detail});
                 };
                 return both(words::kTlsConnectFailedAt, {place.zh, withDetail(Language::Chinese)},
                             {place.en, withDetail(Language::English)});

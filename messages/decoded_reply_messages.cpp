@@ -13,7 +13,7 @@ std::vector<std::pair<std::string, std::string>> DescribeDecodedReply(const Deco
 {
     namespace label = texts::decode;
     const auto say = [language](const Bilingual& text, std::initializer_list<std::string_view> args = {}) {
-        return fieldrules::format(In(language, text), args);
+        return vaultcheck::FillPlaceholders(In(language, text), args);
     };
     const std::string command(CommandCodeOf(request));
     std::vector<std::pair<std::string, std::string>> lines;
@@ -63,7 +63,7 @@ std::vector<std::pair<std::string, std::string>> DescribeDecodedReply(const Deco
 
 std::string ShownHeader(const std::string& header, Language language)
 {
-    return PrintsAsIs(header) ? header : fieldrules::format(In(language, texts::decode::kHex), {HexText(header)});
+    return PrintsAsIs(header) ? header : vaultcheck::FillPlaceholders(In(language, texts::decode::kHex), {HexText(header)});
 }
 
 } // namespace vaultcheck

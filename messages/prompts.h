@@ -64,7 +64,7 @@ inline constexpr Bilingual kTrailerTextLength{"“请填入恰好%1个字符的�
                                               "“Enter exactly %1 characters for the trailer (--trailer-text has %2).”"};
 
 // The field-check prompts live with the field rules.
-using fieldrules::format;
+using vaultcheck::FillPlaceholders;
 using fieldrules::kIntegerRange;
 using fieldrules::kNotAnInteger;
 using fieldrules::kTooManyChars;

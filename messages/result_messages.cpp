@@ -24,7 +24,7 @@ std::string TlsFailureMessage(const TlsProblem& problem, Language language)
         cause += ": ";
         cause += problem.detail;
     }
-    return texts::format(In(language, texts::kTlsConnectFailed), {In(language, texts::kConnectFailed), cause});
+    return texts::FillPlaceholders(In(language, texts::kTlsConnectFailed), {In(language, texts::kConnectFailed), cause});
 }
 
 std::string MessageOf(const ExchangeResult& result, Language language)
@@ -49,20 +49,20 @@ std::string MessageOf(const ExchangeResult& result, Language language)
         }
         return std::string(In(language, texts::kReadFailed));
     case Outcome::ReplyTooShort:
-        return texts::format(In(language, texts::kReplyTooShort),
+        return texts::FillPlaceholders(In(language, texts::kReplyTooShort),
                              {ByteCount(static_cast<std::size_t>(result.replyBytes), language), ByteCount(verdict.needed, language), result.replyText});
     case Outcome::ReplyIncomplete:
-        return texts::format(In(language, texts::kReplyIncomplete),
+        return texts::FillPlaceholders(In(language, texts::kReplyIncomplete),
                              {ByteCount(verdict.declared, language), ByteCount(verdict.arrived, language)});
     case Outcome::Reply:
         if (verdict.arrived > verdict.declared) {
-            return texts::format(
+            return texts::FillPlaceholders(
                 In(language, texts::kReplyExtra),
                 {ByteCount(verdict.declared, language), ByteCount(verdict.arrived - verdict.declared, language)});
         }
         return {};
     case Outcome::HeaderNotEchoed: {
-        return texts::format(In(language, texts::kHeaderNotEchoed), {"“" + ShownHeader(result.sentHeader, language) + "”",
+        return texts::FillPlaceholders(In(language, texts::kHeaderNotEchoed), {"“" + ShownHeader(result.sentHeader, language) + "”",
                                                             "“" + ShownHeader(result.replyHeader, language) + "”"});
     }
     }

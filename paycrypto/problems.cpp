@@ -54,14 +54,14 @@ const ProblemRow& RowOf(Problem problem)
 }
 
 Error::Error(std::string field, Problem problem, std::string expected)
-    : std::runtime_error(fieldrules::format(RowOf(problem).text.en, {field, expected})), field_(std::move(field)),
+    : std::runtime_error(vaultcheck::FillPlaceholders(RowOf(problem).text.en, {field, expected})), field_(std::move(field)),
       problem_(problem), expected_(std::move(expected))
 {
 }
 
 std::string Explained(const Error& error, vaultcheck::Language language)
 {
-    return fieldrules::format(vaultcheck::In(language, RowOf(error.problem()).text), {error.field(), error.expected()});
+    return vaultcheck::FillPlaceholders(vaultcheck::In(language, RowOf(error.problem()).text), {error.field(), error.expected()});
 }
 
 } // namespace paycrypto

@@ -22,7 +22,7 @@ namespace vaultcheck::cli {
 
 namespace {
 
-using fieldrules::Said;
+using vaultcheck::SayFilled;
 
 struct BuildOptions {
     std::string code;

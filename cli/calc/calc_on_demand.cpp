@@ -22,7 +22,7 @@ int RunCalcCommand(int argc, const char* const* argv)
         return entry(argc, argv, static_cast<int>(ProcessLanguage()));
     }
     const std::string why = found.error.empty() ? std::string(Say(calc::kNoProgramFolder)) : found.error;
-    std::cerr << fieldrules::Said(calc::kModuleMissing, {why}) << '\n';
+    std::cerr << vaultcheck::SayFilled(calc::kModuleMissing, {why}) << '\n';
     return 1;
 }
 

@@ -29,7 +29,7 @@ namespace vaultcheck::cli {
 
 namespace {
 
-using fieldrules::Said;
+using vaultcheck::SayFilled;
 
 // A side's target as its options leave it; header text given for the side
 // replaces the target's.
@@ -129,7 +129,7 @@ int RunCompareCommand(int argc, const char* const* argv)
     SuiteTarget targetA = sideTarget(options.a, suite->target, options.headerTextA);
     const SuiteTarget targetB = sideTarget(options.b, fileB, options.headerTextB);
     if (!targetB.address) {
-        Complain(Said(compare::kNoAddressB));
+        Complain(SayFilled(compare::kNoAddressB));
         return kBadArguments;
     }
     // A recording stands as A wherever it was recorded: nothing goes to it.
@@ -165,7 +165,7 @@ int RunCompareCommand(int argc, const char* const* argv)
     if (options.recorded) {
         for (const SuiteStep& step : suite->steps) {
             if (!RecordedRaw(step, inputsA->type, inputsA->trailerLength)) {
-                Complain(Said(compare::kNotRecorded, {options.a.suite, step.name}));
+                Complain(SayFilled(compare::kNotRecorded, {options.a.suite, step.name}));
                 return kBadArguments;
             }
         }
@@ -177,7 +177,7 @@ int RunCompareCommand(int argc, const char* const* argv)
     }
     CompareFacts facts;
     facts.suite = options.a.suite;
-    facts.targetA = options.recorded ? Said(compare::kRecording) + " " + options.a.suite : named(*inputsA);
+    facts.targetA = options.recorded ? SayFilled(compare::kRecording) + " " + options.a.suite : named(*inputsA);
     facts.targetB = named(*inputsB);
     facts.type = inputsA->type;
     facts.repeat = options.repeat;
@@ -214,7 +214,7 @@ int RunCompareCommand(int argc, const char* const* argv)
         });
         const bool sideA = *run.unreachableSide == Side::A;
         const StepResult& failed = sideA ? *first.failureA : *first.failureB;
-        Complain(Said(compare::kUnreachable, {sideA ? "A" : "B", sideA ? facts.targetA : facts.targetB,
+        Complain(SayFilled(compare::kUnreachable, {sideA ? "A" : "B", sideA ? facts.targetA : facts.targetB,
                                               ExchangeMessage(failed.exchange, ProcessLanguage())}));
         status = InfoOf(*run.unreachable).exitStatus;
     }

@@ -30,7 +30,7 @@ std::variant<CompareOptions, int> ParseCompareOptions(int argc, const char* cons
     AddTargetOptions(app, options.b, {"against", compare::kForB, compare::kAgainst, compare::kAgainstTls}, say);
     app.add_option_function<std::string>(
            "--against-header-text", [&options](const std::string& text) { options.headerTextB = text; },
-           say.helpAsked() ? fieldrules::Said(compare::kForB, {say(compare::kHeaderTextA)}) : std::string())
+           say.helpAsked() ? vaultcheck::SayFilled(compare::kForB, {say(compare::kHeaderTextA)}) : std::string())
         ->type_name("TEXT");
     app.add_option("--against-target", options.againstTarget, say(compare::kAgainstTarget))
         ->type_name("FILE")
@@ -39,7 +39,7 @@ std::variant<CompareOptions, int> ParseCompareOptions(int argc, const char* cons
            "--type", [&a](const std::string& name) { a.type = CommandTypeNamed(name); }, say(help::kType))
         ->check(CLI::Validator(
             [](const std::string& value) {
-                return CommandTypeNamed(value) ? std::string() : fieldrules::Said(help::kNotCommandType, {value});
+                return CommandTypeNamed(value) ? std::string() : vaultcheck::SayFilled(help::kNotCommandType, {value});
             },
             "trx48|racal|cpcc"));
     app.add_option("--repeat", options.repeat, say(compare::kRepeat))->type_name("N")->check(IntegerIn(1, 100000));
@@ -49,9 +49,9 @@ std::variant<CompareOptions, int> ParseCompareOptions(int argc, const char* cons
         ->check(CLI::Validator(
             [](const std::string& value) {
                 try {
-                    return std::stod(value) > 0 ? std::string() : fieldrules::Said(compare::kNotRatio, {value});
+                    return std::stod(value) > 0 ? std::string() : vaultcheck::SayFilled(compare::kNotRatio, {value});
                 } catch (const std::exception&) {
-                    return fieldrules::Said(compare::kNotRatio, {value});
+                    return vaultcheck::SayFilled(compare::kNotRatio, {value});
                 }
             },
             "R"));

@@ -149,7 +149,7 @@ bool OutputFile::write(const std::string& text)
 
 void OutputFile::complain(int error) const
 {
-    Complain(fieldrules::Said(texts::kCannotWriteFile, {option_, path_, SystemErrorText(error)}));
+    Complain(vaultcheck::SayFilled(texts::kCannotWriteFile, {option_, path_, SystemErrorText(error)}));
 }
 
 std::vector<InputFile> TlsInputFiles(const TlsSettings& settings)
@@ -170,7 +170,7 @@ bool isAnInput(const char* option, const std::string& file, const std::vector<In
 {
     for (const InputFile& input : inputs) {
         if (NameOneFile(file, input.path)) {
-            Complain(fieldrules::Said(texts::kOutputIsInput, {option, file, std::string(Say(input.what))}));
+            Complain(vaultcheck::SayFilled(texts::kOutputIsInput, {option, file, std::string(Say(input.what))}));
             return true;
         }
     }
@@ -184,7 +184,7 @@ OutputFiles::OutputFiles(const char* firstOption, const std::string& first, cons
 {
     // Checked before either is opened, which may make it.
     if (NameOneFile(first, second)) {
-        Complain(fieldrules::Said(texts::kOneFileTwice, {firstOption, secondOption, first}));
+        Complain(vaultcheck::SayFilled(texts::kOneFileTwice, {firstOption, secondOption, first}));
         return;
     }
     if (isAnInput(firstOption, first, inputs) || isAnInput(secondOption, second, inputs)) {

@@ -15,7 +15,7 @@ namespace vaultcheck::cli {
 int Printed(std::string_view text, int status)
 {
     if (!WriteAll(console::kOutput, text)) {
-        Complain(fieldrules::Said(texts::kStdoutFailed, {SystemErrorText(errno)}));
+        Complain(vaultcheck::SayFilled(texts::kStdoutFailed, {SystemErrorText(errno)}));
         return kOutputNotWritten;
     }
     return status;

@@ -61,16 +61,16 @@ bool readRacalFill(const Options& options, ExchangeInputs& inputs)
 std::optional<std::int32_t> integerOption(const std::string& text, const FieldRule& rule, std::string_view option)
 {
     const auto refuse = [option](const std::string& said) {
-        Complain(fieldrules::Said(kOptionRefused, {option, said}));
+        Complain(vaultcheck::SayFilled(kOptionRefused, {option, said}));
         return std::nullopt;
     };
     const auto value =
         text.size() > fieldrules::kIntegerFieldChars ? std::nullopt : fieldrules::ReadIntegerField(text);
     if (!value) {
-        return refuse(fieldrules::Said(kNotInteger, {text}));
+        return refuse(vaultcheck::SayFilled(kNotInteger, {text}));
     }
     if (*value < rule.low || *value > rule.high) {
-        return refuse(fieldrules::Said(kNotInRange, {std::to_string(rule.low), std::to_string(rule.high), text}));
+        return refuse(vaultcheck::SayFilled(kNotInRange, {std::to_string(rule.low), std::to_string(rule.high), text}));
     }
     return *value;
 }
@@ -131,7 +131,7 @@ bool readRequest(const Options& options, const FieldRule& rule, ExchangeInputs& 
         text = request == "-" ? readStandardInput(readError) : request;
     }
     if (readError != 0) {
-        Complain(vaultcheck::texts::format(Say(texts::kStdinUnreadable), {SystemErrorText(readError)}));
+        Complain(vaultcheck::texts::FillPlaceholders(Say(texts::kStdinUnreadable), {SystemErrorText(readError)}));
         return false;
     }
     // Standard input past the limit was left unread: its length is unknown.

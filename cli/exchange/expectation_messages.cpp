@@ -12,7 +12,7 @@ namespace {
 
 using namespace expectation;
 
-using fieldrules::Said;
+using vaultcheck::SayFilled;
 
 // shown: the code as the message shows it.
 std::string withMeaning(const std::string& code, const std::string& shown, const CommandTable* table)
@@ -33,23 +33,23 @@ std::string DescribeMiss(const ExpectationMiss& miss, const CommandTable* table)
     const std::string got = PeerTextInMessage(miss.got);
     switch (miss.unmet) {
     case Unmet::ErrorCode:
-        return miss.got.empty() ? Said(kNoErrorCode, {miss.expected})
-                                : Said(kErrorCode, {miss.expected, withMeaning(miss.got, got, table)});
+        return miss.got.empty() ? SayFilled(kNoErrorCode, {miss.expected})
+                                : SayFilled(kErrorCode, {miss.expected, withMeaning(miss.got, got, table)});
     case Unmet::ResponseCode:
-        return Said(kResponseCode, {miss.expected, got});
+        return SayFilled(kResponseCode, {miss.expected, got});
     case Unmet::Reply:
-        return Said(kReply, {miss.expected, got});
+        return SayFilled(kReply, {miss.expected, got});
     case Unmet::ReplyBytes:
         // Hex of up to a reply area each: cut short, as a long pattern is.
-        return Said(kReplyBytes, {PatternQuoted(miss.expected), PatternQuoted(miss.got)});
+        return SayFilled(kReplyBytes, {PatternQuoted(miss.expected), PatternQuoted(miss.got)});
     case Unmet::Field:
-        return Said(kField, {miss.field, miss.expected, got});
+        return SayFilled(kField, {miss.field, miss.expected, got});
     case Unmet::MissingField:
-        return Said(kMissingField, {miss.field, miss.expected});
+        return SayFilled(kMissingField, {miss.field, miss.expected});
     case Unmet::FieldKind:
-        return Said(kFieldKind, {miss.field, miss.expected, got});
+        return SayFilled(kFieldKind, {miss.field, miss.expected, got});
     case Unmet::Latency:
-        return Said(kLatency, {miss.expected, miss.got});
+        return SayFilled(kLatency, {miss.expected, miss.got});
     }
     return {};
 }
@@ -70,7 +70,7 @@ std::optional<CommandTable> MeaningsTable(const std::string& commandsFile)
 
 std::string UnexpectedReplyMessage(const ExpectationMiss& miss, const CommandTable* table)
 {
-    return Said(kUnexpectedReply, {DescribeMiss(miss, table)});
+    return SayFilled(kUnexpectedReply, {DescribeMiss(miss, table)});
 }
 
 } // namespace vaultcheck::cli

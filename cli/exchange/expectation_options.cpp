@@ -18,7 +18,7 @@ void AddExpectationOptions(CLI::App& app, std::vector<std::string>& errorCodes, 
         ->allow_extra_args(false)
         ->check(CLI::Validator(
             [](const std::string& code) {
-                return code.size() == 2 ? std::string() : fieldrules::Said(help::kNotErrorCode, {code});
+                return code.size() == 2 ? std::string() : vaultcheck::SayFilled(help::kNotErrorCode, {code});
             },
             "CODE"));
     app.add_option(std::string(kExpectReplyFlag), replyPattern, say(help::kExpectReply))
@@ -27,7 +27,7 @@ void AddExpectationOptions(CLI::App& app, std::vector<std::string>& errorCodes, 
             [](const std::string& source) {
                 std::string why;
                 return CompilePattern(source, &why) ? std::string()
-                                                    : fieldrules::Said(help::kNotPattern, {why, PatternQuoted(source)});
+                                                    : vaultcheck::SayFilled(help::kNotPattern, {why, PatternQuoted(source)});
             },
             "REGEX"));
 }

@@ -37,7 +37,7 @@ std::optional<BuiltRequest> BuildFromArguments(const CommandTable& table, const 
     for (const std::string& argument : arguments) {
         const auto equals = argument.find('=');
         if (equals == std::string::npos) {
-            Complain(fieldrules::Said(help::kNotAField, {forErrors(argument)}));
+            Complain(vaultcheck::SayFilled(help::kNotAField, {forErrors(argument)}));
             return std::nullopt;
         }
         given.emplace_back(argument.substr(0, equals), argument.substr(equals + 1));

@@ -37,7 +37,7 @@ bool looksLikeV6(std::string_view text)
 // The refusal in both languages, its particulars filled in.
 TargetRefusal refusal(const Bilingual& words, std::initializer_list<std::string_view> args)
 {
-    return {fieldrules::format(words.zh, args), fieldrules::format(words.en, args)};
+    return {vaultcheck::FillPlaceholders(words.zh, args), vaultcheck::FillPlaceholders(words.en, args)};
 }
 
 TargetRefusal notDotted(std::string_view text)

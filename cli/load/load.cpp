@@ -50,7 +50,7 @@ bool runnable(const Options& options)
         return false;
     }
     if (options.connection == Connection::New && options.concurrency > kMostThreadWorkers) {
-        Complain(fieldrules::Said(texts::kNewConcurrencyLimit, {std::to_string(kMostThreadWorkers)}));
+        Complain(vaultcheck::SayFilled(texts::kNewConcurrencyLimit, {std::to_string(kMostThreadWorkers)}));
         return false;
     }
     return true;
@@ -69,7 +69,7 @@ void makeRoomForConnections(const Options& options)
     constexpr std::uint64_t kBesideConnections = 64;
     const std::uint64_t needed = options.concurrency + kBesideConnections;
     if (needed > limit->soft) {
-        Complain(fieldrules::Said(texts::kDescriptorLimit,
+        Complain(vaultcheck::SayFilled(texts::kDescriptorLimit,
                                   {std::to_string(options.concurrency), std::to_string(needed),
                                    std::to_string(limit->soft), std::to_string(limit->hard)}));
     }
@@ -122,7 +122,7 @@ public:
         std::snprintf(replies, sizeof replies, "%12llu", static_cast<unsigned long long>(now.replies));
         std::snprintf(rate, sizeof rate, "%10.0f", current);
         std::snprintf(failures, sizeof failures, "%8llu", static_cast<unsigned long long>(now.failures));
-        WriteAll(console::kError, fieldrules::Said(texts::kLoadProgress, {seconds, replies, rate, failures}));
+        WriteAll(console::kError, vaultcheck::SayFilled(texts::kLoadProgress, {seconds, replies, rate, failures}));
         drawn_ = true;
     }
 

@@ -56,9 +56,9 @@ void AddLoadOptions(CLI::App& app, Options& options, const OptionWords& say)
                 try {
                     ratio = std::stod(value);
                 } catch (const std::exception&) {
-                    return fieldrules::Said(kNotNumber, {value});
+                    return vaultcheck::SayFilled(kNotNumber, {value});
                 }
-                return ratio > 0 && ratio <= 1 ? std::string() : fieldrules::Said(help::kRatioRange, {value});
+                return ratio > 0 && ratio <= 1 ? std::string() : vaultcheck::SayFilled(help::kRatioRange, {value});
             },
             "(0,1]"))
         ->needs(rateOption);
@@ -109,7 +109,7 @@ void RefuseInLoadMode(const CLI::App& app, const Options& options)
         const auto* threshold = std::get_if<Threshold>(&parsed);
         if (threshold != nullptr && threshold->metric == Metric::Unexpected && !expects(options)) {
             throw CLI::ValidationError(std::string(flags::kThreshold),
-                                       fieldrules::Said(thresholds::kNeedsExpectations, {expression}));
+                                       vaultcheck::SayFilled(thresholds::kNeedsExpectations, {expression}));
         }
     }
 }

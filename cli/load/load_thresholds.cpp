@@ -154,7 +154,7 @@ std::variant<Threshold, std::string> ParseThreshold(std::string_view expression)
     const std::string given(expression);
     const std::size_t at = expression.find_first_of("<>");
     if (at == std::string_view::npos) {
-        return fieldrules::Said(t::kNoComparison, {given});
+        return vaultcheck::SayFilled(t::kNoComparison, {given});
     }
     Threshold threshold;
     threshold.expression = given;
@@ -174,19 +174,19 @@ std::variant<Threshold, std::string> ParseThreshold(std::string_view expression)
         threshold.metric = row->metric;
     } else if (const auto quantile = percentileOf(name, outOfRange)) {
         if (outOfRange) {
-            return fieldrules::Said(t::kPercentileRange, {given});
+            return vaultcheck::SayFilled(t::kPercentileRange, {given});
         }
         threshold.metric = Metric::Percentile;
         threshold.quantile = *quantile;
     } else {
-        return fieldrules::Said(t::kUnknownMetric, {given, std::string(name)});
+        return vaultcheck::SayFilled(t::kUnknownMetric, {given, std::string(name)});
     }
     threshold.metricName = name;
     switch (threshold.kind()) {
     case MetricKind::Latency: {
         const auto us = latencyLimit(limit);
         if (!us) {
-            return fieldrules::Said(t::kLatencyLimit, {given});
+            return vaultcheck::SayFilled(t::kLatencyLimit, {given});
         }
         threshold.limit = *us;
         break;
@@ -194,7 +194,7 @@ std::variant<Threshold, std::string> ParseThreshold(std::string_view expression)
     case MetricKind::PerSecond: {
         const auto rate = bareNumber(limit);
         if (!rate) {
-            return fieldrules::Said(t::kRateLimit, {given});
+            return vaultcheck::SayFilled(t::kRateLimit, {given});
         }
         threshold.limit = *rate;
         break;
@@ -202,7 +202,7 @@ std::variant<Threshold, std::string> ParseThreshold(std::string_view expression)
     case MetricKind::CountOrShare: {
         const auto counted = UnexpectedLimitOf(std::string(limit));
         if (!counted || limit.find_first_of("+-eE") != std::string_view::npos) {
-            return fieldrules::Said(t::kCountLimit, {given, std::string(name)});
+            return vaultcheck::SayFilled(t::kCountLimit, {given, std::string(name)});
         }
         threshold.share = counted->percent.has_value();
         threshold.limit = counted->percent ? *counted->percent / 100 : static_cast<double>(counted->count);

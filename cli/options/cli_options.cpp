@@ -141,7 +141,7 @@ void addTargetOptions(CLI::App& app, Options& options, bool withFraming, const O
                    CLI::Validator(
                        [](const std::string& value) {
                            return CommandTypeNamed(value) ? std::string()
-                                                          : fieldrules::Said(help::kNotCommandType, {value});
+                                                          : vaultcheck::SayFilled(help::kNotCommandType, {value});
                        },
                        "trx48|racal|cpcc"),
                    say(help::kType));

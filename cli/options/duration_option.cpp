@@ -21,10 +21,10 @@ CLI::Option* AddDurationOption(CLI::App& app, const std::string& flag, std::func
             [range](const std::string& text) -> std::string {
                 const std::optional<double> seconds = SecondsIn(text);
                 if (!seconds) {
-                    return fieldrules::Said(help::kNotDuration, {text});
+                    return vaultcheck::SayFilled(help::kNotDuration, {text});
                 }
                 if (*seconds < range.least || *seconds > range.most) {
-                    return fieldrules::Said(help::kDurationRange, {range.shown, text});
+                    return vaultcheck::SayFilled(help::kDurationRange, {range.shown, text});
                 }
                 return {};
             },

@@ -37,7 +37,7 @@ std::string ReportFileOf(const std::vector<std::string>& words)
         return {};
     }
     if (!FormatNamed(words[0], FormatOutlet::Report)) {
-        throw CLI::ValidationError(std::string(kReportFlag), fieldrules::Said(help::kNotJunit, {words[0]}));
+        throw CLI::ValidationError(std::string(kReportFlag), vaultcheck::SayFilled(help::kNotJunit, {words[0]}));
     }
     return words[1];
 }

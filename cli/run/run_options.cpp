@@ -56,7 +56,7 @@ void AddTargetOptions(CLI::App& app, RunOptions& options, const TargetOptionName
         if (!words.helpAsked()) {
             return std::string();
         }
-        return names.prefix.empty() ? std::string(Say(text)) : fieldrules::Said(names.help, {std::string(Say(text))});
+        return names.prefix.empty() ? std::string(Say(text)) : vaultcheck::SayFilled(names.help, {std::string(Say(text))});
     };
     // "--port" for A, "--against-port" for B; the address alone is "--against".
     const auto flag = [&names](const std::string& name, const char* shortName = nullptr) {
@@ -117,7 +117,7 @@ std::variant<RunOptions, int> ParseRunOptions(int argc, const char* const* argv)
         ->check(CLI::Validator(
             [](const std::string& value) {
                 return CommandTypeNamed(value) ? std::string()
-                                               : fieldrules::Said(help::kNotCommandType, {value});
+                                               : vaultcheck::SayFilled(help::kNotCommandType, {value});
             },
             "trx48|racal|cpcc"));
     AddExpectationOptions(app, options.expectErrors, options.expectReply, say);

@@ -13,7 +13,7 @@ namespace vaultcheck::cli {
 
 namespace {
 
-using fieldrules::Said;
+using vaultcheck::SayFilled;
 
 Bilingual problemText(SuiteProblem problem)
 {
@@ -71,7 +71,7 @@ std::string SuiteErrorMessage(const std::string& file, const SuiteError& error)
             where += ":" + std::to_string(error.column);
         }
     }
-    return where + ": " + Said(problemText(error.problem), {error.detail, error.limit});
+    return where + ": " + SayFilled(problemText(error.problem), {error.detail, error.limit});
 }
 
 std::string StepFailureMessage(const StepResult& step, const CommandTable* table)
@@ -90,14 +90,14 @@ std::string StepFailureMessage(const StepResult& step, const CommandTable* table
     case StepFailure::Expectation:
         return step.miss ? DescribeMiss(*step.miss, table) : std::string();
     case StepFailure::Capture:
-        return Said(suite_run::kCaptureUnmatched, {step.variable});
+        return SayFilled(suite_run::kCaptureUnmatched, {step.variable});
     case StepFailure::MissingVariable:
-        return Said(suite_run::kVariableWithoutValue,
+        return SayFilled(suite_run::kVariableWithoutValue,
                     {step.variable});
     case StepFailure::Unreachable:
-        return Said(suite_run::kUnreachable);
+        return SayFilled(suite_run::kUnreachable);
     case StepFailure::Fields:
-        return Said(suite_run::kFieldsDoNotFit,
+        return SayFilled(suite_run::kFieldsDoNotFit,
                     {step.refusal});
     }
     return {};
@@ -107,21 +107,21 @@ std::string VerdictWord(StepVerdict verdict)
 {
     switch (verdict) {
     case StepVerdict::Passed:
-        return Said(suite_run::kPassed);
+        return SayFilled(suite_run::kPassed);
     case StepVerdict::Failed:
-        return Said(suite_run::kFailed);
+        return SayFilled(suite_run::kFailed);
     case StepVerdict::NotRun:
-        return Said(suite_run::kNotRun);
+        return SayFilled(suite_run::kNotRun);
     }
     return {};
 }
 
 std::string SummaryLine(const SuiteRun& run)
 {
-    std::string line = Said(suite_run::kSummary,
+    std::string line = SayFilled(suite_run::kSummary,
                             {std::to_string(run.passed()), std::to_string(run.failed())});
     if (const std::string why = StopWord(run); !why.empty()) {
-        line += Said(suite_run::kSkipped, {std::to_string(run.skipped()), why});
+        line += SayFilled(suite_run::kSkipped, {std::to_string(run.skipped()), why});
     }
     return line;
 }
@@ -129,7 +129,7 @@ std::string SummaryLine(const SuiteRun& run)
 std::string StopWord(const SuiteRun& run)
 {
     if (run.interrupted) {
-        return Said(suite_run::kInterrupted);
+        return SayFilled(suite_run::kInterrupted);
     }
     return run.stoppedAtFailure ? std::string("--fail-fast") : std::string();
 }
@@ -138,7 +138,7 @@ std::string NotRunReason(const SuiteRun& run, const StepTally& step, const Comma
 {
     if (step.runs == 0) {
         return run.interrupted ? StopWord(run)
-                               : Said(suite_run::kNotRunFailFast);
+                               : SayFilled(suite_run::kNotRunFailFast);
     }
     // Every run of it left unsent for a reason of the run's: a capture an
     // earlier step did not make, a target never reached.
@@ -146,15 +146,15 @@ std::string NotRunReason(const SuiteRun& run, const StepTally& step, const Comma
     if (!noneSent) {
         return {};
     }
-    return Said(suite_run::kNotRunBecause, {StepFailureMessage(*step.firstFailure, table)});
+    return SayFilled(suite_run::kNotRunBecause, {StepFailureMessage(*step.firstFailure, table)});
 }
 
 std::string RunsLine(const SuiteRun& run, const StepTally& step)
 {
-    std::string line = Said(suite_run::kRuns,
+    std::string line = SayFilled(suite_run::kRuns,
                             {std::to_string(step.runs), std::to_string(step.passed), std::to_string(step.failed())});
     if (step.runs < step.planned) {
-        line += Said(suite_run::kRunsCut,
+        line += SayFilled(suite_run::kRunsCut,
                      {StopWord(run), std::to_string(step.planned), std::to_string(step.runs)});
     }
     return line;
@@ -162,57 +162,57 @@ std::string RunsLine(const SuiteRun& run, const StepTally& step)
 
 std::string RunsFailedLine(std::size_t failed, std::size_t runs)
 {
-    return Said(suite_run::kRunsFailed,
+    return SayFilled(suite_run::kRunsFailed,
                 {std::to_string(failed), std::to_string(runs)});
 }
 
 std::string NoAddressMessage()
 {
-    return Said(suite_run::kNoAddress);
+    return SayFilled(suite_run::kNoAddress);
 }
 
 std::string PassFileWithoutKeyMessage()
 {
-    return Said(suite_run::kPassFileWithoutKey);
+    return SayFilled(suite_run::kPassFileWithoutKey);
 }
 
 std::string RecordingTooLargeMessage(const std::string& file)
 {
-    return Said(suite_run::kRecordingTooLarge,
+    return SayFilled(suite_run::kRecordingTooLarge,
                 {file, std::to_string(kMaxSuiteBytes / (1024 * 1024))});
 }
 
 std::string RecordingEmptyMessage(const std::string& file)
 {
-    return Said(suite_run::kRecordingEmpty, {file});
+    return SayFilled(suite_run::kRecordingEmpty, {file});
 }
 
 std::string RecordingUnreadableMessage(const std::string& file, const std::string& why)
 {
-    return Said(suite_run::kRecordingUnreadable,
+    return SayFilled(suite_run::kRecordingUnreadable,
                 {file, why});
 }
 
 std::string RecordedHeaderMessage(const std::string& file, std::int32_t recorded, std::int32_t given)
 {
-    return Said(suite_run::kRecordedHeader,
+    return SayFilled(suite_run::kRecordedHeader,
                 {file, std::to_string(recorded), std::to_string(given)});
 }
 
 std::string VolatileUnknownMessage(const std::string& name)
 {
-    return Said(suite_run::kVolatileUnknown, {name});
+    return SayFilled(suite_run::kVolatileUnknown, {name});
 }
 
 std::string RecordingRequestChangedMessage(const std::string& step)
 {
-    return Said(suite_run::kRecordingRequestChanged,
+    return SayFilled(suite_run::kRecordingRequestChanged,
                 {step});
 }
 
 std::string NoYamlMessage(const std::string& file)
 {
-    return Said(suite_run::kNoYaml,
+    return SayFilled(suite_run::kNoYaml,
                 {file});
 }
 

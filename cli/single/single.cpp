@@ -118,7 +118,7 @@ int RunSingle(const Options& options, const ExchangeInputs& inputs, TraceClock::
         Complain(message);
     }
     if (CarriesReply(result.outcome) && result.hiddenBytes > 0) {
-        Complain(vaultcheck::texts::format(Say(texts::kBytesNotShown), {std::to_string(result.hiddenBytes)}));
+        Complain(vaultcheck::texts::FillPlaceholders(Say(texts::kBytesNotShown), {std::to_string(result.hiddenBytes)}));
     }
     if (!unexpected.empty()) {
         Complain(unexpected);

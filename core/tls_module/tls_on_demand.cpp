@@ -45,7 +45,7 @@ std::variant<std::shared_ptr<const TlsClient>, fieldrules::Refusal> TlsClient::C
 {
     const Loaded& loaded = loadModule();
     if (loaded.module == nullptr) {
-        return fieldrules::Refusal{texts::format(Say(texts::kTlsModuleMissing), {loaded.error})};
+        return fieldrules::Refusal{texts::FillPlaceholders(Say(texts::kTlsModuleMissing), {loaded.error})};
     }
     loaded.module->setLanguage(ProcessLanguage());
     return loaded.module->create(settings);

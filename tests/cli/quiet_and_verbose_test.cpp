@@ -63,7 +63,7 @@ TEST_P(QuietAndVerbose, KeepTheReplyAndSayOnlyWhatIsAskedFor)
     const Said said = runCli(c.flags, peer.port());
     EXPECT_EQ(said.run.status, 0) << said.err;
     EXPECT_EQ(said.run.out, "ND00xyz\n");
-    const bool noted = said.err.find(vaultcheck::texts::format(vaultcheck::texts::kReplyExtra.en, {"4 bytes", "3 bytes"})) !=
+    const bool noted = said.err.find(vaultcheck::texts::FillPlaceholders(vaultcheck::texts::kReplyExtra.en, {"4 bytes", "3 bytes"})) !=
         std::string::npos;
     EXPECT_EQ(noted, c.note) << said.err;
     EXPECT_EQ(said.err.find("length prefix 0004: declares 4 bytes, 7 follow") != std::string::npos, c.trace)

@@ -130,17 +130,17 @@ TEST_F(ExchangeOnTheWire, LengthPrefixIsComparedWithWhatCame)
         std::string english; // counts with their unit, one byte not "bytes"
     };
     const Case cases[] = {
-        {kCpcc, {0x00, 0x03, 0xAA}, Outcome::ReplyIncomplete, "AA", texts::format(texts::kReplyIncomplete.zh, {"3", "1"}),
+        {kCpcc, {0x00, 0x03, 0xAA}, Outcome::ReplyIncomplete, "AA", texts::FillPlaceholders(texts::kReplyIncomplete.zh, {"3", "1"}),
          "The HSM's reply is incomplete: its length prefix declares 3 bytes, only 1 byte arrived. What came is below."},
-        {kCpcc, {0x00, 0x01, 0xAA, 0xBB}, Outcome::Reply, "AABB", texts::format(texts::kReplyExtra.zh, {"1", "1"}),
+        {kCpcc, {0x00, 0x01, 0xAA, 0xBB}, Outcome::Reply, "AABB", texts::FillPlaceholders(texts::kReplyExtra.zh, {"1", "1"}),
          "Note: the HSM's reply has 1 byte beyond the 1 byte its length prefix declares."},
         {kCpcc, {0x00, 0x02, 0xAA, 0xBB}, Outcome::Reply, "AABB", "", ""},
         {kRacal, concat({{0x00, 0x20}, Bytes(8, 0), bytesOf("ND00")}), Outcome::ReplyIncomplete, "ND00",
-         texts::format(texts::kReplyIncomplete.zh, {"32", "12"}),
+         texts::FillPlaceholders(texts::kReplyIncomplete.zh, {"32", "12"}),
          "The HSM's reply is incomplete: its length prefix declares 32 bytes, only 12 bytes arrived. What came is below."},
         // TRX48 has no prefix to compare.
         {kTrx48, {0x00, 0x20}, Outcome::Reply, "0020", "", ""},
-        {kCpcc, {0x00}, Outcome::ReplyTooShort, "00", texts::format(texts::kReplyTooShort.zh, {"1", "2", "00"}),
+        {kCpcc, {0x00}, Outcome::ReplyTooShort, "00", texts::FillPlaceholders(texts::kReplyTooShort.zh, {"1", "2", "00"}),
          "The HSM's reply has only 1 byte, fewer than the 2 bytes its framing needs. Raw reply (hex): 00"},
     };
     for (const Case& c : cases) {
@@ -183,13 +183,13 @@ TEST_P(RefusedRequests, SendNothing)
 }
 
 const RefusalCase kRefusalCases[] = {
-    {"OddDigitsTrx48", kTrx48, "ABC", 0, texts::format(texts::kOddHexDigits.zh, {"3"})},
-    {"OddDigitsCpcc", kCpcc, "0A 0", 0, texts::format(texts::kOddHexDigits.zh, {"3"})},
-    {"NotHexAtThird", kTrx48, "12G4", 0, texts::format(texts::kNotHexDigit.zh, {"3"})},
-    {"TopBitCharacter", kCpcc, "12\xB0", 0, texts::format(texts::kNotHexDigit.zh, {"3"})},
-    {"HexPrefix", kTrx48, "0x12", 0, texts::format(texts::kNotHexDigit.zh, {"2"})},
-    {"TooLong", kRacal, std::string(2801, 'A'), 0, texts::format(texts::kTooManyChars.zh, {"2800"})},
-    {"HeaderOutOfRange", kRacal, "NC", 100, texts::format(texts::kIntegerRange.zh, {"0", "99"})},
+    {"OddDigitsTrx48", kTrx48, "ABC", 0, texts::FillPlaceholders(texts::kOddHexDigits.zh, {"3"})},
+    {"OddDigitsCpcc", kCpcc, "0A 0", 0, texts::FillPlaceholders(texts::kOddHexDigits.zh, {"3"})},
+    {"NotHexAtThird", kTrx48, "12G4", 0, texts::FillPlaceholders(texts::kNotHexDigit.zh, {"3"})},
+    {"TopBitCharacter", kCpcc, "12\xB0", 0, texts::FillPlaceholders(texts::kNotHexDigit.zh, {"3"})},
+    {"HexPrefix", kTrx48, "0x12", 0, texts::FillPlaceholders(texts::kNotHexDigit.zh, {"2"})},
+    {"TooLong", kRacal, std::string(2801, 'A'), 0, texts::FillPlaceholders(texts::kTooManyChars.zh, {"2800"})},
+    {"HeaderOutOfRange", kRacal, "NC", 100, texts::FillPlaceholders(texts::kIntegerRange.zh, {"0", "99"})},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RefusedRequests, testing::ValuesIn(kRefusalCases),

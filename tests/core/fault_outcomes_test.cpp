@@ -98,14 +98,14 @@ TEST(FaultOutcomes, IncompleteReplySaysHowMuchWasDeclaredAndHowMuchCame)
     const auto result = exchangeWith(Fault::Long, 1, "NC");
     ASSERT_EQ(result.outcome, Outcome::ReplyIncomplete);
     EXPECT_EQ(vaultcheck::MessageOf(result, vaultcheck::Language::Chinese),
-              texts::format(texts::kReplyIncomplete.zh, {"5998", std::to_string(result.replyBytes - 2)}));
+              texts::FillPlaceholders(texts::kReplyIncomplete.zh, {"5998", std::to_string(result.replyBytes - 2)}));
     EXPECT_EQ(result.replyText.substr(0, 4), "ND00");
 }
 
 TEST(FaultOutcomes, ShortReplyMessageCarriesTheRawHex)
 {
     const auto result = exchangeWith(Fault::Short, 1, "NC");
-    EXPECT_EQ(vaultcheck::MessageOf(result, vaultcheck::Language::Chinese), texts::format(texts::kReplyTooShort.zh, {"1", "10", "00"}));
+    EXPECT_EQ(vaultcheck::MessageOf(result, vaultcheck::Language::Chinese), texts::FillPlaceholders(texts::kReplyTooShort.zh, {"1", "10", "00"}));
 }
 
 } // namespace

@@ -221,12 +221,12 @@ TEST_P(DialogFieldChecks, PromptFocusAndSelectAndSendNothing)
     EXPECT_EQ(hsm->stats().accepted, 0u);
 }
 
-const std::string kRange0To99 = texts::format(texts::kIntegerRange.zh, {"0", "99"});
+const std::string kRange0To99 = texts::FillPlaceholders(texts::kIntegerRange.zh, {"0", "99"});
 
 const CheckCase kCheckCases[] = {
-    {"Port70000", false, IDC_PORT, "70000", texts::format(texts::kIntegerRange.zh, {"0", "65535"})},
+    {"Port70000", false, IDC_PORT, "70000", texts::FillPlaceholders(texts::kIntegerRange.zh, {"0", "65535"})},
     {"PortEmpty", false, IDC_PORT, "", std::string(texts::kNotAnInteger.zh)},
-    {"PortHuge", false, IDC_PORT, "99999999999", texts::format(texts::kIntegerRange.zh, {"0", "65535"})},
+    {"PortHuge", false, IDC_PORT, "99999999999", texts::FillPlaceholders(texts::kIntegerRange.zh, {"0", "65535"})},
     {"Header100", true, IDC_HEADER_LENGTH, "100", kRange0To99},
     {"TrailerLetter", true, IDC_TRAILER_LENGTH, "x", std::string(texts::kNotAnInteger.zh)},
     {"TrailerMinusZero", true, IDC_TRAILER_LENGTH, "-0", std::string(texts::kNotAnInteger.zh)},
@@ -297,7 +297,7 @@ TEST_F(DialogTest, RefusalsKeepTheResultAndExchangeFailuresClearItAndSayWhy)
     box(IDC_RESULT)->setPlainText("EARLIER");
     QTest::keyClicks(box(IDC_REQUEST), "ABC");
     pressTest();
-    EXPECT_EQ(messages().value(0), q(texts::format(texts::kOddHexDigits.zh, {"3"})));
+    EXPECT_EQ(messages().value(0), q(texts::FillPlaceholders(texts::kOddHexDigits.zh, {"3"})));
     EXPECT_EQ(box(IDC_RESULT)->toPlainText(), "EARLIER") << "nothing was sent";
     QTest::keyClicks(box(IDC_REQUEST), "D");
     pressTest();
@@ -312,7 +312,7 @@ TEST_F(DialogTest, ShortReplyShowsItsRawHex)
     QTest::keyClicks(box(IDC_REQUEST), "NC");
     pressTest();
     EXPECT_EQ(box(IDC_RESULT)->toPlainText(), "00");
-    EXPECT_EQ(messages(), QStringList{q(texts::format(texts::kReplyTooShort.zh, {"1", "10", "00"}))});
+    EXPECT_EQ(messages(), QStringList{q(texts::FillPlaceholders(texts::kReplyTooShort.zh, {"1", "10", "00"}))});
 }
 
 TEST_F(DialogTest, LongReplyIsCutToWhatTheBoxHoldsAndSaysSo)
@@ -329,7 +329,7 @@ TEST_F(DialogTest, LongReplyIsCutToWhatTheBoxHoldsAndSaysSo)
     // The box still passes the checks of the next exchange.
     pressTest();
     EXPECT_EQ(boxes.size(), 2u);
-    EXPECT_NE(boxes[1].text, q(texts::format(texts::kTooManyChars.zh, {"2800"})));
+    EXPECT_NE(boxes[1].text, q(texts::FillPlaceholders(texts::kTooManyChars.zh, {"2800"})));
 }
 
 TEST_F(DialogTest, RequestLettersAreForcedToUpperCaseTypedOrPasted)

@@ -10,7 +10,7 @@ namespace vaultcheck::cli {
 
 namespace {
 
-using fieldrules::Said;
+using vaultcheck::SayFilled;
 namespace words = compare;
 
 } // namespace
@@ -39,9 +39,9 @@ std::string CompareJunit(const CompareFacts& facts, const CompareRun& run, const
         }
         xml += ">\n";
         if (step.runs == 0) {
-            xml += "      <skipped message=\"" + XmlEscaped(Said(words::kNotCompared)) + "\"/>\n";
+            xml += "      <skipped message=\"" + XmlEscaped(SayFilled(words::kNotCompared)) + "\"/>\n";
         } else {
-            const std::string message = Said(step.same() ? words::kJunitSlower : words::kJunitDiffers);
+            const std::string message = SayFilled(step.same() ? words::kJunitSlower : words::kJunitDiffers);
             // The lines the table prints under the step say how.
             std::string detail = CompareStepLines(facts, step, table);
             xml += "      <failure message=\"" + XmlEscaped(message) + "\" type=\"" + (step.same() ? "slower" : "differs") +

@@ -11,7 +11,7 @@ namespace vaultcheck::cli {
 
 namespace {
 
-using fieldrules::Said;
+using vaultcheck::SayFilled;
 using svg::Area;
 
 constexpr double kWidth = 900;
@@ -23,7 +23,7 @@ std::string latencyPanel(const CompareRun& run)
 {
     if (run.latencyA.count() == 0 && run.latencyB.count() == 0) {
         return svg::text((svg::kLeft + svg::kRight) / 2, (kLatencyPanel.top + kLatencyPanel.bottom) / 2,
-                         Said(plot::kNoLatency), "middle");
+                         SayFilled(plot::kNoLatency), "middle");
     }
     const auto curveA = svg::percentileCurve(run.latencyA);
     const auto curveB = svg::percentileCurve(run.latencyB);
@@ -31,7 +31,7 @@ std::string latencyPanel(const CompareRun& run)
                                     run.latencyB.count() > 0 ? curveB.back().second : 0.0);
     const double top = svg::niceCeiling(highest * 1.1);
     std::string out = svg::frame(kLatencyPanel, top, "%g",
-                                 Said(compare::kPlotLatency, {std::to_string(run.latencyA.count()),
+                                 SayFilled(compare::kPlotLatency, {std::to_string(run.latencyA.count()),
                                                               std::to_string(run.latencyB.count())}));
     if (run.latencyA.count() > 0) {
         out += svg::curveLine(curveA, top, kLatencyPanel, "a");
@@ -40,7 +40,7 @@ std::string latencyPanel(const CompareRun& run)
         out += svg::curveLine(curveB, top, kLatencyPanel, "b");
     }
     return out + svg::ninesAxis(kLatencyPanel) +
-        svg::text((svg::kLeft + svg::kRight) / 2, kLatencyPanel.bottom + 34, Said(plot::kPercentile), "middle");
+        svg::text((svg::kLeft + svg::kRight) / 2, kLatencyPanel.bottom + 34, SayFilled(plot::kPercentile), "middle");
 }
 
 double p50Ms(const LatencyHistogram& latency)
@@ -56,10 +56,10 @@ std::string stepsPanel(const CompareRun& run)
     }
     if (highest <= 0) {
         return svg::text((svg::kLeft + svg::kRight) / 2, (kStepsPanel.top + kStepsPanel.bottom) / 2,
-                         Said(plot::kNoLatency), "middle");
+                         SayFilled(plot::kNoLatency), "middle");
     }
     const double top = svg::niceCeiling(highest * 1.1);
-    std::string out = svg::frame(kStepsPanel, top, "%g", Said(compare::kPlotSteps));
+    std::string out = svg::frame(kStepsPanel, top, "%g", SayFilled(compare::kPlotSteps));
     const double slot = (svg::kRight - svg::kLeft) / static_cast<double>(std::max<std::size_t>(run.steps.size(), 1));
     const double bar = std::min(40.0, slot * 0.4);
     for (std::size_t i = 0; i < run.steps.size(); ++i) {
@@ -86,12 +86,12 @@ std::string stepsPanel(const CompareRun& run)
 
 std::string ComparePlotSvg(const CompareFacts& facts, const CompareRun& run)
 {
-    const std::vector<svg::LegendEntry> entries{{svg::Swatch::Line, "a", "A " + Said(plot::kLegendLatency)},
-                                                {svg::Swatch::Line, "b", "B " + Said(plot::kLegendLatency)},
+    const std::vector<svg::LegendEntry> entries{{svg::Swatch::Line, "a", "A " + SayFilled(plot::kLegendLatency)},
+                                                {svg::Swatch::Line, "b", "B " + SayFilled(plot::kLegendLatency)},
                                                 {svg::Swatch::Area, "a-bar", "A p50"},
                                                 {svg::Swatch::Area, "b-bar", "B p50"}};
-    const std::string title = svg::text(svg::kLeft, 30, Said(compare::kPlotTitle, {facts.targetA, facts.targetB})) +
-        (run.interrupted ? svg::text(svg::kRight, 30, Said(plot::kInterrupted), "end") : "");
+    const std::string title = svg::text(svg::kLeft, 30, SayFilled(compare::kPlotTitle, {facts.targetA, facts.targetB})) +
+        (run.interrupted ? svg::text(svg::kRight, 30, SayFilled(plot::kInterrupted), "end") : "");
     return svg::document(kWidth, kHeight,
                          "text{font:12px sans-serif;fill:#222} .panel{fill:#fff;stroke:#888} .grid{stroke:#ddd}"
                          " .a{fill:none;stroke:#1f5fbf;stroke-width:2} .b{fill:none;stroke:#d9822b;stroke-width:2}"

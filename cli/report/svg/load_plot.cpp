@@ -28,7 +28,7 @@ constexpr Area kSecondsPanel{690, 900};
 // A last second shorter than this, after whole ones, is not drawn as a rate.
 constexpr double kShortestBin = 0.2;
 
-using fieldrules::Said;
+using vaultcheck::SayFilled;
 
 double xOfSecond(double second, double span)
 {
@@ -43,7 +43,7 @@ std::string secondsAxis(Area area, double span)
     for (double s = 0; s <= span + 1e-9; s += step) {
         svg += text(xOfSecond(s, span), area.bottom + 16, number(s, "%g"), "middle");
     }
-    return svg + text((kLeft + kRight) / 2, area.bottom + 34, Said(cli::plot::kSeconds), "middle");
+    return svg + text((kLeft + kRight) / 2, area.bottom + 34, SayFilled(cli::plot::kSeconds), "middle");
 }
 
 // The run's time axis: at least a second.
@@ -54,19 +54,19 @@ double spanOf(const LoadReport& report)
 
 std::string title(const LoadReport& report, const LoadSetup& setup)
 {
-    const std::string comma = Said(cli::plot::kSeparator);
+    const std::string comma = SayFilled(cli::plot::kSeparator);
     const std::string words =
-        Said(cli::plot::kTarget,
+        SayFilled(cli::plot::kTarget,
              {NameOf(setup.type), cryptolink::net::HostPortText(setup.address, static_cast<std::uint16_t>(setup.port))}) +
-        (setup.tls ? Said(cli::plot::kOverTls) : "") + comma + Said(cli::plot::kWorkers, {std::to_string(report.workers)}) +
+        (setup.tls ? SayFilled(cli::plot::kOverTls) : "") + comma + SayFilled(cli::plot::kWorkers, {std::to_string(report.workers)}) +
         comma +
-        (report.connection == Connection::New ? Said(cli::plot::kPerExchange)
-                                              : Said(cli::plot::kKeptOpen, {std::to_string(setup.options.pipeline)})) +
+        (report.connection == Connection::New ? SayFilled(cli::plot::kPerExchange)
+                                              : SayFilled(cli::plot::kKeptOpen, {std::to_string(setup.options.pipeline)})) +
         comma +
-        (report.requestedRate > 0 ? Said(cli::plot::kOpenLoop, {number(report.requestedRate, "%g")})
-                                  : Said(cli::plot::kClosedLoop)) +
-        comma + Said(cli::plot::kFrom, {cli::Rfc3339Utc(report.startedAt)});
-    return text(kLeft, 30, words) + (report.stopped ? text(kRight, 30, Said(cli::plot::kInterrupted), "end") : "");
+        (report.requestedRate > 0 ? SayFilled(cli::plot::kOpenLoop, {number(report.requestedRate, "%g")})
+                                  : SayFilled(cli::plot::kClosedLoop)) +
+        comma + SayFilled(cli::plot::kFrom, {cli::Rfc3339Utc(report.startedAt)});
+    return text(kLeft, 30, words) + (report.stopped ? text(kRight, 30, SayFilled(cli::plot::kInterrupted), "end") : "");
 }
 
 // Failures and abandoned requests by the second their requests went out,
@@ -84,18 +84,18 @@ std::vector<std::uint64_t> failedBySecondSent(const LoadReport& report)
 std::vector<LegendEntry> legendEntries(const LoadReport& report, std::uint64_t failures)
 {
     namespace p = cli::plot;
-    std::vector<LegendEntry> entries{{Swatch::Line, "rate", Said(p::kLegendReplies)}};
+    std::vector<LegendEntry> entries{{Swatch::Line, "rate", SayFilled(p::kLegendReplies)}};
     if (report.requestedRate > 0) {
-        entries.push_back({Swatch::Band, "requested", Said(p::kLegendRequested)});
+        entries.push_back({Swatch::Band, "requested", SayFilled(p::kLegendRequested)});
     }
     if (failures > 0) {
-        entries.push_back({Swatch::Area, "failed", Said(p::kLegendFailed)});
+        entries.push_back({Swatch::Area, "failed", SayFilled(p::kLegendFailed)});
     }
     if (report.latency.count() > 0) {
-        entries.push_back({Swatch::Line, "latency", Said(p::kLegendLatency)});
-        entries.push_back({Swatch::Point, "max", Said(p::kLegendMax)});
-        entries.push_back({Swatch::Line, "p50", Said(p::kLegendP50)});
-        entries.push_back({Swatch::Line, "p99", Said(p::kLegendP99)});
+        entries.push_back({Swatch::Line, "latency", SayFilled(p::kLegendLatency)});
+        entries.push_back({Swatch::Point, "max", SayFilled(p::kLegendMax)});
+        entries.push_back({Swatch::Line, "p50", SayFilled(p::kLegendP50)});
+        entries.push_back({Swatch::Line, "p99", SayFilled(p::kLegendP99)});
     }
     return entries;
 }
@@ -117,7 +117,7 @@ std::string ratePanel(const LoadReport& report, const std::vector<std::uint64_t>
         highest = std::max(highest, rates.back().second);
     }
     const double top = niceCeiling(highest * 1.1);
-    std::string svg = frame(kRatePanel, top, "%g", Said(cli::plot::kRepliesPerSecond));
+    std::string svg = frame(kRatePanel, top, "%g", SayFilled(cli::plot::kRepliesPerSecond));
     // The requested rate first, as a band the achieved line is drawn over:
     // a run that keeps up shows its line inside the band.
     if (report.requestedRate > 0) {
@@ -133,7 +133,7 @@ std::string ratePanel(const LoadReport& report, const std::vector<std::uint64_t>
         const double x = xOfSecond(static_cast<double>(s), span);
         const double x2 = xOfSecond(std::min(span, static_cast<double>(s + 1)), span);
         svg += rect(x, kRatePanel.top, x2 - x, kRatePanel.bottom - kRatePanel.top, "failed",
-                    Said(cli::plot::kFailedInSecond, {std::to_string(failed[s]), std::to_string(s)}));
+                    SayFilled(cli::plot::kFailedInSecond, {std::to_string(failed[s]), std::to_string(s)}));
     }
     if (!rates.empty()) {
         std::string points;
@@ -147,18 +147,18 @@ std::string ratePanel(const LoadReport& report, const std::vector<std::uint64_t>
     }
     if (report.requestedRate > 0) {
         const double y = yOf(report.requestedRate, top, kRatePanel);
-        svg += text(kRight - 4, y - 7, Said(cli::plot::kRequestedRate, {number(report.requestedRate, "%g")}), "end");
+        svg += text(kRight - 4, y - 7, SayFilled(cli::plot::kRequestedRate, {number(report.requestedRate, "%g")}), "end");
     }
     svg += secondsAxis(kRatePanel, span);
     if (failures > 0) {
-        svg += text(kRight, kRatePanel.top - 10, Said(cli::plot::kFailedOrAbandoned, {std::to_string(failures)}), "end");
+        svg += text(kRight, kRatePanel.top - 10, SayFilled(cli::plot::kFailedOrAbandoned, {std::to_string(failures)}), "end");
     }
     return svg;
 }
 
 std::string noLatency(Area area)
 {
-    return text((kLeft + kRight) / 2, (area.top + area.bottom) / 2, Said(cli::plot::kNoLatency), "middle");
+    return text((kLeft + kRight) / 2, (area.top + area.bottom) / 2, SayFilled(cli::plot::kNoLatency), "middle");
 }
 
 std::string latencyPanel(const LatencyHistogram& latency)
@@ -169,16 +169,16 @@ std::string latencyPanel(const LatencyHistogram& latency)
     const std::vector<std::pair<double, double>> curve = percentileCurve(latency); // (nines, ms)
     const double maxMs = latency.max() / 1000;
     const double top = niceCeiling(std::max(curve.back().second, maxMs) * 1.1);
-    std::string svg = frame(kLatencyPanel, top, "%g", Said(cli::plot::kLatencyTitle, {std::to_string(latency.count())}));
+    std::string svg = frame(kLatencyPanel, top, "%g", SayFilled(cli::plot::kLatencyTitle, {std::to_string(latency.count())}));
     svg += curveLine(curve, top, kLatencyPanel, "latency");
     svg += ninesAxis(kLatencyPanel);
     // The maximum, beyond any percentile the axis reaches, at its end.
-    const std::string maxWords = Said(cli::plot::kMaxLatency, {cli::DurationText(latency.max() / 1e6)});
+    const std::string maxWords = SayFilled(cli::plot::kMaxLatency, {cli::DurationText(latency.max() / 1e6)});
     const double y = yOf(maxMs, top, kLatencyPanel);
     svg += "<circle cx=\"" + number(kRight) + "\" cy=\"" + number(y) + "\" r=\"4\" class=\"max\"><title>" +
         escaped(maxWords) + "</title></circle>\n";
     svg += text(kRight - 8, y + (y - kLatencyPanel.top < 16 ? 16 : -8), maxWords, "end");
-    return svg + text((kLeft + kRight) / 2, kLatencyPanel.bottom + 34, Said(cli::plot::kPercentile), "middle");
+    return svg + text((kLeft + kRight) / 2, kLatencyPanel.bottom + 34, SayFilled(cli::plot::kPercentile), "middle");
 }
 
 // One path of steps, a second wide each, for the seconds with replies; a
@@ -213,7 +213,7 @@ std::string secondsPanel(const LoadReport& report)
         return noLatency(kSecondsPanel);
     }
     const double top = niceCeiling(highest * 1.1);
-    std::string svg = frame(kSecondsPanel, top, "%g", Said(cli::plot::kPerSecondTitle));
+    std::string svg = frame(kSecondsPanel, top, "%g", SayFilled(cli::plot::kPerSecondTitle));
     svg += secondsPath(report.latencyTimeline, span, top, &SecondLatency::p50, "p50");
     svg += secondsPath(report.latencyTimeline, span, top, &SecondLatency::p99, "p99");
     return svg + secondsAxis(kSecondsPanel, span);

@@ -8,7 +8,7 @@ namespace vaultcheck::cli {
 
 namespace {
 
-using fieldrules::Said;
+using vaultcheck::SayFilled;
 
 // One line of a field: its name, what it takes, its values and when it is there.
 std::string fieldLine(const TableField& field, const std::string& indent)
@@ -16,13 +16,13 @@ std::string fieldLine(const TableField& field, const std::string& indent)
     std::string line = indent + field.name;
     line += std::string(field.name.size() < 24 ? 24 - field.name.size() : 1, ' ') + DescribeKind(field);
     if (!field.values.empty()) {
-        line += "; " + Said(help::kValues, {ListValues(field)});
+        line += "; " + SayFilled(help::kValues, {ListValues(field)});
     }
     if (field.byDefault) {
-        line += "; " + Said(help::kDefault, {*field.byDefault});
+        line += "; " + SayFilled(help::kDefault, {*field.byDefault});
     }
     if (field.when) {
-        line += "; " + Said(help::kOnlyWhen, {DescribeCondition(*field.when)});
+        line += "; " + SayFilled(help::kOnlyWhen, {DescribeCondition(*field.when)});
     }
     if (field.optional) {
         line += "; " + std::string(Say(help::kOptionalField));
@@ -55,8 +55,8 @@ std::string CommandFieldsText(const HostCommand& command)
             continue;
         }
         const auto& group = std::get<FieldGroup>(item);
-        out += "  " + (group.when ? Said(help::kGroupWhen, {group.delimiter, DescribeCondition(*group.when)})
-                                  : Said(help::kOptionalGroup, {group.delimiter})) + "\n";
+        out += "  " + (group.when ? SayFilled(help::kGroupWhen, {group.delimiter, DescribeCondition(*group.when)})
+                                  : SayFilled(help::kOptionalGroup, {group.delimiter})) + "\n";
         for (const TableField& field : group.fields) {
             out += fieldLine(field, "    ");
         }

@@ -15,7 +15,7 @@ namespace vaultcheck::cli {
 
 namespace {
 
-using fieldrules::Said;
+using vaultcheck::SayFilled;
 namespace words = compare;
 
 std::string ratioText(const std::optional<double>& ratio)
@@ -44,16 +44,16 @@ std::string verdictOf(const ComparedStep& step, Side side)
 
 std::string sameWord(const ComparedStep& step)
 {
-    return step.runs == 0 ? Said(words::kNotCompared) : step.same() ? Said(words::kSame) : Said(words::kDifferent);
+    return step.runs == 0 ? SayFilled(words::kNotCompared) : step.same() ? SayFilled(words::kSame) : SayFilled(words::kDifferent);
 }
 
 std::string partName(const FieldDifference& field)
 {
     switch (field.part) {
     case ReplyPart::ResponseCode:
-        return Said(words::kResponseCode);
+        return SayFilled(words::kResponseCode);
     case ReplyPart::ErrorCode:
-        return Said(words::kErrorCode);
+        return SayFilled(words::kErrorCode);
     case ReplyPart::Field:
         break;
     }
@@ -62,7 +62,7 @@ std::string partName(const FieldDifference& field)
 
 std::string valueText(const std::string& value)
 {
-    return value.empty() ? Said(words::kAbsent) : shown(value);
+    return value.empty() ? SayFilled(words::kAbsent) : shown(value);
 }
 
 // Why a side of a pair has no reply to compare, or empty.
@@ -97,7 +97,7 @@ std::string row(const CompareFacts& facts, const std::vector<std::string>& cells
 std::string CompareTableHead(const CompareFacts& facts)
 {
     std::vector<std::string> cells;
-    const std::string headings = Said(words::kHeadings);
+    const std::string headings = SayFilled(words::kHeadings);
     for (std::size_t from = 0, bar = 0; bar != std::string::npos; from = bar + 1) {
         bar = headings.find('|', from);
         cells.push_back(headings.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
@@ -114,14 +114,14 @@ std::string CompareStepLines(const CompareFacts& facts, const ComparedStep& step
         const StepPair& pair = *step.firstDifference;
         for (const StepResult* side : {&pair.a, &pair.b}) {
             if (const std::string why = noReply(*side, table); !why.empty()) {
-                lines += "  " + std::string(side == &pair.a ? "A" : "B") + ": " + Said(words::kNoReply, {why}) + "\n";
+                lines += "  " + std::string(side == &pair.a ? "A" : "B") + ": " + SayFilled(words::kNoReply, {why}) + "\n";
             }
         }
         if (pair.comparison.firstDifference) {
-            lines += Said(words::kDiffersAt, {std::to_string(*pair.comparison.firstDifference)}) + "\n";
+            lines += SayFilled(words::kDiffersAt, {std::to_string(*pair.comparison.firstDifference)}) + "\n";
         }
         for (const FieldDifference& field : pair.comparison.fields) {
-            lines += Said(words::kFieldDiffers, {partName(field), valueText(field.a), valueText(field.b)}) + "\n";
+            lines += SayFilled(words::kFieldDiffers, {partName(field), valueText(field.a), valueText(field.b)}) + "\n";
         }
     }
     if (!step.tolerated.empty()) {
@@ -129,10 +129,10 @@ std::string CompareStepLines(const CompareFacts& facts, const ComparedStep& step
         for (const std::string& name : step.tolerated) {
             names += (names.empty() ? "" : ", ") + name;
         }
-        lines += Said(words::kTolerated, {names}) + "\n";
+        lines += SayFilled(words::kTolerated, {names}) + "\n";
     }
     if (TooSlow(facts, step.latencyA, step.latencyB)) {
-        lines += Said(words::kSlower, {ratioText(Slowdown(step.latencyA, step.latencyB)), ratioText(facts.maxSlowdown)}) +
+        lines += SayFilled(words::kSlower, {ratioText(Slowdown(step.latencyA, step.latencyB)), ratioText(facts.maxSlowdown)}) +
             "\n";
     }
     return lines;
@@ -147,13 +147,13 @@ std::string CompareSummaryLine(const CompareFacts& facts, const CompareRun& run)
     const auto p99 = [](const LatencyHistogram& latency) {
         return latency.count() == 0 ? std::string("-") : DurationText(latency.percentile(0.99) / 1e6);
     };
-    std::string line = Said(words::kSummary, {std::to_string(run.steps.size()), std::to_string(compared - run.differing()),
+    std::string line = SayFilled(words::kSummary, {std::to_string(run.steps.size()), std::to_string(compared - run.differing()),
                                               std::to_string(run.differing()), p99(run.latencyA), p99(run.latencyB),
                                               ratioText(Slowdown(run.latencyA, run.latencyB))});
     if (TooSlow(facts, run.latencyA, run.latencyB)) {
-        line += Said(words::kSummarySlower, {ratioText(facts.maxSlowdown)});
+        line += SayFilled(words::kSummarySlower, {ratioText(facts.maxSlowdown)});
     }
-    return line + "\n" + (run.interrupted ? Said(words::kInterrupted) + "\n" : "");
+    return line + "\n" + (run.interrupted ? SayFilled(words::kInterrupted) + "\n" : "");
 }
 
 } // namespace vaultcheck::cli

@@ -54,7 +54,7 @@ std::string failuresText(const LoadReport& r)
         add(causes.empty() ? item : item + " (" + causes + ")");
     }
     if (r.abandoned > 0) {
-        add(fieldrules::format(Say(t::kReportAbandoned), {std::to_string(r.abandoned)}));
+        add(vaultcheck::FillPlaceholders(Say(t::kReportAbandoned), {std::to_string(r.abandoned)}));
     }
     return text.empty() ? std::string(Say(t::kReportNoFailures)) : text;
 }
@@ -81,18 +81,18 @@ std::string failureMessagesText(const LoadReport& r)
 std::string thresholdsText(const std::vector<cli::ThresholdVerdict>& verdicts)
 {
     namespace t = cli::thresholds;
-    using fieldrules::format;
+    using vaultcheck::FillPlaceholders;
     const auto met = std::count_if(verdicts.begin(), verdicts.end(), [](const auto& v) { return v.met; });
     std::string text =
-        format(Say(t::kReportHeading), {std::to_string(met), std::to_string(verdicts.size())}) + "\n";
+        FillPlaceholders(Say(t::kReportHeading), {std::to_string(met), std::to_string(verdicts.size())}) + "\n";
     for (const cli::ThresholdVerdict& v : verdicts) {
         const cli::Threshold& th = v.threshold;
         const std::string value = th.metricName + " " +
             (v.value ? cli::ThresholdValueText(th, *v.value) : std::string(Say(t::kNothingMeasured)));
         const std::string limit =
             std::string(cli::ComparisonText(th.comparison)) + " " + cli::ThresholdValueText(th, th.limit);
-        text += (v.met ? format(Say(t::kReportMet), {th.expression, value})
-                       : format(Say(t::kReportMissed), {th.expression, value, limit})) +
+        text += (v.met ? FillPlaceholders(Say(t::kReportMet), {th.expression, value})
+                       : FillPlaceholders(Say(t::kReportMissed), {th.expression, value, limit})) +
             "\n";
     }
     return text;
@@ -112,28 +112,28 @@ std::string FormatLoadReport(const LoadReport& r, double minRateRatio,
                              const std::vector<cli::ThresholdVerdict>& verdicts)
 {
     namespace t = cli::texts;
-    using fieldrules::format;
+    using vaultcheck::FillPlaceholders;
     const auto n = [](auto value) { return std::to_string(value); };
-    std::string text = format(Say(t::kReportExchanges), {n(r.exchanges), threeDecimals(r.seconds), n(r.workers)}) +
+    std::string text = FillPlaceholders(Say(t::kReportExchanges), {n(r.exchanges), threeDecimals(r.seconds), n(r.workers)}) +
         (r.connection == Connection::New ? std::string(Say(t::kReportPerExchange))
-                                         : format(Say(t::kReportKeptOpen), {n(r.connectionsOpened)})) +
+                                         : FillPlaceholders(Say(t::kReportKeptOpen), {n(r.connectionsOpened)})) +
         (r.tls ? std::string(Say(t::kReportOverTls)) : "") + "\n" +
-        format(Say(t::kReportReplies), {n(r.count(Outcome::Reply))}) +
-        (r.strayReplies > 0 ? format(Say(t::kReportStrays), {n(r.strayReplies)}) : "") + "\n" +
+        FillPlaceholders(Say(t::kReportReplies), {n(r.count(Outcome::Reply))}) +
+        (r.strayReplies > 0 ? FillPlaceholders(Say(t::kReportStrays), {n(r.strayReplies)}) : "") + "\n" +
         std::string(Say(t::kReportFailures)) + " " + failuresText(r) + "\n" + failureMessagesText(r);
-    text += format(Say(t::kReportConnections), {n(r.connectionsOpened), n(r.connectFailures)}) +
-        (r.tls ? format(Say(t::kReportHandshakes), {n(r.handshakes)}) : "") + "\n";
+    text += FillPlaceholders(Say(t::kReportConnections), {n(r.connectionsOpened), n(r.connectFailures)}) +
+        (r.tls ? FillPlaceholders(Say(t::kReportHandshakes), {n(r.handshakes)}) : "") + "\n";
     if (r.expectations) {
-        text += format(Say(t::kReportRateGood), {threeDecimals(r.rate), threeDecimals(r.goodRate),
+        text += FillPlaceholders(Say(t::kReportRateGood), {threeDecimals(r.rate), threeDecimals(r.goodRate),
                                                  n(r.unexpected)}) + "\n";
     } else {
-        text += format(Say(t::kReportRate), {threeDecimals(r.rate)}) + "\n";
+        text += FillPlaceholders(Say(t::kReportRate), {threeDecimals(r.rate)}) + "\n";
     }
     const std::string none(Say(t::kReportNone));
     const std::string min(Say(t::kReportMin));
     const std::string max(Say(t::kReportMax));
     if (r.requestedRate > 0) {
-        text += format(Say(t::kReportRequested),
+        text += FillPlaceholders(Say(t::kReportRequested),
                        {threeDecimals(r.requestedRate), threeDecimals(r.achievedRate), n(r.slotsNotSent)}) +
             "\n";
         const LatencyHistogram& lag = r.scheduleLag;
@@ -143,10 +143,10 @@ std::string FormatLoadReport(const LoadReport& r, double minRateRatio,
                      "  " + max + " " + shownUs(lag.max())) +
             "\n";
     } else {
-        text += format(Say(t::kReportAchieved), {threeDecimals(r.achievedRate)}) + "\n";
+        text += FillPlaceholders(Say(t::kReportAchieved), {threeDecimals(r.achievedRate)}) + "\n";
     }
     if (r.connection == Connection::New) {
-        text += format(Say(t::kReportConnectRate),
+        text += FillPlaceholders(Say(t::kReportConnectRate),
                        {threeDecimals(r.seconds > 0 ? static_cast<double>(r.connectionsOpened) / r.seconds : 0)}) +
             "\n";
     }
@@ -174,7 +174,7 @@ std::string FormatLoadReport(const LoadReport& r, double minRateRatio,
         text += thresholdsText(verdicts);
     }
     if (r.rateBelow(minRateRatio)) {
-        text += format(Say(t::kReportRateWarning), {percent(minRateRatio)}) + "\n";
+        text += FillPlaceholders(Say(t::kReportRateWarning), {percent(minRateRatio)}) + "\n";
     }
     if (r.stopped) {
         text += std::string(Say(t::kReportInterrupted)) + "\n";

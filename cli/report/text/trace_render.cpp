@@ -18,7 +18,7 @@ namespace {
 
 using namespace trace;
 
-using fieldrules::format;
+using vaultcheck::FillPlaceholders;
 
 constexpr std::size_t kBytesPerLine = 16;
 
@@ -69,22 +69,22 @@ void racalNotes(std::string_view message, const framing::RacalLayout layout, Dir
         return;
     }
     if (layout.header > 0) {
-        notes.push_back(format(Say(kHeader), {std::to_string(layout.header), hexBytes(parts->header)}));
+        notes.push_back(FillPlaceholders(Say(kHeader), {std::to_string(layout.header), hexBytes(parts->header)}));
     }
     const std::size_t bodyAt = framing::kPrefixBytes + layout.header;
-    notes.push_back(format(Say(kBody), {std::to_string(parts->body.size())}));
+    notes.push_back(FillPlaceholders(Say(kBody), {std::to_string(parts->body.size())}));
     const std::string_view code = parts->body.substr(0, 2);
     if (!code.empty()) {
-        notes.push_back(format(Say(direction == Direction::Sent ? kCommand : kResponse),
+        notes.push_back(FillPlaceholders(Say(direction == Direction::Sent ? kCommand : kResponse),
                                {printable(code), hexOffset(bodyAt)}));
     }
     if (direction == Direction::Received) {
         const std::string_view error = framing::ErrorCodeOf(parts->body);
         notes.push_back(error.empty() ? std::string(Say(kNoErrorCode))
-                                      : format(Say(kErrorCode), {printable(error), hexOffset(bodyAt + 2)}));
+                                      : FillPlaceholders(Say(kErrorCode), {printable(error), hexOffset(bodyAt + 2)}));
     }
     if (layout.trailer > 0) {
-        notes.push_back(format(Say(kTrailer), {std::to_string(layout.trailer), hexBytes(parts->trailer)}));
+        notes.push_back(FillPlaceholders(Say(kTrailer), {std::to_string(layout.trailer), hexBytes(parts->trailer)}));
     }
 }
 
@@ -114,16 +114,16 @@ std::vector<std::string> FramingNotes(std::string_view message, const TraceFrami
     const std::size_t fixed = framing::FixedPartOf(framing.type, framing.layout);
     if (message.size() >= framing::kPrefixBytes) {
         const std::size_t declared = framing::ReadPrefix(reinterpret_cast<const unsigned char*>(message.data()));
-        notes.push_back(format(Say(kPrefix), {hexBytes(message.substr(0, framing::kPrefixBytes)),
+        notes.push_back(FillPlaceholders(Say(kPrefix), {hexBytes(message.substr(0, framing::kPrefixBytes)),
                                               std::to_string(declared),
                                               std::to_string(message.size() - framing::kPrefixBytes)}));
     }
     if (message.size() < fixed) {
-        notes.push_back(format(Say(kShorterThanFraming), {std::to_string(message.size()), std::to_string(fixed)}));
+        notes.push_back(FillPlaceholders(Say(kShorterThanFraming), {std::to_string(message.size()), std::to_string(fixed)}));
         return notes;
     }
     if (framing.type == CommandType::Cpcc) {
-        notes.push_back(format(Say(kBody), {std::to_string(message.size() - framing::kPrefixBytes)}));
+        notes.push_back(FillPlaceholders(Say(kBody), {std::to_string(message.size() - framing::kPrefixBytes)}));
         return notes;
     }
     // The prefix declares how far the message reaches; bytes beyond it are
@@ -140,9 +140,9 @@ std::vector<std::string> TlsRefusalLines(const TlsProblem& problem)
     if (!problem.detail.empty()) {
         cause += ": " + problem.detail;
     }
-    std::vector<std::string> lines{format(Say(kTlsRefused), {cause})};
+    std::vector<std::string> lines{FillPlaceholders(Say(kTlsRefused), {cause})};
     if (problem.verifyDepth >= 0) {
-        lines.push_back(format(Say(kVerifyError), {std::to_string(problem.verifyDepth), problem.detail}));
+        lines.push_back(FillPlaceholders(Say(kVerifyError), {std::to_string(problem.verifyDepth), problem.detail}));
     }
     // The certificates are the peer's words: escaped as its bytes are.
     for (std::size_t depth = 0; depth < problem.chain.size(); ++depth) {
@@ -151,17 +151,17 @@ std::vector<std::string> TlsRefusalLines(const TlsProblem& problem)
         for (const std::string& name : certificate.names) {
             names += (names.empty() ? "" : ", ") + name;
         }
-        lines.push_back(format(Say(kPresented), {std::to_string(depth), PeerTextInMessage(certificate.subject)}));
-        lines.push_back(format(Say(kPresentedIssuer), {PeerTextInMessage(certificate.issuer)}));
-        lines.push_back(format(Say(kPresentedNames), {names.empty() ? "-" : PeerTextInMessage(names)}));
-        lines.push_back(format(Say(kPresentedValidity), {certificate.notBefore, certificate.notAfter}));
+        lines.push_back(FillPlaceholders(Say(kPresented), {std::to_string(depth), PeerTextInMessage(certificate.subject)}));
+        lines.push_back(FillPlaceholders(Say(kPresentedIssuer), {PeerTextInMessage(certificate.issuer)}));
+        lines.push_back(FillPlaceholders(Say(kPresentedNames), {names.empty() ? "-" : PeerTextInMessage(names)}));
+        lines.push_back(FillPlaceholders(Say(kPresentedValidity), {certificate.notBefore, certificate.notAfter}));
     }
     return lines;
 }
 
 std::string TimingLine(const ExchangeTimings& timings)
 {
-    return format(Say(kTiming), {milliseconds(timings.connect), milliseconds(timings.tlsHandshake),
+    return FillPlaceholders(Say(kTiming), {milliseconds(timings.connect), milliseconds(timings.tlsHandshake),
                                  milliseconds(timings.firstByte), milliseconds(timings.total)});
 }
 
@@ -185,20 +185,20 @@ std::vector<std::string> RenderTrace(const ExchangeTrace& trace, const TraceFram
         };
         switch (event.kind) {
         case TraceEvent::Kind::AddressChosen:
-            put(format(Say(kAddress), {event.text}));
+            put(FillPlaceholders(Say(kAddress), {event.text}));
             break;
         case TraceEvent::Kind::Connected:
             put(std::string(Say(kConnected)));
             break;
         case TraceEvent::Kind::TlsEstablished:
             if (const auto& session = trace.session()) {
-                put(format(Say(kTlsSession), {session->version, session->cipher}));
+                put(FillPlaceholders(Say(kTlsSession), {session->version, session->cipher}));
                 if (session->peerSubject.empty() && session->peerIssuer.empty()) {
                     put(std::string(Say(kNoPeerCertificate)));
                 } else {
-                    put(format(Say(kPeerSubject), {session->peerSubject}));
-                    put(format(Say(kPeerIssuer), {session->peerIssuer}));
-                    put(format(Say(kPeerNotAfter), {session->peerNotAfter}));
+                    put(FillPlaceholders(Say(kPeerSubject), {session->peerSubject}));
+                    put(FillPlaceholders(Say(kPeerIssuer), {session->peerIssuer}));
+                    put(FillPlaceholders(Say(kPeerNotAfter), {session->peerNotAfter}));
                 }
             }
             break;
@@ -208,13 +208,13 @@ std::vector<std::string> RenderTrace(const ExchangeTrace& trace, const TraceFram
             }
             break;
         case TraceEvent::Kind::Sent:
-            put(format(Say(kSent), {std::to_string(event.text.size())}));
+            put(FillPlaceholders(Say(kSent), {std::to_string(event.text.size())}));
             putAll(DumpLines(event.text));
             putAll(FramingNotes(event.text, framing, Direction::Sent));
             break;
         case TraceEvent::Kind::Received:
             put(event.text.empty() ? std::string(Say(kClosed))
-                                   : format(Say(kReceived), {std::to_string(event.text.size())}));
+                                   : FillPlaceholders(Say(kReceived), {std::to_string(event.text.size())}));
             // Offsets count from the start of the reply, over all its parts.
             putAll(DumpLines(event.text, reply.size()));
             reply += event.text;
