@@ -5,7 +5,6 @@
 
 #include "cryptolink.h"
 #include "net/socket.h"
-#include "wire_limits.h"
 
 namespace {
 
@@ -32,14 +31,14 @@ net::Deadline deadlineAfter(std::int32_t limitMs)
     return net::Deadline::after(std::chrono::milliseconds(limitMs));
 }
 
+constexpr std::int32_t kMaxPort = 65535;
 constexpr unsigned char kAcceptedReply = 'A';
 
 } // namespace
 
 extern "C" std::int32_t secConnectToHsm(const char* address, std::int32_t port, std::int32_t* handle)
 {
-    if (address == nullptr || handle == nullptr || port > vaultcheck::kPortMost ||
-        std::strlen(address) > CRYPTOLINK_ADDRESS_MAX) {
+    if (address == nullptr || handle == nullptr || port > kMaxPort || std::strlen(address) > CRYPTOLINK_ADDRESS_MAX) {
         return CRYPTOLINK_ERR_PARAM;
     }
     // A negative port is not refused: only its low 16 bits count.
