@@ -483,52 +483,14 @@ int Poller::wait(Ready* ready, int most, const Deadline& deadline)
     return count > 0 ? count : 0;
 }
 
-#else
-
-// Elsewhere (the BSDs, macOS): poll over the sockets watched.
-struct Poller::State {
-    PollList<PosixPoll> list;
-};
-
-Poller::Poller() : state_(new State) { }
-
-Poller::~Poller()
-{
-    delete state_;
-}
-
-bool Poller::usable() const
-{
-    return true;
-}
-
-bool Poller::watch(Native handle, std::uint64_t token, unsigned interest)
-{
-    state_->list.watch(handle, token, interest);
-    return true;
-}
-
-bool Poller::change(Native handle, std::uint64_t token, unsigned interest)
-{
-    state_->list.change(handle, token, interest);
-    return true;
-}
-
-void Poller::forget(Native handle)
-{
-    state_->list.forget(handle);
-}
-
-void Poller::forgetClosed(Native handle)
-{
-    forget(handle);
-}
-
-int Poller::wait(Ready* ready, int most, const Deadline& deadline)
-{
-    return state_->list.wait(ready, most, deadline);
-}
-
 #endif
 
 } // namespace cryptolink::net
+
+#ifndef __linux__
+// Elsewhere (the BSDs, macOS): poll over the sockets watched.
+namespace cryptolink::net {
+using PlatformPoll = PosixPoll;
+} // namespace cryptolink::net
+#include "poller_over_poll_list.h"
+#endif

@@ -303,8 +303,6 @@ long SendNow(Native handle, const void* data, std::size_t size)
     return ::WSAGetLastError() == WSAEWOULDBLOCK ? 0 : -1;
 }
 
-namespace {
-
 // WSAPoll as a PollList's system (poll_list.h).
 struct WindowsPoll {
     using Entry = WSAPOLLFD;
@@ -325,51 +323,10 @@ struct WindowsPoll {
     }
 };
 
-} // namespace
-
 // WSAPoll over the sockets watched: no limit on their count, as select
 // has (64 sockets unless rebuilt).
-struct Poller::State {
-    PollList<WindowsPoll> list;
-};
-
-Poller::Poller() : state_(new State) { }
-
-Poller::~Poller()
-{
-    delete state_;
-}
-
-bool Poller::usable() const
-{
-    return true;
-}
-
-bool Poller::watch(Native handle, std::uint64_t token, unsigned interest)
-{
-    state_->list.watch(handle, token, interest);
-    return true;
-}
-
-bool Poller::change(Native handle, std::uint64_t token, unsigned interest)
-{
-    state_->list.change(handle, token, interest);
-    return true;
-}
-
-void Poller::forget(Native handle)
-{
-    state_->list.forget(handle);
-}
-
-void Poller::forgetClosed(Native handle)
-{
-    forget(handle);
-}
-
-int Poller::wait(Ready* ready, int most, const Deadline& deadline)
-{
-    return state_->list.wait(ready, most, deadline);
-}
+using PlatformPoll = WindowsPoll;
 
 } // namespace cryptolink::net
+
+#include "poller_over_poll_list.h"
