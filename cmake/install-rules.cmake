@@ -12,17 +12,19 @@ set(VAULTCHECK_COMPONENT_hsmsim cli)
 # rewritten at install instead is padded with an empty entry, which the
 # loader reads as the working directory: started in a folder holding a file
 # named like one of their libraries, the built programs would load it.
-# hsmsim links no library of ours and needs no search path; the TLS module
-# finds the library loaded by the program that loads it. Without
-# VAULTCHECK_INSTALL_RPATH (the Debian packages) the built programs carry
-# none either and start only with the library installed.
+# A program that links the library's functions in (vaultcheck-cli, and the
+# TLS module) and hsmsim, which links no library of ours, need no search
+# path, and the loader then searches no folder of ours at their start.
+# Without VAULTCHECK_INSTALL_RPATH (the Debian packages) the built programs
+# carry none either and start only with the library installed.
 if(NOT WIN32)
     set_target_properties(cryptolink PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_LIBDIR})
 endif()
 foreach(program IN ITEMS vaultcheck vaultcheck-cli)
     if(TARGET ${program})
         set_target_properties(${program} PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
-        if(VAULTCHECK_INSTALL_RPATH)
+        get_target_property(linked_in ${program} VAULTCHECK_CRYPTOLINK_LINKED_IN)
+        if(VAULTCHECK_INSTALL_RPATH AND NOT linked_in)
             set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
         endif()
     endif()

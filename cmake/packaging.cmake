@@ -1,6 +1,6 @@
 # Debian packages from the install components: libcryptolink1 (runtime),
 # libcryptolink-dev (development), vaultcheck-cli (cli: the command line and
-# hsmsim, no desktop toolkit) and vaultcheck (dialog). Built by
+# hsmsim, no desktop toolkit, no library of ours) and vaultcheck (dialog). Built by
 # scripts/package.sh with `cpack -G DEB`.
 set(CPACK_PACKAGE_NAME vaultcheck)
 set(CPACK_PACKAGE_VENDOR "vaultcheck developers")
@@ -66,7 +66,9 @@ set(CPACK_DEBIAN_DIALOG_DESCRIPTION
 include(CPack)
 cpack_add_component(runtime DISPLAY_NAME "cryptolink library")
 cpack_add_component(development DISPLAY_NAME "cryptolink development files" DEPENDS runtime)
-cpack_add_component(cli DISPLAY_NAME "vaultcheck command line and stand-in HSM" DEPENDS runtime)
+# The command line carries cryptolink's functions (cli/CMakeLists.txt) and
+# hsmsim needs none: a headless host installs the cli package alone.
+cpack_add_component(cli DISPLAY_NAME "vaultcheck command line and stand-in HSM")
 cpack_add_component(dialog DISPLAY_NAME "vaultcheck dialog" DEPENDS runtime cli)
 
 # Debian policy: each package documents its copyright and changes.

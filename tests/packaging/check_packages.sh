@@ -46,16 +46,16 @@ control() { dpkg-deb -I "$1" | awk '$2 ~ /bytes,/ {print $NF}'; }
 check "runtime: the ldconfig trigger alone, no maintainer script calling ldconfig" \
   'dpkg-deb -I "$runtime" triggers | grep -x "activate-noawait ldconfig" >/dev/null && ! control "$runtime" | grep -E "^(preinst|postinst|prerm|postrm)$" >/dev/null'
 check "dev depends on the same runtime version" 'dpkg-deb -f "$dev" Depends | grep -F "libcryptolink1 (= ${version}-1)" >/dev/null'
-check "cli depends on the runtime and on no desktop toolkit" \
-  'deps=$(dpkg-deb -f "$cli" Depends); [[ "$deps" == *"libcryptolink1 (= ${version}-1)"* && "$deps" != *qt* && "$deps" != *libx* && "$deps" != *libgl* ]]'
+check "cli depends on no library of ours and on no desktop toolkit" \
+  'deps=$(dpkg-deb -f "$cli" Depends); [[ -n "$deps" && "$deps" != *libcryptolink* && "$deps" != *qt* && "$deps" != *libx* && "$deps" != *libgl* ]]'
 check "dialog depends on the cli package, the runtime and Qt by scan, translations by hand" \
   'deps=$(dpkg-deb -f "$dialog" Depends); [[ "$deps" == *"vaultcheck-cli (= ${version}-1)"* && "$deps" == *"libcryptolink1 (= ${version}-1)"* && "$deps" == *libqt6widgets6* && "$deps" == *qt6-translations-l10n* ]]'
 
-# A headless host: the library and the cli package alone, unpacked where
-# no dialog and no Qt of the package's come with them.
+# A headless host: the cli package alone, unpacked where no library of
+# ours, no dialog and no Qt of the package's come with it.
 root="$work/root"
-for deb in "$runtime" "$cli"; do dpkg-deb -x "$deb" "$root"; done
-export LD_LIBRARY_PATH="$root/usr/lib/x86_64-linux-gnu"
+dpkg-deb -x "$cli" "$root"
+unset LD_LIBRARY_PATH
 "$root/usr/bin/hsmsim" --quiet --trx48-port 0 --racal-port 0 --cpcc-port 0 --port-file "$work/ports" >"$work/hsmsim.log" 2>&1 &
 sim=$!
 wait_for_ports "$work/ports" "$sim" "$work/hsmsim.log" || { echo "FAIL the unpacked hsmsim did not come up"; exit 1; }
@@ -66,8 +66,13 @@ check "unpacked vaultcheck-cli against unpacked hsmsim (RACAL)" \
   '[ "$("$root/usr/bin/vaultcheck-cli" --type racal --port "$racal" 127.0.0.1 NC)" = "ND007D22274C5745C5A10007-0001" ]'
 check "unpacked vaultcheck-cli against unpacked hsmsim (CPCC)" \
   '[ "$("$root/usr/bin/vaultcheck-cli" --type cpcc --port "$cpcc" 127.0.0.1 0A0B0C)" = "0A0B0C" ]'
-check "unpacked programs use the unpacked library" \
-  'ldd "$root/usr/bin/vaultcheck-cli" | grep "$root/usr/lib/x86_64-linux-gnu/libcryptolink.so.1" >/dev/null'
+check "unpacked cli programs and modules need no library of ours" \
+  '! ldd "$root/usr/bin/vaultcheck-cli" "$root/usr/bin/hsmsim" "$root"/usr/lib/x86_64-linux-gnu/vaultcheck/*.so | grep -E "libcryptolink|not found" >/dev/null'
+# The dialog beside the library, each from its own package.
+dialog_root="$work/dialog-root"
+for deb in "$runtime" "$dialog"; do dpkg-deb -x "$deb" "$dialog_root"; done
+check "unpacked dialog uses the unpacked library" \
+  'LD_LIBRARY_PATH="$dialog_root/usr/lib/x86_64-linux-gnu" ldd "$dialog_root/usr/bin/vaultcheck" | grep "$dialog_root/usr/lib/x86_64-linux-gnu/libcryptolink.so.1" >/dev/null'
 check "unpacked cli programs load no Qt, X or GL library" \
   '! ldd "$root/usr/bin/vaultcheck-cli" "$root/usr/bin/hsmsim" | grep -E "libQt|libX|libGL|libxcb" >/dev/null'
 # TLS from the module where the package puts it, with a certificate made here.
