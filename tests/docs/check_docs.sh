@@ -78,6 +78,15 @@ _hsmsim|hsmsim --tls-m|--tls-max
 _vaultcheck_cli|vaultcheck-cli build --help-f|--help-fields
 _vaultcheck_cli|vaultcheck-cli compare s.yaml --against-t|--against-trailer --against-timeout --against-tls --against-tls-min --against-target
 CASES
+# The faults hsmsim takes (its faults table, as the option's refusal names
+# them) are the ones completion offers and the manual page lists.
+faults=$("$sim" --fault '?' 2>&1 | sed -nE 's/.*not in \{([a-z,-]+)\}.*/\1/p' | tr ',' ' ')
+[ -n "$faults" ] || check "hsmsim names its faults when one is refused" "none named"
+got=$(complete_words _hsmsim hsmsim --fault "")
+[ "$got" = "$faults" ] && check "completion offers hsmsim's faults" "" || check "completion offers hsmsim's faults" "got [$got], want [$faults]"
+page_faults=$(zcat "$pages/hsmsim.1.gz" | sed -nE 's/.*\\fB--fault\\fR +([a-z|-]+).*/\1/p' | head -1 | tr '|' ' ')
+[ "$page_faults" = "$faults" ] && check "the manual page lists hsmsim's faults" "" || check "the manual page lists hsmsim's faults" "got [$page_faults], want [$faults]"
+
 # Every subcommand the top-level help lists runs its own --help, is offered
 # as the first word by completion and has its place in the manual page.
 subcommands=$("$cli" --help | sed -nE 's/^  vaultcheck-cli ([a-z0-9-]+) .*/\1/p')
