@@ -148,19 +148,20 @@ bool readRequest(const Options& options, const FieldRule& rule, ExchangeInputs& 
 // first that fails ends the checks.
 bool readFields(const Options& options, bool portFromAddress, ExchangeInputs& inputs)
 {
+    const auto named = [&options](std::string_view option) { return "--" + options.optionPrefix + std::string(option); };
     for (const FieldRule& rule : kExchangeFields) {
         std::optional<std::int32_t> value;
         switch (rule.field) {
         case Field::Port:
-            value = integerOption(options.port, rule, portFromAddress ? "ADDRESS" : "--port");
+            value = integerOption(options.port, rule, portFromAddress ? std::string("ADDRESS") : named("port"));
             inputs.port = value.value_or(0);
             break;
         case Field::HeaderLength:
-            value = integerOption(options.header, rule, "--header");
+            value = integerOption(options.header, rule, named("header"));
             inputs.headerLength = value.value_or(0);
             break;
         case Field::TrailerLength:
-            value = integerOption(options.trailer, rule, "--trailer");
+            value = integerOption(options.trailer, rule, named("trailer"));
             inputs.trailerLength = value.value_or(0);
             break;
         case Field::Request:

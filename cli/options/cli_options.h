@@ -40,6 +40,9 @@ struct Options {
     double connectTimeoutSeconds = CRYPTOLINK_DEFAULT_CONNECT_MS / 1000.0;
     // --port was given, so ADDRESS may not carry a port as well.
     bool portGiven = false;
+    // Put after "--" in the names refusals give the port, header and trailer
+    // options: "against-" where they came from compare's --against-* options.
+    std::string optionPrefix;
     OutputFormat format = OutputFormat::Text;
     bool decode = false;
     std::string commandsFile; // empty: the one installed

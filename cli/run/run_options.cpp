@@ -65,6 +65,7 @@ void AddTargetOptions(CLI::App& app, RunOptions& options, const TargetOptionName
         }
         return "--" + names.prefix + "-" + name;
     };
+    options.optionPrefix = names.prefix.empty() ? std::string() : names.prefix + "-";
     addOptional(app, names.prefix.empty() ? "--address" : "--" + names.prefix, options.address,
                 names.prefix.empty() ? say(help::kAddress) : words(names.address));
     // Integers kept as text: the field rules check them with their prompts.

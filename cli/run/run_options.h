@@ -44,6 +44,9 @@ struct RunOptions {
     std::optional<CommandType> type;
     std::optional<std::string> header;
     std::optional<std::string> trailer;
+    // Put after "--" in the names of the target options ("against-" for
+    // compare's other side), for refusals to name the option given.
+    std::string optionPrefix;
     std::optional<double> timeoutSeconds;
     std::optional<double> connectTimeoutSeconds;
     bool tls = false; // --tls: over TLS, with the suite's settings

@@ -105,6 +105,7 @@ std::optional<ExchangeInputs> BaseInputs(const RunOptions& run, const SuiteTarge
     options.type = target.type.value_or(options.type);
     options.port = run.port.value_or(file.port ? std::to_string(*file.port) : options.port);
     options.portGiven = run.port.has_value();
+    options.optionPrefix = run.optionPrefix;
     options.header = run.header.value_or(file.header ? std::to_string(*file.header) : options.header);
     options.trailer = run.trailer.value_or(file.trailer ? std::to_string(*file.trailer) : options.trailer);
     options.request = ""; // each step brings its own

@@ -188,6 +188,36 @@ INSTANTIATE_TEST_SUITE_P(
                                 "vaultcheck-cli: --report: the one report is junit: html"}),
     [](const testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
 
+// A bad port, header or trailer is refused in the name of the option that
+// gave it: B's under its --against-* name, so the operator sees which side.
+struct SideCase {
+    const char* name;
+    std::string arguments;
+    std::string said;
+};
+
+class CompareSideRefusals : public testing::TestWithParam<SideCase> { };
+
+TEST_P(CompareSideRefusals, NameTheOptionOfTheSideThatGaveIt)
+{
+    const SideCase& c = GetParam();
+    const Folder folder(c.name);
+    const auto run = testsupport::runProgram(VAULTCHECK_CLI, "compare '" + folder.file("suite.yaml") +
+                                                                 "' --address 127.0.0.1 --against 127.0.0.1 " +
+                                                                 c.arguments + " 2>&1 >/dev/null");
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), c.said) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CompareSideRefusals,
+    testing::Values(
+        SideCase{"BPort", "--against-port 65536", "vaultcheck-cli: --against-port: not from 0 to 65535: 65536"},
+        SideCase{"BHeader", "--against-header 100", "vaultcheck-cli: --against-header: not from 0 to 99: 100"},
+        SideCase{"BTrailer", "--against-trailer x", "vaultcheck-cli: --against-trailer: not an integer: x"},
+        SideCase{"APort", "--port 65536 --against-port 1", "vaultcheck-cli: --port: not from 0 to 65535: 65536"}),
+    [](const testing::TestParamInfo<SideCase>& p) { return std::string(p.param.name); });
+
 struct SlowdownCase {
     const char* name;
     std::optional<double> bound;
