@@ -63,7 +63,7 @@ void AddLoadOptions(CLI::App& app, Options& options, const OptionWords& say)
             "(0,1]"))
         ->needs(rateOption);
     AddDurationOption(
-        app, Named(kWarmup), [&options](double seconds) { options.warmup = seconds; }, {0, 3600, "0 to 1h"},
+        app, Named(kWarmup), [&options](double seconds) { options.warmup = seconds; }, {0, 3600, {"0到1h", "0 to 1h"}},
         say(help::kWarmup));
     app.add_option(Named(kConcurrency), options.concurrency, say(help::kConcurrency))
         ->capture_default_str()

@@ -168,7 +168,7 @@ void addLoadChoice(CLI::App& app, Options& options, const OptionWords& say)
     app.add_option(flags::Named(flags::kRepeat), options.repeat, say(help::kRepeat))->check(IntegerIn(1, 1000000000));
     AddDurationOption(
         app, flags::Named(flags::kDuration), [&options](double seconds) { options.duration = seconds; },
-        {0.001, 31536000, "1ms to 8760h"}, say(help::kDuration));
+        {0.001, 31536000, {"1ms到8760h", "1ms to 8760h"}}, say(help::kDuration));
 }
 
 // ADDRESS and the request: REQUEST, or (when they may be named) --command

@@ -24,7 +24,7 @@ CLI::Option* AddDurationOption(CLI::App& app, const std::string& flag, std::func
                     return vaultcheck::SayFilled(help::kNotDuration, {text});
                 }
                 if (*seconds < range.least || *seconds > range.most) {
-                    return vaultcheck::SayFilled(help::kDurationRange, {range.shown, text});
+                    return vaultcheck::SayFilled(help::kDurationRange, {Say(range.shown), text});
                 }
                 return {};
             },

@@ -18,11 +18,11 @@ namespace vaultcheck::cli {
 struct DurationRange {
     double least;
     double most;
-    const char* shown;
+    Bilingual shown; // the range as a refusal says it
 };
 
 // A reply or connect limit: 0 (as long as the system waits) to 2,000,000 s.
-inline constexpr DurationRange kLimitRange{0, kTimeLimitMostSeconds, "0 to 2000000s"};
+inline constexpr DurationRange kLimitRange{0, kTimeLimitMostSeconds, {"0到2000000s", "0 to 2000000s"}};
 
 // flag's value as seconds, handed to take; anything else, or outside
 // range, is refused with the option named.

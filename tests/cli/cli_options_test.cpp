@@ -479,8 +479,10 @@ TEST(CliOptions, HelpSaysTheRangesTheChecksTake)
         EXPECT_TRUE(c.text.en.ends_with(", " + least + " to " + most)) << c.name << ": " << c.text.en;
         EXPECT_TRUE(c.text.zh.ends_with("，" + least + " 到 " + most)) << c.name << ": " << c.text.zh;
     }
-    EXPECT_EQ(std::string(vaultcheck::cli::kLimitRange.shown),
+    EXPECT_EQ(std::string(vaultcheck::cli::kLimitRange.shown.en),
               "0 to " + std::to_string(vaultcheck::kTimeLimitMostSeconds) + "s");
+    EXPECT_EQ(std::string(vaultcheck::cli::kLimitRange.shown.zh),
+              "0到" + std::to_string(vaultcheck::kTimeLimitMostSeconds) + "s");
 }
 
 TEST(CliOptions, HelpNamesEveryTlsVersionTaken)
