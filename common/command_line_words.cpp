@@ -20,6 +20,7 @@ namespace {
 // CLI11's wordings, most particular first: a row whose pattern is a wider
 // form of another's comes after it.
 constexpr std::array kWordings{
+    ParserWording{"A subcommand is required", {"缺少子命令", "A subcommand is missing"}},
     ParserWording{"%1 is required", {"缺少 %1", "%1 is missing"}},
     ParserWording{"%1 requires %2", {"%1 需要同时给出 %2", "%1 needs %2 as well"}},
     ParserWording{"%1 excludes %2", {"%1 不能和 %2 一起给出", "%1 cannot go with %2"}},

@@ -204,6 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
     Each, ParserRefusals,
     testing::Values(
         ParserCase{"required", "ADDRESS is required", {"缺少 ADDRESS", "ADDRESS is missing"}},
+        ParserCase{"subcommand_required", "A subcommand is required", {"缺少子命令", "A subcommand is missing"}},
         ParserCase{"requires", "--ca-file requires --tls", {"--ca-file 需要同时给出 --tls", "--ca-file needs --tls as well"}},
         ParserCase{"extras",
                    "The following argument was not expected: x",
