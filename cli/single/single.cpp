@@ -18,7 +18,6 @@
 #include "language.h"
 #include "exchange/expectation_messages.h"
 #include "exchange/expectation_options.h"
-#include "decoded_reply_messages.h"
 #include "reply_decoder.h"
 #include "result_messages.h"
 #include "console/standard_output.h"
