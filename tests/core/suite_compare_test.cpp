@@ -11,6 +11,7 @@
 #include "server.h"
 #include "suite_compare.h"
 #include "suite_volatile.h"
+#include "parsed_suite.h"
 #include "suite_yaml.h"
 
 namespace {
@@ -39,16 +40,6 @@ vaultcheck::ExchangeInputs inputsFor(std::uint16_t port)
     in.headerLength = kHeader;
     in.headerText = "0000";
     return in;
-}
-
-Suite suiteOf(const std::string& text)
-{
-    auto loaded = vaultcheck::ParseSuiteYaml(text);
-    if (auto* error = std::get_if<vaultcheck::SuiteError>(&loaded)) {
-        ADD_FAILURE() << "line " << error->line << ": " << error->detail;
-        return {};
-    }
-    return std::get<Suite>(std::move(loaded));
 }
 
 // A RACAL reply as a peer sends it: prefix, the echoed header, the body.
@@ -95,7 +86,7 @@ TEST_P(ComparedReplies, SayWhetherAndWhereBDiffersFromA)
     const PeerCase& c = GetParam();
     testsupport::LoopbackPeer a(replying(c.replyA));
     testsupport::LoopbackPeer b(replying(c.replyB));
-    const CompareRun run = compared(suiteOf(c.suite), a.port(), b.port());
+    const CompareRun run = compared(testsupport::ParsedSuite(c.suite), a.port(), b.port());
     ASSERT_EQ(run.steps.size(), 1u);
     const vaultcheck::ComparedStep& step = run.steps[0];
     ASSERT_EQ(step.runs, 1u);
@@ -179,7 +170,7 @@ TEST(SuiteComparison, CarriesEachSidesCapturesAndFindsTheStepsThatDiffer)
     hsmsim::Server same(racalListener());
     hsmsim::Server erring(racalListener("15"));
     std::vector<std::string> streamed;
-    const CompareRun alike = compared(suiteOf(kChain), a.port(0), same.port(0), nullptr, &streamed);
+    const CompareRun alike = compared(testsupport::ParsedSuite(kChain), a.port(0), same.port(0), nullptr, &streamed);
     EXPECT_EQ(streamed, (std::vector<std::string>{"diagnostics", "echo", "counted"}));
     EXPECT_EQ(alike.differing(), 0u);
     ASSERT_EQ(alike.steps.size(), 3u);
@@ -189,7 +180,7 @@ TEST(SuiteComparison, CarriesEachSidesCapturesAndFindsTheStepsThatDiffer)
     EXPECT_EQ(alike.steps[2].latencyA.count(), 2u);
     EXPECT_EQ(alike.latencyB.count(), 4u);
 
-    const CompareRun apart = compared(suiteOf(kChain), a.port(0), erring.port(0));
+    const CompareRun apart = compared(testsupport::ParsedSuite(kChain), a.port(0), erring.port(0));
     EXPECT_EQ(apart.differing(), 3u);
     EXPECT_TRUE(apart.steps[0].passed(Side::A));
     // B's capture found nothing: its echo was not sent, A's was.
@@ -208,7 +199,7 @@ TEST(SuiteComparison, NamesTheSideThatCannotBeReached)
     hsmsim::Server a(racalListener());
     const std::uint16_t nobody = testsupport::unusedPort();
     for (const auto& [side, portA, portB] : {std::tuple{Side::B, a.port(0), nobody}, std::tuple{Side::A, nobody, a.port(0)}}) {
-        const CompareRun run = compared(suiteOf(kChain), portA, portB);
+        const CompareRun run = compared(testsupport::ParsedSuite(kChain), portA, portB);
         ASSERT_TRUE(run.unreachableSide);
         EXPECT_EQ(*run.unreachableSide, side);
         EXPECT_EQ(run.unreachable, vaultcheck::Outcome::ConnectFailed);
@@ -224,7 +215,7 @@ TEST(SuiteComparison, AStopEndsItBeforeTheNextPair)
     CompareSetup setup{inputsFor(a.port(0)), inputsFor(b.port(0)), &table(), 3, false};
     std::vector<std::string> streamed;
     const CompareRun run = vaultcheck::RunComparison(
-        suiteOf(kChain), setup,
+        testsupport::ParsedSuite(kChain), setup,
         [&](const vaultcheck::ComparedStep& step) {
             streamed.push_back(step.name);
             stop.request();
@@ -238,7 +229,7 @@ TEST(SuiteComparison, AStopEndsItBeforeTheNextPair)
 
 TEST(SuiteComparison, RefusesAVolatileNameTheReplyDoesNotHave)
 {
-    const Suite suite = suiteOf("steps:\n  - request: NC\n    volatile: [Firmware number]\n"
+    const Suite suite = testsupport::ParsedSuite("steps:\n  - request: NC\n    volatile: [Firmware number]\n"
                                 "  - request: A00002U\n    volatile: [key check value, Key under ZPK]\n");
     const auto error = vaultcheck::CheckVolatileFields(suite, table());
     ASSERT_TRUE(error);
@@ -246,7 +237,7 @@ TEST(SuiteComparison, RefusesAVolatileNameTheReplyDoesNotHave)
     EXPECT_EQ(error->detail, "Key under ZPK (A0's reply fields: Key under LMK, Key under ZMK, Key check value)");
     EXPECT_EQ(error->line, 5);
     EXPECT_EQ(error->column, 33);
-    EXPECT_FALSE(vaultcheck::CheckVolatileFields(suiteOf("steps:\n  - request: NC\n    volatile: [firmware_number]\n"),
+    EXPECT_FALSE(vaultcheck::CheckVolatileFields(testsupport::ParsedSuite("steps:\n  - request: NC\n    volatile: [firmware_number]\n"),
                                                  table()));
 }
 

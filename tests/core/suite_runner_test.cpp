@@ -8,6 +8,7 @@
 #include "server.h"
 #include "suite_record.h"
 #include "suite_runner.h"
+#include "parsed_suite.h"
 #include "suite_yaml.h"
 #include "loopback_peer.h"
 
@@ -59,16 +60,6 @@ Ran ranOf(const Suite& suite, const vaultcheck::ExchangeInputs& inputs, const va
     return ran;
 }
 
-Suite suiteOf(const std::string& text)
-{
-    auto loaded = vaultcheck::ParseSuiteYaml(text);
-    if (auto* error = std::get_if<vaultcheck::SuiteError>(&loaded)) {
-        ADD_FAILURE() << "line " << error->line << ": " << error->detail;
-        return {};
-    }
-    return std::get<Suite>(std::move(loaded));
-}
-
 const char* const kChain = R"yaml(
 steps:
   - name: diagnostics
@@ -88,7 +79,7 @@ steps:
 TEST(SuiteRun, CarriesCapturedValuesIntoLaterRequestsAndHeaders)
 {
     hsmsim::Server server(racalListener());
-    const Suite suite = suiteOf(kChain);
+    const Suite suite = testsupport::ParsedSuite(kChain);
     const auto [run, results] = ranOf(suite, inputsFor(server.port(0)));
     ASSERT_EQ(results.size(), 4u);
     for (const auto& step : results) {
@@ -112,7 +103,7 @@ TEST(SuiteRun, CarriesCapturedValuesIntoLaterRequestsAndHeaders)
 TEST(SuiteRun, AFailedCaptureFailsItsStepAndLeavesTheStepsThatNeedItUnsent)
 {
     hsmsim::Server server(racalListener());
-    const Suite suite = suiteOf(R"yaml(
+    const Suite suite = testsupport::ParsedSuite(R"yaml(
 steps:
   - request: NC
     capture: {x: "^XX(..)"}
@@ -142,7 +133,7 @@ steps:
 
 TEST(SuiteRun, StopsSendingWhenTheTargetCannotBeReachedAtAll)
 {
-    const Suite suite = suiteOf("steps:\n  - request: NC\n  - request: NC\n");
+    const Suite suite = testsupport::ParsedSuite("steps:\n  - request: NC\n  - request: NC\n");
     const auto [run, results] = ranOf(suite, inputsFor(testsupport::unusedPort()));
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(run.unreachable, vaultcheck::Outcome::ConnectFailed);
@@ -154,7 +145,7 @@ TEST(SuiteRun, StopsSendingWhenTheTargetCannotBeReachedAtAll)
 TEST(RecordedSuite, PassesAgainstTheSameHsmAndFailsAgainstOneAnsweringAnotherError)
 {
     hsmsim::Server server(racalListener());
-    const Suite suite = suiteOf(kChain);
+    const Suite suite = testsupport::ParsedSuite(kChain);
     vaultcheck::SuiteRecorder recorder(vaultcheck::SuiteTarget{}, vaultcheck::CommandType::Racal, kHeader, 0);
     vaultcheck::RunSuite(suite, inputsFor(server.port(0)), nullptr,
                          [&](const vaultcheck::StepResult& step) { recorder.add(suite.steps[step.step], step); });
@@ -163,7 +154,7 @@ TEST(RecordedSuite, PassesAgainstTheSameHsmAndFailsAgainstOneAnsweringAnotherErr
     EXPECT_NE(yaml.find("request_hex: \"4E43\""), std::string::npos) << yaml;
     // The header the stand-in echoed is part of the recorded reply.
     EXPECT_NE(yaml.find("reply_hex: \"483742344233303037"), std::string::npos) << yaml;
-    const Suite recorded = suiteOf(yaml);
+    const Suite recorded = testsupport::ParsedSuite(yaml);
     ASSERT_EQ(recorded.steps.size(), 4u);
     EXPECT_EQ(recorded.steps[0].expect.errorCodes, (std::vector<std::string>{"00"}));
     EXPECT_EQ(recorded.steps[0].expect.responseCode, "ND");
@@ -184,7 +175,7 @@ TEST(RecordedSuite, PassesAgainstTheSameHsmAndFailsAgainstOneAnsweringAnotherErr
 TEST(SuiteRun, AStopMakesNoMoreRuns)
 {
     hsmsim::Server server(racalListener());
-    const Suite suite = suiteOf("steps:\n  - request: NC\n  - {request: NC, repeat: 3}\n  - request: NC\n");
+    const Suite suite = testsupport::ParsedSuite("steps:\n  - request: NC\n  - {request: NC, repeat: 3}\n  - request: NC\n");
     vaultcheck::LoadStop stop;
     const auto whole = ranOf(suite, inputsFor(server.port(0)), &stop);
     EXPECT_FALSE(whole.run.interrupted);
@@ -234,7 +225,7 @@ steps:
 TEST(SuiteRun, BuildsAStepsRequestFromItsFields)
 {
     hsmsim::Server server(racalListener());
-    const Suite suite = suiteOf(kByFields);
+    const Suite suite = testsupport::ParsedSuite(kByFields);
     ASSERT_TRUE(suite.needsDecoding()) << "building needs the commands file";
     vaultcheck::SuiteRecorder recorder(vaultcheck::SuiteTarget{}, vaultcheck::CommandType::Racal, kHeader, 0);
     const auto [run, results] = ranOf(
@@ -256,7 +247,7 @@ TEST(SuiteRun, BuildsAStepsRequestFromItsFields)
     const std::string yaml = recorder.finish();
     EXPECT_NE(yaml.find("command: \"B2\""), std::string::npos) << yaml;
     EXPECT_NE(yaml.find("\"data\": \"7B4D1C9E2F6A8035\""), std::string::npos) << yaml;
-    const Suite recorded = suiteOf(yaml);
+    const Suite recorded = testsupport::ParsedSuite(yaml);
     ASSERT_EQ(recorded.steps.size(), 2u);
     EXPECT_EQ(recorded.steps[1].command, "B2");
     const auto again = ranOf(recorded, inputsFor(server.port(0)), nullptr, {}, &shippedCommands());
